@@ -1,0 +1,37 @@
+# qv_add_test_dir(<name> LINK <lib>...)
+#
+# Builds the tests of the current folder: every *_test.cpp goes into <name>_tests, every
+# *_concurrency_test.cpp into <name>_concurrency_tests, labelled `concurrency`, which the
+# ThreadSanitizer build also runs. Test sources are found by pattern so that adding a test
+# file needs no edit here.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+add_custom_target(concurrency_tests)
+
+function(qv_add_test_dir name)
+  cmake_parse_arguments(T "" "" "LINK;SOURCES" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB _conc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_concurrency_test.cpp)
+  set(_plain ${_all})
+  if(_conc)
+    list(REMOVE_ITEM _plain ${_conc})
+  endif()
+  if(_plain)
+    _qv_test_exe(${name}_tests "${_plain}" "${T_SOURCES}" "${T_LINK}" "")
+  endif()
+  if(_conc)
+    _qv_test_exe(${name}_concurrency_tests "${_conc}" "${T_SOURCES}" "${T_LINK}" concurrency)
+    add_dependencies(concurrency_tests ${name}_concurrency_tests)
+  endif()
+endfunction()
+
+function(_qv_test_exe exe sources support link label)
+  add_executable(${exe} ${sources} ${support})
+  target_link_libraries(${exe} PRIVATE ${link} GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  if(label)
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()

@@ -1,0 +1,16 @@
+# Shared by the run and test scripts: configure and build one build folder.
+#   qv_build <folder> <target|all> <cmake option>...
+qv_generator() {
+  if command -v ninja >/dev/null 2>&1; then echo "-GNinja"; fi
+}
+
+qv_build() {
+  local dir=$1 target=$2
+  shift 2
+  cmake -S "$QV_TOP" -B "$dir" $(qv_generator) "$@" >/dev/null
+  if [ "$target" = all ]; then
+    cmake --build "$dir" --parallel "$(nproc)"
+  else
+    cmake --build "$dir" --parallel "$(nproc)" --target "$target"
+  fi
+}
