@@ -1,6 +1,6 @@
-# qv_add_test_dir(<name> LINK <lib>...)
+# qv_add_test_dir(<name> [DIR <folder>] LINK <lib>... [SOURCES <support source>...])
 #
-# Builds the tests of the current folder: every *_test.cpp goes into <name>_tests, every
+# Builds the tests of a folder (the current one unless DIR names another): every *_test.cpp goes into <name>_tests, every
 # *_concurrency_test.cpp into <name>_concurrency_tests, labelled `concurrency`, which the
 # ThreadSanitizer build also runs. Test sources are found by pattern so that adding a test
 # file needs no edit here.
@@ -9,9 +9,12 @@ include(GoogleTest)
 add_custom_target(concurrency_tests)
 
 function(qv_add_test_dir name)
-  cmake_parse_arguments(T "" "" "LINK;SOURCES" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  file(GLOB _conc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_concurrency_test.cpp)
+  cmake_parse_arguments(T "" "DIR" "LINK;SOURCES" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB _all CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
+  file(GLOB _conc CONFIGURE_DEPENDS ${T_DIR}/*_concurrency_test.cpp)
   set(_plain ${_all})
   if(_conc)
     list(REMOVE_ITEM _plain ${_conc})
