@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/counting_posted_record.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/headless_user_interface.h"
@@ -16,15 +17,6 @@ using platform::MessageBoxButton;
 using platform::PostedMessage;
 using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
-
-class CountedRecord : public platform::PostedRecord {
- public:
-  explicit CountedRecord(std::atomic<int>& destroyed) : destroyed_(destroyed) {}
-  ~CountedRecord() override { destroyed_.fetch_add(1); }
-
- private:
-  std::atomic<int>& destroyed_;
-};
 
 // Callers on several threads while the implementation is replaced under them: every call reaches
 // one implementation, and every posted record is freed exactly once, wherever it went.
@@ -43,7 +35,7 @@ TEST(UserInterfaceConcurrency, ReplacingTheImplementationUnderRunningCalls) {
       callers.emplace_back([&] {
         for (int i = 0; i < kCalls; ++i) {
           PostedMessage message{.number = 1127, .text = "line"};
-          message.record = std::make_unique<CountedRecord>(destroyed);
+          message.record = std::make_unique<platform::test_support::CountingPostedRecord>(destroyed);
           platform::PostToMainForm(std::move(message));
           if (platform::ShowMessageBox({.text = "q"}) == MessageBoxButton::kOk) {
             boxes_answered.fetch_add(1);

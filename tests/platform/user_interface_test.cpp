@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/counting_posted_record.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/headless_user_interface.h"
@@ -22,25 +24,16 @@ using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 using platform::MessageBoxRequest;
 using platform::PostedMessage;
+using platform::test_support::CountingPostedRecord;
 using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
 
-// A record that counts its destructions, to see a posted record freed exactly once.
-class CountedRecord : public platform::PostedRecord {
- public:
-  explicit CountedRecord(int& destroyed) : destroyed_(destroyed) {}
-  ~CountedRecord() override { ++destroyed_; }
-
- private:
-  int& destroyed_;
-};
-
-PostedMessage MessageWithRecord(uint32_t number, std::string text, int& destroyed) {
+PostedMessage MessageWithRecord(uint32_t number, std::string text, std::atomic<int>& destroyed) {
   PostedMessage message;
   message.number = number;
   message.argument = -5;
   message.text = std::move(text);
-  message.record = std::make_unique<CountedRecord>(destroyed);
+  message.record = std::make_unique<CountingPostedRecord>(destroyed);
   return message;
 }
 
@@ -165,9 +158,9 @@ TEST_F(HeadlessTest, BalloonTipIsOneLine) {
 }
 
 TEST_F(HeadlessTest, WithoutAMainFormPostFreesItsMessageOnceAndSendAnswersZero) {
-  int destroyed = 0;
+  std::atomic<int> destroyed{0};
   EXPECT_FALSE(platform::PostToMainForm(MessageWithRecord(1127, "log line", destroyed)));
-  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(destroyed.load(), 1);
   EXPECT_EQ(platform::SendToMainForm(1125, 7, "x"), 0);
 }
 
@@ -210,7 +203,7 @@ TEST(UserInterfaceFailure, AThrowingImplementationGivesCancelResultsAndLogs) {
   std::vector<std::string> errors;
   auto previous_sink = platform::SetLogSink(
       [&](platform::LogLevel, std::string_view text) { errors.emplace_back(text); });
-  int destroyed = 0;
+  std::atomic<int> destroyed{0};
 
   EXPECT_EQ(platform::ShowMessageBox({.buttons = MessageBoxButtons::kYesNo}),
             MessageBoxButton::kNo);
@@ -221,7 +214,7 @@ TEST(UserInterfaceFailure, AThrowingImplementationGivesCancelResultsAndLogs) {
   EXPECT_EQ(platform::SendToMainForm(1, 2, "3"), 0);
 
   platform::SetLogSink(previous_sink);
-  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(destroyed.load(), 1);
   ASSERT_EQ(errors.size(), 6u);
   EXPECT_EQ(errors[0], "user interface: message box failed: no display");
 }
@@ -269,30 +262,30 @@ TEST(FakeUserInterface, RecordsEveryCallAndAnswersFromItsScripts) {
 }
 
 TEST(FakeUserInterface, AcceptedPostsAreHeldUntilTakenAndFreedOnce) {
-  int destroyed = 0;
+  std::atomic<int> destroyed{0};
   {
     auto fake = std::make_shared<FakeUserInterface>();
     ScopedUserInterface installed(fake);
     EXPECT_TRUE(platform::PostToMainForm(MessageWithRecord(1126, "taken", destroyed)));
     EXPECT_TRUE(platform::PostToMainForm(MessageWithRecord(1126, "left", destroyed)));
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(destroyed.load(), 0);
     {
       std::vector<PostedMessage> taken = fake->TakePosts();
       ASSERT_EQ(taken.size(), 2u);
       EXPECT_EQ(taken[0].text, "taken");
-      EXPECT_NE(dynamic_cast<CountedRecord*>(taken[0].record.get()), nullptr);
+      EXPECT_NE(dynamic_cast<CountingPostedRecord*>(taken[0].record.get()), nullptr);
       taken.pop_back();
       fake->PostToMainForm(std::move(taken.back()));  // handed back, as an unhandled message
     }
-    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(destroyed.load(), 1);
 
     // Without a main form the post is refused and freed at once.
     fake->SetMainFormPresent(false);
     EXPECT_FALSE(platform::PostToMainForm(MessageWithRecord(1127, "refused", destroyed)));
-    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(destroyed.load(), 2);
     EXPECT_EQ(fake->Posts().size(), 4u);
   }
-  EXPECT_EQ(destroyed, 3);  // the one still held went with the fake
+  EXPECT_EQ(destroyed.load(), 3);  // the one still held went with the fake
 }
 
 TEST(FakeUserInterface, SendHandlerAnswersWithTheArguments) {
