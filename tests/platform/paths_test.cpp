@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,22 +115,10 @@ TEST(ProgramFolder, IsTheFolderOfThisProgramWithClosingSlash) {
 
 class UserTempFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(runtime_.path().empty());
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
-    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_) {
-      ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
+  void SetUp() override { ASSERT_FALSE(runtime_.path().empty()); }
   std::string Expected() const { return runtime_.path() + "qvsdk/"; }
 
-  platform_test::ScratchFolder runtime_;
-  std::optional<std::string> saved_;
+  platform_test::ScratchRuntimeFolder runtime_;
 };
 
 TEST_F(UserTempFolderTest, CreatedPrivateUnderRuntimeFolder) {

@@ -4,13 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <csignal>
 #include <filesystem>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "qvplatform/paths.h"
 #include "scratch_folder.h"
 
 namespace platform {
@@ -34,18 +33,11 @@ class ProcessMarkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(runtime_.path().empty());
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
-    ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
     ASSERT_EQ(::pipe(to_parent_), 0);
     ASSERT_EQ(::pipe(to_child_), 0);
   }
   void TearDown() override {
     for (int fd : {to_parent_[0], to_parent_[1], to_child_[0], to_child_[1]}) ::close(fd);
-    if (saved_) {
-      ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
-    }
   }
 
   // Runs `body` in a child process after the parent says go; the child's exit code is its result.
@@ -73,8 +65,7 @@ class ProcessMarkerTest : public ::testing::Test {
     return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 100;
   }
 
-  platform_test::ScratchFolder runtime_;
-  std::optional<std::string> saved_;
+  platform_test::ScratchRuntimeFolder runtime_;
   int to_parent_[2] = {-1, -1};
   int to_child_[2] = {-1, -1};
 };

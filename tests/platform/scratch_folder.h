@@ -1,9 +1,12 @@
-// A fresh folder under /tmp for one test, removed with everything in it when the test ends.
+// Scratch folders of the platform tests: a fresh folder under /tmp removed with everything in it
+// when the test ends, and one that also stands in as XDG_RUNTIME_DIR (the parent of the user's
+// temporary folder) for the test's lifetime.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform_test {
@@ -26,6 +29,25 @@ class ScratchFolder {
 
  private:
   std::string path_;
+};
+
+// A scratch folder set as XDG_RUNTIME_DIR; the former value comes back when it ends.
+class ScratchRuntimeFolder : public ScratchFolder {
+ public:
+  ScratchRuntimeFolder() {
+    if (const char* old = ::getenv("XDG_RUNTIME_DIR")) saved_ = old;
+    ::setenv("XDG_RUNTIME_DIR", path().c_str(), 1);
+  }
+  ~ScratchRuntimeFolder() {
+    if (saved_) {
+      ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 }  // namespace platform_test
