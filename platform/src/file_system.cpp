@@ -104,7 +104,8 @@ class PosixFileSystem final : public FileSystem {
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) return ErrnoStatus("cannot lock", real, errno);
     }
-    if (const int error = WriteAll(fd, contents)) return ErrnoStatus("cannot append to", real, error);
+    if (const int error = WriteAll(fd, contents))
+      return ErrnoStatus("cannot append to", real, error);
     if (const int error = closer.Close()) return ErrnoStatus("cannot append to", real, error);
     return {};
   }
@@ -183,8 +184,8 @@ class PosixFileSystem final : public FileSystem {
     if (::stat(real.c_str(), &st) != 0) {
       return ErrnoStatus("cannot read the modification time of", real, errno);
     }
-    const auto since_epoch = std::chrono::seconds(st.st_mtim.tv_sec) +
-                             std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    const auto since_epoch =
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
     *time = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
     return {};
@@ -203,8 +204,10 @@ FsStatus FileSystem::WriteFile(std::string_view path, std::string_view contents,
   }
   if (mode == kKeepMode) {
     struct stat st;
-    if (::stat(real.c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 07777);
-    else mode = -1;  // a new file: 0666 less the umask
+    if (::stat(real.c_str(), &st) == 0)
+      mode = static_cast<int>(st.st_mode & 07777);
+    else
+      mode = -1;  // a new file: 0666 less the umask
   }
   static std::atomic<unsigned> counter{0};
   const std::string temporary = std::string(PathFolder(real)) + "." + std::string(name) + ".tmp-" +

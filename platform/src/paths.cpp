@@ -81,7 +81,8 @@ std::string ResolvePath(std::string_view text) {
     if (!missing && !EntryExists(candidate)) {
       const int lstat_error = errno;
       std::optional<std::string> match;
-      if (lstat_error == ENOENT) match = FirstCaseInsensitiveMatch(out.empty() ? "." : out, parts[i]);
+      if (lstat_error == ENOENT)
+        match = FirstCaseInsensitiveMatch(out.empty() ? "." : out, parts[i]);
       if (match) {
         candidate = out + *match;
         changed = true;

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,14 +61,16 @@ class ResolvePathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(root_.path().empty());
-    for (const char* folder : {"Bin", "SysData", "Mixed", "\xD6\xD0" "Data"}) {
+    for (const char* folder : {"Bin", "SysData", "Mixed",
+                               "\xD6\xD0"
+                               "Data"}) {
       ASSERT_EQ(::mkdir((root_.path() + folder).c_str(), 0755), 0);
     }
     for (const char* file : {"Bin/gdm.dll", "Mixed/abc.txt", "Mixed/Abc.txt", "Mixed/ABC.txt"}) {
       std::ofstream(root_.path() + file) << "x";
     }
-    previous_sink_ = SetLogSink(
-        [this](LogLevel, std::string_view text) { warnings_.emplace_back(text); });
+    previous_sink_ =
+        SetLogSink([this](LogLevel, std::string_view text) { warnings_.emplace_back(text); });
   }
   void TearDown() override { SetLogSink(previous_sink_); }
 
@@ -93,7 +95,11 @@ TEST_F(ResolvePathTest, TakesFirstCaseInsensitiveMatchAndKeepsCaseOfNewNames) {
       {"BIN\\New File.TXT", "Bin/New File.TXT", true},  // a new file keeps the text's case
       {"bin\\NewDir\\Sub\\x.txt", "Bin/NewDir/Sub/x.txt", true},
       {"Nothing\\bin\\gdm.dll", "Nothing/bin/gdm.dll", false},  // no match: the rest stays
-      {"\xD6\xD0" "DATA\\", "\xD6\xD0" "Data/", true},
+      {"\xD6\xD0"
+       "DATA\\",
+       "\xD6\xD0"
+       "Data/",
+       true},
       {"bin\\gdm.dll\\x", "Bin/gdm.dll/x", true},  // a file is no folder to look into
   };
   for (const Case& c : cases) {
