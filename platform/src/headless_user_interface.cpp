@@ -17,7 +17,10 @@ constexpr IconNameRow kBoxIconNames[] = {
     {0x00, "none"}, {0x10, "error"}, {0x20, "question"}, {0x30, "warning"}, {0x40, "information"},
 };
 constexpr IconNameRow kBalloonIconNames[] = {
-    {0, "none"}, {1, "information"}, {2, "warning"}, {3, "error"},
+    {0, "none"},
+    {1, "information"},
+    {2, "warning"},
+    {3, "error"},
 };
 
 template <size_t N>

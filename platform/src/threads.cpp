@@ -159,8 +159,8 @@ void Event::ConsumeLocked() {
 
 std::unique_ptr<Semaphore> Semaphore::Create(int32_t initial, int32_t maximum) {
   if (maximum < 1 || initial < 0 || initial > maximum) {
-    LogError("semaphore not created: initial count " + std::to_string(initial) +
-             " and maximum " + std::to_string(maximum) +
+    LogError("semaphore not created: initial count " + std::to_string(initial) + " and maximum " +
+             std::to_string(maximum) +
              " (the maximum must be at least 1 and the initial count between 0 and it)");
     return nullptr;
   }

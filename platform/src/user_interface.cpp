@@ -185,15 +185,13 @@ void ShowBalloonTip(const BalloonTipRequest& request) {
 bool PostToMainForm(PostedMessage message) {
   // The message is moved into the implementation, which owns it from then on; should the call
   // throw, the moved-to parameter has already been destroyed during unwinding.
-  return Guarded("post to the main form", false, [&](UserInterface& ui) {
-    return ui.PostToMainForm(std::move(message));
-  });
+  return Guarded("post to the main form", false,
+                 [&](UserInterface& ui) { return ui.PostToMainForm(std::move(message)); });
 }
 
 int64_t SendToMainForm(uint32_t number, int64_t argument, std::string_view text) {
-  return Guarded("send to the main form", int64_t{0}, [&](UserInterface& ui) {
-    return ui.SendToMainForm(number, argument, text);
-  });
+  return Guarded("send to the main form", int64_t{0},
+                 [&](UserInterface& ui) { return ui.SendToMainForm(number, argument, text); });
 }
 
 }  // namespace platform

@@ -183,8 +183,9 @@ TEST(WaitableConcurrency, DestroyedUnderAWaitFailsTheWaitAndLogs) {
   auto doomed = std::make_unique<Event>(EventReset::kManual, false);
   Event other(EventReset::kManual, false);
   uint32_t result = 0;
-  std::thread waiter(
-      [&, raw = doomed.get()] { result = platform::WaitForAny({&other, raw}, kPatienceMs); });
+  std::thread waiter([&, raw = doomed.get()] {
+    result = platform::WaitForAny({&other, raw}, kPatienceMs);
+  });
   AwaitWaiters(*doomed, 1);
   doomed.reset();
   waiter.join();

@@ -1,3 +1,5 @@
+#include "qvplatform/threads.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "qvplatform/log.h"
-#include "qvplatform/threads.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST(Semaphore, InvalidCountsCreateNothingAndSayWhy) {
   auto previous_sink = platform::SetLogSink(
       [&](platform::LogLevel, std::string_view text) { errors.emplace_back(text); });
   for (const Case& c : cases) {
-    EXPECT_EQ(Semaphore::Create(c.initial, c.maximum), nullptr)
-        << c.initial << " of " << c.maximum;
+    EXPECT_EQ(Semaphore::Create(c.initial, c.maximum), nullptr) << c.initial << " of " << c.maximum;
   }
   platform::SetLogSink(previous_sink);
   ASSERT_EQ(errors.size(), std::size(cases));
@@ -162,8 +162,7 @@ TEST(WaitForAny, TakesTheFirstSignalledObjectAndConsumesOnlyIt) {
 
 TEST(WaitForAny, RejectsAnEmptyListOrANullObject) {
   Event event(EventReset::kManual, true);
-  EXPECT_EQ(platform::WaitForAny(std::span<platform::Waitable* const>(), 0),
-            platform::kWaitFailed);
+  EXPECT_EQ(platform::WaitForAny(std::span<platform::Waitable* const>(), 0), platform::kWaitFailed);
   EXPECT_EQ(platform::WaitForAny({&event, nullptr}, 0), platform::kWaitFailed);
 }
 

@@ -35,7 +35,8 @@ TEST(UserInterfaceConcurrency, ReplacingTheImplementationUnderRunningCalls) {
       callers.emplace_back([&] {
         for (int i = 0; i < kCalls; ++i) {
           PostedMessage message{.number = 1127, .text = "line"};
-          message.record = std::make_unique<platform::test_support::CountingPostedRecord>(destroyed);
+          message.record =
+              std::make_unique<platform::test_support::CountingPostedRecord>(destroyed);
           platform::PostToMainForm(std::move(message));
           if (platform::ShowMessageBox({.text = "q"}) == MessageBoxButton::kOk) {
             boxes_answered.fetch_add(1);

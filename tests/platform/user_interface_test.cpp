@@ -1,3 +1,5 @@
+#include "qvplatform/user_interface.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/headless_user_interface.h"
 #include "qvplatform/log.h"
-#include "qvplatform/user_interface.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST(MessageBoxFlags, ButtonsIconAndDefaultComeFromWindowsFlags) {
       // Abort, Retry and Ignore, information icon, the second button as default.
       {0x142, MessageBoxButtons::kAbortRetryIgnore, MessageBoxIcon::kInformation,
        MessageBoxButton::kRetry, MessageBoxButton::kAbort},
-      {0x233, MessageBoxButtons::kYesNoCancel, MessageBoxIcon::kWarning,
-       MessageBoxButton::kCancel, MessageBoxButton::kCancel},
+      {0x233, MessageBoxButtons::kYesNoCancel, MessageBoxIcon::kWarning, MessageBoxButton::kCancel,
+       MessageBoxButton::kCancel},
       // A default past the last button means the first; unknown values fall back.
       {0x305, MessageBoxButtons::kRetryCancel, MessageBoxIcon::kNone, MessageBoxButton::kRetry,
        MessageBoxButton::kCancel},
@@ -112,13 +113,13 @@ class HeadlessTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessTest, MessageBoxIsOneLineAnsweredWithTheDefaultButton) {
-  EXPECT_EQ(platform::ShowMessageBox(platform::MessageBoxRequestFromFlags(
-                "Overwrite\r\nC:\\a.txt?", "Confirm", 0x124)),
+  EXPECT_EQ(platform::ShowMessageBox(
+                platform::MessageBoxRequestFromFlags("Overwrite\r\nC:\\a.txt?", "Confirm", 0x124)),
             MessageBoxButton::kNo);
-  EXPECT_EQ(platform::ShowMessageBox({.caption = "",
-                                      .text = "GDMD004 TlsAlloc failed.",
-                                      .icon = MessageBoxIcon::kError}),
-            MessageBoxButton::kOk);
+  EXPECT_EQ(
+      platform::ShowMessageBox(
+          {.caption = "", .text = "GDMD004 TlsAlloc failed.", .icon = MessageBoxIcon::kError}),
+      MessageBoxButton::kOk);
   EXPECT_EQ(lines_, (std::vector<std::string>{
                         "[message box] question: Confirm: Overwrite\\r\\nC:\\a.txt? -> No",
                         "[message box] error: : GDMD004 TlsAlloc failed. -> OK"}));
@@ -229,8 +230,8 @@ TEST(FakeUserInterface, RecordsEveryCallAndAnswersFromItsScripts) {
   fake->QueueFolderDialogAnswer("/folder/");
   fake->QueueSendResult(41);
 
-  EXPECT_EQ(platform::ShowMessageBox({.caption = "C", .text = "T",
-                                      .buttons = MessageBoxButtons::kOkCancel}),
+  EXPECT_EQ(platform::ShowMessageBox(
+                {.caption = "C", .text = "T", .buttons = MessageBoxButtons::kOkCancel}),
             MessageBoxButton::kCancel);
   // The script is used up: the default button answers.
   EXPECT_EQ(platform::ShowMessageBox({.text = "again", .buttons = MessageBoxButtons::kOkCancel}),
@@ -246,9 +247,9 @@ TEST(FakeUserInterface, RecordsEveryCallAndAnswersFromItsScripts) {
   EXPECT_EQ(platform::SendToMainForm(1126, 10), 0);
 
   using K = FakeUserInterface::CallKind;
-  EXPECT_EQ(fake->Calls(), (std::vector<K>{K::kMessageBox, K::kMessageBox, K::kFileDialog,
-                                           K::kFileDialog, K::kFolderDialog, K::kBalloonTip,
-                                           K::kPost, K::kSend, K::kSend}));
+  EXPECT_EQ(fake->Calls(),
+            (std::vector<K>{K::kMessageBox, K::kMessageBox, K::kFileDialog, K::kFileDialog,
+                            K::kFolderDialog, K::kBalloonTip, K::kPost, K::kSend, K::kSend}));
   ASSERT_EQ(fake->MessageBoxes().size(), 2u);
   EXPECT_EQ(fake->MessageBoxes()[0].caption, "C");
   EXPECT_EQ(fake->MessageBoxes()[0].text, "T");

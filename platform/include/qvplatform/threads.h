@@ -28,7 +28,7 @@
 
 namespace platform {
 
-// The kernel's id of a thread (gettid()). Linux thread ids are positive and below 2^22, so the id
+// The kernel's id of a thread (gettid()). Linux thread ids are positive and at most 2^22, so the id
 // fits the 32-bit unsigned thread id of the Windows design (and the uint32_t of the ordinal
 // signatures) unchanged; 0 is never the id of a thread.
 using ThreadId = uint32_t;

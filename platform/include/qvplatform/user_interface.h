@@ -101,18 +101,18 @@ QVP_API std::vector<FileFilterEntry> ParseFileFilter(std::string_view filter);
 struct FileDialogRequest {
   FileDialogKind kind = FileDialogKind::kOpen;
   std::string title{};
-  std::string initial_folder{};  // empty: the current folder
-  std::string file_name{};       // the name (or path) proposed at the start
-  std::string filter{};          // "Description|*.a;*.b|Other|*.*"; empty: all files
-  int32_t filter_index = 1;    // 1-based entry of the filter selected at the start
+  std::string initial_folder{};     // empty: the current folder
+  std::string file_name{};          // the name (or path) proposed at the start
+  std::string filter{};             // "Description|*.a;*.b|Other|*.*"; empty: all files
+  int32_t filter_index = 1;         // 1-based entry of the filter selected at the start
   std::string default_extension{};  // appended to a typed name without an extension; may be empty
-  bool multi_select = false;      // open dialogs only
-  uint64_t owner = 0;             // the owner window's handle, 0 for none
+  bool multi_select = false;        // open dialogs only
+  uint64_t owner = 0;               // the owner window's handle, 0 for none
 };
 
 struct FileDialogChoice {
   std::vector<std::string> paths{};  // full paths; one unless several were chosen
-  int32_t filter_index = 1;        // 1-based filter entry selected when the dialog closed
+  int32_t filter_index = 1;          // 1-based filter entry selected when the dialog closed
 
   bool operator==(const FileDialogChoice&) const = default;
 };

@@ -108,8 +108,7 @@ std::optional<FileDialogChoice> FakeUserInterface::ShowFileDialog(
   return TakeNext(file_dialog_answers_, std::nullopt);
 }
 
-std::optional<std::string> FakeUserInterface::ShowFolderDialog(
-    const FolderDialogRequest& request) {
+std::optional<std::string> FakeUserInterface::ShowFolderDialog(const FolderDialogRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.push_back(CallKind::kFolderDialog);
   folder_dialogs_.push_back(request);
