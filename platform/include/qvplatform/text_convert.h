@@ -10,15 +10,17 @@
 //   Basic Multilingual Plane (a surrogate pair) gives the default character twice.
 // - An invalid byte sequence of the source becomes U+FFFD when converting to a Unicode form, and
 //   so the default character "?" when converting to an 8-bit code page:
-//   * double-byte code pages (936, 950): a lead byte (0x81-0xFE) followed by a byte in the trail
-//     range that together name no character counts as one invalid character (both bytes are
-//     consumed, one U+FFFD); a lead byte followed by a byte outside the trail range (an ASCII
-//     letter, a line end) is one invalid character by itself and the next byte is read afresh, so
-//     the ASCII text after a broken character survives; a lead byte at the very end of the text
-//     is one U+FFFD; a byte that is neither a character nor a lead byte (0xFF; 0x80 in CP950) is
-//     one U+FFFD. Windows gives its code page's Unicode default character in these places;
-//     U+FFFD marks the loss unambiguously and round-trips to "?" like Windows' result.
-//     User-defined (EUDC) areas that glibc's tables do not map are invalid sequences.
+//   * double-byte code pages (936, 950): the trail range is 0x40-0x7E and 0x80-0xFE (936) or
+//     0xA1-0xFE (950), so a lead byte (0x81-0xFE) before an ASCII letter forms one character,
+//     as on Windows. A lead byte followed by a trail-range byte where the pair names no character
+//     is one invalid character (both bytes consumed, one U+FFFD). A lead byte followed by a byte
+//     outside the trail range (a digit, a blank, a line end, 0xFF) is one invalid character by
+//     itself and the next byte is read afresh, so the text after a broken character survives.
+//     A lead byte at the very end of the text is one U+FFFD, and so is a byte that is neither a
+//     character nor a lead byte (0xFF). Windows gives its code page's Unicode default character
+//     in these places; U+FFFD marks the loss unambiguously and becomes "?" in an 8-bit code
+//     page, as Windows' result does. User-defined (EUDC) areas that glibc's tables leave
+//     unmapped are invalid sequences.
 //   * UTF-8: each maximal invalid subsequence (Unicode's recommended practice, as Windows does
 //     since Vista) is one U+FFFD; overlong forms, encoded surrogates and values above U+10FFFF
 //     are invalid.
