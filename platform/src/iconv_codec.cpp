@@ -34,7 +34,8 @@ class ThreadIconvDescriptors {
   iconv_t Get(const char* from, const char* to) {
     for (const Entry& entry : entries_) {
       if (std::strcmp(entry.from, from) == 0 && std::strcmp(entry.to, to) == 0) {
-        if (entry.descriptor != kNoDescriptor) iconv(entry.descriptor, nullptr, nullptr, nullptr, nullptr);
+        if (entry.descriptor != kNoDescriptor)
+          iconv(entry.descriptor, nullptr, nullptr, nullptr, nullptr);
         return entry.descriptor;
       }
     }

@@ -69,7 +69,8 @@ std::u32string DecodeUtf8(std::string_view text, ConversionReport& report) {
       const SecondByteRange second = SecondByteAfter(lead);
       while (taken < length && i + taken < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[i + taken]);
-        const bool ok = taken == 1 ? (b >= second.min && b <= second.max) : (b >= 0x80 && b <= 0xBF);
+        const bool ok =
+            taken == 1 ? (b >= second.min && b <= second.max) : (b >= 0x80 && b <= 0xBF);
         if (!ok) break;
         value = (value << 6) | (b & 0x3F);
         ++taken;

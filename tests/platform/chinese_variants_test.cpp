@@ -46,17 +46,17 @@ TEST(ChineseVariants, GbTextToBig5TextAndBack) {
   EXPECT_EQ(platform::ToSimplifiedChinese(big5, kCodePageBig5, kCodePageGbk), gb);
   // Mapping within one code page, as LCMapString does: 国 (B9 FA) -> 國 (87 F8) in GBK.
   EXPECT_EQ(platform::ToTraditionalChinese("\xB9\xFA", kCodePageGbk, kCodePageGbk), "\x87\xF8");
-  EXPECT_EQ(platform::ToSimplifiedChinese(Utf8(u8"文件存在，是否要覆蓋？"), kCodePageUtf8,
-                                          kCodePageUtf8),
-            Utf8(u8"文件存在，是否要覆盖？"));
+  EXPECT_EQ(
+      platform::ToSimplifiedChinese(Utf8(u8"文件存在，是否要覆蓋？"), kCodePageUtf8, kCodePageUtf8),
+      Utf8(u8"文件存在，是否要覆盖？"));
 }
 
 TEST(ChineseVariants, CharacterWithoutBig5FormBecomesDefaultCharacter) {
   // é (A8 A6 in GBK) has no form in code page 950.
   platform::ConversionReport report;
-  EXPECT_EQ(platform::ToTraditionalChinese("\xA8\xA6\xD6\xD0", kCodePageGbk, kCodePageBig5, {},
-                                           &report),
-            "?\xA4\xA4");
+  EXPECT_EQ(
+      platform::ToTraditionalChinese("\xA8\xA6\xD6\xD0", kCodePageGbk, kCodePageBig5, {}, &report),
+      "?\xA4\xA4");
   EXPECT_TRUE(report.used_default_char);
   const platform::ConvertOptions zero{std::string_view("\0", 1)};
   EXPECT_EQ(platform::ToTraditionalChinese("\xA8\xA6", kCodePageGbk, kCodePageBig5, zero),

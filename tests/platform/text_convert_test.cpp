@@ -34,7 +34,10 @@ const Sample kSamples[] = {
     {u8"銀行", "\xE3\x79\xD0\xD0", "\xBB\xC8\xA6\xE6", "\x80\x92\x4C\x88"},
     {u8"自治區", "\xD7\xD4\xD6\xCE\x85\x5E", "\xA6\xDB\xAA\x76\xB0\xCF",
      "\xEA\x81\xBB\x6C\x40\x53"},
-    {u8"A1€", "A1\x80", "A1\xA3\xE1", std::string_view("A\0" "1\0\xAC\x20", 6)},
+    {u8"A1€", "A1\x80", "A1\xA3\xE1",
+     std::string_view("A\0"
+                      "1\0\xAC\x20",
+                      6)},
 };
 
 TEST(TextConvert, SamplesMatchWindowsTablesBothWays) {
@@ -54,17 +57,20 @@ TEST(TextConvert, SamplesMatchWindowsTablesBothWays) {
 }
 
 TEST(TextConvert, Utf16StringsBothWays) {
-  EXPECT_EQ(platform::ToUtf16("\xD6\xD0" "a", kCodePageGbk), u"\u4E2Da");
+  EXPECT_EQ(platform::ToUtf16("\xD6\xD0"
+                              "a",
+                              kCodePageGbk),
+            u"\u4E2Da");
   EXPECT_EQ(platform::ToUtf16(Utf8(u8"😀"), kCodePageUtf8), u"\U0001F600");
   EXPECT_EQ(platform::FromUtf16(u"\u570B", kCodePageBig5), "\xB0\xEA");
-  EXPECT_EQ(platform::FromUtf16(std::u16string_view(u"\u570B\u0000x", 3), kCodePageGbk), std::string("\x87\xF8\0x", 4));
+  EXPECT_EQ(platform::FromUtf16(std::u16string_view(u"\u570B\u0000x", 3), kCodePageGbk),
+            std::string("\x87\xF8\0x", 4));
 }
 
 TEST(TextConvert, UnmappableCharacterBecomesDefaultCharacter) {
   // 国 is simplified only: code page 950 has no form of it.
   ConversionReport report;
-  EXPECT_EQ(ConvertText("\xB9\xFA\xD6\xD0", kCodePageGbk, kCodePageBig5, {}, &report),
-            "?\xA4\xA4");
+  EXPECT_EQ(ConvertText("\xB9\xFA\xD6\xD0", kCodePageGbk, kCodePageBig5, {}, &report), "?\xA4\xA4");
   EXPECT_TRUE(report.used_default_char);
   EXPECT_FALSE(report.invalid_input);
 
@@ -75,7 +81,9 @@ TEST(TextConvert, UnmappableCharacterBecomesDefaultCharacter) {
 
   // The caller's default character, a zero byte included.
   const platform::ConvertOptions zero{std::string_view("\0", 1)};
-  EXPECT_EQ(ConvertText("\xB9\xFA" "x", kCodePageGbk, kCodePageBig5, zero),
+  EXPECT_EQ(ConvertText("\xB9\xFA"
+                        "x",
+                        kCodePageGbk, kCodePageBig5, zero),
             std::string("\0x", 2));
 
   report = {};
@@ -92,20 +100,34 @@ struct InvalidCase {
 
 const InvalidCase kInvalidCases[] = {
     {"gbk lone lead byte at the end", kCodePageGbk, "a\xD6", u8"a\uFFFD"},
-    {"gbk lead byte before a digit keeps the digit", kCodePageGbk, "\xD6" "1\xD6\xD0",
+    {"gbk lead byte before a digit keeps the digit", kCodePageGbk,
+     "\xD6"
+     "1\xD6\xD0",
      u8"\uFFFD1中"},
     {"gbk lead byte before a line end", kCodePageGbk, "\xD6\r\n", u8"\uFFFD\r\n"},
     {"gbk lead byte before DEL", kCodePageGbk, "\x81\x7F", u8"\uFFFD\x7F"},
-    {"gbk byte 0xFF", kCodePageGbk, "\xFF" "b", u8"\uFFFDb"},
-    {"big5 trail-range pair with no character", kCodePageBig5, "\xA3\xC0" "c", u8"\uFFFDc"},
+    {"gbk byte 0xFF", kCodePageGbk,
+     "\xFF"
+     "b",
+     u8"\uFFFDb"},
+    {"big5 trail-range pair with no character", kCodePageBig5,
+     "\xA3\xC0"
+     "c",
+     u8"\uFFFDc"},
     {"big5 lead byte before a non-trail high byte", kCodePageBig5, "\xA4\x90", u8"\uFFFD\uFFFD"},
     {"big5 lone lead byte at the end", kCodePageBig5, "\xA4\xA4\xA4", u8"中\uFFFD"},
-    {"utf8 truncated sequence then ASCII", kCodePageUtf8, "\xE4\xB8" "A", u8"\uFFFDA"},
+    {"utf8 truncated sequence then ASCII", kCodePageUtf8,
+     "\xE4\xB8"
+     "A",
+     u8"\uFFFDA"},
     {"utf8 overlong slash", kCodePageUtf8, "\xC0\xAF", u8"\uFFFD\uFFFD"},
     {"utf8 encoded surrogate", kCodePageUtf8, "\xED\xA0\x80", u8"\uFFFD\uFFFD\uFFFD"},
     {"utf8 above U+10FFFF", kCodePageUtf8, "\xF4\x90\x80\x80", u8"\uFFFD\uFFFD\uFFFD\uFFFD"},
     {"utf8 truncated at the end", kCodePageUtf8, "x\xF0\x9F\x98", u8"x\uFFFD"},
-    {"utf16 lone high surrogate", kCodePageUtf16Le, std::string_view("\x3D\xD8" "a\0", 4),
+    {"utf16 lone high surrogate", kCodePageUtf16Le,
+     std::string_view("\x3D\xD8"
+                      "a\0",
+                      4),
      u8"\uFFFDa"},
     {"utf16 lone low surrogate", kCodePageUtf16Le, std::string_view("\x00\xDE", 2), u8"\uFFFD"},
     {"utf16 odd last byte", kCodePageUtf16Le, std::string_view("a\0b", 3), u8"a\uFFFD"},
@@ -113,7 +135,10 @@ const InvalidCase kInvalidCases[] = {
 
 TEST(TextConvert, LeadByteWithLetterIsOneCharacter) {
   // Trail bytes 0x40-0x7E include the ASCII letters: D6 41 is one GBK character, as on Windows.
-  EXPECT_EQ(ConvertText("\xD6" "A", kCodePageGbk, kCodePageUtf8), Utf8(u8"諥"));
+  EXPECT_EQ(ConvertText("\xD6"
+                        "A",
+                        kCodePageGbk, kCodePageUtf8),
+            Utf8(u8"諥"));
 }
 
 TEST(TextConvert, InvalidSequencesBecomeReplacementCharacter) {
@@ -128,7 +153,10 @@ TEST(TextConvert, InvalidSequencesBecomeReplacementCharacter) {
 
 TEST(TextConvert, InvalidSequenceReachesCodePageAsDefaultCharacter) {
   ConversionReport report;
-  EXPECT_EQ(ConvertText("\xD6" " ", kCodePageGbk, kCodePageBig5, {}, &report), "? ");
+  EXPECT_EQ(ConvertText("\xD6"
+                        " ",
+                        kCodePageGbk, kCodePageBig5, {}, &report),
+            "? ");
   EXPECT_TRUE(report.invalid_input);
   EXPECT_TRUE(report.used_default_char);
   EXPECT_EQ(platform::FromUtf16(u"x\xD800", kCodePageGbk), "x?");
@@ -138,7 +166,8 @@ TEST(TextConvert, InvalidSequenceReachesCodePageAsDefaultCharacter) {
 
 TEST(TextConvert, ZeroBytesAndEmptyTextsPassThrough) {
   const std::string with_zero("\xD6\xD0\0\xD6\xD0", 5);
-  EXPECT_EQ(ConvertText(with_zero, kCodePageGbk, kCodePageUtf8), Utf8(std::u8string_view(u8"中\0中", 7)));
+  EXPECT_EQ(ConvertText(with_zero, kCodePageGbk, kCodePageUtf8),
+            Utf8(std::u8string_view(u8"中\0中", 7)));
   for (uint32_t from : {kCodePageGbk, kCodePageBig5, kCodePageUtf8, kCodePageUtf16Le}) {
     for (uint32_t to : {kCodePageGbk, kCodePageBig5, kCodePageUtf8, kCodePageUtf16Le}) {
       ConversionReport report;

@@ -28,12 +28,10 @@ QVP_API char32_t TraditionalOf(char32_t c);
 QVP_API char32_t SimplifiedOf(char32_t c);
 
 QVP_API std::string ToTraditionalChinese(std::string_view text, uint32_t from_code_page,
-                                         uint32_t to_code_page,
-                                         const ConvertOptions& options = {},
+                                         uint32_t to_code_page, const ConvertOptions& options = {},
                                          ConversionReport* report = nullptr);
 QVP_API std::string ToSimplifiedChinese(std::string_view text, uint32_t from_code_page,
-                                        uint32_t to_code_page,
-                                        const ConvertOptions& options = {},
+                                        uint32_t to_code_page, const ConvertOptions& options = {},
                                         ConversionReport* report = nullptr);
 
 }  // namespace platform
