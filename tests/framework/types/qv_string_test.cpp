@@ -165,9 +165,10 @@ TEST(QVStringTest, ToDoubleReadsTheLongestPrefix) {
 TEST(QVStringTest, NumberTextsIgnoreTheProcessLocale) {
   // A host program may set a locale whose decimal point is a comma.
   const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
   EXPECT_DOUBLE_EQ(QVString("1.5").ToDouble(), 1.5);
   EXPECT_EQ(QVString::FromDouble(1.5, 2), "1.50");
-  if (set != nullptr) std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(QVStringTest, FromIntAndFromDouble) {
