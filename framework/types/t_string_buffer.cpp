@@ -33,22 +33,22 @@ std::string TStringBuffer::ToString() const {
   return text;
 }
 
-TStringBufferGdm& TStringBufferGdm::operator<<(char ch) {
+TGdmStringBuffer& TGdmStringBuffer::operator<<(char ch) {
   Append(ch);
   return *this;
 }
 
-TStringBufferGdm& TStringBufferGdm::operator<<(const std::string& text) {
+TGdmStringBuffer& TGdmStringBuffer::operator<<(const std::string& text) {
   Append(text);
   return *this;
 }
 
-TStringBufferGdm& TStringBufferGdm::operator<<(int32_t value) {
+TGdmStringBuffer& TGdmStringBuffer::operator<<(int32_t value) {
   Append(qv::text::Int32ToText(value));
   return *this;
 }
 
-TStringBufferGdm& TStringBufferGdm::operator<<(double value) {
+TGdmStringBuffer& TGdmStringBuffer::operator<<(double value) {
   int32_t whole = 0;
   if (std::isnan(value)) {
     whole = 0;
@@ -62,7 +62,7 @@ TStringBufferGdm& TStringBufferGdm::operator<<(double value) {
   return *this << whole;
 }
 
-TStringBufferGdm& TStringBufferGdm::operator<<(const TStringBuffer& other) {
+TGdmStringBuffer& TGdmStringBuffer::operator<<(const TStringBuffer& other) {
   Append(other.ToString());
   return *this;
 }

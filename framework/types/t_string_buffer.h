@@ -3,11 +3,12 @@
 // QVStringBuffer (a first chunk, then chunks of the step size, stored bytes never moved, the
 // whole text copied once by ToString). Writers use 5120 and 3072 bytes.
 //
-// TStringBufferGdm is the store library's build of the same buffer: a default constructor
-// (5120, 3072) and the extra appends of numbers and of another buffer.
+// TGdmStringBuffer is the store library's build of the same buffer: a default constructor
+// (5120, 3072), the extra appends of numbers and of another buffer, and copying.
 //
-// Ownership: a buffer owns its chunks. Copying and assigning copy the bytes (deep copy); two
-// buffers never share a chunk. Threads: one thread at a time, no lock.
+// Ownership: a buffer owns its chunks. The framework's build cannot be copied; the store's build
+// copies the bytes (deep copy), so two buffers never share a chunk. Threads: one thread at a
+// time, no lock.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@
 class TStringBuffer {
  public:
   TStringBuffer(int firstSize, int stepSize);
-  TStringBuffer(const TStringBuffer& other) = default;
-  TStringBuffer& operator=(const TStringBuffer& other) = default;
+  TStringBuffer(const TStringBuffer& other) = delete;
+  TStringBuffer& operator=(const TStringBuffer& other) = delete;
   ~TStringBuffer() = default;
 
   // Release, then Init with the sizes kept from construction.
@@ -35,7 +36,13 @@ class TStringBuffer {
   // All appended bytes in order, NUL bytes included.
   std::string ToString() const;
 
+  // Chunks after the first, and bytes in the chunk being written (for inspection by tests).
+  int ExtraChunks() const { return chain_.ExtraChunks(); }
+  int CountInChunk() const { return chain_.Count(); }
+
  protected:
+  // Replaces this buffer's content and sizes by a copy of other's.
+  void CopyFrom(const TStringBuffer& other) { chain_ = other.chain_; }
   // Starts an empty buffer with a first chunk of firstSize bytes (an earlier chain is freed).
   void Init(int firstSize, int stepSize);
   // Frees every chunk; Init must follow before the next append.
@@ -45,21 +52,27 @@ class TStringBuffer {
   qv::detail::ChunkChain chain_;
 };
 
-class TStringBufferGdm : public TStringBuffer {
+class TGdmStringBuffer : public TStringBuffer {
  public:
-  TStringBufferGdm() : TStringBuffer(5120, 3072) {}
-  TStringBufferGdm(int firstSize, int stepSize) : TStringBuffer(firstSize, stepSize) {}
+  TGdmStringBuffer() : TStringBuffer(5120, 3072) {}
+  TGdmStringBuffer(int firstSize, int stepSize) : TStringBuffer(firstSize, stepSize) {}
+  // Deep copies: the copy owns chunks of its own.
+  TGdmStringBuffer(const TGdmStringBuffer& other) : TStringBuffer(1, 1) { CopyFrom(other); }
+  TGdmStringBuffer& operator=(const TGdmStringBuffer& other) {
+    CopyFrom(other);
+    return *this;
+  }
 
   using TStringBuffer::operator+=;
   void operator+=(const char& ch) { Append(ch); }
 
-  TStringBufferGdm& operator<<(char ch);
-  TStringBufferGdm& operator<<(const std::string& text);
+  TGdmStringBuffer& operator<<(char ch);
+  TGdmStringBuffer& operator<<(const std::string& text);
   // The value in decimal (the design's long is 32 bits wide).
-  TStringBufferGdm& operator<<(int32_t value);
+  TGdmStringBuffer& operator<<(int32_t value);
   // The value truncated toward zero to a 32-bit integer, in decimal: 2.75 appends "2", -2.75
   // appends "-2". Values beyond the 32-bit range append the nearest limit; NaN appends "0".
-  TStringBufferGdm& operator<<(double value);
+  TGdmStringBuffer& operator<<(double value);
   // The text of other.
-  TStringBufferGdm& operator<<(const TStringBuffer& other);
+  TGdmStringBuffer& operator<<(const TStringBuffer& other);
 };

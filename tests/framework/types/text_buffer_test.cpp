@@ -61,6 +61,8 @@ TEST(ChunkChainTest, AFullChunkGetsItsSuccessorAtOnce) {
 TEST(TStringBufferTest, SevenBytesInChunksOfFourAndThree) {
   TStringBuffer buffer(4, 3);
   for (char c : std::string("1234567")) buffer.Append(c);
+  EXPECT_EQ(buffer.ExtraChunks(), 2);  // first full with 4, second full with 3, third empty
+  EXPECT_EQ(buffer.CountInChunk(), 0);
   EXPECT_EQ(buffer.GetLength(), 7);
   EXPECT_EQ(buffer.ToString(), "1234567");
   buffer << 'x' << std::string("yz");
@@ -83,14 +85,14 @@ TEST(TStringBufferTest, InitStartsAnEmptyBufferWithoutLeaking) {
 
 TEST(TStringBufferTest, CopiesAreDeepAndIndependent) {
   // The store's build used to copy the chunk pointers, so that two buffers freed one chain twice.
-  TStringBufferGdm original(4, 3);
+  TGdmStringBuffer original(4, 3);
   original << "abcdefg";
-  TStringBufferGdm copy = original;
+  TGdmStringBuffer copy = original;
   copy << "h";
   original << "X";
   EXPECT_EQ(copy.ToString(), "abcdefgh");
   EXPECT_EQ(original.ToString(), "abcdefgX");
-  TStringBufferGdm assigned;
+  TGdmStringBuffer assigned;
   assigned << "old";
   assigned = original;
   original.Clear();
@@ -100,7 +102,7 @@ TEST(TStringBufferTest, CopiesAreDeepAndIndependent) {
 }
 
 TEST(TStringBufferTest, StoreBuildAppendsNumbersAndBuffers) {
-  TStringBufferGdm buffer;
+  TGdmStringBuffer buffer;
   buffer << int32_t{-42} << ' ' << 2.75 << ' ' << -2.75 << ' ' << 1e12 << ' ' << -1e12;
   char ch = ';';
   buffer += ch;
