@@ -105,8 +105,8 @@ std::string Base64::Encode(const std::string& data) {
 
 std::string Base64::Decode(const std::string& text) {
   std::vector<unsigned char> work(text.size(), 0);
-  const int length = base64_Decoding(text.data(), ClampedSize(text.size()), work.data(),
-                                     ClampedSize(work.size()));
+  const int length =
+      base64_Decoding(text.data(), ClampedSize(text.size()), work.data(), ClampedSize(work.size()));
   return std::string(reinterpret_cast<const char*>(work.data()), static_cast<size_t>(length));
 }
 

@@ -112,7 +112,7 @@ size_t ChunkChain::Length() const {
 
 void ChunkChain::CopyTo(char* dest) const {
   for (const Node* node = head_; node != nullptr; node = node->next) {
-    const size_t n = node == tail_    ? static_cast<size_t>(count_)
+    const size_t n = node == tail_   ? static_cast<size_t>(count_)
                      : node == head_ ? static_cast<size_t>(firstSize_)
                                      : static_cast<size_t>(stepSize_);
     std::memcpy(dest, node->bytes, n);

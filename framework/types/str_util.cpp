@@ -10,9 +10,7 @@ namespace {
 constexpr char kBlank = ' ';
 constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
 
-bool IsTrimExSpace(char c) {
-  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool IsTrimExSpace(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 std::string_view TrimWhiteSpace(std::string_view text) {
   size_t end = text.size();

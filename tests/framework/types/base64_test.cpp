@@ -9,10 +9,18 @@
 namespace {
 
 TEST(Base64Test, EncodeAndDecodeRoundTrip) {
-  struct Case { std::string bytes; std::string text; };
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
   const std::vector<Case> cases = {
-      {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="},
-      {std::string("\0\xFF\x10", 3), "AP8Q"}, {"\xFB\xFF", "+/8="},
+      {"", ""},
+      {"a", "YQ=="},
+      {"ab", "YWI="},
+      {"abc", "YWJj"},
+      {"abcd", "YWJjZA=="},
+      {std::string("\0\xFF\x10", 3), "AP8Q"},
+      {"\xFB\xFF", "+/8="},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Base64::Encode(c.bytes), c.text);
@@ -30,21 +38,19 @@ TEST(Base64Test, EncodeNeverBreaksLines) {
 }
 
 TEST(Base64Test, DecodeFollowsTheBufferAndPadRules) {
-  struct Case { std::string text; std::string bytes; };
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
   const std::vector<Case> cases = {
-      {"YW\r\nJj", "abc"},       // CR and LF are skipped
-      {"YW Jj", "abc"},
-      {"YWI", "ab"},             // three symbols without pad
-      {"YQ", ""},                // two symbols need "=="
-      {"YQ=", ""},
-      {"YQ==", "a"},
-      {"YWJjYWJjZ", ""},         // one symbol left over drops the whole result
-      {"YWJjZ", "abc"},          // five-byte buffer: the walk stops before the fifth symbol
-      {"YWJj=YWJj", "abc"},      // decoding stops at the first "="
-      {"=YWJj", ""},
-      {"Y", ""},
-      {"", ""},
-      {"****", ""},
+      {"YW\r\nJj", "abc"},                                     // CR and LF are skipped
+      {"YW Jj", "abc"},     {"YWI", "ab"},                     // three symbols without pad
+      {"YQ", ""},                                              // two symbols need "=="
+      {"YQ=", ""},          {"YQ==", "a"}, {"YWJjYWJjZ", ""},  // one symbol left over drops the
+                                                               // whole result
+      {"YWJjZ", "abc"},      // five-byte buffer: the walk stops before the fifth symbol
+      {"YWJj=YWJj", "abc"},  // decoding stops at the first "="
+      {"=YWJj", ""},        {"Y", ""},     {"", ""},          {"****", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Base64::Decode(c.text), c.bytes) << c.text;

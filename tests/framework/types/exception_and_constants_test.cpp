@@ -44,12 +44,15 @@ TEST(SharedConstantsTest, ExactBytes) {
 }
 
 TEST(SystemHelpersTest, WinVersionCodes) {
-  struct Case { int platform, major, minor; bool workstation; int expected; };
+  struct Case {
+    int platform, major, minor;
+    bool workstation;
+    int expected;
+  };
   const std::vector<Case> cases = {
-      {2, 5, 1, true, 510},  {2, 6, 1, true, 610}, {2, 6, 1, false, 619},
-      {2, 5, 0, false, 500}, {2, 4, 0, true, 499}, {2, 5, 2, false, 520},
-      {1, 4, 0, true, 400},  {1, 4, 10, true, 410}, {1, 4, 90, true, 490},
-      {1, 4, 20, true, -1},  {3, 5, 1, true, 510},
+      {2, 5, 1, true, 510},  {2, 6, 1, true, 610},  {2, 6, 1, false, 619}, {2, 5, 0, false, 500},
+      {2, 4, 0, true, 499},  {2, 5, 2, false, 520}, {1, 4, 0, true, 400},  {1, 4, 10, true, 410},
+      {1, 4, 90, true, 490}, {1, 4, 20, true, -1},  {3, 5, 1, true, 510},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WinVersionCode(c.platform, c.major, c.minor, c.workstation), c.expected);
@@ -60,8 +63,8 @@ TEST(SystemHelpersTest, WinVersionCodes) {
 TEST(SystemHelpersTest, DateAndTimeForms) {
   EXPECT_TRUE(std::regex_match(std::string(GetSysDateString()),
                                std::regex("[0-9]{4}/[1-9][0-9]?/[1-9][0-9]?")));
-  EXPECT_TRUE(std::regex_match(std::string(GetSysTimeString()),
-                               std::regex("[0-9]{1,2}:[0-5][0-9]")));
+  EXPECT_TRUE(
+      std::regex_match(std::string(GetSysTimeString()), std::regex("[0-9]{1,2}:[0-5][0-9]")));
   EXPECT_TRUE(std::regex_match(std::string(GetSysDateTimeString()),
                                std::regex("[0-9]{4}/[0-9]{1,2}/[0-9]{1,2} [0-9]{1,2}:[0-9]{2}")));
 }

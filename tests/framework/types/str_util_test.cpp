@@ -13,7 +13,10 @@ const std::string kFw = "\xA1\xA1";  // the full-width blank of code page 936
 
 TEST(StrUtilTest, CaseAndBlankTrimming) {
   EXPECT_EQ(StrUtil::LowerCase("ABC-xyz"), "abc-xyz");
-  EXPECT_EQ(StrUtil::UpperCase("ABC-xyz\xB0" "a"), "ABC-XYZ\xB0" "A");
+  EXPECT_EQ(StrUtil::UpperCase("ABC-xyz\xB0"
+                               "a"),
+            "ABC-XYZ\xB0"
+            "A");
   EXPECT_EQ(StrUtil::Trim("  a b  "), "a b");
   EXPECT_EQ(StrUtil::Trim("\ta "), "\ta");
   EXPECT_EQ(StrUtil::TrimLeft("  a "), "a ");
@@ -23,7 +26,11 @@ TEST(StrUtilTest, CaseAndBlankTrimming) {
 }
 
 TEST(StrUtilTest, TrimExRemovesWhiteSpaceAndTrailingFullWidthBlanks) {
-  struct Case { std::string text; std::string framework; std::string gdm; };
+  struct Case {
+    std::string text;
+    std::string framework;
+    std::string gdm;
+  };
   const std::vector<Case> cases = {
       {"", "", ""},
       {"\t a \r\n", "a", "a"},
@@ -31,9 +38,9 @@ TEST(StrUtilTest, TrimExRemovesWhiteSpaceAndTrailingFullWidthBlanks) {
       {" \t\r\n", "", ""},
       {"ab" + kFw + kFw, "ab", "ab" + kFw + kFw},
       {kFw + "ab", kFw + "ab", kFw + "ab"},
-      {"ab " + kFw, "ab ", "ab " + kFw},          // white space before removed blanks stays
+      {"ab " + kFw, "ab ", "ab " + kFw},              // white space before removed blanks stays
       {" " + kFw + kFw + " ", kFw + kFw, kFw + kFw},  // full-width blanks only: kept
-      {"\xB0" + kFw, "\xB0", "\xB0" + kFw},        // pairs taken from the end, blindly
+      {"\xB0" + kFw, "\xB0", "\xB0" + kFw},           // pairs taken from the end, blindly
       {"\xA1" + kFw, "\xA1", "\xA1" + kFw},
   };
   for (const Case& c : cases) {
@@ -45,7 +52,10 @@ TEST(StrUtilTest, TrimExRemovesWhiteSpaceAndTrailingFullWidthBlanks) {
 TEST(StrUtilTest, FindAndReplace) {
   EXPECT_EQ(StrUtil::Find("abcabc", "ca"), 2u);
   EXPECT_EQ(StrUtil::Find("\xB0\xA1\xB0\xA1", "\xA1\xB0"), 0xFFFFFFFFu);
-  EXPECT_EQ(StrUtil::Find("\x81\x40" "x@", "@"), 0xFFFFFFFFu);
+  EXPECT_EQ(StrUtil::Find("\x81\x40"
+                          "x@",
+                          "@"),
+            0xFFFFFFFFu);
   EXPECT_EQ(StrUtil::Find("x", ""), 0u);
   EXPECT_EQ(StrUtil::Replace("aaa", "a", "aa"), "aaaaaa");
   EXPECT_EQ(StrUtil::Replace("aaa", "aa", "b"), "ba");
@@ -53,7 +63,12 @@ TEST(StrUtilTest, FindAndReplace) {
 }
 
 TEST(StrUtilTest, FillCharBringsTextToExactlyWidth) {
-  struct Case { const char* text; int width; bool right; const char* expected; };
+  struct Case {
+    const char* text;
+    int width;
+    bool right;
+    const char* expected;
+  };
   const std::vector<Case> cases = {
       {"12345", 3, true, "123"}, {"12345", 3, false, "123"}, {"12", 4, false, "0012"},
       {"12", 4, true, "1200"},   {"12", 2, true, "12"},      {"", 2, false, "00"},
@@ -72,8 +87,14 @@ TEST(StrUtilTest, GetReturnPosNeverSplitsADoubleByteCharacter) {
   EXPECT_EQ(StrUtilGdm::GetReturnPos(four, 20), 8);
   EXPECT_EQ(StrUtilGdm::GetReturnPos(four, -1), -1);
   EXPECT_EQ(StrUtilGdm::GetReturnPos(four, 0), 0);
-  EXPECT_EQ(StrUtilGdm::GetReturnPos("a\xD6\xD0" "b", 2), 1);
-  EXPECT_EQ(StrUtilGdm::GetReturnPos("a\xD6\xD0" "b", 3), 3);
+  EXPECT_EQ(StrUtilGdm::GetReturnPos("a\xD6\xD0"
+                                     "b",
+                                     2),
+            1);
+  EXPECT_EQ(StrUtilGdm::GetReturnPos("a\xD6\xD0"
+                                     "b",
+                                     3),
+            3);
   EXPECT_EQ(StrUtilGdm::GetReturnPos("abc", 2), 2);
 }
 

@@ -20,7 +20,8 @@ TEST(QVStringBufferTest, GrowsByChunksAndKeepsEveryByte) {
   buffer.Clear();
   EXPECT_EQ(buffer.GetLength(), 0);
   EXPECT_EQ(buffer.ToString(), "");
-  buffer << "x" << "yz";
+  buffer << "x"
+         << "yz";
   EXPECT_EQ(buffer.ToString(), "xyz");
 }
 
@@ -39,8 +40,8 @@ TEST(QVStringBufferTest, LongTextsAcrossManyChunks) {
 // Exposes the chain's counters, which the buffer keeps to itself.
 class ProbedBuffer : public TStringBuffer {
  public:
-  using TStringBuffer::TStringBuffer;
   using TStringBuffer::Init;
+  using TStringBuffer::TStringBuffer;
 };
 
 TEST(ChunkChainTest, AFullChunkGetsItsSuccessorAtOnce) {
