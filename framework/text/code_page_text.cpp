@@ -25,10 +25,10 @@ bool IsSystemGB() { return platform::AnsiCodePage() == platform::kCodePageGbk; }
 bool IsSystemBig5() { return platform::AnsiCodePage() == platform::kCodePageBig5; }
 
 bool IsSystemBig5Lang() {
+  // The language ids the system has always counted as traditional Chinese. 4100 (0x1004) is the
+  // id Windows gives Chinese (Singapore); Macau's 5124 is not among them.
   const uint16_t language = platform::SystemLanguageId();
-  return language == platform::kLangIdChineseTraditional ||
-         language == platform::kLangIdChineseHongKong ||
-         language == platform::kLangIdChineseMacau;
+  return language == 1028 || language == 3076 || language == 4100;
 }
 
 std::string GBToBig5(const std::string& text) {

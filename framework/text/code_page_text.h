@@ -13,7 +13,7 @@ bool IsSystemGB();
 // Whether the active ANSI code page is 950 (traditional Chinese, BIG5).
 bool IsSystemBig5();
 // Whether the system's default language id is a traditional-Chinese one: 1028 (Taiwan), 3076
-// (Hong Kong) or 4100 (Macau).
+// (Hong Kong) or 4100.
 bool IsSystemBig5Lang();
 
 // Code page 936 text with simplified characters changed to traditional ones, in code page 950.
