@@ -79,9 +79,7 @@ char RestoreOverpunch(char last) {
   return last;
 }
 
-char OverpunchNegative(char digit) {
-  return digit == '0' ? '}' : static_cast<char>(digit + 25);
-}
+char OverpunchNegative(char digit) { return digit == '0' ? '}' : static_cast<char>(digit + 25); }
 
 std::string As400ToCurrency(const std::string& hostAmount) {
   std::string digits = FilledHostAmount(hostAmount);
@@ -111,8 +109,7 @@ std::string CurrencyToAs400(const std::string& amount) {
     rest.remove_prefix(1);
   }
   const SplitNumber parts = SplitAtPoint(rest);
-  const std::string integer =
-      FitInteger(parts.integer, kHostAmountIntegerDigits, amount, "amount");
+  const std::string integer = FitInteger(parts.integer, kHostAmountIntegerDigits, amount, "amount");
   std::string host = StrUtil::FillChar(integer + StrUtil::FillChar(parts.decimals, 2, '0', true),
                                        kHostAmountWidth, '0', false);
   if (negative) host[kHostAmountWidth - 1] = OverpunchNegative(host[kHostAmountWidth - 1]);
@@ -151,7 +148,8 @@ std::string StrToCurrency(const std::string& typed) {
   int decimals = 0;
   for (const char ch : typed) {
     if (ch == ',' || ch == ' ') continue;
-    const bool accepted = platform::IsAsciiDigit(ch) || ch == '.' || (ch == '-' && !started && !minus);
+    const bool accepted =
+        platform::IsAsciiDigit(ch) || ch == '.' || (ch == '-' && !started && !minus);
     if (!accepted) throw TException(typed + " is not a valid number");
     if (!started) {
       if (ch == '0') continue;

@@ -122,12 +122,14 @@ std::string DecimalWords(char tenths, char hundredths, bool hasInteger,
                          const CurrencyUnits& units) {
   if (units.hundredths < 0) return "";
   std::string hundredthsWords;
-  if (hundredths != '0') hundredthsWords = Change_to_Ucase(hundredths, true) + Word(units.hundredths);
+  if (hundredths != '0')
+    hundredthsWords = Change_to_Ucase(hundredths, true) + Word(units.hundredths);
   if (tenths == '0') {
     if (hundredths != '0' && hasInteger) return Word(kWordZero) + hundredthsWords;
     return hundredthsWords;
   }
-  if (units.tenths >= 0) return Change_to_Ucase(tenths, true) + Word(units.tenths) + hundredthsWords;
+  if (units.tenths >= 0)
+    return Change_to_Ucase(tenths, true) + Word(units.tenths) + hundredthsWords;
   return Change_to_Ucase(tenths, true) + Word(kWordTenCapital) +
          (hundredthsWords.empty() ? Word(units.hundredths) : hundredthsWords);
 }
@@ -139,8 +141,8 @@ const std::string& MinusWord() {
 // ---- English words -------------------------------------------------------------------------
 
 constexpr std::array<std::string_view, 20> kEnglishUnits{
-    "",        "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
-    "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
+    "",         "ONE",     "TWO",     "THREE",     "FOUR",     "FIVE",    "SIX",
+    "SEVEN",    "EIGHT",   "NINE",    "TEN",       "ELEVEN",   "TWELVE",  "THIRTEEN",
     "FOURTEEN", "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
 constexpr std::array<std::string_view, 10> kEnglishTens{
     "", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
@@ -190,7 +192,8 @@ std::string As400ToUpcase(const std::string& hostAmount, const std::string& curr
   std::string decimals = DecimalWords(digits[13], digits[14], hasInteger, units);
   std::string words = IntegerWords(integer, true);
   if (hasInteger) words += Word(units.major);
-  if (words.empty() && decimals.empty()) return Word(kWordZero) + Word(units.major) + Word(kWordWhole);
+  if (words.empty() && decimals.empty())
+    return Word(kWordZero) + Word(units.major) + Word(kWordWhole);
   return words + (decimals.empty() ? Word(kWordWhole) : decimals);
 }
 
@@ -228,7 +231,8 @@ std::string StrToEngUpcase(const std::string& amount) {
   const size_t point = rest.find('.');
   const std::string_view integer = rest.substr(0, point);
   std::string cents =
-      (point == std::string_view::npos ? std::string() : std::string(rest.substr(point + 1))) + "00";
+      (point == std::string_view::npos ? std::string() : std::string(rest.substr(point + 1))) +
+      "00";
   cents.resize(2);
 
   std::string words;

@@ -11,9 +11,7 @@
 namespace {
 
 // Text up to its first zero byte, as the zero-terminated conversions read it.
-std::string_view UpToFirstZero(const std::string& text) {
-  return std::string_view(text.c_str());
-}
+std::string_view UpToFirstZero(const std::string& text) { return std::string_view(text.c_str()); }
 
 // What a character the target code page lacks becomes in the Chinese variant changes.
 const platform::ConvertOptions kDoubleQuestionMark{"??"};

@@ -56,8 +56,8 @@ std::string WithoutClosingSeparator(std::string_view path) {
   return std::string(path);
 }
 
-platform::MessageBoxButton ShowErrorBox(const std::string& text, platform::MessageBoxButtons buttons,
-                                        uint64_t owner) {
+platform::MessageBoxButton ShowErrorBox(const std::string& text,
+                                        platform::MessageBoxButtons buttons, uint64_t owner) {
   platform::MessageBoxRequest request;
   request.text = text;
   request.icon = platform::MessageBoxIcon::kError;
@@ -100,19 +100,17 @@ std::string ConfirmSavePath(std::string path, const std::string& filter, int fil
     path += "." + extension;
   }
   if (!fs.Exists(path)) return path;
-  const std::string question =
-      IsSystemGB() ? path + platform::Cp936(u8"文件存在，是否要覆盖？")
-                   : path + " exists, do you want to replace it?";
+  const std::string question = IsSystemGB() ? path + platform::Cp936(u8"文件存在，是否要覆盖？")
+                                            : path + " exists, do you want to replace it?";
   if (ShowErrorBox(question, platform::MessageBoxButtons::kOkCancel, owner) !=
       platform::MessageBoxButton::kOk) {
     return "";
   }
   if (!fs.DeleteFile(path).ok()) {
     const std::string failure =
-        IsSystemGB()
-            ? platform::Cp936(u8"覆盖文件 ") + path +
-                  platform::Cp936(u8" 失败，是否有其它程序正在使用该文件？")
-            : "Fail to replace the file " + path + ", is it being used by other programs?";
+        IsSystemGB() ? platform::Cp936(u8"覆盖文件 ") + path +
+                           platform::Cp936(u8" 失败，是否有其它程序正在使用该文件？")
+                     : "Fail to replace the file " + path + ", is it being used by other programs?";
     ShowErrorBox(failure, platform::MessageBoxButtons::kOk, owner);
     return "";
   }
@@ -227,8 +225,7 @@ std::string DefaultFilter(const std::string& filter, const std::string& path) {
 
   // An occurrence in a display text: a "(" between the last "|" before it and it, or no "|".
   const size_t barBefore = found == 0 ? std::string::npos : upper.rfind('|', found - 1);
-  const bool inDisplayText =
-      barBefore == std::string::npos || upper.find('(', barBefore) < found;
+  const bool inDisplayText = barBefore == std::string::npos || upper.find('(', barBefore) < found;
   if (inDisplayText) {
     found = upper.find(wanted, found + 1);
     if (found == std::string::npos) return filter;
@@ -241,8 +238,8 @@ std::string DefaultFilter(const std::string& filter, const std::string& path) {
   const size_t entryStart = displayBar + 1;
   const size_t entryEnd = std::min(upper.find('|', found), filter.size());
 
-  std::string moved = filter.substr(entryStart, entryEnd - entryStart) + "|" +
-                      filter.substr(0, entryStart - 1);
+  std::string moved =
+      filter.substr(entryStart, entryEnd - entryStart) + "|" + filter.substr(0, entryStart - 1);
   if (entryEnd < filter.size()) moved += "|" + filter.substr(entryEnd + 1);
   return moved;
 }
@@ -277,8 +274,7 @@ bool GetDirectory(uint64_t owner, std::string& folder, const std::string& title)
   return true;
 }
 
-int SetSelProc(uint64_t /*window*/, uint32_t /*message*/, int64_t /*parameter*/,
-               int64_t /*data*/) {
+int SetSelProc(uint64_t /*window*/, uint32_t /*message*/, int64_t /*parameter*/, int64_t /*data*/) {
   return 0;
 }
 

@@ -26,8 +26,7 @@ std::string GetSuffix(const std::string& path);
 // without the part from its last ".".
 std::string GetFileName(const std::string& path, int flag);
 
-bool IsFileExist(const std::string& path,
-                 platform::FileSystem& fs = platform::DefaultFileSystem());
+bool IsFileExist(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());
 // Creates one folder whose parent exists; false when it exists already or cannot be made.
 bool CreateDir(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());
 bool RemoveFile(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());

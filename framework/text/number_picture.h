@@ -15,8 +15,8 @@
 std::string FormatNumberByPicture(const std::string& number, const std::string& picture);
 // strtod in the "C" locale: the longest valid prefix after white space, 0 when there is none.
 double TextToDouble(const std::string& text);
-// "0x" or "0X" at the start: the rest read as hexadecimal ("%x"); otherwise atol: white space, sign, digits as far
-// as they go; 0 when there is no number.
+// "0x" or "0X" at the start: the rest read as hexadecimal ("%x"); otherwise atol: white space,
+// sign, digits as far as they go; 0 when there is no number.
 int TextToInt(const std::string& text);
 // The signed decimal text.
 std::string IntToString(int value);

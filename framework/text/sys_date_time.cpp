@@ -18,7 +18,9 @@ int64_t LocalOffsetSeconds(int64_t secondsSinceEpoch) {
   return static_cast<int64_t>(local.tm_gmtoff);
 }
 
-std::string TwoDigits(int value) { return StrUtil::FillChar(qv::text::Int32ToText(value), 2, '0', false); }
+std::string TwoDigits(int value) {
+  return StrUtil::FillChar(qv::text::Int32ToText(value), 2, '0', false);
+}
 
 }  // namespace
 
@@ -29,7 +31,9 @@ void TSysDateTime::SetServerTime(int64_t serverTime) {
 
 int64_t TSysDateTime::GetServerTime() const { return NowSeconds() * 1000 + GetTimeDifference(); }
 
-std::string TSysDateTime::GetDateTime() const { return LocalClockText(GetServerTime() / 1000, false); }
+std::string TSysDateTime::GetDateTime() const {
+  return LocalClockText(GetServerTime() / 1000, false);
+}
 
 std::string TSysDateTime::GetDate() const { return GetDateTime().substr(0, 8); }
 
@@ -42,7 +46,8 @@ std::string TSysDateTime::GetDisplayDateTime() const {
 std::string LocalClockText(int64_t secondsSinceEpoch, bool display) {
   const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
   std::tm local{};
-  if (localtime_r(&time, &local) == nullptr) return display ? "0000-00-00 00:00:00" : "00000000000000";
+  if (localtime_r(&time, &local) == nullptr)
+    return display ? "0000-00-00 00:00:00" : "00000000000000";
   const std::string year = qv::text::Int32ToText(local.tm_year + 1900);
   const std::string month = TwoDigits(local.tm_mon + 1), day = TwoDigits(local.tm_mday);
   const std::string hour = TwoDigits(local.tm_hour), minute = TwoDigits(local.tm_min);

@@ -62,8 +62,8 @@ const std::vector<std::string>& ProvinceSuffixes() {
 }
 
 std::vector<WordPair> StoreCityPairs() {
-  return {WordPairAt(kWordMunicipality), WordPairAt(kWordCounty),   WordPairAt(kWordPrefecture),
-          WordPairAt(kWordLeague),       WordPairAt(kWordDistrict), WordPairAt(kWordPort),
+  return {WordPairAt(kWordMunicipality),  WordPairAt(kWordCounty),   WordPairAt(kWordPrefecture),
+          WordPairAt(kWordLeague),        WordPairAt(kWordDistrict), WordPairAt(kWordPort),
           WordPairAt(kWordForestDistrict)};
 }
 
@@ -212,9 +212,7 @@ bool IsCity(const std::string& text) {
 
 namespace gdm_build {
 
-bool IsAccount(const std::string& text) {
-  return IsLengthIn(text, 11, 35) && IsAlphanumeric(text);
-}
+bool IsAccount(const std::string& text) { return IsLengthIn(text, 11, 35) && IsAlphanumeric(text); }
 
 bool IsTelphone(const std::string& text) {
   return IsLengthIn(text, 6, 22) && AllBytes(text, [](char ch) {

@@ -16,28 +16,28 @@ struct WordPair {
 
 // Rows of the table, as the routines name them.
 enum WordRow : int {
-  kWordProvince = 0,       // 省
-  kWordMunicipality = 1,   // 市
-  kWordAutonomous = 2,     // 自治区 / 自治區
-  kWordCounty = 3,         // 县 / 縣
-  kWordPrefecture = 4,     // 州
-  kWordLeague = 5,         // 盟
-  kWordDistrict = 6,       // 地区 / 地區
-  kWordPort = 7,           // 口岸
-  kWordForestDistrict = 8, // 林区 / 林區
-  kWordZero = 9,           // 零
-  kWordFirstDigit = 10,    // 壹 (capital 1); capital d is row 8 + 2d, plain d row 9 + 2d
-  kWordTenCapital = 28,    // 拾
-  kWordTenPlain = 29,      // 十
+  kWordProvince = 0,        // 省
+  kWordMunicipality = 1,    // 市
+  kWordAutonomous = 2,      // 自治区 / 自治區
+  kWordCounty = 3,          // 县 / 縣
+  kWordPrefecture = 4,      // 州
+  kWordLeague = 5,          // 盟
+  kWordDistrict = 6,        // 地区 / 地區
+  kWordPort = 7,            // 口岸
+  kWordForestDistrict = 8,  // 林区 / 林區
+  kWordZero = 9,            // 零
+  kWordFirstDigit = 10,     // 壹 (capital 1); capital d is row 8 + 2d, plain d row 9 + 2d
+  kWordTenCapital = 28,     // 拾
+  kWordTenPlain = 29,       // 十
   kWordHundredCapital = 30,
   kWordHundredPlain = 31,
   kWordThousandCapital = 32,
   kWordThousandPlain = 33,
-  kWordTenThousand = 34,   // 万 / 萬
-  kWordHundredMillion = 35,// 亿 / 億
+  kWordTenThousand = 34,     // 万 / 萬
+  kWordHundredMillion = 35,  // 亿 / 億
   kWordTenThousandZero = 36,
   kWordHundredMillionZero = 37,
-  kWordWhole = 38,         // 整
+  kWordWhole = 38,  // 整
   kWordYuan = 39,
   kWordJiao = 40,
   kWordFen = 41,
@@ -53,7 +53,7 @@ enum WordRow : int {
   kWordHour = 51,
   kWordMinute = 52,
   kWordSecond = 53,
-  kWordMonths = 54,        // 个月 / 個月
+  kWordMonths = 54,  // 个月 / 個月
 };
 
 inline constexpr int kWordPairCount = 55;

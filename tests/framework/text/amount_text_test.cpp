@@ -29,21 +29,15 @@ std::string MessageOf(void (*call)(const std::string&), const std::string& text)
 }
 
 TEST(AmountTextTest, HostAmountToAmountText) {
-  const Case cases[] = {{"000000009876543", "98765.43"},
-                        {"00000000987654P", "-98765.47"},
-                        {"000000000000000", "0.00"},
-                        {"123", "1.23"},
-                        {"00000000000000}", "-0.00"},
-                        {"00000000000001J", "-0.11"},
+  const Case cases[] = {{"000000009876543", "98765.43"}, {"00000000987654P", "-98765.47"},
+                        {"000000000000000", "0.00"},     {"123", "1.23"},
+                        {"00000000000000}", "-0.00"},    {"00000000000001J", "-0.11"},
                         {"0000000000001230000", "1.23"}};  // only the first 15 count
   for (const Case& c : cases) EXPECT_EQ(As400ToCurrency(c.in), c.out) << c.in;
 
-  const Case shortOrLong[] = {{"0000012345}", "0"},
-                              {"000000123450}", "-12345.00"},
-                              {"000000000001J", "-0.11"},
-                              {"0000000010005", "100.05"},
-                              {"0000009876543", "98765.43"},
-                              {"00000000987654P", "-98765.47"}};
+  const Case shortOrLong[] = {{"0000012345}", "0"},          {"000000123450}", "-12345.00"},
+                              {"000000000001J", "-0.11"},    {"0000000010005", "100.05"},
+                              {"0000009876543", "98765.43"}, {"00000000987654P", "-98765.47"}};
   for (const Case& c : shortOrLong) EXPECT_EQ(As400ToCurrencyEx(c.in), c.out) << c.in;
 
   EXPECT_EQ(GetCurInteger("000000009876543"), "98765");
@@ -52,7 +46,9 @@ TEST(AmountTextTest, HostAmountToAmountText) {
 }
 
 TEST(AmountTextTest, AmountTextToHostAmount) {
-  const Case cases[] = {{"-12.3", "0000000000012" "3}"},
+  const Case cases[] = {{"-12.3",
+                         "0000000000012"
+                         "3}"},
                         {"-12.34", "00000000000123M"},
                         {"12", "000000000001200"},
                         {"12.345", "000000000001234"},
@@ -74,9 +70,12 @@ TEST(AmountTextTest, AmountsTooLongForTheHostFormAreRefused) {
 }
 
 TEST(AmountTextTest, DisplayAmounts) {
-  const Case cases[] = {{"9876543.219", "9,876,543.21"}, {"-1234", "-1,234.00"},
-                        {"123", "123.00"},               {"", "0.00"},
-                        {".5", ".50"},                   {"+123456", "123,456.00"},
+  const Case cases[] = {{"9876543.219", "9,876,543.21"},
+                        {"-1234", "-1,234.00"},
+                        {"123", "123.00"},
+                        {"", "0.00"},
+                        {".5", ".50"},
+                        {"+123456", "123,456.00"},
                         {"0012345", "0,012,345.00"}};
   for (const Case& c : cases) EXPECT_EQ(CurrencyToStrF(c.in), c.out) << c.in;
 }
@@ -145,8 +144,7 @@ TEST(AmountTextTest, DatesInTheActiveCodePage) {
   }
   platform::ScopedTextSettings big5({950, 1028});
   EXPECT_EQ(DisplayDate("20240131", false), Cp950(u8"2024年01月31日"));
-  EXPECT_EQ(DisplayDateTime("20240131102030", false, false, false),
-            Cp950(u8"2024年01月31日10時"));
+  EXPECT_EQ(DisplayDateTime("20240131102030", false, false, false), Cp950(u8"2024年01月31日10時"));
   EXPECT_EQ(Months2MHNO(25), Cp950(u8"2年零1個月"));
 }
 

@@ -30,18 +30,29 @@ TEST(CodePageTextTest, SystemSettings) {
 TEST(CodePageTextTest, SimplifiedAndTraditional) {
   EXPECT_EQ(GBToBig5(""), "");
   EXPECT_EQ(Big5ToGB(""), "");
-  EXPECT_EQ(GBToBig5("\xD6\xD0\xB9\xFA" "ab"), "\xA4\xA4\xB0\xEA" "ab");  // 中国 -> 中國
-  EXPECT_EQ(Big5ToGB("\xA4\xA4\xB0\xEA"), "\xD6\xD0\xB9\xFA");            // 中國 -> 中国
-  EXPECT_EQ(GBToBig5("\xCD\xF2"), "\xB8\x55");                            // 万 -> 萬
+  EXPECT_EQ(GBToBig5("\xD6\xD0\xB9\xFA"
+                     "ab"),
+            "\xA4\xA4\xB0\xEA"
+            "ab");                                              // 中国 -> 中國
+  EXPECT_EQ(Big5ToGB("\xA4\xA4\xB0\xEA"), "\xD6\xD0\xB9\xFA");  // 中國 -> 中国
+  EXPECT_EQ(GBToBig5("\xCD\xF2"), "\xB8\x55");                  // 万 -> 萬
   // A character that code page 950 lacks (堃, GBK 88 D2) comes back as "??".
-  EXPECT_EQ(GBToBig5("a\x88\xD2" "b"), "a??b");
+  EXPECT_EQ(GBToBig5("a\x88\xD2"
+                     "b"),
+            "a??b");
 }
 
 TEST(CodePageTextTest, GbkAndUtf8) {
   EXPECT_EQ(GBKToUtf8(""), "");
   EXPECT_EQ(Utf8ToGBK(""), "");
-  EXPECT_EQ(GBKToUtf8("\xD6\xD0" "a"), "\xE4\xB8\xAD" "a");  // 中
-  EXPECT_EQ(Utf8ToGBK("\xE4\xB8\xAD" "a"), "\xD6\xD0" "a");
+  EXPECT_EQ(GBKToUtf8("\xD6\xD0"
+                      "a"),
+            "\xE4\xB8\xAD"
+            "a");  // 中
+  EXPECT_EQ(Utf8ToGBK("\xE4\xB8\xAD"
+                      "a"),
+            "\xD6\xD0"
+            "a");
   EXPECT_EQ(GBKToUtf8(std::string("ab\0\xD6\xD0", 5)), "ab");
   EXPECT_EQ(Utf8ToGBK(std::string("x\0y", 3)), "x");
 }

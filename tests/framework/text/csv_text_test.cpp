@@ -3,18 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "../../platform/scratch_folder.h"
+#include "text_file_fixture.h"
 #include "types/qv_property_vector.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 QVProperty Record(std::initializer_list<std::pair<const QVString, QVString>> fields) {
   QVProperty record;
@@ -22,10 +16,11 @@ QVProperty Record(std::initializer_list<std::pair<const QVString, QVString>> fie
   return record;
 }
 
-class CsvTextTest : public ::testing::Test {
+using text_test::ReadBytes;
+
+class CsvTextTest : public text_test::TextFileTest {
  protected:
-  std::string Path() const { return scratch_.path() + "out.csv"; }
-  platform_test::ScratchFolder scratch_;
+  std::string Path() const { return TextFileTest::Path("out.csv"); }
 };
 
 TEST(CsvQuoteTest, QuotesOnlyWhatNeedsIt) {
@@ -62,7 +57,7 @@ TEST_F(CsvTextTest, EdgeCases) {
 
 TEST_F(CsvTextTest, AFailedWriteIsReported) {
   QVPropertyVector table;
-  EXPECT_FALSE(WriteCsvFile(table, scratch_.path() + "missing/out.csv", "A", ","));
+  EXPECT_FALSE(WriteCsvFile(table, TextFileTest::Path("missing/out.csv"), "A", ","));
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "../../platform/scratch_folder.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/literal_text.h"
+#include "text_file_fixture.h"
 
 namespace {
 
@@ -23,17 +23,10 @@ using platform::Cp936;
 using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
 
-const std::string kFilter =
-    Cp936(u8"文本文件(*.txt)|*.txt|加密文本文件(*.etxt)|*.etxt");
+const std::string kFilter = Cp936(u8"文本文件(*.txt)|*.txt|加密文本文件(*.etxt)|*.etxt");
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using text_test::ReadBytes;
+using text_test::WriteBytes;
 
 // Refuses every write and every deletion, as a full or read-only disk would.
 class RefusingFileSystem : public platform::ForwardingFileSystem {
@@ -47,12 +40,7 @@ class RefusingFileSystem : public platform::ForwardingFileSystem {
   }
 };
 
-class FileUtilsTest : public ::testing::Test {
- protected:
-  std::string Path(const std::string& name) const { return scratch_.path() + name; }
-
-  platform_test::ScratchFolder scratch_;
-};
+using FileUtilsTest = text_test::TextFileTest;
 
 TEST(FilePathTest, SuffixAndFileName) {
   EXPECT_EQ(GetSuffix("C:\\a.b\\file"), "B\\FILE");
@@ -133,11 +121,11 @@ TEST_F(FileUtilsTest, ReadFromFile) {
 
 TEST_F(FileUtilsTest, FoldersAndFiles) {
   EXPECT_TRUE(CreateDir(Path("one")));
-  EXPECT_FALSE(CreateDir(Path("one")));           // exists already
-  EXPECT_FALSE(CreateDir(Path("two/three")));     // one level only
+  EXPECT_FALSE(CreateDir(Path("one")));        // exists already
+  EXPECT_FALSE(CreateDir(Path("two/three")));  // one level only
   EXPECT_TRUE(IsFileExist(Path("one")));
   WriteBytes(Path("one/f"), "x");
-  EXPECT_TRUE(IsFileExist(Path("ONE\\F")));       // Windows form, letter case folded
+  EXPECT_TRUE(IsFileExist(Path("ONE\\F")));  // Windows form, letter case folded
   EXPECT_TRUE(RemoveFile(Path("one/f")));
   EXPECT_FALSE(RemoveFile(Path("one/f")));
   EXPECT_FALSE(IsFileExist(Path("one/f")));
@@ -254,8 +242,8 @@ TEST_F(FileDialogTest, SaveReportsAFileThatCannotBeReplaced) {
   const auto boxes = ui_->MessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, Path("busy.txt") + " exists, do you want to replace it?");
-  EXPECT_EQ(boxes[1].text,
-            "Fail to replace the file " + Path("busy.txt") + ", is it being used by other programs?");
+  EXPECT_EQ(boxes[1].text, "Fail to replace the file " + Path("busy.txt") +
+                               ", is it being used by other programs?");
   EXPECT_EQ(boxes[1].buttons, platform::MessageBoxButtons::kOk);
 }
 

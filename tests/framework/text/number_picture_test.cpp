@@ -16,8 +16,8 @@ TEST(NumberPictureTest, NumbersInPictures) {
     std::string digits;
   };
   const Case cases[] = {
-      {"123.45", "7D4", "1234500"}, {"-1.5", "7D4", "-015000"}, {"3.25%", "5D2", "00325"},
-      {"0", "7D4", "0000000"},      {"000", "7D4", "0000000"},  {"", "7D4", "0000000"},
+      {"123.45", "7D4", "1234500"}, {"-1.5", "7D4", "-015000"},    {"3.25%", "5D2", "00325"},
+      {"0", "7D4", "0000000"},      {"000", "7D4", "0000000"},     {"", "7D4", "0000000"},
       {"-0", "7D4", "0000000"},     {"12.345678", "5D2", "01234"}, {".5", "5D2", "00050"},
       {"  123 ", "5D2", "12300"},   {"-99.9", "5D2", "-9990"},
   };
@@ -33,8 +33,7 @@ TEST(NumberPictureTest, IntegerPartsThatDoNotFitAreRefused) {
       FormatNumberByPicture(number, picture);
       ADD_FAILURE() << number << " " << picture;
     } catch (const TException& error) {
-      EXPECT_EQ(error.GetMessage(),
-                std::string(number) + " does not fit the picture " + picture);
+      EXPECT_EQ(error.GetMessage(), std::string(number) + " does not fit the picture " + picture);
     }
   }
 }

@@ -64,9 +64,8 @@ TEST(SysDateTimeTest, ServerTimeAndDifference) {
   });
   clock.SetTimeDifference(-60000);
   EXPECT_EQ(clock.GetTimeDifference(), -60000);
-  AtSteadySecond([&](std::time_t now) {
-    return clock.GetDateTime() == LocalClockText(now - 60, false);
-  });
+  AtSteadySecond(
+      [&](std::time_t now) { return clock.GetDateTime() == LocalClockText(now - 60, false); });
   const TSysDateTime copy = clock;
   EXPECT_EQ(copy.GetTimeDifference(), -60000);
 }

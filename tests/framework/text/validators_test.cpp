@@ -17,18 +17,18 @@ struct Case {
 // GB and Big5 bytes of the words the province and city tests look for.
 const std::string kGbGuangDongSheng = "\xB9\xE3\xB6\xAB\xCA\xA1";  // 广东省
 const std::string kBig5TaiWanSheng = "\xA5\x78\xC6\x57\xAC\xD9";   // 台灣省
-const std::string kGbShi = "\xCA\xD0";                              // 市
-const std::string kBig5Shi = "\xA5\xAB";                            // 市
-const std::string kGbZiZhiQu = "\xD7\xD4\xD6\xCE\xC7\xF8";          // 自治区
-const std::string kBig5ZiZhiQu = "\xA6\xDB\xAA\x76\xB0\xCF";        // 自治區
-const std::string kGbDiQu = "\xB5\xD8\xC7\xF8";                     // 地区
-const std::string kBig5DiQu = "\xA6\x61\xB0\xCF";                   // 地區
-const std::string kGbTaiWan = "\xCC\xA8\xCD\xE5";                   // 台湾
-const std::string kBig5DanWei = "\xB3\xE6\xA6\xEC";                 // 單位
-const std::string kGbKouAn = "\xBF\xDA\xB0\xB6";                    // 口岸
-const std::string kBig5LinQu = "\xAA\x4C\xB0\xCF";                  // 林區
-const std::string kGbXian = "\xCF\xD8";                             // 县
-const std::string kBig5Xian = "\xBF\xA4";                           // 縣
+const std::string kGbShi = "\xCA\xD0";                             // 市
+const std::string kBig5Shi = "\xA5\xAB";                           // 市
+const std::string kGbZiZhiQu = "\xD7\xD4\xD6\xCE\xC7\xF8";         // 自治区
+const std::string kBig5ZiZhiQu = "\xA6\xDB\xAA\x76\xB0\xCF";       // 自治區
+const std::string kGbDiQu = "\xB5\xD8\xC7\xF8";                    // 地区
+const std::string kBig5DiQu = "\xA6\x61\xB0\xCF";                  // 地區
+const std::string kGbTaiWan = "\xCC\xA8\xCD\xE5";                  // 台湾
+const std::string kBig5DanWei = "\xB3\xE6\xA6\xEC";                // 單位
+const std::string kGbKouAn = "\xBF\xDA\xB0\xB6";                   // 口岸
+const std::string kBig5LinQu = "\xAA\x4C\xB0\xCF";                 // 林區
+const std::string kGbXian = "\xCF\xD8";                            // 县
+const std::string kBig5Xian = "\xBF\xA4";                          // 縣
 
 TEST(ValidatorsTest, DatesAndTimes) {
   const Case dates[] = {{"20000229", true},  {"19000229", false}, {"20240230", false},
@@ -45,10 +45,18 @@ TEST(ValidatorsTest, DatesAndTimes) {
 }
 
 TEST(ValidatorsTest, Currency) {
-  const Case cases[] = {{"9876543210987.65", true}, {"98765432109876", false}, {"-0.5", true},
-                        {"+.5", false},             {"5.", true},              {"1.234", false},
-                        {"1,000", false},           {"", false},               {"-", false},
-                        {"+12", true},              {"1.2.3", false},          {" 1", false}};
+  const Case cases[] = {{"9876543210987.65", true},
+                        {"98765432109876", false},
+                        {"-0.5", true},
+                        {"+.5", false},
+                        {"5.", true},
+                        {"1.234", false},
+                        {"1,000", false},
+                        {"", false},
+                        {"-", false},
+                        {"+12", true},
+                        {"1.2.3", false},
+                        {" 1", false}};
   for (const Case& c : cases) EXPECT_EQ(IsCurrency(c.text), c.expected) << c.text;
 }
 
@@ -139,8 +147,8 @@ TEST(ValidatorsTest, FrameworkCityTestsTheWholeSuffixOnACharacterBoundary) {
   const Case cases[] = {
       {"abc", false},
       {"", false},
-      {"xa", false},  // "a" is a Big5 trail byte of 地區, not a suffix
-      {"x\xD0", false},  // the trail byte of GB 市 alone
+      {"xa", false},                           // "a" is a Big5 trail byte of 地區, not a suffix
+      {"x\xD0", false},                        // the trail byte of GB 市 alone
       {std::string(20, 'a') + kGbShi, false},  // 22 bytes
       {std::string(19, 'a') + kGbShi, true},   // 21 bytes
       {"ab" + kGbShi, true},
