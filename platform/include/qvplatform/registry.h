@@ -155,8 +155,9 @@ QVP_API Registry& ProcessRegistry();
 QVP_API Registry* SetProcessRegistry(Registry* registry);
 
 // An open key, the C++ shape of a Win32 HKEY: a root and a key path on a registry. Opening checks
-// that the key exists; later calls report kNotFound when another thread or process deleted it.
-// Copyable; holds no system resource.
+// that the key exists; when another thread or process deletes it later, reads report kNotFound
+// and a write creates it again. Copyable; holds no system resource. Calls on a key that is not
+// open give kInvalidArgument.
 class QVP_API RegKey {
  public:
   RegKey() = default;
