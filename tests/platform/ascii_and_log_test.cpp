@@ -9,15 +9,9 @@
 namespace {
 
 TEST(Ascii, CaseAndClassesLeaveHighBytesAlone) {
-  const std::string gbk =
-      "\xD6\xD0"
-      "abcXYZ";  // a GBK character, then ASCII
-  EXPECT_EQ(platform::AsciiUpper(gbk),
-            "\xD6\xD0"
-            "ABCXYZ");
-  EXPECT_EQ(platform::AsciiLower(gbk),
-            "\xD6\xD0"
-            "abcxyz");
+  const std::string gbk = "\xD6\xD0" "abcXYZ";  // a GBK character, then ASCII
+  EXPECT_EQ(platform::AsciiUpper(gbk), "\xD6\xD0" "ABCXYZ");
+  EXPECT_EQ(platform::AsciiLower(gbk), "\xD6\xD0" "abcxyz");
   EXPECT_FALSE(platform::IsAsciiAlpha('\xC4'));
   EXPECT_FALSE(platform::IsAsciiSpace('\xA0'));
   EXPECT_TRUE(platform::IsHighByte('\x80'));
