@@ -30,9 +30,9 @@
 //   CR, LF or zero byte is refused with kInvalidArgument. The empty path is the root itself.
 //
 // Writes take an exclusive flock on "<file>.lock", re-read the file, change it and replace it
-// atomically (temporary file in the same folder, then rename), so two processes never lose each
-// other's writes and a reader never sees a half-written file. Reads use a cache per registry
-// object that is refreshed when the file's inode, size, mtime or ctime change.
+// atomically (FileSystem::WriteFile: temporary file in the same folder, then rename), so two
+// processes never lose each other's writes and a reader never sees a half-written file. Reads use a
+// cache per registry object that is refreshed when the file's inode, size, mtime or ctime change.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "qvplatform/api.h"
+#include "qvplatform/file_system.h"
 
 namespace platform {
 
@@ -116,7 +117,10 @@ class QVP_API Registry {
 class QVP_API FileRegistry final : public Registry {
  public:
   // folder: where the files live (created 0700 on the first write). A closing "/" is optional.
-  explicit FileRegistry(std::string folder);
+  // file_system: replaces the files (FileSystem::WriteFile); a test passes a forwarding wrapper
+  // to make a write fail. It must outlive the registry. Reading, the permission checks and the
+  // lock use the system directly, since they need the opened file's owner, mode and identity.
+  explicit FileRegistry(std::string folder, FileSystem& file_system = DefaultFileSystem());
   ~FileRegistry() override;
   FileRegistry(const FileRegistry&) = delete;
   FileRegistry& operator=(const FileRegistry&) = delete;
