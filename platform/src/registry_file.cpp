@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -30,7 +29,10 @@ namespace {
 // A registry file larger than this is taken as damaged and ignored.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+// "registry: cannot <what> \"<path>\": <cause>", in the platform's one form of file errors.
+std::string ErrnoNote(std::string_view what, const std::string& path, int error) {
+  return "registry: " + ErrnoStatus(what, path, error).error();
+}
 
 std::string ModeText(mode_t mode) {
   char text[8];
@@ -202,7 +204,7 @@ struct FileRegistry::State {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0) {
       if (errno == ENOENT) return RegStatus::kNotFound;
-      Refuse(file, "registry: cannot examine folder " + folder + ": " + ErrnoText(errno), notes);
+      Refuse(file, ErrnoNote("cannot examine the folder", folder, errno), notes);
       return RegStatus::kAccessDenied;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -226,9 +228,11 @@ struct FileRegistry::State {
     const std::string path = folder + file.name;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-      if (errno == ENOENT) return loaded;  // no file yet: an empty hive
-      Refuse(file, "registry: cannot open " + path + ": " + ErrnoText(errno) + "; ignored", notes);
-      loaded.status = errno == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
+      const int error = errno;
+      if (error == ENOENT) return loaded;  // no file yet: an empty hive
+      Refuse(file, ErrnoNote("cannot open", path, error) + "; ignored", notes);
+      // ELOOP: the file is a symbolic link, which could point anywhere.
+      loaded.status = error == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
       return loaded;
     }
     struct stat st;
@@ -252,14 +256,17 @@ struct FileRegistry::State {
       return loaded;
     }
     if (!ReadAll(fd.get(), &loaded.raw)) {
-      Refuse(file, "registry: cannot read " + path + ": " + ErrnoText(errno) + "; ignored", notes);
+      Refuse(file, ErrnoNote("cannot read", path, errno) + "; ignored", notes);
       loaded.status = RegStatus::kIoError;
       return loaded;
     }
     std::vector<std::string> errors;
     loaded.hive = Hive::Parse(loaded.raw, &errors);
     loaded.damaged = !errors.empty();
-    for (const std::string& error : errors) notes.Add("registry: " + path + " " + error);
+    // The damage of the version that is cached was reported when it was read.
+    if (!file.cached || !(file.stamp == loaded.stamp)) {
+      for (const std::string& error : errors) notes.Add("registry: " + path + " " + error);
+    }
     file.last_problem.clear();
     return loaded;
   }
@@ -310,7 +317,7 @@ struct FileRegistry::State {
     RegStatus folder_status = CheckFolder(file, notes);
     if (folder_status == RegStatus::kNotFound) {
       if (!MakeFolders(folder)) {
-        notes.Add("registry: cannot create folder " + folder + ": " + ErrnoText(errno));
+        notes.Add(ErrnoNote("cannot create the folder", folder, errno));
         return RegStatus::kIoError;
       }
       folder_status = CheckFolder(file, notes);
@@ -320,7 +327,7 @@ struct FileRegistry::State {
     const std::string path = folder + file.name;
     FileLock lock(path + ".lock");
     if (!lock.locked()) {
-      notes.Add("registry: cannot lock " + path + ".lock: " + ErrnoText(errno));
+      notes.Add(ErrnoNote("cannot lock", path + ".lock", errno));
       return RegStatus::kIoError;
     }
     LoadedFile loaded = Load(file, notes);

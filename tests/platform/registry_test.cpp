@@ -311,7 +311,8 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedLoggedAndKeptOnRewrite) {
   ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, "Good", RegValue::Sz("new", "value")),
             RegStatus::kOk);
   EXPECT_EQ(ReadFile(MachineFile() + ".damaged"), damaged);
-  EXPECT_TRUE(log.Contains(".damaged"));
+  ASSERT_EQ(log.lines().size(), 13u) << testing::PrintToString(log.lines());
+  EXPECT_NE(log.lines().back().find(".damaged"), std::string::npos);
   EXPECT_EQ(ReadFile(MachineFile()),
             "[Good]\na=sz:one\nh=dword:17\nnew=sz:value\n\n[Good\\Child]\ni=sz:two\n");
 }
@@ -362,6 +363,19 @@ TEST_F(RegistryTest, FolderThatOthersCanWriteIsIgnored) {
   ASSERT_EQ(::chmod(Folder().c_str(), 0700), 0);
   EXPECT_EQ(registry_.QueryValue(kHKeyCurrentUser, "K", "n", &value), RegStatus::kOk);
   EXPECT_EQ(value.text, "v");
+}
+
+TEST_F(RegistryTest, SymbolicLinkInPlaceOfTheFileIsIgnored) {
+  ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, "K", RegValue::Sz("n", "v")), RegStatus::kOk);
+  std::filesystem::rename(MachineFile(), Folder() + "elsewhere.reg");
+  std::filesystem::create_symlink(Folder() + "elsewhere.reg", MachineFile());
+  LogCapture log;
+  RegValue value;
+  EXPECT_EQ(registry_.QueryValue(kHKeyLocalMachine, "K", "n", &value), RegStatus::kNotFound);
+  EXPECT_EQ(registry_.SetValue(kHKeyLocalMachine, "K", RegValue::Sz("n", "w")),
+            RegStatus::kAccessDenied);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(MachineFile()));
 }
 
 // Both processes write under one key at once; neither loses a write and each sees the other's.

@@ -4,8 +4,9 @@
 // Roots are Windows' predefined handle values: HKEY_LOCAL_MACHINE (0x80000002, file
 // "machine.reg") and HKEY_CURRENT_USER (0x80000001, file "user.reg"). The folder is
 // $QVSDK_REGISTRY_DIR, else ${XDG_CONFIG_HOME:-~/.config}/qvsdk/ (created 0700, files 0600).
-// A folder or file that someone other than the user (or root) can write is ignored with a logged
-// error: it reads as empty and is never written.
+// A folder or file that someone other than the user (or root) can write, and a symbolic link in
+// place of a file, are ignored with a logged error (once while they stay so): they read as empty
+// and are never written (kAccessDenied).
 //
 // File format (UTF-8 or any 8-bit text; bytes are kept as they are):
 //
