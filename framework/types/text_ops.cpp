@@ -68,16 +68,19 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+// Moves i over leading white space and an optional sign, as the C number readers do; true for
+// a minus sign.
+bool SkipSpaceAndSign(std::string_view s, size_t& i) {
+  while (i < s.size() && platform::IsAsciiSpace(s[i])) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) return s[i++] == '-';
+  return false;
+}
+
 // sscanf "%x" into a 32-bit unsigned: white space, an optional sign, an optional 0x prefix, then
 // hexadecimal digits as far as they go; the value keeps its low 32 bits.
 uint32_t ScanHex(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && platform::IsAsciiSpace(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipSpaceAndSign(s, i);
   if (i + 2 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
       HexDigitValue(s[i + 2]) >= 0) {
     i += 2;
@@ -94,12 +97,7 @@ uint32_t ScanHex(std::string_view s) {
 // atol with a 32-bit long: white space, an optional sign, decimal digits as far as they go.
 int32_t ScanDecimal(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && platform::IsAsciiSpace(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
+  const bool negative = SkipSpaceAndSign(s, i);
   int64_t value = 0;
   const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
   for (; i < s.size() && platform::IsAsciiDigit(s[i]); ++i) {
@@ -163,8 +161,8 @@ std::string FixedFromFcvt(double value, int decimals) {
 std::string DoubleToFixed6(double value) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   std::string out(330, '\0');
-  const auto r = std::to_chars(out.data(), out.data() + out.size(), value,
-                               std::chars_format::fixed, 6);
+  const auto r =
+      std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, 6);
   out.resize(static_cast<size_t>(r.ptr - out.data()));
   return out;
 }

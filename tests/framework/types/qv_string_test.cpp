@@ -2,8 +2,8 @@
 #include "types/qv_string.h"
 
 #include <gtest/gtest.h>
-#include <clocale>
 
+#include <clocale>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +23,11 @@ TEST(QVStringTest, CaseMappingIsByteWise) {
   EXPECT_EQ(QVString("ABC-xyz").LowerCase(), "abc-xyz");
   EXPECT_EQ(QVString("ABC-xyz").UpperCase(), "ABC-XYZ");
   // A double-byte character whose second byte lies in A-Z has that byte changed too.
-  EXPECT_EQ(QVString("\x81" "A").LowerCase(), "\x81" "a");
+  EXPECT_EQ(QVString("\x81"
+                     "A")
+                .LowerCase(),
+            "\x81"
+            "a");
   EXPECT_EQ(QVString::ToUpper("\xC4\xE3x"), "\xC4\xE3X");
   EXPECT_EQ(QVString::ToLower("Q\xB0"), "q\xB0");
 }
@@ -41,7 +45,12 @@ TEST(QVStringTest, TrimRemovesBlanksOnly) {
 }
 
 TEST(QVStringTest, ReplaceDoesNotOverlapNorSearchInsertedText) {
-  struct Case { const char* text; const char* from; const char* to; const char* expected; };
+  struct Case {
+    const char* text;
+    const char* from;
+    const char* to;
+    const char* expected;
+  };
   const std::vector<Case> cases = {
       {"aaa", "aa", "b", "ba"},
       {"aaa", "a", "aa", "aaaaaa"},
@@ -86,16 +95,32 @@ TEST(QVStringTest, FindRejectsMatchesInsideDoubleByteCharacters) {
       // only the lead byte is counted, and the count runs on from one rejected occurrence to
       // the next instead of restarting.
       // 81 40 | 40: the count before the real "@" at 2 stays odd, so it is rejected too.
-      {"\x81\x40" "@", "@", -1},
-      {"\x81\x40" "x@", "@", -1},
+      {"\x81\x40"
+       "@",
+       "@", -1},
+      {"\x81\x40"
+       "x@",
+       "@", -1},
       // 81 40 | 81 40: the "@" at 1 is rejected (count 1); before the one at 3 the count is 2.
       {"\x81@\x81@", "@", 3},
-      {"\x81\x40\x81\x40" "@", "@", 3},
-      {"\x81" "A\x81" "A", "A", 3},
+      {"\x81\x40\x81\x40"
+       "@",
+       "@", 3},
+      {"\x81"
+       "A\x81"
+       "A",
+       "A", 3},
       // 81 41 | 78 | 81 81 | 41: counts 1, then 3 at position 5; nothing further on.
-      {"\x81" "Ax\x81\x81" "A", "A", -1},
-      {"\xD6\xD0\xCE\xC4" "abc", "abc", 4},
-      {"ab\xD6\xD0" "ab", "ab", 0},
+      {"\x81"
+       "Ax\x81\x81"
+       "A",
+       "A", -1},
+      {"\xD6\xD0\xCE\xC4"
+       "abc",
+       "abc", 4},
+      {"ab\xD6\xD0"
+       "ab",
+       "ab", 0},
   };
   for (const FindCase& c : cases) {
     EXPECT_EQ(QVString(c.text).Find(c.sub), c.expected) << "text bytes: " << c.text.size();
@@ -126,8 +151,8 @@ TEST(QVStringTest, CheckLengthComparesUnsigned) {
   EXPECT_FALSE(QVString("").CheckLength(1, 5));
   EXPECT_TRUE(QVString("abc").CheckLength(3, 3));
   EXPECT_FALSE(QVString("abcd").CheckLength(1, 3));
-  EXPECT_TRUE(QVString("abc").CheckLength(1, -1));   // max read as 0xFFFFFFFF
-  EXPECT_FALSE(QVString("abc").CheckLength(-1, 10)); // min read as 0xFFFFFFFF
+  EXPECT_TRUE(QVString("abc").CheckLength(1, -1));    // max read as 0xFFFFFFFF
+  EXPECT_FALSE(QVString("abc").CheckLength(-1, 10));  // min read as 0xFFFFFFFF
 }
 
 TEST(QVStringTest, IsPrintable) {
@@ -142,12 +167,31 @@ TEST(QVStringTest, IsPrintable) {
 }
 
 TEST(QVStringTest, ToIntReadsDecimalAndHexLikeC) {
-  struct Case { const char* text; int expected; };
+  struct Case {
+    const char* text;
+    int expected;
+  };
   const std::vector<Case> cases = {
-      {"0x1A", 26}, {"0X1a", 26}, {"0X", 0}, {"0x", 0}, {"0xg", 0}, {"0x 1F", 31},
-      {"0xFFFFFFFF", -1}, {"0x80000000", INT32_MIN}, {"12abc", 12}, {"-5", -5}, {"+7", 7},
-      {"", 0}, {"abc", 0}, {" 0x1F", 0}, {"  42", 42}, {"\t-3x", -3}, {"0012", 12},
-      {"99999999999", INT32_MAX}, {"-99999999999", INT32_MIN}, {"1.9", 1},
+      {"0x1A", 26},
+      {"0X1a", 26},
+      {"0X", 0},
+      {"0x", 0},
+      {"0xg", 0},
+      {"0x 1F", 31},
+      {"0xFFFFFFFF", -1},
+      {"0x80000000", INT32_MIN},
+      {"12abc", 12},
+      {"-5", -5},
+      {"+7", 7},
+      {"", 0},
+      {"abc", 0},
+      {" 0x1F", 0},
+      {"  42", 42},
+      {"\t-3x", -3},
+      {"0012", 12},
+      {"99999999999", INT32_MAX},
+      {"-99999999999", INT32_MIN},
+      {"1.9", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QVString(c.text).ToInt(), c.expected) << c.text;
@@ -165,19 +209,26 @@ TEST(QVStringTest, ToDoubleReadsTheLongestPrefix) {
 TEST(QVStringTest, NumberTextsIgnoreTheProcessLocale) {
   // A host program may set a locale whose decimal point is a comma.
   const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
   EXPECT_DOUBLE_EQ(QVString("1.5").ToDouble(), 1.5);
   EXPECT_EQ(QVString::FromDouble(1.5, 2), "1.50");
-  if (set != nullptr) std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(QVStringTest, FromIntAndFromDouble) {
   EXPECT_EQ(QVString::FromInt(0), "0");
   EXPECT_EQ(QVString::FromInt(-123), "-123");
   EXPECT_EQ(QVString::FromInt(INT32_MIN), "-2147483648");
-  struct Case { double value; int decimals; const char* expected; };
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  };
   const std::vector<Case> cases = {
-      {3.14159, 2, "3.14"}, {0.05, 2, "0.05"}, {-0.05, 2, "-0.05"}, {-0.5, 2, "-0.50"},
-      {12, 2, "12.00"},     {0.999, 2, "1.00"}, {3.7, 0, "4."},      {0.001, 2, "0.00"},
+      {3.14159, 2, "3.14"},  {0.05, 2, "0.05"},
+      {-0.05, 2, "-0.05"},   {-0.5, 2, "-0.50"},
+      {12, 2, "12.00"},      {0.999, 2, "1.00"},
+      {3.7, 0, "4."},        {0.001, 2, "0.00"},
       {123.456, 1, "123.5"}, {1e15, 2, "1000000000000000.00"},
   };
   for (const Case& c : cases) {
