@@ -10,7 +10,6 @@ namespace {
 constexpr int kFirstChunk = 20480;
 constexpr int kStepChunk = 10240;
 
-
 // A line of the table text is a comment when its first byte other than blank or TAB is "#" or ";".
 bool IsCommentLine(const std::string& text, size_t begin, size_t end) {
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
