@@ -1,5 +1,6 @@
 #include "config/qv_ini.h"
 
+#include "types/line_break_markers.h"
 #include "types/qv_string_buffer.h"
 #include "types/qv_string_vector.h"
 
@@ -33,10 +34,7 @@ void QVIni::ParseRecordLine(const QVString& line, QVProperty& record) const {
     const size_t eq = item.find('=');
     if (eq == std::string::npos) continue;
     const QVString key = QVString(item.substr(0, eq)).Trim();
-    const QVString value = QVString(item.substr(eq + 1))
-                               .Replace(CRMarker(), "\r\n")
-                               .Replace(LFMarker(), "\n")
-                               .Trim();
+    const QVString value = QVString(RestoreLineBreaks(item.substr(eq + 1))).Trim();
     record[key] = value;
   }
 }

@@ -48,8 +48,8 @@ void QVIniPlus::Parse(const QVString& text) {
     (*this)[pendingName] = table;
   };
   const auto headerName = [&] {
-    return QVString(text.substr(static_cast<size_t>(nameStart),
-                                static_cast<size_t>(nameEnd - nameStart + 1)));
+    return QVString(
+        text.substr(static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart + 1)));
   };
 
   const auto size = static_cast<std::ptrdiff_t>(text.size());

@@ -2,6 +2,7 @@
 
 #include "text/return_codes.h"
 #include "types/container_codec.h"
+#include "types/line_break_markers.h"
 #include "types/shared_constants.h"
 #include "types/str_util.h"
 #include "types/t_string_buffer.h"
@@ -23,16 +24,14 @@ TIniPlus::TIniPlus()
 
 void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
   Clear();
-  const std::string working = prepareLineBreaks ? ReplaceRetChar(text, crMarker_, lfMarker_)
-                                                : StrUtil::TrimEx(text);
+  const std::string working =
+      prepareLineBreaks ? ReplaceRetChar(text, crMarker_, lfMarker_) : StrUtil::TrimEx(text);
   std::vector<std::string> lines;
   SplitLines(working, lines);
   std::string current;
   RecordList pending;
   for (const std::string& raw : lines) {
-    std::string line = StrUtil::Trim(raw);
-    line = StrUtil::Replace(line, crMarker_, "\r\n");
-    line = StrUtil::Replace(line, lfMarker_, "\n");
+    const std::string line = RestoreLineBreaks(StrUtil::Trim(raw));
     // An empty record is written as " ;" alone, which reads back as the comment ";": such a
     // record is lost in a round trip. The format keeps that.
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;

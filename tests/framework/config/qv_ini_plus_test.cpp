@@ -126,11 +126,9 @@ TEST(QVIniPlusRecords, PutFieldAndPutProperty) {
   packet.PutField("S", "d", "4", 9);   // appends
   packet.PutProperty("S", Record({{"e", "5"}}), 1);
   packet.PutProperty("S", Record({{"f", "6"}}), -1);
-  EXPECT_EQ(Content(packet), (Sections{{"S",
-                                        {{{"a", "1"}, {"b", "2"}},
-                                         {{"e", "5"}},
-                                         {{"d", "4"}},
-                                         {{"f", "6"}}}}}));
+  EXPECT_EQ(
+      Content(packet),
+      (Sections{{"S", {{{"a", "1"}, {"b", "2"}}, {{"e", "5"}}, {{"d", "4"}}, {{"f", "6"}}}}}));
   packet.PutProperty("S", packet["S"][0], 0);
   packet.PutProperty("S", packet["S"][0], 9);
   EXPECT_EQ(packet.GetSectionSize("S"), 5);
