@@ -36,16 +36,18 @@ class QVIniAncestor : public QVMap<QVString, Value> {
   // the content unchanged, when the file cannot be opened or reads short.
   virtual bool LoadFromFile(const QVString& path) {
     std::string bytes;
-    if (!config_file_io::ReadWholeFile(path, false, bytes)) return false;
+    if (!config_file_io::ReadWholeFile(platform::DefaultFileSystem(), path, false, bytes))
+      return false;
     Parse(QVString(config_file_io::TextUpToNul(bytes)));
     return true;
   }
 
-  // Writes ToString() to the file, replacing its content (update makes no difference: the file is
-  // created or truncated either way). True when every byte was written.
+  // Writes ToString() to the file, replacing its content atomically (update makes no difference:
+  // the file is created or replaced either way). True when every byte was written; on failure the
+  // file keeps its old content.
   virtual bool SaveToFile(const QVString& path, bool update) {
     (void)update;
-    return config_file_io::WriteWholeFile(path, ToString());
+    return config_file_io::WriteWholeFile(platform::DefaultFileSystem(), path, ToString());
   }
 
  protected:

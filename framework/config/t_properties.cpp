@@ -7,7 +7,8 @@
 
 bool TProperties::Load(const std::string& path, bool create) {
   std::string bytes;
-  if (!config_file_io::ReadWholeFile(path, create, bytes)) return false;
+  if (!config_file_io::ReadWholeFile(platform::DefaultFileSystem(), path, create, bytes))
+    return false;
   const std::string text = config_file_io::TextUpToNul(bytes);
   return LoadFromStream(text.c_str(), -1);
 }
@@ -16,7 +17,7 @@ bool TProperties::Save(const std::string& path, const std::string& comment) {
   std::string text;
   if (!comment.empty()) text = "#" + comment + "\r\n";
   text += ToString();
-  return config_file_io::WriteWholeFile(path, text);
+  return config_file_io::WriteWholeFile(platform::DefaultFileSystem(), path, text);
 }
 
 bool TProperties::LoadFromStream(const char* text, int length) {

@@ -21,7 +21,7 @@ class TProperties {
   // false, with the set empty, when a line is malformed. The text ends at a NUL byte of the file.
   virtual bool Load(const std::string& path, bool create);
   // Writes "#" + comment + CR LF (when comment is not empty) and ToString() to the file, replacing
-  // it. True when every byte was written.
+  // it atomically. True when every byte was written; on failure the file keeps its old content.
   virtual bool Save(const std::string& path, const std::string& comment);
 
   // Replaces the set by the parse of the first length bytes of text; length -1 means up to the
