@@ -18,14 +18,19 @@ namespace platform {
 namespace {
 
 // What this layer has loaded: the dynamic linker's handle, the canonical file and the number of
-// loads not yet undone. Guarded by g_modules_mutex. The dynamic linker is never called with the
-// lock held when it may run a module's code (dlopen, dlclose), because a module's constructor
-// may load another module.
+// loads not yet undone.
+//
+// One lock guards the table and every call into the dynamic linker (dlopen, dlclose and the
+// look-ups), so that a handle found in the table stays valid while it is used and the table
+// always agrees with what is loaded. The lock is recursive because a module's constructor or
+// destructor, run inside dlopen or dlclose, may load, bind or free another module on the same
+// thread. The dynamic linker takes its own lock inside ours, never the other way round; the code
+// of a module that is not a constructor or destructor (QvProcByOrdinal) runs without the lock.
 struct LoadedFile {
   std::string path;
   unsigned loads = 0;
 };
-std::mutex g_modules_mutex;
+std::recursive_mutex g_modules_mutex;
 std::unordered_map<void*, LoadedFile>& Modules() {
   static auto* modules = new std::unordered_map<void*, LoadedFile>();  // outlives static teardown
   return *modules;
@@ -41,9 +46,7 @@ void SetError(ModuleErrorKind kind, std::string text) {
 }
 
 void* LinkerHandle(ModuleHandle module) { return reinterpret_cast<void*>(module); }
-ModuleHandle ToHandle(void* linker_handle) {
-  return reinterpret_cast<ModuleHandle>(linker_handle);
-}
+ModuleHandle ToHandle(void* linker_handle) { return reinterpret_cast<ModuleHandle>(linker_handle); }
 
 // Runs a body and turns an escaping exception (an allocation failure) into the thread's error.
 template <typename Result, typename Body>
@@ -98,7 +101,7 @@ std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file)
     if (resolved) canonical = CanonicalPath(*resolved);
     if (!canonical) return std::nullopt;
   }
-  std::lock_guard<std::mutex> lock(g_modules_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
   for (const auto& [handle, loaded] : Modules()) {
     const bool match =
         canonical ? loaded.path == *canonical : PathEndsWithNoCase(loaded.path, file);
@@ -113,13 +116,19 @@ const std::string& SystemSqlitePath() {
   static const std::string path = [] {
     static const char* const kFolders[] = {
 #if defined(__x86_64__)
-        "/usr/lib/x86_64-linux-gnu/", "/lib/x86_64-linux-gnu/",
+      "/usr/lib/x86_64-linux-gnu/",
+      "/lib/x86_64-linux-gnu/",
 #elif defined(__aarch64__)
-        "/usr/lib/aarch64-linux-gnu/", "/lib/aarch64-linux-gnu/",
+      "/usr/lib/aarch64-linux-gnu/",
+      "/lib/aarch64-linux-gnu/",
 #elif defined(__i386__)
-        "/usr/lib/i386-linux-gnu/", "/lib/i386-linux-gnu/",
+      "/usr/lib/i386-linux-gnu/",
+      "/lib/i386-linux-gnu/",
 #endif
-        "/usr/lib64/", "/lib64/", "/usr/lib/", "/lib/",
+      "/usr/lib64/",
+      "/lib64/",
+      "/usr/lib/",
+      "/lib/",
     };
     for (const char* folder : kFolders) {
       std::optional<std::string> canonical = CanonicalPath(std::string(folder) + "libsqlite3.so.0");
@@ -185,7 +194,7 @@ std::optional<std::string> FindModuleFile(std::string_view name, const std::stri
 }
 
 // The module's own definition of a symbol: dlsym also searches the libraries a module depends
-// on, whose exports are not the module's. Call with the lock held (the handle stays valid).
+// on, whose exports are not the module's. Call with the lock held.
 void* OwnSymbol(void* linker_handle, const char* symbol) {
   void* address = ::dlsym(linker_handle, symbol);
   if (address == nullptr) return nullptr;
@@ -202,7 +211,7 @@ void* OwnSymbol(void* linker_handle, const char* symbol) {
 // Looks a symbol up in a module loaded here; the module's path comes back for error texts
 // (empty, with the error set, for an unknown handle).
 void* LookUpOwnSymbol(ModuleHandle module, const std::string& symbol, std::string* path) {
-  std::lock_guard<std::mutex> lock(g_modules_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
   auto it = Modules().find(LinkerHandle(module));
   if (module == nullptr || it == Modules().end()) {
     SetError(ModuleErrorKind::kBadHandle, "not a handle of a loaded module");
@@ -233,6 +242,7 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
                "module path outside the installation: " + *path);
       return nullptr;
     }
+    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
     void* linker_handle = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (linker_handle == nullptr) {
       const char* reason = ::dlerror();
@@ -240,10 +250,14 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
                "cannot load module " + *path + ": " + (reason ? reason : "unknown error"));
       return nullptr;
     }
-    std::lock_guard<std::mutex> lock(g_modules_mutex);
-    LoadedFile& loaded = Modules()[linker_handle];
-    if (loaded.loads == 0) loaded.path = *path;
-    ++loaded.loads;
+    try {
+      LoadedFile& loaded = Modules()[linker_handle];
+      if (loaded.loads == 0) loaded.path = *path;
+      ++loaded.loads;
+    } catch (...) {
+      ::dlclose(linker_handle);  // the table could not count this load
+      throw;
+    }
     return ToHandle(linker_handle);
   });
 }
@@ -251,15 +265,13 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
 bool FreeModule(ModuleHandle module) noexcept {
   return Guarded<bool>(false, [&] {
     ClearError();
-    {
-      std::lock_guard<std::mutex> lock(g_modules_mutex);
-      auto it = Modules().find(LinkerHandle(module));
-      if (module == nullptr || it == Modules().end()) {
-        SetError(ModuleErrorKind::kBadHandle, "not a handle of a loaded module");
-        return false;
-      }
-      if (--it->second.loads == 0) Modules().erase(it);
+    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+    auto it = Modules().find(LinkerHandle(module));
+    if (module == nullptr || it == Modules().end()) {
+      SetError(ModuleErrorKind::kBadHandle, "not a handle of a loaded module");
+      return false;
     }
+    if (--it->second.loads == 0) Modules().erase(it);
     // Each load opened the module once, so each free closes it once; the dynamic linker unloads
     // it with the last close.
     if (::dlclose(LinkerHandle(module)) != 0) {
@@ -319,7 +331,7 @@ ModuleHandle FindLoadedModule(std::string_view name) noexcept {
 
 std::string ModuleFilePath(ModuleHandle module) noexcept {
   try {
-    std::lock_guard<std::mutex> lock(g_modules_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
     auto it = Modules().find(LinkerHandle(module));
     return it == Modules().end() ? std::string() : it->second.path;
   } catch (...) {

@@ -1,7 +1,6 @@
 #include "qvplatform/modules.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "qvplatform/installation.h"
+#include "temp_installation.h"
 
 namespace {
 
@@ -18,27 +18,9 @@ using platform::ModuleHandle;
 using IntFunction = int32_t (*)(int32_t);
 using AddFunction = int32_t (*)(int32_t, int32_t);
 
-// A temporary installation: <root>/inst/ with Bin/ (holding copies of the test modules) and
-// Plugin/, set as the process's installation folder for the length of a test.
+// Each test runs in a temporary installation of its own.
 class ModulesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qv_modules_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = fs::canonical(pattern);
-    install_ = root_ / "inst";
-    fs::create_directories(install_ / "Bin");
-    fs::create_directories(install_ / "Plugin");
-    fs::copy_file(QV_TEST_ORDINAL_MODULE, install_ / "Bin" / "libQvTestOrdinals.so");
-    fs::copy_file(QV_TEST_PLAIN_MODULE, install_ / "Bin" / "libQvTestPlain.so");
-    platform::SetInstallPathForTesting(install_.string());
-  }
-
-  void TearDown() override {
-    platform::SetInstallPathForTesting(std::nullopt);
-    fs::remove_all(root_);
-  }
-
   // Loads a module that the test expects to load, reporting the loader's error otherwise.
   ModuleHandle MustLoad(const std::string& name) {
     ModuleHandle module = platform::LoadModule(name);
@@ -46,10 +28,11 @@ class ModulesTest : public ::testing::Test {
     return module;
   }
 
-  std::string BinFile(const std::string& file) const { return (install_ / "Bin" / file).string(); }
+  std::string BinFile(const std::string& file) const { return installation_.BinFile(file); }
 
-  fs::path root_;
-  fs::path install_;
+  qvtest::TempInstallation installation_;
+  const fs::path& root_ = installation_.root();
+  const fs::path& install_ = installation_.install();
 };
 
 TEST_F(ModulesTest, BindsByOrdinalAndByName) {
@@ -77,12 +60,14 @@ TEST_F(ModulesTest, MissingEntriesNameTheModuleAndTheEntry) {
   EXPECT_EQ(platform::BindByOrdinal(module, 2), nullptr);
   platform::ModuleError error = platform::LastModuleError();
   EXPECT_EQ(error.kind, ModuleErrorKind::kMissingEntry);
-  EXPECT_EQ(error.text, "module " + BinFile("libQvTestOrdinals.so") + " has no entry for ordinal 2");
+  EXPECT_EQ(error.text,
+            "module " + BinFile("libQvTestOrdinals.so") + " has no entry for ordinal 2");
 
   EXPECT_EQ(platform::BindByName(module, "QvTestSubtract"), nullptr);
   error = platform::LastModuleError();
   EXPECT_EQ(error.kind, ModuleErrorKind::kMissingEntry);
-  EXPECT_EQ(error.text, "module " + BinFile("libQvTestOrdinals.so") + " has no entry \"QvTestSubtract\"");
+  EXPECT_EQ(error.text,
+            "module " + BinFile("libQvTestOrdinals.so") + " has no entry \"QvTestSubtract\"");
 
   // A later success clears the error.
   EXPECT_NE(platform::BindByOrdinal(module, 1), nullptr);
@@ -165,10 +150,10 @@ TEST_F(ModulesTest, FilesOutsideTheInstallationAreRefused) {
   fs::copy_file(QV_TEST_ORDINAL_MODULE, root_ / "libOutside.so");
   fs::create_symlink(root_ / "libOutside.so", install_ / "Bin" / "libLinked.so");
   const std::string kNames[] = {
-      QV_TEST_ORDINAL_MODULE,                   // the built file, absolute
-      (root_ / "libOutside.so").string(),       // absolute, beside the installation
-      "..\\..\\Outside.dll",                    // relative, climbing out of Bin
-      "Linked.dll",                             // inside, but a link to a file outside
+      QV_TEST_ORDINAL_MODULE,              // the built file, absolute
+      (root_ / "libOutside.so").string(),  // absolute, beside the installation
+      "..\\..\\Outside.dll",               // relative, climbing out of Bin
+      "Linked.dll",                        // inside, but a link to a file outside
   };
   for (const std::string& name : kNames) {
     EXPECT_EQ(platform::LoadModule(name), nullptr) << name;
