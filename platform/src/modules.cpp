@@ -4,6 +4,7 @@
 #include <link.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -29,8 +30,10 @@ namespace {
 struct LoadedFile {
   std::string path;
   unsigned loads = 0;
+  uint64_t first_load = 0;  // order of loading, so that the oldest of two namesakes wins
 };
 std::recursive_mutex g_modules_mutex;
+uint64_t g_load_count = 0;
 std::unordered_map<void*, LoadedFile>& Modules() {
   static auto* modules = new std::unordered_map<void*, LoadedFile>();  // outlives static teardown
   return *modules;
@@ -93,7 +96,7 @@ bool PathEndsWithNoCase(std::string_view path, std::string_view relative) {
 }
 
 // The loaded module whose file a name means: a relative file name matches the end of its path,
-// an absolute one the whole canonical path. Takes the lock.
+// an absolute one the whole canonical path; of two, the one loaded first. Takes the lock.
 std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file) {
   std::optional<std::string> canonical;
   if (!file.empty() && file.front() == '/') {
@@ -102,12 +105,17 @@ std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file)
     if (!canonical) return std::nullopt;
   }
   std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+  std::optional<std::pair<void*, std::string>> found;
+  uint64_t found_order = 0;
   for (const auto& [handle, loaded] : Modules()) {
     const bool match =
         canonical ? loaded.path == *canonical : PathEndsWithNoCase(loaded.path, file);
-    if (match) return std::make_pair(handle, loaded.path);
+    if (match && (!found || loaded.first_load < found_order)) {
+      found = std::make_pair(handle, loaded.path);
+      found_order = loaded.first_load;
+    }
   }
-  return std::nullopt;
+  return found;
 }
 
 // The system's SQLite library (canonical path), which stands in for "sqlite3.dll" when the
@@ -252,7 +260,10 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
     }
     try {
       LoadedFile& loaded = Modules()[linker_handle];
-      if (loaded.loads == 0) loaded.path = *path;
+      if (loaded.loads == 0) {
+        loaded.path = *path;
+        loaded.first_load = ++g_load_count;
+      }
       ++loaded.loads;
     } catch (...) {
       ::dlclose(linker_handle);  // the table could not count this load

@@ -178,12 +178,19 @@ TEST_F(ModulesTest, ABareNameFindsAModuleAlreadyLoadedFromElsewhere) {
   EXPECT_EQ(platform::FindLoadedModule("qvplugin.DLL"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("plugin\\QvPlugin.dll"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("Bin\\QvPlugin.dll"), nullptr);
+  // A namesake loaded later from another folder does not replace the first.
+  fs::create_directories(install_ / "Data");
+  fs::copy_file(QV_TEST_ORDINAL_MODULE, install_ / "Data" / "libQvPlugin.so");
+  ModuleHandle namesake = MustLoad(install_.string() + "/Data/libQvPlugin.so");
+  EXPECT_NE(namesake, loaded);
   ModuleHandle again = MustLoad("QVPLUGIN.dll");
   EXPECT_EQ(again, loaded);
   EXPECT_NE(platform::BindByOrdinal(again, 7), nullptr);
 
   EXPECT_TRUE(platform::FreeModule(again));
   EXPECT_TRUE(platform::FreeModule(loaded));
+  EXPECT_EQ(platform::FindLoadedModule("QvPlugin.dll"), namesake);
+  EXPECT_TRUE(platform::FreeModule(namesake));
   EXPECT_EQ(platform::LoadModule("QvPlugin.dll"), nullptr);
 }
 
