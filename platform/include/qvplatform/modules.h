@@ -15,8 +15,9 @@
 // Modules are opened by absolute path with RTLD_NOW | RTLD_LOCAL.
 //
 // Failures return a null handle, a null entry or false, and leave a text that names the file and
-// the missing entry in the calling thread's last module error; success clears it. No function
-// here throws. All functions are thread-safe.
+// the missing entry in the calling thread's last module error; success clears it. The loading,
+// binding and freeing functions never throw (they are noexcept); the name mappings and
+// LastModuleError can only fail to allocate their text. All functions are thread-safe.
 #pragma once
 
 #include <string>
