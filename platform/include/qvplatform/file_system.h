@@ -1,0 +1,126 @@
+// The one seam through which the system touches files and folders, in the manner of leveldb's Env.
+//
+// Every path argument is a text in Windows or Linux form and goes through ResolvePath
+// (qvplatform/paths.h): "\" becomes "/" and letter case is matched case-insensitively where the
+// exact path does not exist. Every call returns an FsStatus (qvplatform/fs_status.h) whose error
+// text names the path; out-parameters are written only on success.
+//
+// DefaultFileSystem() is the real implementation. ForwardingFileSystem passes every call to
+// another FileSystem, so that a test overrides one call to inject a fault (tests never use file
+// modes for that: CI runs as root). WriteFile is built on the virtual calls WriteNewFile,
+// RenameFile and DeleteFile, so a fault injected into any of them reaches it too.
+//
+// Threads: the real implementation keeps no state and may be used from any thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qvplatform/api.h"
+#include "qvplatform/fs_status.h"
+
+namespace platform {
+
+struct FolderEntry {
+  std::string name;
+  bool is_folder = false;  // a folder, or a symbolic link to one
+
+  bool operator==(const FolderEntry&) const = default;
+};
+
+class QVP_API FileSystem {
+ public:
+  // For WriteFile: keep the permission bits of the file it replaces; a new file gets 0666 less
+  // the process umask. For WriteNewFile: 0666 less the umask.
+  static constexpr int kKeepMode = -1;
+
+  virtual ~FileSystem();
+
+  // Whether a file or folder is there (a symbolic link counts by what it points to).
+  virtual bool Exists(std::string_view path) = 0;
+  virtual bool IsFolder(std::string_view path) = 0;
+
+  // The whole content of a file.
+  virtual FsStatus ReadFile(std::string_view path, std::string* contents) = 0;
+
+  // Creates a file that must not exist yet with the whole `contents` and flushes it to disk.
+  // `mode` is kKeepMode or permission bits applied exactly (whatever the umask). A failure may
+  // leave a partial file behind; WriteFile removes it.
+  virtual FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) = 0;
+
+  // Appends `contents` to a file (created when missing) in one write under an exclusive flock, so
+  // that lines of several processes never interleave.
+  virtual FsStatus AppendFile(std::string_view path, std::string_view contents) = 0;
+
+  virtual FsStatus DeleteFile(std::string_view path) = 0;
+
+  // Renames a file or folder; an existing file at `to` is replaced atomically.
+  virtual FsStatus RenameFile(std::string_view from, std::string_view to) = 0;
+
+  // Creates a folder and any missing parents; an existing folder is success.
+  virtual FsStatus CreateFolder(std::string_view path) = 0;
+
+  // Removes a folder that is empty.
+  virtual FsStatus RemoveFolder(std::string_view path) = 0;
+
+  // The entries of a folder without "." and "..", in byte order of their names.
+  virtual FsStatus ListFolder(std::string_view path, std::vector<FolderEntry>* entries) = 0;
+
+  virtual FsStatus FileSize(std::string_view path, uint64_t* size) = 0;
+  virtual FsStatus ModificationTime(std::string_view path,
+                                    std::chrono::system_clock::time_point* time) = 0;
+
+  // Replaces the whole content of a file atomically: the content goes to a new temporary file in
+  // the same folder, which is then renamed over the file. Readers see the old or the new content,
+  // never a part; on any failure the file is unchanged and the temporary file is removed.
+  // `mode` is kKeepMode or permission bits applied exactly.
+  FsStatus WriteFile(std::string_view path, std::string_view contents, int mode = kKeepMode);
+};
+
+// The real file system of the process; lives as long as the process.
+QVP_API FileSystem& DefaultFileSystem();
+
+// Passes every call to `target`, which must outlive it. Tests derive from it and override the
+// calls they want to fail.
+class QVP_API ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
+
+  bool Exists(std::string_view path) override { return target_.Exists(path); }
+  bool IsFolder(std::string_view path) override { return target_.IsFolder(path); }
+  FsStatus ReadFile(std::string_view path, std::string* contents) override {
+    return target_.ReadFile(path, contents);
+  }
+  FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) override {
+    return target_.WriteNewFile(path, contents, mode);
+  }
+  FsStatus AppendFile(std::string_view path, std::string_view contents) override {
+    return target_.AppendFile(path, contents);
+  }
+  FsStatus DeleteFile(std::string_view path) override { return target_.DeleteFile(path); }
+  FsStatus RenameFile(std::string_view from, std::string_view to) override {
+    return target_.RenameFile(from, to);
+  }
+  FsStatus CreateFolder(std::string_view path) override { return target_.CreateFolder(path); }
+  FsStatus RemoveFolder(std::string_view path) override { return target_.RemoveFolder(path); }
+  FsStatus ListFolder(std::string_view path, std::vector<FolderEntry>* entries) override {
+    return target_.ListFolder(path, entries);
+  }
+  FsStatus FileSize(std::string_view path, uint64_t* size) override {
+    return target_.FileSize(path, size);
+  }
+  FsStatus ModificationTime(std::string_view path,
+                            std::chrono::system_clock::time_point* time) override {
+    return target_.ModificationTime(path, time);
+  }
+
+  FileSystem& target() { return target_; }
+
+ private:
+  FileSystem& target_;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The result of a file-system call of the platform: success, or an error text that names the
+// path and the cause ("cannot open \"/x/y\": No such file or directory"). Texts are English and
+// never depend on the process locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "qvplatform/api.h"
+
+namespace platform {
+
+class [[nodiscard]] FsStatus {
+ public:
+  // Success.
+  FsStatus() = default;
+
+  // A failure; an empty text still reads as a failure.
+  static FsStatus Error(std::string text) {
+    FsStatus status;
+    status.error_ = text.empty() ? std::string("unknown file-system error") : std::move(text);
+    return status;
+  }
+
+  bool ok() const { return error_.empty(); }
+  // Empty on success.
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string error_;
+};
+
+// "<what> \"<path>\": <description of errno>", the one form of the platform's file errors.
+QVP_API FsStatus ErrnoStatus(std::string_view what, std::string_view path, int error_number);
+
+}  // namespace platform

@@ -1,0 +1,226 @@
+#include "qvplatform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "qvplatform/paths.h"
+
+namespace platform {
+namespace {
+
+// Writes all of `data`; 0 or the errno of the failing write.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+// Closes a descriptor on every path out of a function.
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  // Closes now and reports the errno of close (0 on success).
+  int Close() {
+    const int result = ::close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  bool Exists(std::string_view path) override {
+    struct stat st;
+    return ::stat(ResolvePath(path).c_str(), &st) == 0;
+  }
+
+  bool IsFolder(std::string_view path) override {
+    struct stat st;
+    return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  FsStatus ReadFile(std::string_view path, std::string* contents) override {
+    const std::string real = ResolvePath(path);
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrnoStatus("cannot open", real, errno);
+    FdCloser closer(fd);
+    std::string data;
+    char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoStatus("cannot read", real, errno);
+      }
+      if (n == 0) break;
+      data.append(buffer, static_cast<size_t>(n));
+    }
+    *contents = std::move(data);
+    return {};
+  }
+
+  FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) override {
+    const std::string real = ResolvePath(path);
+    const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          mode >= 0 ? static_cast<mode_t>(mode) & 0600 : 0666);
+    if (fd < 0) return ErrnoStatus("cannot create", real, errno);
+    FdCloser closer(fd);
+    // An explicit mode is applied exactly, whatever the umask; it was opened no wider than 0600.
+    if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) {
+      return ErrnoStatus("cannot set the permissions of", real, errno);
+    }
+    if (const int error = WriteAll(fd, contents)) return ErrnoStatus("cannot write", real, error);
+    if (::fsync(fd) != 0) return ErrnoStatus("cannot flush", real, errno);
+    if (const int error = closer.Close()) return ErrnoStatus("cannot write", real, error);
+    return {};
+  }
+
+  FsStatus AppendFile(std::string_view path, std::string_view contents) override {
+    const std::string real = ResolvePath(path);
+    const int fd = ::open(real.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return ErrnoStatus("cannot open", real, errno);
+    FdCloser closer(fd);
+    while (::flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) return ErrnoStatus("cannot lock", real, errno);
+    }
+    if (const int error = WriteAll(fd, contents))
+      return ErrnoStatus("cannot append to", real, error);
+    if (const int error = closer.Close()) return ErrnoStatus("cannot append to", real, error);
+    return {};
+  }
+
+  FsStatus DeleteFile(std::string_view path) override {
+    const std::string real = ResolvePath(path);
+    if (::unlink(real.c_str()) != 0) return ErrnoStatus("cannot delete", real, errno);
+    return {};
+  }
+
+  FsStatus RenameFile(std::string_view from, std::string_view to) override {
+    const std::string real_from = ResolvePath(from);
+    const std::string real_to = ResolvePath(to);
+    if (::rename(real_from.c_str(), real_to.c_str()) != 0) {
+      return ErrnoStatus("cannot rename \"" + real_from + "\" to", real_to, errno);
+    }
+    return {};
+  }
+
+  FsStatus CreateFolder(std::string_view path) override {
+    const std::string real = ResolvePath(path);
+    // Creates each level in turn; a level that exists (made by us or by another process) is fine.
+    for (size_t end = real.find('/', 1);; end = real.find('/', end + 1)) {
+      const std::string level = real.substr(0, end);
+      if (!level.empty() && ::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
+        return ErrnoStatus("cannot create the folder", level, errno);
+      }
+      if (end == std::string::npos) break;
+    }
+    struct stat st;
+    if (::stat(real.c_str(), &st) != 0) return ErrnoStatus("cannot create the folder", real, errno);
+    if (!S_ISDIR(st.st_mode)) return FsStatus::Error("\"" + real + "\" exists and is not a folder");
+    return {};
+  }
+
+  FsStatus RemoveFolder(std::string_view path) override {
+    const std::string real = ResolvePath(path);
+    if (::rmdir(real.c_str()) != 0) return ErrnoStatus("cannot remove the folder", real, errno);
+    return {};
+  }
+
+  FsStatus ListFolder(std::string_view path, std::vector<FolderEntry>* entries) override {
+    const std::string real = ResolvePath(path);
+    DIR* dir = ::opendir(real.c_str());
+    if (dir == nullptr) return ErrnoStatus("cannot list the folder", real, errno);
+    std::vector<FolderEntry> found;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      bool is_folder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat st;
+        is_folder = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+      }
+      found.push_back({std::string(name), is_folder});
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    *entries = std::move(found);
+    return {};
+  }
+
+  FsStatus FileSize(std::string_view path, uint64_t* size) override {
+    struct stat st;
+    const std::string real = ResolvePath(path);
+    if (::stat(real.c_str(), &st) != 0) return ErrnoStatus("cannot read the size of", real, errno);
+    *size = static_cast<uint64_t>(st.st_size);
+    return {};
+  }
+
+  FsStatus ModificationTime(std::string_view path,
+                            std::chrono::system_clock::time_point* time) override {
+    struct stat st;
+    const std::string real = ResolvePath(path);
+    if (::stat(real.c_str(), &st) != 0) {
+      return ErrnoStatus("cannot read the modification time of", real, errno);
+    }
+    const auto since_epoch =
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    *time = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
+    return {};
+  }
+};
+
+}  // namespace
+
+FileSystem::~FileSystem() = default;
+
+FsStatus FileSystem::WriteFile(std::string_view path, std::string_view contents, int mode) {
+  const std::string real = ResolvePath(path);
+  const std::string_view name = PathFileName(real);
+  if (name.empty() || name == "." || name == "..") {
+    return FsStatus::Error("cannot write \"" + real + "\": not a file path");
+  }
+  if (mode == kKeepMode) {
+    struct stat st;
+    if (::stat(real.c_str(), &st) == 0)
+      mode = static_cast<int>(st.st_mode & 07777);
+    else
+      mode = -1;  // a new file: 0666 less the umask
+  }
+  static std::atomic<unsigned> counter{0};
+  const std::string temporary = std::string(PathFolder(real)) + "." + std::string(name) + ".tmp-" +
+                                std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  FsStatus status = WriteNewFile(temporary, contents, mode);
+  if (status.ok()) status = RenameFile(temporary, real);
+  if (!status.ok()) (void)DeleteFile(temporary);
+  return status;
+}
+
+FileSystem& DefaultFileSystem() {
+  static PosixFileSystem* const instance = new PosixFileSystem();  // never destroyed
+  return *instance;
+}
+
+}  // namespace platform

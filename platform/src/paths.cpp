@@ -1,0 +1,199 @@
+#include "qvplatform/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "qvplatform/ascii.h"
+#include "qvplatform/log.h"
+
+namespace platform {
+namespace {
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The first entry of `folder` (in byte order) equal to `name` with ASCII letters folded.
+std::optional<std::string> FirstCaseInsensitiveMatch(const std::string& folder,
+                                                     std::string_view name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view candidate(entry->d_name);
+    if (candidate == "." || candidate == "..") continue;
+    // std::string compares bytes as unsigned char, which is the byte order wanted.
+    if (AsciiEqualNoCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  ::closedir(dir);
+  return best;
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+size_t LastSeparator(std::string_view path) { return path.find_last_of("\\/"); }
+
+char SeparatorOf(std::string_view path) {
+  const size_t at = LastSeparator(path);
+  return at == std::string_view::npos ? '/' : path[at];
+}
+
+}  // namespace
+
+std::string ToLinuxPath(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+std::string ResolvePath(std::string_view text) {
+  const std::string exact = ToLinuxPath(text);
+  if (exact.empty() || EntryExists(exact)) return exact;
+
+  std::string out = exact.front() == '/' ? "/" : "";
+  const std::vector<std::string_view> parts = SplitComponents(exact);
+  bool changed = false;
+  bool missing = false;  // a component matched nothing: the rest keeps the text's case
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string candidate = out + std::string(parts[i]);
+    if (!missing && !EntryExists(candidate)) {
+      const int lstat_error = errno;
+      std::optional<std::string> match;
+      if (lstat_error == ENOENT)
+        match = FirstCaseInsensitiveMatch(out.empty() ? "." : out, parts[i]);
+      if (match) {
+        candidate = out + *match;
+        changed = true;
+      } else {
+        missing = true;
+      }
+    }
+    out = std::move(candidate);
+    if (i + 1 < parts.size()) out.push_back('/');
+  }
+  if (exact.back() == '/' && (out.empty() || out.back() != '/')) out.push_back('/');
+  if (changed) {
+    LogWarning("path \"" + std::string(text) + "\" resolved to \"" + out + "\" by letter case");
+  }
+  return out;
+}
+
+std::string_view PathFileName(std::string_view path) {
+  const size_t at = LastSeparator(path);
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+std::string_view PathFolder(std::string_view path) {
+  const size_t at = LastSeparator(path);
+  return at == std::string_view::npos ? std::string_view() : path.substr(0, at + 1);
+}
+
+std::string_view PathExtension(std::string_view path) {
+  const std::string_view name = PathFileName(path);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot);
+}
+
+std::string WithClosingSeparator(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && !IsPathSeparator(out.back())) out.push_back(SeparatorOf(path));
+  return out;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  while (!name.empty() && IsPathSeparator(name.front())) name.remove_prefix(1);
+  return WithClosingSeparator(folder).append(name);
+}
+
+bool PathsEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (IsPathSeparator(a[i]) && IsPathSeparator(b[i])) continue;
+    if (ToAsciiLower(a[i]) != ToAsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string ProgramFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) {
+      LogError(ErrnoStatus("cannot read the program's path", "/proc/self/exe", errno).error());
+      return {};
+    }
+    if (static_cast<size_t>(n) < buffer.size()) {
+      buffer.resize(static_cast<size_t>(n));
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return std::string(PathFolder(buffer));
+}
+
+FsStatus UserTempFolder(std::string* folder) {
+  std::string path;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    path = JoinPath(runtime, "qvsdk/");
+  } else {
+    path = "/tmp/qvsdk-" + std::to_string(::geteuid()) + "/";
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    return ErrnoStatus("cannot create the temporary folder", path, errno);
+  }
+  // Checked on the open folder itself, so that nothing can be swapped in between check and use;
+  // opened without the closing "/", which would make the kernel follow a symbolic link.
+  const std::string unslashed = path.substr(0, path.size() - 1);
+  const int fd = ::open(unslashed.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP || errno == ENOTDIR) {
+      struct stat link;
+      const bool is_link = ::lstat(unslashed.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+      return FsStatus::Error("temporary folder \"" + path + "\"" +
+                             (is_link ? " is a symbolic link" : " is not a folder"));
+    }
+    return ErrnoStatus("cannot open the temporary folder", path, errno);
+  }
+  struct stat st;
+  FsStatus status;
+  if (::fstat(fd, &st) != 0) {
+    status = ErrnoStatus("cannot read the temporary folder", path, errno);
+  } else if (st.st_uid != ::geteuid()) {
+    status = FsStatus::Error("temporary folder \"" + path + "\" belongs to another user (uid " +
+                             std::to_string(st.st_uid) + ")");
+  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    status = FsStatus::Error("temporary folder \"" + path + "\" can be written by other users");
+  } else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
+    status = ErrnoStatus("cannot make the temporary folder private", path, errno);
+  }
+  ::close(fd);
+  if (status.ok()) *folder = std::move(path);
+  return status;
+}
+
+}  // namespace platform
