@@ -11,9 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "path_lookup.h"
+#include "canonical_path.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/installation.h"
+#include "qvplatform/paths.h"
 
 namespace platform {
 namespace {
@@ -100,8 +101,7 @@ bool PathEndsWithNoCase(std::string_view path, std::string_view relative) {
 std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file) {
   std::optional<std::string> canonical;
   if (!file.empty() && file.front() == '/') {
-    std::optional<std::string> resolved = ResolvePathNoCase(file);
-    if (resolved) canonical = CanonicalPath(*resolved);
+    canonical = CanonicalPath(ResolvePath(file));
     if (!canonical) return std::nullopt;
   }
   std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
@@ -181,9 +181,7 @@ std::optional<std::string> FindModuleFile(std::string_view name, const std::stri
     }
   }
   for (const std::string& candidate : candidates) {
-    std::optional<std::string> resolved = ResolvePathNoCase(candidate);
-    if (!resolved) continue;
-    std::optional<std::string> canonical = CanonicalPath(*resolved);
+    std::optional<std::string> canonical = CanonicalPath(ResolvePath(candidate));
     if (canonical && IsRegularFile(*canonical)) return canonical;
   }
   if (IsSqliteName(file) && !SystemSqlitePath().empty()) return SystemSqlitePath();
