@@ -177,7 +177,7 @@ std::optional<std::string> FindModuleFile(std::string_view name, const std::stri
   } else {
     if (auto loaded = FindLoaded(file)) return loaded->second;
     for (const std::string& folder : {InstallBinPath(), ProgramFolder()}) {
-      if (!folder.empty()) candidates.push_back(folder + file);
+      if (!folder.empty() && folder.front() == '/') candidates.push_back(folder + file);
     }
   }
   for (const std::string& candidate : candidates) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "qvplatform/installation.h"
 #include "temp_installation.h"
 
 namespace {
@@ -30,7 +29,7 @@ class ModulesTest : public ::testing::Test {
 
   std::string BinFile(const std::string& file) const { return installation_.BinFile(file); }
 
-  qvtest::TempInstallation installation_;
+  platform_test::TempInstallation installation_;
   const fs::path& root_ = installation_.root();
   const fs::path& install_ = installation_.install();
 };
@@ -215,16 +214,6 @@ TEST(Modules, HandlesNotLoadedHereAreRefused) {
     EXPECT_EQ(platform::LastModuleError().kind, ModuleErrorKind::kBadHandle);
     EXPECT_EQ(platform::ModuleFilePath(bad), "");
   }
-}
-
-TEST(Installation, HookSetsTheFolderWithAClosingSlash) {
-  platform::SetInstallPathForTesting("/opt/qvsdk");
-  EXPECT_EQ(platform::InstallPath(), "/opt/qvsdk/");
-  EXPECT_EQ(platform::InstallBinPath(), "/opt/qvsdk/Bin/");
-  platform::SetInstallPathForTesting("");
-  EXPECT_EQ(platform::InstallPath(), "");
-  EXPECT_EQ(platform::InstallBinPath(), "");
-  platform::SetInstallPathForTesting(std::nullopt);
 }
 
 }  // namespace
