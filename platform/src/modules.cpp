@@ -67,33 +67,16 @@ Result Guarded(Result failure, Body&& body) noexcept {
   return failure;
 }
 
-// The components of a relative path text, without empty and "." components.
-std::vector<std::string_view> RelativeComponents(std::string_view relative) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t end = relative.find('/', start);
-    if (end == std::string_view::npos) end = relative.size();
-    std::string_view part = relative.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
-  return parts;
-}
-
-// True when the last components of a loaded file's path are those of a relative file name,
-// letter case aside ("Bin/libgdm.so" matches "/opt/qv/bin/libgdm.so").
+// True when a relative file name (separators "/") names the last components of a loaded file's
+// path, letter case aside: "Bin/libgdm.so" and "./libgdm.so" match "/opt/qv/bin/libgdm.so". A
+// name that climbs out with ".." names no loaded file.
 bool PathEndsWithNoCase(std::string_view path, std::string_view relative) {
-  const std::vector<std::string_view> wanted = RelativeComponents(relative);
-  if (wanted.empty()) return false;
-  const std::vector<std::string_view> have = RelativeComponents(path);
-  if (have.size() < wanted.size()) return false;
-  const size_t offset = have.size() - wanted.size();
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i] == "..") return false;
-    if (!AsciiEqualNoCase(have[offset + i], wanted[i])) return false;
-  }
-  return true;
+  while (relative.substr(0, 2) == "./") relative.remove_prefix(2);
+  const std::string enclosed = "/" + std::string(relative) + "/";
+  if (relative.empty() || enclosed.find("/../") != std::string::npos) return false;
+  if (path.size() <= relative.size()) return false;
+  const size_t tail = path.size() - relative.size();
+  return path[tail - 1] == '/' && PathsEqual(path.substr(tail), relative);
 }
 
 // The loaded module whose file a name means: a relative file name matches the end of its path,

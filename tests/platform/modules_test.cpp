@@ -176,7 +176,10 @@ TEST_F(ModulesTest, ABareNameFindsAModuleAlreadyLoadedFromElsewhere) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(platform::FindLoadedModule("qvplugin.DLL"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("plugin\\QvPlugin.dll"), loaded);
+  EXPECT_EQ(platform::FindLoadedModule(".\\QvPlugin.dll"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("Bin\\QvPlugin.dll"), nullptr);
+  EXPECT_EQ(platform::FindLoadedModule("Bin\\..\\Plugin\\QvPlugin.dll"), nullptr);
+  EXPECT_EQ(platform::FindLoadedModule("ugin\\QvPlugin.dll"), nullptr);
   // A namesake loaded later from another folder does not replace the first.
   fs::create_directories(install_ / "Data");
   fs::copy_file(QV_TEST_ORDINAL_MODULE, install_ / "Data" / "libQvPlugin.so");
