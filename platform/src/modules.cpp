@@ -131,9 +131,7 @@ const std::string& SystemSqlitePath() {
 }
 
 bool IsSqliteName(std::string_view file) {
-  const size_t slash = file.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  return AsciiEqualNoCase(last, "libsqlite3.so");
+  return AsciiEqualNoCase(PathFileName(file), "libsqlite3.so");
 }
 
 // Modules are loaded only from the installation folder, the program's folder or, for SQLite, the
