@@ -7,10 +7,10 @@
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "text/amount_text.h"
-#include "text/code_page_text.h"
 #include "text/validators.h"
 #include "text/word_pairs.h"
 #include "types/str_util.h"
+#include "types/system_helpers.h"
 #include "types/t_exception.h"
 #include "types/text_ops.h"
 

@@ -18,10 +18,6 @@ const platform::ConvertOptions kDoubleQuestionMark{"??"};
 
 }  // namespace
 
-bool IsSystemGB() { return platform::AnsiCodePage() == platform::kCodePageGbk; }
-
-bool IsSystemBig5() { return platform::AnsiCodePage() == platform::kCodePageBig5; }
-
 bool IsSystemBig5Lang() {
   // The language ids the system has always counted as traditional Chinese. 4100 (0x1004) is the
   // id Windows gives Chinese (Singapore); Macau's 5124 is not among them.

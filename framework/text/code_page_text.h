@@ -1,17 +1,14 @@
 // Code-page helpers over the platform's text settings (qvplatform/code_page.h) and conversions
-// (qvplatform/text_convert.h, qvplatform/chinese_variants.h): which code page and language the
-// system runs with, the changes between simplified text in code page 936 and traditional text in
-// code page 950, GBK and UTF-8, and the form encoding of a text for a URL query or HTML form.
+// (qvplatform/text_convert.h, qvplatform/chinese_variants.h): whether the system's language is
+// a traditional-Chinese one, the changes between simplified text in code page 936 and traditional
+// text in code page 950, GBK and UTF-8, and the form encoding of a text for a URL query or HTML
+// form.
 //
 // Every routine returns a new string and keeps no state; all are thread-safe.
 #pragma once
 
 #include <string>
 
-// Whether the active ANSI code page is 936 (simplified Chinese, GBK).
-bool IsSystemGB();
-// Whether the active ANSI code page is 950 (traditional Chinese, BIG5).
-bool IsSystemBig5();
 // Whether the system's default language id is a traditional-Chinese one: 1028 (Taiwan), 3076
 // (Hong Kong) or 4100.
 bool IsSystemBig5Lang();

@@ -11,7 +11,7 @@
 #include "qvplatform/literal_text.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/user_interface.h"
-#include "text/code_page_text.h"
+#include "types/system_helpers.h"
 
 namespace {
 

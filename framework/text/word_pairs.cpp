@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "qvplatform/literal_text.h"
-#include "text/code_page_text.h"
+#include "types/system_helpers.h"
 
 namespace {
 

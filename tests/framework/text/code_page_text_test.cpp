@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qvplatform/code_page.h"
+#include "types/system_helpers.h"
 
 namespace {
 
