@@ -1,0 +1,42 @@
+#include "common/table_translation.h"
+
+#include <string>
+#include <utility>
+
+#include "common/language_layer.h"
+#include "config/t_ini.h"
+#include "config/t_ini_plus.h"
+
+namespace {
+
+constexpr int kCharsetGb = 936;
+constexpr int kCharsetBig5 = 950;
+
+// Province tables whose GB names serve every language but traditional Chinese.
+bool KeptOutsideBig5(const std::string& section) {
+  return section == "PBPVCCOD" || section == "SYPVCLST";
+}
+
+}  // namespace
+
+void TranslateIniValues(TIni& ini) {
+  LanguageLayer& layer = *InstalledLanguageLayer();
+  const int charset = layer.CurrentCharset();
+  if (charset == kCharsetGb) return;
+  for (const std::string& section : ini.ListSection()) {
+    if (charset != kCharsetBig5 && KeptOutsideBig5(section)) continue;
+    TIni::EntryList entries = ini.GetSection(section);
+    for (TIni::Entry& entry : entries) entry.second = layer.TextInCurrentCharset(entry.second);
+    ini.ReplaceSection(section, std::move(entries));
+  }
+}
+
+void TranslateIniPlusValues(TIniPlus& table) {
+  LanguageLayer& layer = *InstalledLanguageLayer();
+  if (layer.CurrentCharset() == kCharsetGb) return;
+  for (const std::string& section : table.ListSectionName()) {
+    for (TIniPlus::Record& record : table[section]) {
+      for (auto& field : record) field.second = layer.TextInCurrentCharset(field.second);
+    }
+  }
+}
