@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kCharsetBig5 = 950;
 constexpr size_t kMessageIdLength = 7;
 
 const std::vector<std::string>& OwnBankNames() {

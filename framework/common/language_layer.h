@@ -13,6 +13,10 @@
 #include <memory>
 #include <string>
 
+// The charsets the layer names by their code page numbers.
+inline constexpr int kCharsetGb = 936;
+inline constexpr int kCharsetBig5 = 950;
+
 class LanguageLayer {
  public:
   LanguageLayer() = default;

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kCharsetGb = 936;
-constexpr int kCharsetBig5 = 950;
-
 // Province tables whose GB names serve every language but traditional Chinese.
 bool KeptOutsideBig5(const std::string& section) {
   return section == "PBPVCCOD" || section == "SYPVCLST";

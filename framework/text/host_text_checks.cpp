@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/qv_ini_plus.h"
+#include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/text_convert.h"
 #include "text/error_log_seam.h"
@@ -38,9 +39,8 @@ size_t FindIllegalByte(const std::string& text) {
 
 bool IsFieldName(std::string_view name) {
   if (name.empty() || name.size() > 32) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return platform::IsAsciiAlnum(c) || c == '_'; });
 }
 
 // Bounds [begin, end) of the field around position pos: the separators are " ;", CR and LF.

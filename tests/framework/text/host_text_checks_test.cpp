@@ -138,8 +138,10 @@ TEST(HostTextChecksTest, CheckIllegalCharNamesTheFieldWithoutItsValue) {
       {"[NT\x01X]\r\nA=1", "field ?, offset 3, byte 0x01"},  // no "=" in the field
       {"A\x02"
        "B=1 ;C=2",
-       "field ?, offset 1, byte 0x02"},                      // the byte lies before the "="
-      {"pass word=x\x01", "field ?, offset 11, byte 0x01"},  // not a field name
+       "field ?, offset 1, byte 0x02"},  // the byte lies before the "="
+      {"pass word=x\x01", "field ?, offset 11, byte 0x01"},
+      {"NAME=" + kBig5YinHang + "\x01 ;B=" + kGbZhongWen,
+       "field NAME, offset 4, byte 0x01"},  // not a field name
   };
   for (const Case& c : cases) {
     CapturedErrorLog log;
