@@ -1,13 +1,14 @@
 #include "text/host_text_checks.h"
 
 #include <algorithm>
-#include <charconv>
+#include <string>
 #include <string_view>
 
 #include "config/qv_ini_plus.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/text_convert.h"
+#include "text/code_page_text.h"
 #include "text/error_log_seam.h"
 #include "types/shared_constants.h"
 
@@ -43,40 +44,23 @@ bool IsFieldName(std::string_view name) {
                      [](char c) { return platform::IsAsciiAlnum(c) || c == '_'; });
 }
 
-// Bounds [begin, end) of the field around position pos: the separators are " ;", CR and LF.
-// The byte at pos is never a blank, ";", CR or LF (all legal), so it never belongs to a separator.
-void FieldBounds(const std::string& text, size_t pos, size_t& begin, size_t& end) {
+// Start of the field around position pos: just after the nearest separator before it (" ;", CR
+// or LF), or the text's start. The byte at pos is never a blank, ";", CR or LF (all legal), so it
+// never belongs to a separator.
+size_t FieldStart(const std::string& text, size_t pos) {
   const std::string& separator = g_FieldSeparator;
-  begin = 0;
+  size_t begin = 0;
   const size_t lineBreak = text.find_last_of("\r\n", pos);
   if (lineBreak != std::string::npos) begin = lineBreak + 1;
   const size_t before =
       pos >= separator.size() ? text.rfind(separator, pos - separator.size()) : std::string::npos;
   if (before != std::string::npos) begin = std::max(begin, before + separator.size());
-
-  end = text.size();
-  const size_t nextBreak = text.find_first_of("\r\n", pos);
-  if (nextBreak != std::string::npos) end = nextBreak;
-  const size_t after = text.find(separator, pos + 1);
-  if (after != std::string::npos) end = std::min(end, after);
-}
-
-std::string DecimalText(size_t value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string HexByte(unsigned char c) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return {kDigits[c >> 4], kDigits[c & 0x0F]};
+  return begin;
 }
 
 // The entry that names where the illegal byte sits without copying any of the field's value.
 std::string IllegalCharEntry(const std::string& text, size_t pos) {
-  size_t begin = 0;
-  size_t end = 0;
-  FieldBounds(text, pos, begin, end);
+  const size_t begin = FieldStart(text, pos);
   std::string name = "?";
   size_t offset = pos - begin;
   const size_t equals = text.find('=', begin);
@@ -87,8 +71,9 @@ std::string IllegalCharEntry(const std::string& text, size_t pos) {
       offset = pos - (equals + 1);
     }
   }
-  return platform::Cp936(u8"发现非法字符:") + "field " + name + ", offset " + DecimalText(offset) +
-         ", byte 0x" + HexByte(ByteAt(text, pos));
+  return platform::Cp936(u8"发现非法字符:") + "field " + name + ", offset " +
+         std::to_string(offset) + ", byte 0x" + ToHexDigit(ByteAt(text, pos) >> 4) +
+         ToHexDigit(ByteAt(text, pos));
 }
 
 }  // namespace
