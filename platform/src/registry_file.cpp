@@ -1,0 +1,504 @@
+// FileRegistry: the hives of one folder, their cache, the file lock and the atomic replacement.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "qvplatform/ascii.h"
+#include "qvplatform/log.h"
+#include "qvplatform/registry.h"
+#include "registry_hive.h"
+
+namespace platform {
+
+using registry_internal::Hive;
+using registry_internal::KeyPath;
+using registry_internal::ParseKeyPath;
+using registry_internal::StoredKey;
+
+namespace {
+
+// A registry file larger than this is taken as damaged and ignored.
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// Error lines gathered while the registry's mutex is held and written after it is released, so
+// that the log sink (a callback) never runs under the lock.
+class Notes {
+ public:
+  Notes() = default;
+  Notes(const Notes&) = delete;
+  Notes& operator=(const Notes&) = delete;
+  ~Notes() {
+    for (const std::string& line : lines_) {
+      try {
+        LogError(line);
+      } catch (...) {
+      }
+    }
+  }
+  void Add(std::string line) { lines_.push_back(std::move(line)); }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// What identifies one version of a file: a rename gives a new inode, an edit in place a new size
+// or times.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  static FileStamp Of(const struct stat& st) {
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+  }
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// Only the user (or root) may be able to write what the registry trusts.
+bool OthersCanWrite(const struct stat& st) {
+  const bool foreign_owner = st.st_uid != geteuid() && st.st_uid != 0;
+  return foreign_owner || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the result (a write error may only show at close).
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool ReadAll(int fd, std::string* out) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// Replaces folder+name with data: a temporary file in the same folder, written, flushed to disk
+// and renamed over the old file. On failure the old file stays as it was and no temporary file
+// remains.
+bool ReplaceFile(const std::string& folder, const std::string& name, std::string_view data,
+                 Notes& notes) {
+  const std::string target = folder + name;
+  std::string temp = target + ".tmpXXXXXX";
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) {
+    notes.Add("registry: cannot create a temporary file beside " + target + ": " +
+              ErrnoText(errno));
+    return false;
+  }
+  const bool written =
+      ::fchmod(fd.get(), 0600) == 0 && WriteAll(fd.get(), data) && ::fsync(fd.get()) == 0;
+  const int write_error = errno;
+  if (!fd.Close() || !written) {
+    notes.Add("registry: cannot write " + temp + ": " + ErrnoText(written ? errno : write_error));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    notes.Add("registry: cannot replace " + target + ": " + ErrnoText(errno));
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+// Creates folder and its missing parents, each 0700.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+// An exclusive flock held for the lifetime of the object.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+    if (fd_.get() < 0) return;
+    int result;
+    do {
+      result = ::flock(fd_.get(), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    locked_ = result == 0;
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // The lock goes with the descriptor's close.
+  bool locked() const { return locked_; }
+
+ private:
+  FileDescriptor fd_;
+  bool locked_ = false;
+};
+
+// The file of one root key and what the registry knows of it.
+struct HiveFile {
+  explicit HiveFile(std::string file_name) : name(std::move(file_name)) {}
+
+  std::string name;  // "machine.reg" or "user.reg"
+  bool cached = false;
+  FileStamp stamp;
+  Hive hive;
+  std::string last_problem;  // the refusal logged last, so that a lasting one is logged once
+};
+
+// The file as read from disk.
+struct LoadedFile {
+  RegStatus status = RegStatus::kOk;  // kOk (also for a missing file), kAccessDenied, kIoError
+  FileStamp stamp;
+  Hive hive;
+  std::string raw;  // the bytes read
+  bool damaged = false;
+};
+
+}  // namespace
+
+struct FileRegistry::State {
+  std::string folder;  // with a closing "/"
+  std::mutex mutex;    // guards both hives and their files' use by this object
+  HiveFile machine{"machine.reg"};
+  HiveFile user{"user.reg"};
+
+  HiveFile* FileOf(RegRoot root) {
+    if (root == kHKeyLocalMachine) return &machine;
+    if (root == kHKeyCurrentUser) return &user;
+    return nullptr;
+  }
+
+  void Refuse(HiveFile& file, std::string problem, Notes& notes) {
+    if (problem != file.last_problem) notes.Add(problem);
+    file.last_problem = std::move(problem);
+  }
+
+  // kOk when the folder exists and is safe, kNotFound when missing, else kAccessDenied (noted).
+  RegStatus CheckFolder(HiveFile& file, Notes& notes) {
+    if (folder.empty()) {
+      Refuse(file, "registry: no registry folder (set QVSDK_REGISTRY_DIR or HOME)", notes);
+      return RegStatus::kAccessDenied;
+    }
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0) {
+      if (errno == ENOENT) return RegStatus::kNotFound;
+      Refuse(file, "registry: cannot examine folder " + folder + ": " + ErrnoText(errno), notes);
+      return RegStatus::kAccessDenied;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      Refuse(file, "registry: " + folder + " is not a folder; registry ignored", notes);
+      return RegStatus::kAccessDenied;
+    }
+    if (OthersCanWrite(st)) {
+      Refuse(file,
+             "registry: folder " + folder + " can be written by others (mode " +
+                 ModeText(st.st_mode) + ", owner " + std::to_string(st.st_uid) +
+                 "); registry ignored",
+             notes);
+      return RegStatus::kAccessDenied;
+    }
+    return RegStatus::kOk;
+  }
+
+  // Reads the file from disk, whatever the cache holds.
+  LoadedFile Load(HiveFile& file, Notes& notes) {
+    LoadedFile loaded;
+    const std::string path = folder + file.name;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno == ENOENT) return loaded;  // no file yet: an empty hive
+      Refuse(file, "registry: cannot open " + path + ": " + ErrnoText(errno) + "; ignored", notes);
+      loaded.status = errno == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
+      return loaded;
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      Refuse(file, "registry: " + path + " is not a regular file; ignored", notes);
+      loaded.status = RegStatus::kAccessDenied;
+      return loaded;
+    }
+    loaded.stamp = FileStamp::Of(st);
+    if (OthersCanWrite(st)) {
+      Refuse(file,
+             "registry: file " + path + " can be written by others (mode " + ModeText(st.st_mode) +
+                 ", owner " + std::to_string(st.st_uid) + "); ignored",
+             notes);
+      loaded.status = RegStatus::kAccessDenied;
+      return loaded;
+    }
+    if (st.st_size > kMaxFileBytes) {
+      Refuse(file, "registry: " + path + " is larger than any registry file; ignored", notes);
+      loaded.status = RegStatus::kIoError;
+      return loaded;
+    }
+    if (!ReadAll(fd.get(), &loaded.raw)) {
+      Refuse(file, "registry: cannot read " + path + ": " + ErrnoText(errno) + "; ignored", notes);
+      loaded.status = RegStatus::kIoError;
+      return loaded;
+    }
+    std::vector<std::string> errors;
+    loaded.hive = Hive::Parse(loaded.raw, &errors);
+    loaded.damaged = !errors.empty();
+    for (const std::string& error : errors) notes.Add("registry: " + path + " " + error);
+    file.last_problem.clear();
+    return loaded;
+  }
+
+  void Remember(HiveFile& file, const FileStamp& stamp, Hive hive) {
+    file.cached = true;
+    file.stamp = stamp;
+    file.hive = std::move(hive);
+  }
+
+  // Brings the cache of the file up to date for a read. A file or folder that is ignored reads
+  // as an empty hive.
+  const Hive& Current(HiveFile& file, Notes& notes) {
+    const RegStatus folder_status = CheckFolder(file, notes);
+    if (folder_status != RegStatus::kOk) {
+      // Not cached: the file must be read again once the folder is there or safe.
+      file.cached = false;
+      file.hive = Hive{};
+      if (folder_status == RegStatus::kNotFound) file.last_problem.clear();
+      return file.hive;
+    }
+    struct stat st;
+    FileStamp now;
+    if (::lstat((folder + file.name).c_str(), &st) == 0) now = FileStamp::Of(st);
+    if (file.cached && now == file.stamp) return file.hive;
+    if (!now.exists) {
+      file.last_problem.clear();
+      Remember(file, now, Hive{});
+      return file.hive;
+    }
+    LoadedFile loaded = Load(file, notes);
+    Remember(file, loaded.status == RegStatus::kOk ? loaded.stamp : now,
+             loaded.status == RegStatus::kOk ? std::move(loaded.hive) : Hive{});
+    return file.hive;
+  }
+
+  // Runs edit on a fresh copy of the file's hive under the file lock and writes the result when
+  // edit reports a change. edit: RegStatus(Hive&, bool* changed).
+  template <typename Edit>
+  RegStatus Change(HiveFile& file, Notes& notes, Edit edit) {
+    RegStatus folder_status = CheckFolder(file, notes);
+    if (folder_status == RegStatus::kNotFound) {
+      if (!MakeFolders(folder)) {
+        notes.Add("registry: cannot create folder " + folder + ": " + ErrnoText(errno));
+        return RegStatus::kIoError;
+      }
+      folder_status = CheckFolder(file, notes);
+    }
+    if (folder_status != RegStatus::kOk) return RegStatus::kAccessDenied;
+
+    const std::string path = folder + file.name;
+    FileLock lock(path + ".lock");
+    if (!lock.locked()) {
+      notes.Add("registry: cannot lock " + path + ".lock: " + ErrnoText(errno));
+      return RegStatus::kIoError;
+    }
+    LoadedFile loaded = Load(file, notes);
+    if (loaded.status != RegStatus::kOk) return loaded.status;
+    bool changed = false;
+    const RegStatus status = edit(loaded.hive, &changed);
+    if (status != RegStatus::kOk || !changed) {
+      Remember(file, loaded.stamp, std::move(loaded.hive));
+      return status;
+    }
+    if (loaded.damaged) {
+      // Lines that could not be read are dropped by the rewrite; keep the old bytes for a human.
+      if (ReplaceFile(folder, file.name + ".damaged", loaded.raw, notes)) {
+        notes.Add("registry: the damaged content of " + path + " is kept in " + path + ".damaged");
+      } else {
+        return RegStatus::kIoError;
+      }
+    }
+    if (!ReplaceFile(folder, file.name, loaded.hive.Serialize(), notes)) {
+      file.cached = false;
+      return RegStatus::kIoError;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      Remember(file, FileStamp::Of(st), std::move(loaded.hive));
+    } else {
+      file.cached = false;
+    }
+    return RegStatus::kOk;
+  }
+
+  // The shape every operation shares: check the arguments, take the mutex, run body, and log the
+  // notes after the mutex is released. No exception leaves the registry.
+  template <typename Body>
+  RegStatus Run(RegRoot root, std::string_view path, Body body) {
+    Notes notes;
+    try {
+      HiveFile* file = FileOf(root);
+      KeyPath key;
+      if (file == nullptr || !ParseKeyPath(path, &key)) return RegStatus::kInvalidArgument;
+      std::lock_guard<std::mutex> lock(mutex);
+      return body(*file, key, notes);
+    } catch (const std::exception& e) {
+      notes.Add(std::string("registry: ") + e.what());
+    } catch (...) {
+      notes.Add("registry: unexpected failure");
+    }
+    return RegStatus::kIoError;
+  }
+};
+
+FileRegistry::FileRegistry(std::string folder) : state_(new State) {
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  state_->folder = std::move(folder);
+}
+
+FileRegistry::~FileRegistry() { delete state_; }
+
+const std::string& FileRegistry::folder() const { return state_->folder; }
+
+RegStatus FileRegistry::KeyExists(RegRoot root, std::string_view path) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    return state_->Current(file, notes).KeyExists(key) ? RegStatus::kOk : RegStatus::kNotFound;
+  });
+}
+
+RegStatus FileRegistry::CreateKey(RegRoot root, std::string_view path) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    if (state_->Current(file, notes).KeyExists(key)) return RegStatus::kOk;
+    return state_->Change(file, notes, [&](Hive& hive, bool* changed) {
+      *changed = hive.CreateKey(key);
+      return RegStatus::kOk;
+    });
+  });
+}
+
+RegStatus FileRegistry::EnumSubKeys(RegRoot root, std::string_view path,
+                                    std::vector<std::string>* names) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    const Hive& hive = state_->Current(file, notes);
+    if (!hive.KeyExists(key)) return RegStatus::kNotFound;
+    *names = hive.SubKeyNames(key);
+    return RegStatus::kOk;
+  });
+}
+
+RegStatus FileRegistry::EnumValues(RegRoot root, std::string_view path,
+                                   std::vector<RegValue>* values) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    const Hive& hive = state_->Current(file, notes);
+    if (!hive.KeyExists(key)) return RegStatus::kNotFound;
+    const StoredKey* stored = hive.Find(key);
+    *values = stored == nullptr ? std::vector<RegValue>() : stored->values;
+    return RegStatus::kOk;
+  });
+}
+
+RegStatus FileRegistry::QueryValue(RegRoot root, std::string_view path, std::string_view name,
+                                   RegValue* value) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    const StoredKey* stored = state_->Current(file, notes).Find(key);
+    if (stored == nullptr) return RegStatus::kNotFound;
+    for (const RegValue& candidate : stored->values) {
+      if (AsciiEqualNoCase(candidate.name, name)) {
+        *value = candidate;
+        return RegStatus::kOk;
+      }
+    }
+    return RegStatus::kNotFound;
+  });
+}
+
+RegStatus FileRegistry::SetValue(RegRoot root, std::string_view path, const RegValue& value) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    return state_->Change(file, notes, [&](Hive& hive, bool* changed) {
+      *changed = hive.SetValue(key, value);
+      return RegStatus::kOk;
+    });
+  });
+}
+
+RegStatus FileRegistry::DeleteValue(RegRoot root, std::string_view path, std::string_view name) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    if (state_->Current(file, notes).Find(key) == nullptr) return RegStatus::kNotFound;
+    return state_->Change(file, notes, [&](Hive& hive, bool* changed) {
+      *changed = hive.DeleteValue(key, name);
+      return *changed ? RegStatus::kOk : RegStatus::kNotFound;
+    });
+  });
+}
+
+RegStatus FileRegistry::DeleteKey(RegRoot root, std::string_view path) {
+  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
+    if (key.names.empty()) return RegStatus::kInvalidArgument;
+    if (!state_->Current(file, notes).KeyExists(key)) return RegStatus::kNotFound;
+    return state_->Change(file, notes, [&](Hive& hive, bool* changed) {
+      *changed = hive.DeleteKey(key);
+      return *changed ? RegStatus::kOk : RegStatus::kNotFound;
+    });
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// The defaults of the settings (see qvplatform/settings.h): one row per value that the Windows
+// design built into the code, with that built-in value as its default. A new setting is one row
+// here; its name says what it is used for.
+#include "qvplatform/settings.h"
+
+namespace platform {
+namespace {
+
+constexpr SettingDefault kSettingDefaults[] = {
+    // RC4 key of the Base64 text codec that keeps settings and secrets at rest in the registry
+    // and in the global store.
+    {"TextCodecKey", "qzt417"},
+    // Key of the keyed MD5 digest of the crypto binding.
+    {"DigestMd5Key", "qzt40617253"},
+    // Key of the symmetric cipher of encrypted data files such as settings.dat.
+    {"DataFileKey", "lumafern5170364"},
+};
+
+}  // namespace
+
+std::span<const SettingDefault> SettingDefaults() { return kSettingDefaults; }
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// Test support of the registry tests: a temporary folder that is removed afterwards, a capture of
+// the platform log, and a registry installed as the process's registry for one scope.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qvplatform/log.h"
+#include "qvplatform/registry.h"
+
+namespace registry_test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvreg-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Collects the error and warning lines of the platform log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    previous_ = platform::SetLogSink(
+        [this](platform::LogLevel, std::string_view text) { lines_.emplace_back(text); });
+  }
+  ~LogCapture() { platform::SetLogSink(previous_); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  const std::vector<std::string>& lines() const { return lines_; }
+  bool Contains(std::string_view part) const {
+    for (const std::string& line : lines_) {
+      if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  platform::LogSink previous_;
+  std::vector<std::string> lines_;
+};
+
+class ScopedProcessRegistry {
+ public:
+  explicit ScopedProcessRegistry(platform::Registry* registry)
+      : previous_(platform::SetProcessRegistry(registry)) {}
+  ~ScopedProcessRegistry() { platform::SetProcessRegistry(previous_); }
+  ScopedProcessRegistry(const ScopedProcessRegistry&) = delete;
+  ScopedProcessRegistry& operator=(const ScopedProcessRegistry&) = delete;
+
+ private:
+  platform::Registry* previous_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  // The mode the registry writes, whatever the umask.
+  std::filesystem::permissions(
+      path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+}  // namespace registry_test
