@@ -66,16 +66,6 @@ std::optional<std::string> ResolvePathNoCase(std::string_view path) {
   return resolved;
 }
 
-std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof(buffer)) return std::string();
-  std::string program(buffer, static_cast<size_t>(length));
-  const size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return program.substr(0, slash + 1);
-}
-
 std::optional<std::string> CanonicalPath(const std::string& path) {
   char* canonical = ::realpath(path.c_str(), nullptr);
   if (canonical == nullptr) return std::nullopt;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "qvplatform/paths.h"
+
 namespace platform {
 
 // The path of an existing file or folder that an absolute path text names, "\" and "/" alike:
@@ -14,9 +16,7 @@ namespace platform {
 // not absolute.
 std::optional<std::string> ResolvePathNoCase(std::string_view path);
 
-// The folder of the running program (from /proc/self/exe) with a closing "/"; empty when unknown.
-std::string ProgramFolder();
-
+// ProgramFolder() comes from qvplatform/paths.h.
 // The absolute path without ".", ".." or symbolic links (realpath); std::nullopt when the path
 // does not exist.
 std::optional<std::string> CanonicalPath(const std::string& path);
