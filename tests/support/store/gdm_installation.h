@@ -63,10 +63,10 @@ class GdmInstallation {
   std::filesystem::path install_;
 };
 
-// The entry of an ordinal of the loaded store, typed.
+// The entry of an ordinal of the loaded store, typed, straight from its QvProcByOrdinal.
 template <typename Fn>
 Fn StoreEntry(uint32_t ordinal) {
-  return reinterpret_cast<Fn>(GDM::Entry(ordinal));
+  return reinterpret_cast<Fn>(platform::BindByOrdinal(GDM::GetInstance().module(), ordinal));
 }
 
 // A text the store returned, copied by its length and given back through FreeStoreBuffer.
