@@ -27,9 +27,8 @@ struct OrdinalRange {
   uint32_t last;
 };
 constexpr OrdinalRange kRequiredOrdinals[] = {
-    {1, 4},     {7, 7},     {110, 113}, {120, 123}, {130, 133}, {140, 143},
-    {150, 153}, {160, 163}, {170, 173}, {200, 206}, {210, 216}, {220, 228},
-    {230, 238}, {300, 312}, {350, 360},
+    {1, 4},     {7, 7},     {110, 113}, {120, 123}, {130, 133}, {140, 143}, {150, 153}, {160, 163},
+    {170, 173}, {200, 206}, {210, 216}, {220, 228}, {230, 238}, {300, 312}, {350, 360},
 };
 constexpr uint32_t kOptionalOrdinals[] = {gdm::kCallPluginFunction, gdm::kFreePluginBuffer,
                                           gdm::kGetLastStoreError, gdm::kDeleteIniPlus};
@@ -61,7 +60,9 @@ class StoreText {
   char** data() { return &data_; }
   uint32_t* length() { return &length_; }
   // Exactly the reported bytes.
-  std::string Take() const { return data_ != nullptr ? std::string(data_, length_) : std::string(); }
+  std::string Take() const {
+    return data_ != nullptr ? std::string(data_, length_) : std::string();
+  }
 
  private:
   char* data_ = nullptr;
@@ -232,9 +233,9 @@ std::string GetIniEntry(uint32_t ordinal, const std::string& key, const std::str
                         const std::string& nameOrValue) {
   StoreText text;
   ErrorBuffer error;
-  Check(reinterpret_cast<gdm::GetIniEntryFn>(GDM::Entry(ordinal))(
-            key.c_str(), section.c_str(), nameOrValue.c_str(), text.data(), text.length(),
-            error.text),
+  Check(reinterpret_cast<gdm::GetIniEntryFn>(GDM::Entry(ordinal))(key.c_str(), section.c_str(),
+                                                                  nameOrValue.c_str(), text.data(),
+                                                                  text.length(), error.text),
         error);
   return text.Take();
 }
@@ -290,9 +291,9 @@ void GDM::SetDouble(const std::string& key, double value) {
 std::string GDM::GetString(const std::string& key) {
   StoreText text;
   ErrorBuffer error;
-  Check(Bound<gdm::GetStringFn>(gdm::kGetString)(key.c_str(), text.data(), text.length(),
-                                                 error.text),
-        error);
+  Check(
+      Bound<gdm::GetStringFn>(gdm::kGetString)(key.c_str(), text.data(), text.length(), error.text),
+      error);
   return text.Take();
 }
 void GDM::SetString(const std::string& key, const std::string& value) {
@@ -340,8 +341,7 @@ void GDM::GetPropertyList(const QVString& key, QVPropertyVector& out) {
 
 void GDM::GetPropertyList(const std::string& key, RecordList& out) {
   RecordList records;
-  StringToVecMap(GetText(gdm::kGetPropertyList, key), records, g_FieldSeparator,
-                 g_RecordSeparator);
+  StringToVecMap(GetText(gdm::kGetPropertyList, key), records, g_FieldSeparator, g_RecordSeparator);
   out = std::move(records);
 }
 
@@ -368,11 +368,9 @@ void GDM::GetIniSectionAsProperty(const QVString& key, const QVString& section, 
   if (!text.empty()) out.FromString(text, g_FieldSeparator);
 }
 
-void GDM::GetIniSectionAsProperty(const std::string& key, const std::string& section,
-                                  Record& out) {
+void GDM::GetIniSectionAsProperty(const std::string& key, const std::string& section, Record& out) {
   Record record;
-  StringToMap(GetNamedText(gdm::kGetIniSectionAsProperty, key, section), record,
-              g_FieldSeparator);
+  StringToMap(GetNamedText(gdm::kGetIniSectionAsProperty, key, section), record, g_FieldSeparator);
   out = std::move(record);
 }
 
@@ -417,8 +415,7 @@ void GDM::SetIniPlus(const std::string& key, const TIniPlus& table) {
 
 bool GDM::HasIniPlus(const std::string& key) { return HasKey(gdm::kHasIniPlus, key); }
 
-void GDM::GetIniPlusSection(const std::string& key, const std::string& section,
-                            RecordList& out) {
+void GDM::GetIniPlusSection(const std::string& key, const std::string& section, RecordList& out) {
   RecordList records;
   StringToVecMap(GetNamedText(gdm::kGetIniPlusSection, key, section), records, g_FieldSeparator,
                  g_RecordSeparator);
@@ -428,8 +425,7 @@ void GDM::GetIniPlusSection(const std::string& key, const std::string& section,
 // --- Plug-ins -----------------------------------------------------------------------------------
 
 int32_t GDM::CallPluginFunction(const std::string& module, const std::string& text1,
-                                const std::string& text2, std::string& result,
-                                std::string& error) {
+                                const std::string& text2, std::string& result, std::string& error) {
   try {
     auto call = Bound<gdm::CallPluginFunctionFn>(gdm::kCallPluginFunction);
     auto release = Bound<gdm::FreePluginBufferFn>(gdm::kFreePluginBuffer);
@@ -439,10 +435,9 @@ int32_t GDM::CallPluginFunction(const std::string& module, const std::string& te
     }
     ErrorBuffer errorText;
     char* resultText = nullptr;
-    const int32_t code =
-        call(module.c_str(), reinterpret_cast<uintptr_t>(text1.c_str()),
-             reinterpret_cast<uintptr_t>(text2.c_str()), reinterpret_cast<uintptr_t>(&resultText),
-             errorText.text);
+    const int32_t code = call(module.c_str(), reinterpret_cast<uintptr_t>(text1.c_str()),
+                              reinterpret_cast<uintptr_t>(text2.c_str()),
+                              reinterpret_cast<uintptr_t>(&resultText), errorText.text);
     if (code != 0) {
       errorText.text[gdm::kErrorTextSize - 1] = '\0';
       error = errorText.text;

@@ -45,32 +45,101 @@ enum Ordinal : uint32_t {
   // Not in the Windows design: the per-thread last error of the entries without errorText.
   kGetLastStoreError = 8,
 
-  kGetBool = 110, kSetBool, kHasBool, kDeleteBool,
-  kGetInt = 120, kSetInt, kHasInt, kDeleteInt,
-  kGetLong = 130, kSetLong, kHasLong, kDeleteLong,
-  kGetULong = 140, kSetULong, kHasULong, kDeleteULong,
-  kGetDouble = 150, kSetDouble, kHasDouble, kDeleteDouble,
-  kGetString = 160, kSetString, kHasString, kDeleteString,
-  kGetHandle = 170, kSetHandle, kHasHandle, kDeleteHandle,
+  kGetBool = 110,
+  kSetBool,
+  kHasBool,
+  kDeleteBool,
+  kGetInt = 120,
+  kSetInt,
+  kHasInt,
+  kDeleteInt,
+  kGetLong = 130,
+  kSetLong,
+  kHasLong,
+  kDeleteLong,
+  kGetULong = 140,
+  kSetULong,
+  kHasULong,
+  kDeleteULong,
+  kGetDouble = 150,
+  kSetDouble,
+  kHasDouble,
+  kDeleteDouble,
+  kGetString = 160,
+  kSetString,
+  kHasString,
+  kDeleteString,
+  kGetHandle = 170,
+  kSetHandle,
+  kHasHandle,
+  kDeleteHandle,
 
-  kGetProperty = 200, kSetProperty, kGetPropertySize, kHasProperty, kGetPropertyItem,
-  kSetPropertyItem, kDeleteProperty,
-  kGetStringList = 210, kSetStringList, kHasStringList, kGetStringListSize, kGetStringListItem,
-  kSetStringListItem, kDeleteStringList,
-  kGetPropertyList = 220, kSetPropertyList, kHasPropertyList, kGetPropertyListSize,
-  kGetPropertyListItem, kSetPropertyListItem, kGetPropertyListField, kSetPropertyListField,
+  kGetProperty = 200,
+  kSetProperty,
+  kGetPropertySize,
+  kHasProperty,
+  kGetPropertyItem,
+  kSetPropertyItem,
+  kDeleteProperty,
+  kGetStringList = 210,
+  kSetStringList,
+  kHasStringList,
+  kGetStringListSize,
+  kGetStringListItem,
+  kSetStringListItem,
+  kDeleteStringList,
+  kGetPropertyList = 220,
+  kSetPropertyList,
+  kHasPropertyList,
+  kGetPropertyListSize,
+  kGetPropertyListItem,
+  kSetPropertyListItem,
+  kGetPropertyListField,
+  kSetPropertyListField,
   kDeletePropertyList,
-  kGetTable = 230, kSetTable, kHasTable, kGetTableRowCount, kGetTableRow, kSetTableRow,
-  kGetTableCell, kSetTableCell, kDeleteTable,
-  kGetReserved = 240, kSetReserved, kHasReserved, kGetReservedCount, kGetReservedRow,
-  kSetReservedRow, kGetReservedCell, kSetReservedCell,
+  kGetTable = 230,
+  kSetTable,
+  kHasTable,
+  kGetTableRowCount,
+  kGetTableRow,
+  kSetTableRow,
+  kGetTableCell,
+  kSetTableCell,
+  kDeleteTable,
+  kGetReserved = 240,
+  kSetReserved,
+  kHasReserved,
+  kGetReservedCount,
+  kGetReservedRow,
+  kSetReservedRow,
+  kGetReservedCell,
+  kSetReservedCell,
 
-  kGetIni = 300, kSetIni, kHasIni, kIniContainsKey, kGetIniSectionCount, kGetIniSectionName,
-  kGetIniSectionAsProperty, kGetIniSection, kGetIniProperty, kGetIniKey, kListIniSection,
-  kListIniKey, kDeleteIni,
-  kGetIniPlus = 350, kSetIniPlus, kHasIniPlus, kGetIniPlusSectionCount, kGetIniPlusRecordCount,
-  kGetIniPlusSection, kSetIniPlusSection, kGetIniPlusRecord, kSetIniPlusRecord,
-  kGetIniPlusField, kSetIniPlusField, kDeleteIniPlus,
+  kGetIni = 300,
+  kSetIni,
+  kHasIni,
+  kIniContainsKey,
+  kGetIniSectionCount,
+  kGetIniSectionName,
+  kGetIniSectionAsProperty,
+  kGetIniSection,
+  kGetIniProperty,
+  kGetIniKey,
+  kListIniSection,
+  kListIniKey,
+  kDeleteIni,
+  kGetIniPlus = 350,
+  kSetIniPlus,
+  kHasIniPlus,
+  kGetIniPlusSectionCount,
+  kGetIniPlusRecordCount,
+  kGetIniPlusSection,
+  kSetIniPlusSection,
+  kGetIniPlusRecord,
+  kSetIniPlusRecord,
+  kGetIniPlusField,
+  kSetIniPlusField,
+  kDeleteIniPlus,
 };
 
 // The largest ordinal gdm serves.
@@ -131,8 +200,7 @@ using SetDoubleFn = int32_t (*)(const char* key, double value, char* errorText);
 // The exact bytes of the value (NULs included).
 using GetStringFn = int32_t (*)(const char* key, char** data, uint32_t* length, char* errorText);
 // Stores exactly length bytes of data.
-using SetStringFn = int32_t (*)(const char* key, const void* data, int32_t length,
-                                char* errorText);
+using SetStringFn = int32_t (*)(const char* key, const void* data, int32_t length, char* errorText);
 using GetHandleFn = int32_t (*)(const char* key, Handle64* value, char* errorText);
 using SetHandleFn = int32_t (*)(const char* key, Handle64 value, char* errorText);
 // Has and Delete of every family (and of the structured families below).
@@ -143,18 +211,17 @@ using DeleteFn = void (*)(const char* key);
 // Whole-value Get: 0, or -1 when the key is absent.
 using GetTextFn = int32_t (*)(const char* key, char** text, uint32_t* length, char* errorText);
 // Whole-value Set.
-using SetTextFn = int32_t (*)(const char* key, const char* text, int32_t length,
-                              char* errorText);
+using SetTextFn = int32_t (*)(const char* key, const char* text, int32_t length, char* errorText);
 // Size, count and section-count operations.
 using GetCountFn = int32_t (*)(const char* key, int32_t* count, char* errorText);
 // An item, record or row by index.
-using GetIndexedTextFn = int32_t (*)(const char* key, int32_t index, char** text,
-                                     uint32_t* length, char* errorText);
+using GetIndexedTextFn = int32_t (*)(const char* key, int32_t index, char** text, uint32_t* length,
+                                     char* errorText);
 using SetIndexedTextFn = int32_t (*)(const char* key, int32_t index, const char* text,
                                      int32_t length, char* errorText);
 // A field of a record by name, or a section of an INI value by name.
-using GetNamedTextFn = int32_t (*)(const char* key, const char* name, char** text,
-                                   uint32_t* length, char* errorText);
+using GetNamedTextFn = int32_t (*)(const char* key, const char* name, char** text, uint32_t* length,
+                                   char* errorText);
 using SetNamedTextFn = int32_t (*)(const char* key, const char* name, const char* value,
                                    int32_t length, char* errorText);
 
@@ -171,8 +238,8 @@ using SetPropertyListFieldFn = int32_t (*)(const char* key, int32_t index, const
 using GetTableCellFn = int32_t (*)(const char* key, int32_t row, int32_t column, char** text,
                                    uint32_t* length, char* errorText);
 // column -1 appends a cell to the row.
-using SetTableCellFn = int32_t (*)(const char* key, int32_t row, int32_t column,
-                                   const char* text, int32_t length, char* errorText);
+using SetTableCellFn = int32_t (*)(const char* key, int32_t row, int32_t column, const char* text,
+                                   int32_t length, char* errorText);
 // 240 to 247 do nothing and have the shapes of 230 to 237.
 
 // --- INI values ---------------------------------------------------------------------------------

@@ -42,7 +42,8 @@ std::optional<std::string> ReadPrivateFile(const std::string& path) {
     std::string bytes;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof(buffer))) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
+      bytes.append(buffer, static_cast<size_t>(n));
     if (n == 0) content = std::move(bytes);
   }
   ::close(fd);
@@ -96,8 +97,7 @@ std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& sub
   return std::string();
 }
 
-bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
-                           QVProperty& record) {
+bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QVProperty& record) {
   RegistryValueMap values;
   const bool result = ReadConfigRegistryKey(root, subkey, values);
   for (const auto& [name, text] : values) record[name] = text;

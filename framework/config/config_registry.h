@@ -32,8 +32,7 @@ std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& sub
                                   const std::string& valueName);
 
 // Reads into a fresh map with the map form and sets every pair into record.
-bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
-                           QVProperty& record);
+bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QVProperty& record);
 
 // The same under HKEY_LOCAL_MACHINE.
 bool ReadConfigMachineKey(const std::string& subkey, RegistryValueMap& values);

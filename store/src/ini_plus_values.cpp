@@ -14,7 +14,8 @@ constexpr auto kMap = &DataContainer::iniPluses;
 CodecRecord& RecordAt(TIniPlus::RecordList& records, const char* key, const char* section,
                       int32_t index) {
   if (!IsElementIndex(index, records.size())) {
-    ThrowIndexOutOfRange(key, std::string("section=") + section + ",index=" + std::to_string(index));
+    ThrowIndexOutOfRange(key,
+                         std::string("section=") + section + ",index=" + std::to_string(index));
   }
   return records[static_cast<size_t>(index)];
 }

@@ -52,10 +52,11 @@ int32_t GetIniSectionName(const char* key, int32_t index, char** text, uint32_t*
 }
 
 // The section as one record (a repeated name keeps its last value), as record text.
-int32_t GetIniSectionAsProperty(const char* key, const char* section, char** text,
-                                uint32_t* length, char* errorText) noexcept {
+int32_t GetIniSectionAsProperty(const char* key, const char* section, char** text, uint32_t* length,
+                                char* errorText) noexcept {
   return RunValueEntry(errorText, [&](DataContainer& container) {
-    const TIni::StringMap record = ValueOnAccess<kMap>(container, key).GetSectionAsProperty(section);
+    const TIni::StringMap record =
+        ValueOnAccess<kMap>(container, key).GetSectionAsProperty(section);
     ReturnText(RecordText(record), text, length);
     return 0;
   });

@@ -49,8 +49,8 @@ void FreePluginBuffer(const char* module, void* buffer) noexcept {
   try {
     const uint64_t handle = PluginHandle(module);
     if (handle == 0) return;
-    auto freeBuffer = reinterpret_cast<gdm::PluginFreeBufferFn>(
-        PluginExport(handle, gdm::kPluginFreeBufferName));
+    auto freeBuffer =
+        reinterpret_cast<gdm::PluginFreeBufferFn>(PluginExport(handle, gdm::kPluginFreeBufferName));
     if (freeBuffer != nullptr) freeBuffer(buffer);
   } catch (...) {
     SetLastError(FailureText(std::current_exception()));

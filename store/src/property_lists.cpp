@@ -42,8 +42,7 @@ int32_t GetPropertyListSize(const char* key, int32_t* count, char* errorText) no
 int32_t GetPropertyListItem(const char* key, int32_t index, char** text, uint32_t* length,
                             char* errorText) noexcept {
   return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)), text,
-               length);
+    ReturnText(RecordText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)), text, length);
     return 0;
   });
 }

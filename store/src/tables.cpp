@@ -100,9 +100,7 @@ gdm::Bool8 HasReserved(const char*) noexcept { return 0; }
 int32_t ReservedCount(const char*, int32_t*, char*) noexcept { return 0; }
 int32_t ReservedRow(const char*, int32_t, char**, uint32_t*, char*) noexcept { return 0; }
 int32_t ReservedSetRow(const char*, int32_t, const char*, int32_t, char*) noexcept { return 0; }
-int32_t ReservedCell(const char*, int32_t, int32_t, char**, uint32_t*, char*) noexcept {
-  return 0;
-}
+int32_t ReservedCell(const char*, int32_t, int32_t, char**, uint32_t*, char*) noexcept { return 0; }
 int32_t ReservedSetCell(const char*, int32_t, int32_t, const char*, int32_t, char*) noexcept {
   return 0;
 }

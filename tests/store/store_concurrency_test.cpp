@@ -1,11 +1,11 @@
 // Eight threads attach to the main thread's container and set and read values at once: every
 // write lands, no read sees a torn value, and shared structured values grow by every append.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "store/gdm_installation.h"
 

@@ -77,9 +77,9 @@ TEST_F(StorePluginTest, AModuleWithoutCallFuncIsRefused) {
   EXPECT_EQ(error.str(), "pCallFunc is NULL when GetProcAddress");
   // A stored value that is no module handle is refused the same way.
   GDM::SetHandle("PLUGIN:DESC:Bogus", 0x1234);
-  EXPECT_EQ(StoreEntry<gdm::CallPluginFunctionFn>(gdm::kCallPluginFunction)("Bogus", 0, 0, 0,
-                                                                            error.text),
-            -1);
+  EXPECT_EQ(
+      StoreEntry<gdm::CallPluginFunctionFn>(gdm::kCallPluginFunction)("Bogus", 0, 0, 0, error.text),
+      -1);
   EXPECT_EQ(error.str(), "pCallFunc is NULL when GetProcAddress");
 }
 
@@ -87,9 +87,8 @@ TEST_F(StorePluginTest, APluginMayCallTheStoreBack) {
   Register("StoreBack", gdm_test::kStorePlugin);
   std::string result;
   std::string error;
-  ASSERT_EQ(GDM::CallPluginFunction("StoreBack", "PLUGIN:VALUE", "written by plug-in", result,
-                                    error),
-            0)
+  ASSERT_EQ(
+      GDM::CallPluginFunction("StoreBack", "PLUGIN:VALUE", "written by plug-in", result, error), 0)
       << error;
   EXPECT_EQ(result, "stored:written by plug-in");
   EXPECT_EQ(GDM::GetString("PLUGIN:VALUE"), "written by plug-in");

@@ -1,14 +1,13 @@
 // Thread registration of the store: registration at load, attaching to the main thread, private
 // containers, and the failures of unregistered threads and wrong attach targets.
+#include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
 #include <thread>
 
-#include <gtest/gtest.h>
-
-#include "store/gdm_installation.h"
+#include "store/store_calls.h"
 #include "types/t_exception.h"
 
 namespace {
@@ -16,20 +15,12 @@ namespace {
 using gdm_test::ErrorText;
 using gdm_test::GdmFixture;
 using gdm_test::StoreEntry;
+using gdm_test::ThrownText;
 
 uint32_t ThisThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 // Runs body on a new thread and waits for it.
 void OnOtherThread(const std::function<void()>& body) { std::thread(body).join(); }
-
-std::string ThrownText(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const TException& e) {
-    return e.GetMessage();
-  }
-  return "(nothing thrown)";
-}
 
 using StoreThreadsTest = GdmFixture;
 

@@ -1,10 +1,10 @@
 // The typed value families through the ordinals: absent keys, independent maps, exact bytes and
 // bits, and the bound on error texts.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "store/gdm_installation.h"
 #include "types/t_exception.h"
@@ -30,9 +30,9 @@ TEST_F(StoreTypedValuesTest, GetOfAnAbsentKeyFailsAndLeavesTheValueAlone) {
   EXPECT_EQ(StoreEntry<gdm::GetBoolFn>(gdm::kGetBool)("absent", &flag, error.text), -1);
   EXPECT_EQ(flag, 'x');
   ReturnedText text;
-  EXPECT_EQ(StoreEntry<gdm::GetStringFn>(gdm::kGetString)("absent", &text.data, &text.length,
-                                                          error.text),
-            -1);
+  EXPECT_EQ(
+      StoreEntry<gdm::GetStringFn>(gdm::kGetString)("absent", &text.data, &text.length, error.text),
+      -1);
   EXPECT_EQ(text.data, nullptr);
   // Has and a failing Get create nothing.
   EXPECT_FALSE(GDM::HasInt("absent"));
@@ -99,9 +99,9 @@ TEST_F(StoreTypedValuesTest, StringsKeepEveryByte) {
   EXPECT_TRUE(GDM::HasString("empty"));
   ErrorText error;
   ReturnedText text;
-  ASSERT_EQ(StoreEntry<gdm::GetStringFn>(gdm::kGetString)("empty", &text.data, &text.length,
-                                                          error.text),
-            0);
+  ASSERT_EQ(
+      StoreEntry<gdm::GetStringFn>(gdm::kGetString)("empty", &text.data, &text.length, error.text),
+      0);
   EXPECT_EQ(text.length, 0u);
   ASSERT_NE(text.data, nullptr);
   EXPECT_EQ(text.data[0], '\0');

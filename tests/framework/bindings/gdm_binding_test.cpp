@@ -1,26 +1,19 @@
 // The store binding GDM: loading and binding by ordinal, its hard failures, and the typed
 // wrappers' conversions and failures against the real libgdm.so.
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "bindings/gdm.h"
 #include "store/gdm_installation.h"
 #include "store/scoped_registry.h"
+#include "store/store_calls.h"
 #include "types/t_exception.h"
 
 namespace {
 
 using gdm_test::GdmInstallation;
-
-std::string ThrownText(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const TException& e) {
-    return e.GetMessage();
-  }
-  return "(nothing thrown)";
-}
+using gdm_test::ThrownText;
 
 class GdmLoadingTest : public ::testing::Test {
  protected:
@@ -39,7 +32,8 @@ TEST_F(GdmLoadingTest, AMissingRequiredOrdinalRefusesAndFreesTheLibrary) {
 
 TEST_F(GdmLoadingTest, TheOptionalOrdinalsMayBeMissing) {
   GdmInstallation installation;
-  platform::ModuleHandle module = platform::LoadModule(installation.File(gdm_test::kOptionalDouble));
+  platform::ModuleHandle module =
+      platform::LoadModule(installation.File(gdm_test::kOptionalDouble));
   ASSERT_NE(module, nullptr);
   EXPECT_NO_THROW({ GDM binding(module, false); });
   EXPECT_TRUE(platform::FreeModule(module));
@@ -65,8 +59,7 @@ TEST_F(GdmLoadingTest, LoadInstanceUsesTheApplicationsInstallationFolder) {
   ASSERT_EQ(key.WriteString("InstallPath", installation.install().string() + "/"),
             platform::RegStatus::kOk);
   GDM& instance = GDM::LoadInstance("TestApp");
-  EXPECT_EQ(platform::ModuleFilePath(instance.module()),
-            installation.File("Bin/libgdm.so"));
+  EXPECT_EQ(platform::ModuleFilePath(instance.module()), installation.File("Bin/libgdm.so"));
   EXPECT_EQ(&GDM::LoadInstance("Other"), &instance);
   EXPECT_EQ(&GDM::GetInstance(), &instance);
   EXPECT_TRUE(GDM::HasDataContainer());

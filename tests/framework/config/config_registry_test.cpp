@@ -2,6 +2,7 @@
 // store names the product family's application, and from the registry otherwise.
 #include "config/config_registry.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "bindings/gdm.h"
 #include "qvplatform/paths.h"
@@ -99,8 +98,7 @@ TEST_F(ConfigRegistryTest, TheFileServesTheFamilysApplication) {
 
 TEST_F(ConfigRegistryTest, AFileOthersCanWriteOrALinkIsNotUsed) {
   GDM::SetString("SYS:BASE:APPNAM", "QuayView");
-  WriteConfig("[80000002\\SOFTWARE\\ZRT\\QvSdk\\Application]\r\nInstallPath=/planted/\r\n",
-              0666);
+  WriteConfig("[80000002\\SOFTWARE\\ZRT\\QvSdk\\Application]\r\nInstallPath=/planted/\r\n", 0666);
   RegistryValueMap values;
   EXPECT_FALSE(ReadConfigMachineKey(kSubkey, values));
   EXPECT_TRUE(values.empty());

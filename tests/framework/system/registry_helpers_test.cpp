@@ -1,12 +1,11 @@
 // ReadReg, WriteReg and GetInstallPath over a file registry in a temporary folder.
 #include "system/registry_helpers.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "qvplatform/paths.h"
 #include "qvplatform/registry.h"
@@ -72,8 +71,8 @@ TEST_F(RegistryHelpersTest, ValuesAreReadWholeAndNumbersAsSignedDecimal) {
 }
 
 TEST_F(RegistryHelpersTest, WriteRegCreatesTheKeyAndWritesEveryPair) {
-  ASSERT_TRUE(WriteReg(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\New",
-                       {{"A", "1"}, {"B", "two"}}));
+  ASSERT_TRUE(
+      WriteReg(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\New", {{"A", "1"}, {"B", "two"}}));
   RegistryValueMap values;
   ASSERT_TRUE(ReadReg(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\New", values));
   EXPECT_EQ(values, (RegistryValueMap{{"A", "1"}, {"B", "two"}}));

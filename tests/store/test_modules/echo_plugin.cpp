@@ -12,9 +12,9 @@ std::atomic<int32_t> g_freed{0};
 }
 
 extern "C" __attribute__((visibility("default"))) int32_t CallFunc(uintptr_t first,
-                                                                    uintptr_t second,
-                                                                    uintptr_t third,
-                                                                    char* errorText) {
+                                                                   uintptr_t second,
+                                                                   uintptr_t third,
+                                                                   char* errorText) {
   const std::string a = reinterpret_cast<const char*>(first);
   const std::string b = reinterpret_cast<const char*>(second);
   if (a == "fail") {

@@ -15,16 +15,15 @@ namespace {
 template <typename Fn>
 Fn StoreEntry(uint32_t ordinal) {
   platform::ModuleHandle store = platform::FindLoadedModule("gdm.dll");
-  return store != nullptr ? reinterpret_cast<Fn>(platform::BindByOrdinal(store, ordinal))
-                          : nullptr;
+  return store != nullptr ? reinterpret_cast<Fn>(platform::BindByOrdinal(store, ordinal)) : nullptr;
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t CallFunc(uintptr_t first,
-                                                                    uintptr_t second,
-                                                                    uintptr_t third,
-                                                                    char* errorText) {
+                                                                   uintptr_t second,
+                                                                   uintptr_t third,
+                                                                   char* errorText) {
   auto set = StoreEntry<gdm::SetStringFn>(gdm::kSetString);
   auto get = StoreEntry<gdm::GetStringFn>(gdm::kGetString);
   auto release = StoreEntry<gdm::FreeStoreBufferFn>(gdm::kFreeStoreBuffer);

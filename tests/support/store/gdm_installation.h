@@ -6,14 +6,13 @@
 // releases the binding in TearDown, so every test starts with a fresh store.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "bindings/gdm.h"
 #include "bindings/gdm_ordinals.h"
