@@ -73,8 +73,7 @@ void SplitLines(const std::string& text, CodecStringList& lines) {
   lines.push_back(text.substr(start));
 }
 
-void StringToVector(const std::string& text, const std::string& separator,
-                    CodecStringList& items) {
+void StringToVector(const std::string& text, const std::string& separator, CodecStringList& items) {
   CodecStringList pieces;
   CutPieces(text, separator, pieces);
   for (std::string& piece : pieces) piece = RestoreLineBreaks(piece);

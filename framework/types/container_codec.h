@@ -42,8 +42,7 @@ void SplitLines(const std::string& text, CodecStringList& lines);
 
 // items becomes the pieces of text between separators, each restored; n separators give n + 1
 // pieces, empty ones included, and the empty text gives one empty piece.
-void StringToVector(const std::string& text, const std::string& separator,
-                    CodecStringList& items);
+void StringToVector(const std::string& text, const std::string& separator, CodecStringList& items);
 
 // record becomes the fields of text: pieces as StringToVector; a piece that is empty, begins with
 // ";" or "#", or holds no "=" is skipped; otherwise the key is the bytes before the first "=" and

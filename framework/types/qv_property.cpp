@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "types/line_break_markers.h"
-#include "types/t_string_buffer.h"
+#include "types/qv_string_buffer.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int QVProperty::FromString(const QVString& text, const QVString& separator) {
 }
 
 QVString QVProperty::ToString(const std::string& separator, bool trailing, bool withKeys) const {
-  TStringBuffer buffer(kFirstChunk, kStepChunk);
+  QVStringBuffer buffer(kFirstChunk, kStepChunk);
   bool first = true;
   for (const auto& [name, value] : *this) {
     if (!first) buffer << separator;
@@ -87,7 +87,7 @@ QVString QVProperty::ToString(const std::string& separator, bool trailing, bool 
     buffer << EscapeLineBreaks(value);
   }
   if (trailing) buffer << separator;
-  return QVString(buffer.ToString());
+  return buffer.ToString();
 }
 
 bool QVProperty::ContainsKey(const QVString& key) const { return find(key) != end(); }

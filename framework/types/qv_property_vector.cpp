@@ -2,15 +2,13 @@
 
 #include <utility>
 
-#include "types/t_string_buffer.h"
+#include "types/qv_string_buffer.h"
+#include "types/shared_constants.h"
 
 namespace {
 
 constexpr int kFirstChunk = 20480;
 constexpr int kStepChunk = 10240;
-
-constexpr char kFieldSeparator[] = " ;";
-constexpr char kRecordSeparator[] = "\r\n";
 
 // A line of the table text is a comment when its first byte other than blank or TAB is "#" or ";".
 bool IsCommentLine(const std::string& text, size_t begin, size_t end) {
@@ -22,7 +20,7 @@ bool IsCommentLine(const std::string& text, size_t begin, size_t end) {
 
 QVPropertyVector::QVPropertyVector(const QVString& text, const QVString& fieldSeparator,
                                    const QVString& recordSeparator) {
-  if (fieldSeparator == kFieldSeparator && recordSeparator == kRecordSeparator) {
+  if (fieldSeparator == g_FieldSeparator && recordSeparator == g_RecordSeparator) {
     FromString(text);
   } else {
     FromString(text, fieldSeparator, recordSeparator);
@@ -74,11 +72,11 @@ int QVPropertyVector::FromString(const QVString& text, const QVString& fieldSepa
 }
 
 QVString QVPropertyVector::ToString(const std::string& recordSeparator) const {
-  TStringBuffer buffer(kFirstChunk, kStepChunk);
+  QVStringBuffer buffer(kFirstChunk, kStepChunk);
   for (const QVProperty& row : *this) {
-    buffer << row.ToString(kFieldSeparator, false, true) << recordSeparator;
+    buffer << row.ToString(g_FieldSeparator, false, true) << recordSeparator;
   }
-  return QVString(buffer.ToString());
+  return buffer.ToString();
 }
 
 int QVPropertyVector::Find(const QVString& key, const QVString& value, unsigned start,

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -102,6 +103,10 @@ class QVString : public std::string {
   static std::string Replace(const std::string& text, const std::string& from,
                              const std::string& to);
 };
+
+// Hashes as the standard string does, so that a QVString can key an unordered container.
+template <>
+struct std::hash<QVString> : std::hash<std::string> {};
 
 // Both headers together: a QVString's Split needs the list type, and the list holds QVStrings.
 #include "types/qv_string_vector.h"

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "qvplatform/code_page.h"
+#include "qvplatform/text_convert.h"
+
 namespace {
 
 constexpr int kPlatformWin9x = 1;
@@ -44,6 +47,10 @@ int WinVersionCode(int platformId, int major, int minor, bool workstation) {
 }
 
 int GetWinVersion() { return WinVersionCode(kPlatformNt, 6, 2, true); }
+
+bool IsSystemGB() { return platform::AnsiCodePage() == platform::kCodePageGbk; }
+
+bool IsSystemBig5() { return platform::AnsiCodePage() == platform::kCodePageBig5; }
 
 QVString GetSysDateString() { return DateText(LocalNow()); }
 

@@ -1,6 +1,6 @@
 // Small routines that ask the system about itself: the Windows version code the system's design
 // reports (callers compare it with 500 and 510, and it is sent to the bank as information), the
-// current local date and time texts.
+// ANSI code page, the current local date and time texts.
 #pragma once
 
 #include "types/qv_string.h"
@@ -15,6 +15,10 @@ int WinVersionCode(int platformId, int major, int minor, bool workstation);
 // that an unmanifested program of the design is told on current Windows, NT 6.2 workstation:
 // 620. Never -1.
 int GetWinVersion();
+
+// Whether the process's ANSI code page (the platform's text setting) is 936 (GBK), or 950 (BIG5).
+bool IsSystemGB();
+bool IsSystemBig5();
 
 // The current local date as the system locale's short date form of the design's default system
 // language (Chinese, PRC): year/month/day without leading zeros, "2024/3/5".

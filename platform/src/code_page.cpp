@@ -7,6 +7,7 @@
 
 #include "code_page_table.h"
 #include "qvplatform/log.h"
+#include "qvplatform/registry.h"
 
 namespace platform {
 namespace {
@@ -14,20 +15,16 @@ namespace {
 constexpr std::string_view kNlsCodePageKey = "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage";
 constexpr std::string_view kNlsLanguageKey = "SYSTEM\\CurrentControlSet\\Control\\Nls\\Language";
 
-// One registry value as Windows may store it: a text (REG_SZ) or a number (REG_DWORD).
-struct NlsValue {
-  bool is_dword = false;
-  std::string text;
-  uint32_t dword = 0;
-};
-
-// Reads a value under HKEY_LOCAL_MACHINE\<key>; nullopt when the key or value is absent. The
-// one place where the text settings meet the registry.
-std::optional<NlsValue> ReadMachineValue(std::string_view key, std::string_view name) {
-  // The registry unit is not part of the library yet: every value is absent.
-  (void)key;
-  (void)name;
-  return std::nullopt;
+// Reads a value under HKEY_LOCAL_MACHINE\<key> of the process registry, a text (REG_SZ) or a
+// number (REG_DWORD) as Windows may store either; nullopt when the key or value is absent or
+// cannot be read (the registry logs why). The one place where the text settings meet the
+// registry.
+std::optional<RegValue> ReadMachineValue(std::string_view key, std::string_view name) {
+  RegValue value;
+  if (ProcessRegistry().QueryValue(kHKeyLocalMachine, key, name, &value) != RegStatus::kOk) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 // A whole text as an unsigned number in the given base; nullopt for anything else.
@@ -39,17 +36,18 @@ std::optional<uint32_t> ParseWhole(std::string_view text, int base) {
   return value;
 }
 
-std::optional<uint32_t> NumberOf(const NlsValue& value, int text_base) {
-  if (value.is_dword) return value.dword;
+std::optional<uint32_t> NumberOf(const RegValue& value, int text_base) {
+  if (value.type == RegType::kDword) return value.dword;
   return ParseWhole(value.text, text_base);
 }
 
-std::string Describe(const NlsValue& value) {
-  return value.is_dword ? "dword:" + std::to_string(value.dword) : "sz:" + value.text;
+std::string Describe(const RegValue& value) {
+  return value.type == RegType::kDword ? "dword:" + std::to_string(value.dword)
+                                       : "sz:" + value.text;
 }
 
 uint32_t ReadAnsiCodePage() {
-  const std::optional<NlsValue> value = ReadMachineValue(kNlsCodePageKey, "ACP");
+  const std::optional<RegValue> value = ReadMachineValue(kNlsCodePageKey, "ACP");
   if (!value) return kDefaultAnsiCodePage;
   const std::optional<uint32_t> number = NumberOf(*value, 10);
   if (number && detail::IsAnsiCapable(*number)) return *number;
@@ -59,7 +57,7 @@ uint32_t ReadAnsiCodePage() {
 }
 
 uint16_t ReadSystemLanguageId() {
-  const std::optional<NlsValue> value = ReadMachineValue(kNlsLanguageKey, "Default");
+  const std::optional<RegValue> value = ReadMachineValue(kNlsLanguageKey, "Default");
   if (!value) return kLangIdChineseSimplified;
   const std::optional<uint32_t> number = NumberOf(*value, 16);
   if (number && *number >= 1 && *number <= 0xFFFF) return static_cast<uint16_t>(*number);

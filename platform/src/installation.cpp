@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "qvplatform/log.h"
+#include "qvplatform/registry.h"
+
 namespace platform {
 namespace {
 
@@ -13,9 +16,19 @@ std::string WithClosingSlash(std::string folder) {
   return folder;
 }
 
-// The registry value InstallPath; the registry unit is not part of the platform yet, so the
-// installation folder is unknown outside tests.
-std::string ReadInstallPathFromRegistry() { return std::string(); }
+// The registry value InstallPath (a string); empty when it is missing or of another type. A
+// relative folder is refused: it would make the current folder part of the installation.
+std::string ReadInstallPathFromRegistry() {
+  RegValue value;
+  const RegStatus status =
+      ProcessRegistry().QueryValue(kHKeyLocalMachine, kApplicationKey, kInstallPathValue, &value);
+  if (status != RegStatus::kOk || value.type != RegType::kSz) return std::string();
+  if (!value.text.empty() && value.text.front() != '/') {
+    LogError("the installation folder \"" + value.text + "\" is not an absolute path; ignored");
+    return std::string();
+  }
+  return value.text;
+}
 
 }  // namespace
 

@@ -11,9 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "path_lookup.h"
+#include "canonical_path.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/installation.h"
+#include "qvplatform/paths.h"
 
 namespace platform {
 namespace {
@@ -66,33 +67,16 @@ Result Guarded(Result failure, Body&& body) noexcept {
   return failure;
 }
 
-// The components of a relative path text, without empty and "." components.
-std::vector<std::string_view> RelativeComponents(std::string_view relative) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= relative.size()) {
-    size_t end = relative.find('/', start);
-    if (end == std::string_view::npos) end = relative.size();
-    std::string_view part = relative.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
-  return parts;
-}
-
-// True when the last components of a loaded file's path are those of a relative file name,
-// letter case aside ("Bin/libgdm.so" matches "/opt/qv/bin/libgdm.so").
+// True when a relative file name (separators "/") names the last components of a loaded file's
+// path, letter case aside: "Bin/libgdm.so" and "./libgdm.so" match "/opt/qv/bin/libgdm.so". A
+// name that climbs out with ".." names no loaded file.
 bool PathEndsWithNoCase(std::string_view path, std::string_view relative) {
-  const std::vector<std::string_view> wanted = RelativeComponents(relative);
-  if (wanted.empty()) return false;
-  const std::vector<std::string_view> have = RelativeComponents(path);
-  if (have.size() < wanted.size()) return false;
-  const size_t offset = have.size() - wanted.size();
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    if (wanted[i] == "..") return false;
-    if (!AsciiEqualNoCase(have[offset + i], wanted[i])) return false;
-  }
-  return true;
+  while (relative.substr(0, 2) == "./") relative.remove_prefix(2);
+  const std::string enclosed = "/" + std::string(relative) + "/";
+  if (relative.empty() || enclosed.find("/../") != std::string::npos) return false;
+  if (path.size() <= relative.size()) return false;
+  const size_t tail = path.size() - relative.size();
+  return path[tail - 1] == '/' && PathsEqual(path.substr(tail), relative);
 }
 
 // The loaded module whose file a name means: a relative file name matches the end of its path,
@@ -100,8 +84,7 @@ bool PathEndsWithNoCase(std::string_view path, std::string_view relative) {
 std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file) {
   std::optional<std::string> canonical;
   if (!file.empty() && file.front() == '/') {
-    std::optional<std::string> resolved = ResolvePathNoCase(file);
-    if (resolved) canonical = CanonicalPath(*resolved);
+    canonical = CanonicalPath(ResolvePath(file));
     if (!canonical) return std::nullopt;
   }
   std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
@@ -148,9 +131,7 @@ const std::string& SystemSqlitePath() {
 }
 
 bool IsSqliteName(std::string_view file) {
-  const size_t slash = file.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? file : file.substr(slash + 1);
-  return AsciiEqualNoCase(last, "libsqlite3.so");
+  return AsciiEqualNoCase(PathFileName(file), "libsqlite3.so");
 }
 
 // Modules are loaded only from the installation folder, the program's folder or, for SQLite, the
@@ -177,13 +158,11 @@ std::optional<std::string> FindModuleFile(std::string_view name, const std::stri
   } else {
     if (auto loaded = FindLoaded(file)) return loaded->second;
     for (const std::string& folder : {InstallBinPath(), ProgramFolder()}) {
-      if (!folder.empty()) candidates.push_back(folder + file);
+      if (!folder.empty() && folder.front() == '/') candidates.push_back(folder + file);
     }
   }
   for (const std::string& candidate : candidates) {
-    std::optional<std::string> resolved = ResolvePathNoCase(candidate);
-    if (!resolved) continue;
-    std::optional<std::string> canonical = CanonicalPath(*resolved);
+    std::optional<std::string> canonical = CanonicalPath(ResolvePath(candidate));
     if (canonical && IsRegularFile(*canonical)) return canonical;
   }
   if (IsSqliteName(file) && !SystemSqlitePath().empty()) return SystemSqlitePath();

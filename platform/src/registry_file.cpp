@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "qvplatform/ascii.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/registry.h"
 #include "registry_hive.h"
@@ -29,7 +29,10 @@ namespace {
 // A registry file larger than this is taken as damaged and ignored.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+// "registry: cannot <what> \"<path>\": <cause>", in the platform's one form of file errors.
+std::string ErrnoNote(std::string_view what, const std::string& path, int error) {
+  return "registry: " + ErrnoStatus(what, path, error).error();
+}
 
 std::string ModeText(mode_t mode) {
   char text[8];
@@ -100,27 +103,10 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now and reports the result (a write error may only show at close).
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return fd < 0 || ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 bool ReadAll(int fd, std::string* out) {
   char buffer[65536];
@@ -133,38 +119,6 @@ bool ReadAll(int fd, std::string* out) {
     }
     out->append(buffer, static_cast<size_t>(n));
   }
-}
-
-// Replaces folder+name with data: a temporary file in the same folder, written, flushed to disk
-// and renamed over the old file. On failure the old file stays as it was and no temporary file
-// remains.
-bool ReplaceFile(const std::string& folder, const std::string& name, std::string_view data,
-                 Notes& notes) {
-  const std::string target = folder + name;
-  std::string temp = target + ".tmpXXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) {
-    notes.Add("registry: cannot create a temporary file beside " + target + ": " +
-              ErrnoText(errno));
-    return false;
-  }
-  const bool written =
-      ::fchmod(fd.get(), 0600) == 0 && WriteAll(fd.get(), data) && ::fsync(fd.get()) == 0;
-  const int write_error = errno;
-  if (!fd.Close() || !written) {
-    notes.Add("registry: cannot write " + temp + ": " + ErrnoText(written ? errno : write_error));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    notes.Add("registry: cannot replace " + target + ": " + ErrnoText(errno));
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) ::fsync(dir.get());
-  return true;
 }
 
 // Creates folder and its missing parents, each 0700.
@@ -222,6 +176,9 @@ struct LoadedFile {
 }  // namespace
 
 struct FileRegistry::State {
+  explicit State(FileSystem& file_system) : files(file_system) {}
+
+  FileSystem& files;   // replaces the files; the rest is read and checked here directly
   std::string folder;  // with a closing "/"
   std::mutex mutex;    // guards both hives and their files' use by this object
   HiveFile machine{"machine.reg"};
@@ -247,7 +204,7 @@ struct FileRegistry::State {
     struct stat st;
     if (::stat(folder.c_str(), &st) != 0) {
       if (errno == ENOENT) return RegStatus::kNotFound;
-      Refuse(file, "registry: cannot examine folder " + folder + ": " + ErrnoText(errno), notes);
+      Refuse(file, ErrnoNote("cannot examine the folder", folder, errno), notes);
       return RegStatus::kAccessDenied;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -271,9 +228,11 @@ struct FileRegistry::State {
     const std::string path = folder + file.name;
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
-      if (errno == ENOENT) return loaded;  // no file yet: an empty hive
-      Refuse(file, "registry: cannot open " + path + ": " + ErrnoText(errno) + "; ignored", notes);
-      loaded.status = errno == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
+      const int error = errno;
+      if (error == ENOENT) return loaded;  // no file yet: an empty hive
+      Refuse(file, ErrnoNote("cannot open", path, error) + "; ignored", notes);
+      // ELOOP: the file is a symbolic link, which could point anywhere.
+      loaded.status = error == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
       return loaded;
     }
     struct stat st;
@@ -297,16 +256,26 @@ struct FileRegistry::State {
       return loaded;
     }
     if (!ReadAll(fd.get(), &loaded.raw)) {
-      Refuse(file, "registry: cannot read " + path + ": " + ErrnoText(errno) + "; ignored", notes);
+      Refuse(file, ErrnoNote("cannot read", path, errno) + "; ignored", notes);
       loaded.status = RegStatus::kIoError;
       return loaded;
     }
     std::vector<std::string> errors;
     loaded.hive = Hive::Parse(loaded.raw, &errors);
     loaded.damaged = !errors.empty();
-    for (const std::string& error : errors) notes.Add("registry: " + path + " " + error);
+    // The damage of the version that is cached was reported when it was read.
+    if (!file.cached || !(file.stamp == loaded.stamp)) {
+      for (const std::string& error : errors) notes.Add("registry: " + path + " " + error);
+    }
     file.last_problem.clear();
     return loaded;
+  }
+
+  // Replaces a file of the folder atomically, 0600 (see FileSystem::WriteFile).
+  bool Replace(const std::string& name, std::string_view data, Notes& notes) {
+    const FsStatus status = files.WriteFile(folder + name, data, 0600);
+    if (!status.ok()) notes.Add("registry: " + status.error());
+    return status.ok();
   }
 
   void Remember(HiveFile& file, const FileStamp& stamp, Hive hive) {
@@ -348,7 +317,7 @@ struct FileRegistry::State {
     RegStatus folder_status = CheckFolder(file, notes);
     if (folder_status == RegStatus::kNotFound) {
       if (!MakeFolders(folder)) {
-        notes.Add("registry: cannot create folder " + folder + ": " + ErrnoText(errno));
+        notes.Add(ErrnoNote("cannot create the folder", folder, errno));
         return RegStatus::kIoError;
       }
       folder_status = CheckFolder(file, notes);
@@ -358,7 +327,7 @@ struct FileRegistry::State {
     const std::string path = folder + file.name;
     FileLock lock(path + ".lock");
     if (!lock.locked()) {
-      notes.Add("registry: cannot lock " + path + ".lock: " + ErrnoText(errno));
+      notes.Add(ErrnoNote("cannot lock", path + ".lock", errno));
       return RegStatus::kIoError;
     }
     LoadedFile loaded = Load(file, notes);
@@ -371,13 +340,13 @@ struct FileRegistry::State {
     }
     if (loaded.damaged) {
       // Lines that could not be read are dropped by the rewrite; keep the old bytes for a human.
-      if (ReplaceFile(folder, file.name + ".damaged", loaded.raw, notes)) {
+      if (Replace(file.name + ".damaged", loaded.raw, notes)) {
         notes.Add("registry: the damaged content of " + path + " is kept in " + path + ".damaged");
       } else {
         return RegStatus::kIoError;
       }
     }
-    if (!ReplaceFile(folder, file.name, loaded.hive.Serialize(), notes)) {
+    if (!Replace(file.name, loaded.hive.Serialize(), notes)) {
       file.cached = false;
       return RegStatus::kIoError;
     }
@@ -410,7 +379,8 @@ struct FileRegistry::State {
   }
 };
 
-FileRegistry::FileRegistry(std::string folder) : state_(new State) {
+FileRegistry::FileRegistry(std::string folder, FileSystem& file_system)
+    : state_(new State(file_system)) {
   if (!folder.empty() && folder.back() != '/') folder.push_back('/');
   state_->folder = std::move(folder);
 }

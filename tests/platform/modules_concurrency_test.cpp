@@ -16,7 +16,7 @@ using IntFunction = int32_t (*)(int32_t);
 // Threads load, bind, call and free the same modules at once while another looks them up: the
 // loader's table stays consistent and every load is undone by exactly one free.
 TEST(ModulesConcurrency, LoadBindAndFreeFromManyThreads) {
-  qvtest::TempInstallation installation;
+  platform_test::TempInstallation installation;
   constexpr int kThreads = 6;
   constexpr int kRounds = 40;
   std::atomic<int> failures{0};

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "qvplatform/installation.h"
 #include "temp_installation.h"
 
 namespace {
@@ -30,7 +29,7 @@ class ModulesTest : public ::testing::Test {
 
   std::string BinFile(const std::string& file) const { return installation_.BinFile(file); }
 
-  qvtest::TempInstallation installation_;
+  platform_test::TempInstallation installation_;
   const fs::path& root_ = installation_.root();
   const fs::path& install_ = installation_.install();
 };
@@ -177,7 +176,10 @@ TEST_F(ModulesTest, ABareNameFindsAModuleAlreadyLoadedFromElsewhere) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(platform::FindLoadedModule("qvplugin.DLL"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("plugin\\QvPlugin.dll"), loaded);
+  EXPECT_EQ(platform::FindLoadedModule(".\\QvPlugin.dll"), loaded);
   EXPECT_EQ(platform::FindLoadedModule("Bin\\QvPlugin.dll"), nullptr);
+  EXPECT_EQ(platform::FindLoadedModule("Bin\\..\\Plugin\\QvPlugin.dll"), nullptr);
+  EXPECT_EQ(platform::FindLoadedModule("ugin\\QvPlugin.dll"), nullptr);
   // A namesake loaded later from another folder does not replace the first.
   fs::create_directories(install_ / "Data");
   fs::copy_file(QV_TEST_ORDINAL_MODULE, install_ / "Data" / "libQvPlugin.so");
@@ -215,16 +217,6 @@ TEST(Modules, HandlesNotLoadedHereAreRefused) {
     EXPECT_EQ(platform::LastModuleError().kind, ModuleErrorKind::kBadHandle);
     EXPECT_EQ(platform::ModuleFilePath(bad), "");
   }
-}
-
-TEST(Installation, HookSetsTheFolderWithAClosingSlash) {
-  platform::SetInstallPathForTesting("/opt/qvsdk");
-  EXPECT_EQ(platform::InstallPath(), "/opt/qvsdk/");
-  EXPECT_EQ(platform::InstallBinPath(), "/opt/qvsdk/Bin/");
-  platform::SetInstallPathForTesting("");
-  EXPECT_EQ(platform::InstallPath(), "");
-  EXPECT_EQ(platform::InstallBinPath(), "");
-  platform::SetInstallPathForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "qvplatform/registry.h"
 #include "registry_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ class QvregTool : public ::testing::Test {
     return run;
   }
 
-  registry_test::TempFolder temp_;
-  std::string folder_ = temp_.path() + "/reg";
+  platform_test::ScratchFolder temp_;
+  std::string folder_ = temp_.path() + "reg";
 };
 
 TEST_F(QvregTool, SetGetListDeleteAndWhere) {

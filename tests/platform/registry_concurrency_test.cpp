@@ -6,6 +6,7 @@
 
 #include "qvplatform/registry.h"
 #include "registry_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using platform::RegValue;
 // Threads share one registry object while two other objects on the same folder stand in for
 // other processes (each holds its own cache and its own lock descriptor): every write survives.
 TEST(RegistryConcurrency, ThreadsAndRegistriesOnOneFolderLoseNoWrite) {
-  registry_test::TempFolder temp;
-  const std::string folder = temp.path() + "/reg";
+  platform_test::ScratchFolder temp;
+  const std::string folder = temp.path() + "reg";
   FileRegistry shared(folder);
   FileRegistry second(folder);
   FileRegistry third(folder);

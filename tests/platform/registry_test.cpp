@@ -1,9 +1,7 @@
 #include "qvplatform/registry.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "qvplatform/file_system.h"
 #include "registry_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ using platform::RegKey;
 using platform::RegStatus;
 using platform::RegType;
 using platform::RegValue;
+using platform_test::ScratchFolder;
 using registry_test::LogCapture;
 using registry_test::ReadFile;
-using registry_test::TempFolder;
 using registry_test::WriteFile;
 
 using namespace std::string_literals;
@@ -34,7 +34,7 @@ constexpr char kAppKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
 
 class RegistryTest : public ::testing::Test {
  protected:
-  std::string Folder() const { return temp_.path() + "/reg/"; }
+  std::string Folder() const { return temp_.path() + "reg/"; }
   std::string MachineFile() const { return Folder() + "machine.reg"; }
   std::string UserFile() const { return Folder() + "user.reg"; }
   // The value as a registry object that has never read the files sees it.
@@ -44,8 +44,8 @@ class RegistryTest : public ::testing::Test {
     return fresh.QueryValue(root, path, name, value);
   }
 
-  TempFolder temp_;
-  FileRegistry registry_{temp_.path() + "/reg"};
+  platform_test::ScratchFolder temp_;
+  FileRegistry registry_{temp_.path() + "reg"};
 };
 
 TEST(RegistryRootKeys, FormatParseAndName) {
@@ -311,7 +311,8 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedLoggedAndKeptOnRewrite) {
   ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, "Good", RegValue::Sz("new", "value")),
             RegStatus::kOk);
   EXPECT_EQ(ReadFile(MachineFile() + ".damaged"), damaged);
-  EXPECT_TRUE(log.Contains(".damaged"));
+  ASSERT_EQ(log.lines().size(), 13u) << testing::PrintToString(log.lines());
+  EXPECT_NE(log.lines().back().find(".damaged"), std::string::npos);
   EXPECT_EQ(ReadFile(MachineFile()),
             "[Good]\na=sz:one\nh=dword:17\nnew=sz:value\n\n[Good\\Child]\ni=sz:two\n");
 }
@@ -362,6 +363,19 @@ TEST_F(RegistryTest, FolderThatOthersCanWriteIsIgnored) {
   ASSERT_EQ(::chmod(Folder().c_str(), 0700), 0);
   EXPECT_EQ(registry_.QueryValue(kHKeyCurrentUser, "K", "n", &value), RegStatus::kOk);
   EXPECT_EQ(value.text, "v");
+}
+
+TEST_F(RegistryTest, SymbolicLinkInPlaceOfTheFileIsIgnored) {
+  ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, "K", RegValue::Sz("n", "v")), RegStatus::kOk);
+  std::filesystem::rename(MachineFile(), Folder() + "elsewhere.reg");
+  std::filesystem::create_symlink(Folder() + "elsewhere.reg", MachineFile());
+  LogCapture log;
+  RegValue value;
+  EXPECT_EQ(registry_.QueryValue(kHKeyLocalMachine, "K", "n", &value), RegStatus::kNotFound);
+  EXPECT_EQ(registry_.SetValue(kHKeyLocalMachine, "K", RegValue::Sz("n", "w")),
+            RegStatus::kAccessDenied);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_symlink(MachineFile()));
 }
 
 // Both processes write under one key at once; neither loses a write and each sees the other's.
@@ -420,30 +434,50 @@ TEST_F(RegistryTest, TwoProcessesWriteOneKeyWithoutLosingValues) {
   EXPECT_EQ(values.size(), 2u * kEach);
 }
 
-// A write that fails half-way (the file-size limit stands in for a full disk) leaves the old
-// file whole and no temporary file behind.
+// A file system whose writes of new files or renames fail on demand.
+class FailingFileSystem : public platform::ForwardingFileSystem {
+ public:
+  FailingFileSystem() : ForwardingFileSystem(platform::DefaultFileSystem()) {}
+  bool fail_write = false;
+  bool fail_rename = false;
+
+  platform::FsStatus WriteNewFile(std::string_view path, std::string_view contents,
+                                  int mode) override {
+    if (!fail_write) return ForwardingFileSystem::WriteNewFile(path, contents, mode);
+    // Half the content reaches the disk before the failure, as on a full disk.
+    (void)ForwardingFileSystem::WriteNewFile(path, contents.substr(0, contents.size() / 2), mode);
+    return platform::FsStatus::Error("cannot write \"" + std::string(path) + "\": disk full");
+  }
+  platform::FsStatus RenameFile(std::string_view from, std::string_view to) override {
+    if (fail_rename) return platform::FsStatus::Error("cannot rename: injected");
+    return ForwardingFileSystem::RenameFile(from, to);
+  }
+};
+
+// A write that fails leaves the old file whole, no temporary file behind, a logged error, and a
+// registry that still reads the old content.
 TEST_F(RegistryTest, FailedWriteLeavesTheOldFileWhole) {
-  ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("InstallPath", "/a/")),
+  FailingFileSystem files;
+  FileRegistry registry(Folder(), files);
+  ASSERT_EQ(registry.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("InstallPath", "/a/")),
             RegStatus::kOk);
   const std::string before = ReadFile(MachineFile());
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{200, 200};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    FileRegistry own(Folder());
-    const RegStatus status =
-        own.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("Big", std::string(10000, 'b')));
-    ::_exit(status == RegStatus::kIoError ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail";
-  EXPECT_EQ(ReadFile(MachineFile()), before);
-  for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  for (bool* fault : {&files.fail_write, &files.fail_rename}) {
+    *fault = true;
+    LogCapture log;
+    EXPECT_EQ(registry.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("InstallPath", "/b/")),
+              RegStatus::kIoError);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(ReadFile(MachineFile()), before);
+    RegValue value;
+    ASSERT_EQ(registry.QueryValue(kHKeyLocalMachine, kAppKey, "InstallPath", &value),
+              RegStatus::kOk);
+    EXPECT_EQ(value.text, "/a/");
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
+    }
+    *fault = false;
   }
 }
 

@@ -1,8 +1,6 @@
-// Test support of the registry tests: a temporary folder that is removed afterwards, a capture of
-// the platform log, and a registry installed as the process's registry for one scope.
+// Test support of the registry tests: a capture of the platform log, a registry installed as the
+// process's registry for one scope, and whole-file reads and writes.
 #pragma once
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,24 +12,6 @@
 #include "qvplatform/registry.h"
 
 namespace registry_test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qvreg-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) == nullptr ? std::string() : pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Collects the error and warning lines of the platform log while it lives.
 class LogCapture {

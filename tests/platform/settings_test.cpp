@@ -8,6 +8,7 @@
 #include "qvplatform/ascii.h"
 #include "qvplatform/registry.h"
 #include "registry_test_support.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using platform::RegValue;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  registry_test::TempFolder temp_;
-  platform::FileRegistry registry_{temp_.path() + "/reg"};
+  platform_test::ScratchFolder temp_;
+  platform::FileRegistry registry_{temp_.path() + "reg"};
   registry_test::ScopedProcessRegistry installed_{&registry_};
 };
 

@@ -8,12 +8,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "qvplatform/api.h"
 
 namespace platform {
 
-// The installation folder with a closing "/", or empty when it is not known.
+// The key of the installation's values under HKEY_LOCAL_MACHINE, and the value of its folder.
+inline constexpr std::string_view kApplicationKey = "SOFTWARE\\ZRT\\QvSdk\\Application";
+inline constexpr std::string_view kInstallPathValue = "InstallPath";
+
+// The installation folder with a closing "/" (a missing one is added), read from the process's
+// registry at each call; empty when the value is missing, not a string or not an absolute path
+// (logged).
 QVP_API std::string InstallPath();
 
 // InstallPath() + "Bin/", or empty when the installation folder is not known.

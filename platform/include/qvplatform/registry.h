@@ -4,8 +4,9 @@
 // Roots are Windows' predefined handle values: HKEY_LOCAL_MACHINE (0x80000002, file
 // "machine.reg") and HKEY_CURRENT_USER (0x80000001, file "user.reg"). The folder is
 // $QVSDK_REGISTRY_DIR, else ${XDG_CONFIG_HOME:-~/.config}/qvsdk/ (created 0700, files 0600).
-// A folder or file that someone other than the user (or root) can write is ignored with a logged
-// error: it reads as empty and is never written.
+// A folder or file that someone other than the user (or root) can write, and a symbolic link in
+// place of a file, are ignored with a logged error (once while they stay so): they read as empty
+// and are never written (kAccessDenied).
 //
 // File format (UTF-8 or any 8-bit text; bytes are kept as they are):
 //
@@ -30,9 +31,9 @@
 //   CR, LF or zero byte is refused with kInvalidArgument. The empty path is the root itself.
 //
 // Writes take an exclusive flock on "<file>.lock", re-read the file, change it and replace it
-// atomically (temporary file in the same folder, then rename), so two processes never lose each
-// other's writes and a reader never sees a half-written file. Reads use a cache per registry
-// object that is refreshed when the file's inode, size, mtime or ctime change.
+// atomically (FileSystem::WriteFile: temporary file in the same folder, then rename), so two
+// processes never lose each other's writes and a reader never sees a half-written file. Reads use a
+// cache per registry object that is refreshed when the file's inode, size, mtime or ctime change.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "qvplatform/api.h"
+#include "qvplatform/file_system.h"
 
 namespace platform {
 
@@ -116,7 +118,10 @@ class QVP_API Registry {
 class QVP_API FileRegistry final : public Registry {
  public:
   // folder: where the files live (created 0700 on the first write). A closing "/" is optional.
-  explicit FileRegistry(std::string folder);
+  // file_system: replaces the files (FileSystem::WriteFile); a test passes a forwarding wrapper
+  // to make a write fail. It must outlive the registry. Reading, the permission checks and the
+  // lock use the system directly, since they need the opened file's owner, mode and identity.
+  explicit FileRegistry(std::string folder, FileSystem& file_system = DefaultFileSystem());
   ~FileRegistry() override;
   FileRegistry(const FileRegistry&) = delete;
   FileRegistry& operator=(const FileRegistry&) = delete;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "types/qv_property.h"
+
 namespace {
 
 const std::string kCR = "<+Rx7Ytsc/>";
@@ -19,8 +21,7 @@ TEST(ContainerCodecWrite, RecordAndListTexts) {
   EXPECT_EQ(VectorToString({}, " ;", true), " ;");
   EXPECT_EQ(VectorToString({"a", "b\nc"}, " ;", false), "a ;b" + kLF + "c");
   EXPECT_EQ(VectorToString({"a", "b"}, " ;", true), "a ;b ;");
-  EXPECT_EQ(VecMapToString({{{"A", "1"}}, {}, {{"B", "2"}}}, " ;", "\r\n"),
-            "A=1\r\n\r\nB=2\r\n");
+  EXPECT_EQ(VecMapToString({{{"A", "1"}}, {}, {{"B", "2"}}}, " ;", "\r\n"), "A=1\r\n\r\nB=2\r\n");
 }
 
 struct EscapeCase {
@@ -55,6 +56,16 @@ TEST(ContainerCodecWrite, EscapesLineBreaksAndRoundTrips) {
     StringToVecMap(VecMapToString(records, " ;", "\r\n"), backList, " ;", "\r\n");
     EXPECT_EQ(backList, records);
   }
+}
+
+TEST(ContainerCodecWrite, RecordTextMatchesQVProperty) {
+  const CodecRecord record{{"A", "x\r\ny\nz"}, {"B", "lone\rcr"}, {"C", ""}};
+  QVProperty property;
+  for (const auto& [name, value] : record) property[name] = value;
+  const std::string text = MapToString(record, " ;", false);
+  EXPECT_EQ(property.ToString(" ;", false, true), text);
+  const QVProperty read(text);
+  EXPECT_EQ(CodecRecord(read.begin(), read.end()), record);
 }
 
 struct VectorCase {
@@ -94,7 +105,7 @@ TEST(ContainerCodecRead, StringToMap) {
       {"B=x" + kCR + "y", " ;", {{"B", "x\r\ny"}}},
       {"=v ;A= 1 ;A=2=3", " ;", {{"", "v"}, {"A", "2=3"}}},
       {" A = 1 ", " ;", {{" A ", " 1 "}}},  // nothing is trimmed
-      {"A=1 ;B=2", "", {{"A", "1 ;B=2"}}},   // an empty separator does not split
+      {"A=1 ;B=2", "", {{"A", "1 ;B=2"}}},  // an empty separator does not split
       {"", " ;", {}},
   };
   for (const MapCase& c : cases) {

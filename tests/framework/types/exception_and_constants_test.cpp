@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "qvplatform/code_page.h"
 #include "types/shared_constants.h"
 #include "types/system_helpers.h"
 #include "types/t_exception.h"
@@ -58,6 +59,19 @@ TEST(SystemHelpersTest, WinVersionCodes) {
     EXPECT_EQ(WinVersionCode(c.platform, c.major, c.minor, c.workstation), c.expected);
   }
   EXPECT_GE(GetWinVersion(), 510);  // balloon tips and the larger dialog record are available
+}
+
+TEST(SystemHelpersTest, CodePageTests) {
+  struct Case {
+    uint32_t codePage;
+    bool gb;
+    bool big5;
+  };
+  for (const Case& c : {Case{936, true, false}, Case{950, false, true}, Case{1252, false, false}}) {
+    platform::ScopedTextSettings settings({c.codePage, platform::kLangIdChineseSimplified});
+    EXPECT_EQ(IsSystemGB(), c.gb) << c.codePage;
+    EXPECT_EQ(IsSystemBig5(), c.big5) << c.codePage;
+  }
 }
 
 TEST(SystemHelpersTest, DateAndTimeForms) {

@@ -30,7 +30,8 @@ TEST(QVPropertyWrite, RecordTextForms) {
 }
 
 TEST(QVPropertyWrite, NamesOrderByUnsignedBytes) {
-  const QVProperty record = Record({{"a", "1"}, {"\xB0\xA1", "2"}, {"_", "3"}, {"B", "4"}, {"BB", "5"}});
+  const QVProperty record =
+      Record({{"a", "1"}, {"\xB0\xA1", "2"}, {"_", "3"}, {"B", "4"}, {"BB", "5"}});
   EXPECT_EQ(record.ToString(",", false, true), "B=4,BB=5,_=3,a=1,\xB0\xA1=2");
 }
 
@@ -43,7 +44,8 @@ TEST(QVPropertyWrite, LineBreaksRoundTripInBothReadingForms) {
     EXPECT_EQ(QVProperty(text).GetValue("V"), value);
     EXPECT_EQ(QVProperty(text, " ;").GetValue("V"), value);
   }
-  EXPECT_EQ(Record({{"V", "x\r\ny\nz"}}).ToString(" ;", false, true), "V=x" + kCR + "y" + kLF + "z");
+  EXPECT_EQ(Record({{"V", "x\r\ny\nz"}}).ToString(" ;", false, true),
+            "V=x" + kCR + "y" + kLF + "z");
   EXPECT_EQ(Record({{"V", "a\rb"}}).ToString(" ;", false, true), "V=a\rb");
 }
 

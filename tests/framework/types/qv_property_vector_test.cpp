@@ -88,7 +88,10 @@ struct SeparatedCase {
 
 TEST(QVPropertyVectorText, ReadsSeparatedTableText) {
   const SeparatedCase cases[] = {
-      {"A=1,B=2\r\n   \r\n#A=5\r\n;A=6\r\nx\r\nC=1,D", ",", "\r\n", 2,
+      {"A=1,B=2\r\n   \r\n#A=5\r\n;A=6\r\nx\r\nC=1,D",
+       ",",
+       "\r\n",
+       2,
        {{{"A", "1"}, {"B", "2"}}, {}, {{";A", "6"}}, {}, {{"C", "1"}}}},
       {"A=1|B=2\n", "|", "\n", 0, {{{"A", "1"}, {"B", "2"}}}},
       {"A=1 ;B=2##C=3", " ;", "##", 0, {{{"A", "1"}, {"B", "2"}}, {{"C", "3"}}}},
@@ -99,9 +102,9 @@ TEST(QVPropertyVectorText, ReadsSeparatedTableText) {
   for (const SeparatedCase& c : cases) {
     SCOPED_TRACE(c.text);
     QVPropertyVector table = Table({{{"stale", "1"}}});
-    EXPECT_EQ(table.FromString(QVString(c.text), QVString(c.fieldSeparator),
-                               QVString(c.recordSeparator)),
-              c.result);
+    EXPECT_EQ(
+        table.FromString(QVString(c.text), QVString(c.fieldSeparator), QVString(c.recordSeparator)),
+        c.result);
     EXPECT_EQ(RowsOf(table), c.rows);
     EXPECT_EQ(RowsOf(QVPropertyVector(QVString(c.text), QVString(c.fieldSeparator),
                                       QVString(c.recordSeparator))),
@@ -132,23 +135,37 @@ struct SortCase {
 
 TEST(QVPropertyVectorSort, SelectionOrderAndTies) {
   const SortCase cases[] = {
-      {{"AMT"}, {0}, {{{"AMT", "9"}}, {{"AMT", "10"}}, {{"AMT", "2"}}},
+      {{"AMT"},
+       {0},
+       {{{"AMT", "9"}}, {{"AMT", "10"}}, {{"AMT", "2"}}},
        {{{"AMT", "10"}}, {{"AMT", "2"}}, {{"AMT", "9"}}}},
-      {{"AMT"}, {1}, {{{"AMT", "9"}}, {{"AMT", "10"}}, {{"AMT", "2"}}},
+      {{"AMT"},
+       {1},
+       {{{"AMT", "9"}}, {{"AMT", "10"}}, {{"AMT", "2"}}},
        {{{"AMT", "9"}}, {{"AMT", "2"}}, {{"AMT", "10"}}}},
       // Rows lacking a key go last, in their previous order, whatever the direction.
-      {{"AMT"}, {0}, {{{"X", "1"}}, {{"AMT", "2"}}, {{"X", "2"}}, {{"AMT", "1"}}},
+      {{"AMT"},
+       {0},
+       {{{"X", "1"}}, {{"AMT", "2"}}, {{"X", "2"}}, {{"AMT", "1"}}},
        {{{"AMT", "1"}}, {{"AMT", "2"}}, {{"X", "1"}}, {{"X", "2"}}}},
-      {{"AMT"}, {1}, {{{"X", "1"}}, {{"AMT", "1"}}, {{"X", "2"}}, {{"AMT", "2"}}},
+      {{"AMT"},
+       {1},
+       {{{"X", "1"}}, {{"AMT", "1"}}, {{"X", "2"}}, {{"AMT", "2"}}},
        {{{"AMT", "2"}}, {{"AMT", "1"}}, {{"X", "1"}}, {{"X", "2"}}}},
       // Equal rows A1, A2, A3 come out as A2, A3, A1: the sort is not stable.
-      {{"K"}, {0}, {{{"K", "A"}, {"N", "1"}}, {{"K", "A"}, {"N", "2"}}, {{"K", "A"}, {"N", "3"}}},
+      {{"K"},
+       {0},
+       {{{"K", "A"}, {"N", "1"}}, {{"K", "A"}, {"N", "2"}}, {{"K", "A"}, {"N", "3"}}},
        {{{"K", "A"}, {"N", "2"}}, {{"K", "A"}, {"N", "3"}}, {{"K", "A"}, {"N", "1"}}}},
       {{"K"},
        {0},
-       {{{"K", "b"}, {"N", "1"}}, {{"K", "a"}, {"N", "2"}}, {{"K", "b"}, {"N", "3"}},
+       {{{"K", "b"}, {"N", "1"}},
+        {{"K", "a"}, {"N", "2"}},
+        {{"K", "b"}, {"N", "3"}},
         {{"K", "a"}, {"N", "4"}}},
-       {{{"K", "a"}, {"N", "2"}}, {{"K", "a"}, {"N", "4"}}, {{"K", "b"}, {"N", "3"}},
+       {{{"K", "a"}, {"N", "2"}},
+        {{"K", "a"}, {"N", "4"}},
+        {{"K", "b"}, {"N", "3"}},
         {{"K", "b"}, {"N", "1"}}}},
       // Several keys, each with its own direction.
       {{"A", "B"},
@@ -156,8 +173,7 @@ TEST(QVPropertyVectorSort, SelectionOrderAndTies) {
        {{{"A", "2"}, {"B", "1"}}, {{"A", "1"}, {"B", "1"}}, {{"A", "1"}, {"B", "3"}}},
        {{{"A", "1"}, {"B", "3"}}, {{"A", "1"}, {"B", "1"}}, {{"A", "2"}, {"B", "1"}}}},
       // Keys and orders of different length: no row moves but those lacking a key.
-      {{"AMT"}, {0, 1}, {{{"AMT", "9"}}, {}, {{"AMT", "1"}}},
-       {{{"AMT", "9"}}, {{"AMT", "1"}}, {}}},
+      {{"AMT"}, {0, 1}, {{{"AMT", "9"}}, {}, {{"AMT", "1"}}}, {{{"AMT", "9"}}, {{"AMT", "1"}}, {}}},
       {{}, {}, {{{"AMT", "9"}}, {{"AMT", "1"}}}, {{{"AMT", "9"}}, {{"AMT", "1"}}}},
   };
   for (const SortCase& c : cases) {
@@ -173,8 +189,8 @@ TEST(QVPropertyVectorSort, SingleKeyAndSharedOrderForms) {
   EXPECT_EQ(RowsOf(table), (Rows{{{"AMT", "10"}}, {{"AMT", "2"}}, {{"AMT", "9"}}}));
   table = Table({{{"A", "1"}, {"B", "1"}}, {{"A", "1"}, {"B", "2"}}, {{"A", "0"}, {"B", "9"}}});
   table.Sort(Keys({"A", "B"}), order_t{1});
-  EXPECT_EQ(RowsOf(table), (Rows{{{"A", "1"}, {"B", "2"}}, {{"A", "1"}, {"B", "1"}},
-                                 {{"A", "0"}, {"B", "9"}}}));
+  EXPECT_EQ(RowsOf(table),
+            (Rows{{{"A", "1"}, {"B", "2"}}, {{"A", "1"}, {"B", "1"}}, {{"A", "0"}, {"B", "9"}}}));
 }
 
 TEST(QVPropertyVectorEdit, RemoveSwapAppend) {
@@ -203,7 +219,8 @@ TEST(QVPropertyVectorEdit, RemoveSwapAppend) {
 namespace {
 
 TEST(QVStringVector2DFromRecords, HeaderRowThenOneRowPerRecord) {
-  const QVPropertyVector records = Table({{{"ACC", "1"}, {"NAM", "x"}, {"Z", "z"}}, {{"ACC", "2"}}});
+  const QVPropertyVector records =
+      Table({{{"ACC", "1"}, {"NAM", "x"}, {"Z", "z"}}, {{"ACC", "2"}}});
   const QVStringVector2D table(records, ",ACC,,NAM,", ",");
   const std::vector<std::vector<std::string>> expected{{"ACC", "NAM"}, {"1", "x"}, {"2", ""}};
   ASSERT_EQ(table.size(), expected.size());

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -17,6 +18,15 @@ TEST(QVStringTest, ConstructorsKeepEveryByte) {
   EXPECT_EQ(QVString(static_cast<const char*>(nullptr)), "");
   EXPECT_EQ(QVString("abcdef", 2), "ab");
   EXPECT_EQ(QVString(3, 'x'), "xxx");
+}
+
+TEST(QVStringTest, ComparesAndHashesAsTheStandardString) {
+  EXPECT_LT(QVString("A"), QVString("_"));
+  EXPECT_LT(QVString("a"), QVString("\xB0"));  // unsigned bytes
+  EXPECT_LT(QVString("ab"), QVString("abc"));
+  std::unordered_map<QVString, int> byName{{"key", 1}};
+  EXPECT_EQ(byName.at(QVString("key")), 1);
+  EXPECT_EQ(std::hash<QVString>{}("k"), std::hash<std::string>{}("k"));
 }
 
 TEST(QVStringTest, CaseMappingIsByteWise) {
