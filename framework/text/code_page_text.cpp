@@ -20,9 +20,7 @@ const platform::ConvertOptions kDoubleQuestionMark{"??"};
 
 }  // namespace
 
-bool IsSystemGB() { return platform::AnsiCodePage() == platform::kCodePageGbk; }
-
-bool IsSystemBig5() { return platform::AnsiCodePage() == platform::kCodePageBig5; }
+// IsSystemGB and IsSystemBig5 are defined once, in types/system_helpers.cpp.
 
 bool IsSystemBig5Lang() {
   // The language ids the system has always counted as traditional Chinese. 4100 (0x1004) is the
