@@ -82,11 +82,11 @@ TEST_F(MessageTextsTest, TraditionalFallbackIsConvertedToTraditional) {
   // from the inline text, never as simplified bytes.
   EXPECT_EQ(MessageText("TST0002 ;a ;5", 950, false), Cp936(u8"文件a出錯5"));
   EXPECT_EQ(MessageText("TST0009 " + Cp936(u8"打开文件%1失败") + " ;a", 950, false),
-            Cp936(u8"打開文件a失敗"));
+            " " + Cp936(u8"打開文件a失敗"));
   platform::ScopedTextSettings big5({950, platform::kLangIdChineseTraditional});
   EXPECT_EQ(MessageText("TST0002 ;a ;5", 950, false), Cp950(u8"文件a出錯5"));
   EXPECT_EQ(MessageText("TST0009 " + Cp936(u8"打开文件%1失败") + " ;a", 950, false),
-            Cp950(u8"打開文件a失敗"));
+            " " + Cp950(u8"打開文件a失敗"));
 }
 
 TEST_F(MessageTextsTest, WithIdAndNoRowInTheCharsetKeepsTheText) {

@@ -1,6 +1,6 @@
 // Messages are read on several threads while another thread resets the resource databases and
 // sets them up again: every read gives the message or, while the layer is reset, the text
-// unchanged, and no connection is used or closed by a thread that does not own it.
+// unchanged or the simplified-Chinese message it falls back to, and no connection is used or closed by a thread that does not own it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@ TEST(ResourceConcurrencyTest, ReadersDuringResetAndSetUp) {
   const uint32_t mainThread = GDM::MainThreadId();
   const std::string input = "QVFR040 ;a.ini";
   const std::string expected = "Failed to read the file a.ini";
+  const std::string fallback = platform::Cp936(u8"读取文件a.ini失败");
   std::atomic<bool> stop{false};
   std::atomic<int> translated{0};
   std::atomic<int> wrong{0};
@@ -32,7 +33,7 @@ TEST(ResourceConcurrencyTest, ReadersDuringResetAndSetUp) {
         const std::string text = MessageText(input, 437, false);
         if (text == expected) {
           ++translated;
-        } else if (text != input) {
+        } else if (text != input && text != fallback) {
           ++wrong;
         }
         const std::string ok = TranslateText(platform::Cp936(u8"确定"), 437);

@@ -63,7 +63,7 @@ TEST_F(ResourceDatabasesTest, MissingInstallPathFailsEveryLookUpAgain) {
       EXPECT_EQ(error.Message(), platform::Cp936(u8"找不到数据库"));
     }
   }
-  EXPECT_EQ(LookupLanguageName(936, 936), "");  // after the reset inside: tries again
+  EXPECT_THROW(LookupLanguageName(936, 936), GeneralException);  // every look-up tries again
 }
 
 TEST_F(ResourceDatabasesTest, UnopenableFileFailsTheSetUpAndResets) {

@@ -111,8 +111,8 @@ TEST_F(SqliteBindingTest, TextsCrossInUtf8) {
   EXPECT_EQ(SqliteColumnName(stmt, 5), "");
   SqliteFinalize(stmt);
 
-  EXPECT_NE(SqlitePrepare(db, "select nothing from nowhere", &stmt), kSqliteOk);
-  EXPECT_NE(std::strstr(SqliteErrorMessage(db), "nowhere"), nullptr);
+  EXPECT_NE(SqlitePrepare(db, "select x from nowhere", &stmt), kSqliteOk);
+  EXPECT_NE(std::strstr(SqliteErrorMessage(db), "no such"), nullptr) << SqliteErrorMessage(db);
   SqliteClose(db);
 }
 

@@ -36,6 +36,7 @@ TEST_F(TextTranslationTest, EachCharsetTranslatesItsOwnWay) {
   EXPECT_EQ(TranslateText(Cp936(u8"没有这句"), 437), Cp936(u8"没有这句"));  // no row
   EXPECT_EQ(TranslateText("", 437), "");
   install.SetValue("Language", "English");
+  ResetResourceDatabases();  // the charset is fixed at the set-up
   EXPECT_EQ(TextInCurrentCharset(Cp936(u8"取消")), "Cancel");
 }
 

@@ -9,8 +9,11 @@
 
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "bindings/gdm.h"
@@ -28,9 +31,12 @@ inline constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
 class Installation {
  public:
   static Installation& Get() {
-    static Installation installation;
-    return installation;
+    if (!instance_) instance_.reset(new Installation());
+    return *instance_;
   }
+  // Unloads gdm and removes the folders; run before the program's exit handlers, while the
+  // platform's per-thread state still lives.
+  static void Destroy() { instance_.reset(); }
 
   // The installation folder with a closing "/".
   const std::string& root() const { return root_; }
@@ -98,6 +104,7 @@ class Installation {
     GDM::GetInstance();
     Restore();
   }
+  friend struct std::default_delete<Installation>;
   ~Installation() {
     ResetResourceDatabases();
     GDM::ReleaseInstanceForTesting();
@@ -112,6 +119,15 @@ class Installation {
   std::string root_;
   platform::FileRegistry* registry_ = nullptr;
   platform::Registry* previousRegistry_ = nullptr;
+  static inline std::unique_ptr<Installation> instance_;
 };
+
+class InstallationEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { Installation::Destroy(); }
+};
+
+inline ::testing::Environment* const g_installationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new InstallationEnvironment);
 
 }  // namespace resource_test
