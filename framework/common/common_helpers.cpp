@@ -29,7 +29,7 @@ const std::vector<std::string>& Municipalities() {
 // The GB names, put into the current charset when it is BIG5.
 std::vector<std::string> InCurrentCharset(const std::vector<std::string>& names) {
   LanguageLayer& layer = *InstalledLanguageLayer();
-  if (layer.CurrentCharset() != kCharsetBig5) return names;
+  if (layer.CurrentCharset() != kCharsetTraditional) return names;
   std::vector<std::string> converted;
   converted.reserve(names.size());
   for (const std::string& name : names) converted.push_back(layer.TextInCurrentCharset(name));
@@ -50,7 +50,7 @@ void ShowErrorMessage(const std::string& text, const std::string& caption) {
   std::string shown = text;
   if (shown.rfind("NC", 0) == 0) {
     LanguageLayer& layer = *InstalledLanguageLayer();
-    if (layer.CurrentCharset() == kCharsetBig5) shown = layer.Big5ToGbText(shown);
+    if (layer.CurrentCharset() == kCharsetTraditional) shown = layer.Big5ToGbText(shown);
   }
   ShowErrorBox(LocalizeMessage(shown, false), 0, caption);
 }

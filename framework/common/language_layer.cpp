@@ -3,33 +3,38 @@
 #include <mutex>
 #include <utility>
 
-#include "types/t_exception.h"
+#include "resources/code_tables.h"
+#include "resources/message_texts.h"
+#include "resources/resource_databases.h"
+#include "resources/text_translation.h"
+#include "types/qv_string.h"
 
 namespace {
 
-// The layer of a module whose resources are not set up: no charset is known.
-class NoLanguageLayer final : public LanguageLayer {
+// The layer of the resource databases: charset, translation and messages of resources/.
+class ResourceLanguageLayer final : public LanguageLayer {
  public:
-  int CurrentCharset() override { throw Failure(); }
-  std::string TextInCurrentCharset(const std::string&) override { throw Failure(); }
-  std::string CurrentMessageText(const std::string&, bool) override { throw Failure(); }
-  std::string Big5ToGbText(const std::string&) override { throw Failure(); }
-
- private:
-  static TException Failure() { return TException("Get current charset failed."); }
+  int CurrentCharset() override { return ::CurrentCharset(); }
+  std::string TextInCurrentCharset(const std::string& text) override {
+    return ::TextInCurrentCharset(text);
+  }
+  std::string CurrentMessageText(const std::string& text, bool withId) override {
+    return ::CurrentMessageText(QVString(text), withId);
+  }
+  std::string Big5ToGbText(const std::string& text) override { return ::Big5ToGbText(text); }
 };
 
 std::mutex g_layerMutex;
 
 std::shared_ptr<LanguageLayer>& Installed() {
-  static std::shared_ptr<LanguageLayer> layer = std::make_shared<NoLanguageLayer>();
+  static std::shared_ptr<LanguageLayer> layer = std::make_shared<ResourceLanguageLayer>();
   return layer;
 }
 
 }  // namespace
 
 std::shared_ptr<LanguageLayer> InstallLanguageLayer(std::shared_ptr<LanguageLayer> layer) {
-  if (!layer) layer = std::make_shared<NoLanguageLayer>();
+  if (!layer) layer = std::make_shared<ResourceLanguageLayer>();
   std::lock_guard<std::mutex> lock(g_layerMutex);
   std::swap(Installed(), layer);
   return layer;

@@ -1,10 +1,7 @@
 // The language layer as the Common helpers and the data checks use it: the charset of the active
 // language of the resource databases, the translation of a text into that charset, and message
-// texts by id. The resource layer of the framework implements it; a module installs that
-// implementation at start-up and tests install a double.
-//
-// Until an implementation is installed, every call raises TException "Get current charset
-// failed.", as the layer does when no charset is set.
+// texts by id. The default layer is the resource databases' own (resources/); tests install a
+// double.
 //
 // Threads: installation is guarded; an installed layer is kept alive by the callers that use it
 // and must itself be safe to call from several threads.
@@ -13,9 +10,7 @@
 #include <memory>
 #include <string>
 
-// The charsets the layer names by their code page numbers.
-inline constexpr int kCharsetGb = 936;
-inline constexpr int kCharsetBig5 = 950;
+#include "resources/resource_databases.h"  // kCharsetSimplified, kCharsetTraditional
 
 class LanguageLayer {
  public:
@@ -39,7 +34,7 @@ class LanguageLayer {
   virtual std::string Big5ToGbText(const std::string& text) = 0;
 };
 
-// Installs layer and returns the one it replaces; null puts back the layer that raises.
+// Installs layer and returns the one it replaces; null puts back the resource databases' layer.
 std::shared_ptr<LanguageLayer> InstallLanguageLayer(std::shared_ptr<LanguageLayer> layer);
 // The installed layer (never null).
 std::shared_ptr<LanguageLayer> InstalledLanguageLayer();

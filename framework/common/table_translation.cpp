@@ -19,9 +19,9 @@ bool KeptOutsideBig5(const std::string& section) {
 void TranslateIniValues(TIni& ini) {
   LanguageLayer& layer = *InstalledLanguageLayer();
   const int charset = layer.CurrentCharset();
-  if (charset == kCharsetGb) return;
+  if (charset == kCharsetSimplified) return;
   for (const std::string& section : ini.ListSection()) {
-    if (charset != kCharsetBig5 && KeptOutsideBig5(section)) continue;
+    if (charset != kCharsetTraditional && KeptOutsideBig5(section)) continue;
     TIni::EntryList entries = ini.GetSection(section);
     for (TIni::Entry& entry : entries) entry.second = layer.TextInCurrentCharset(entry.second);
     ini.ReplaceSection(section, std::move(entries));
@@ -30,7 +30,7 @@ void TranslateIniValues(TIni& ini) {
 
 void TranslateIniPlusValues(TIniPlus& table) {
   LanguageLayer& layer = *InstalledLanguageLayer();
-  if (layer.CurrentCharset() == kCharsetGb) return;
+  if (layer.CurrentCharset() == kCharsetSimplified) return;
   for (const std::string& section : table.ListSectionName()) {
     for (TIniPlus::Record& record : table[section]) {
       for (auto& field : record) field.second = layer.TextInCurrentCharset(field.second);

@@ -12,7 +12,6 @@
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
 
 namespace {
 
@@ -45,14 +44,14 @@ TEST(LocalizeMessageTest, PlainTextUnderBig5BecomesTraditional) {
   EXPECT_EQ(LocalizeMessage(Cp936(u8"银行帐号"), false), Cp950(u8"銀行帳號"));
 }
 
-TEST(LocalizeMessageTest, NoCharsetRaises) {
-  ScopedLanguageLayer installed(nullptr);
-  try {
-    LocalizeMessage("QVFR040", false);
-    FAIL() << "no exception";
-  } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "Get current charset failed.");
-  }
+TEST(LanguageLayerTest, NullInstallsTheResourceLayerAgain) {
+  auto fake = std::make_shared<FakeLanguageLayer>(936);
+  const std::shared_ptr<LanguageLayer> before = InstallLanguageLayer(fake);
+  EXPECT_EQ(InstalledLanguageLayer(), fake);
+  EXPECT_EQ(InstallLanguageLayer(nullptr), fake);
+  ASSERT_NE(InstalledLanguageLayer(), nullptr);
+  EXPECT_NE(InstalledLanguageLayer(), fake);
+  InstallLanguageLayer(before);
 }
 
 TEST(ShowErrorMessageTest, TranslatesTheTextButNotTheCaption) {
