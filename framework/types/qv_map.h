@@ -1,0 +1,22 @@
+// QVMap: the standard ordered map with a virtual destructor, from which the record type and the
+// section maps of the configuration files are made. It adds no data; other code uses the map
+// operations directly.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+template <class Key, class Value, class Compare = std::less<Key>,
+          class Allocator = std::allocator<std::pair<const Key, Value>>>
+class QVMap : public std::map<Key, Value, Compare, Allocator> {
+ public:
+  using std::map<Key, Value, Compare, Allocator>::map;
+  QVMap() = default;
+  QVMap(const QVMap&) = default;
+  QVMap(QVMap&&) = default;
+  QVMap& operator=(const QVMap&) = default;
+  QVMap& operator=(QVMap&&) = default;
+  virtual ~QVMap() = default;
+};
