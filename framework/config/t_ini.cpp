@@ -1,0 +1,149 @@
+#include "config/t_ini.h"
+
+#include "types/container_codec.h"
+#include "types/str_util.h"
+#include "types/t_string_buffer.h"
+
+void TIni::Clear() { sections_.clear(); }
+
+void TIni::LoadFromStream(const std::string& text) {
+  Clear();
+  std::vector<std::string> lines;
+  SplitLines(text, lines);
+  std::string current;
+  std::vector<std::string> pending;
+  const auto flush = [&] {
+    if (!current.empty() && !pending.empty()) AddSection(current, pending);
+    pending.clear();
+  };
+  for (const std::string& raw : lines) {
+    std::string line = StrUtil::Trim(raw);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      line = StrUtil::Trim(line);
+    }
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      flush();
+      current = StrUtil::Trim(line.substr(1, line.size() - 2));
+    } else if (!current.empty()) {
+      pending.push_back(line);
+    }
+  }
+  flush();
+}
+
+void TIni::AddSection(const std::string& section, const std::vector<std::string>& lines) {
+  AddVecPair(sections_[section], lines);
+}
+
+std::string TIni::ToString() const {
+  TStringBuffer buffer(5120, 3072);
+  for (const auto& [name, entries] : sections_) {
+    buffer << "[" << name << "]\r\n";
+    for (const auto& [key, value] : entries) buffer << key << "=" << value << "\r\n";
+  }
+  return buffer.ToString();
+}
+
+const TIni::EntryList* TIni::Find(const std::string& section) const {
+  const auto it = sections_.find(section);
+  return it == sections_.end() ? nullptr : &it->second;
+}
+
+std::string TIni::GetProperty(const std::string& section, const std::string& key) const {
+  if (const EntryList* entries = Find(section)) {
+    for (const auto& entry : *entries) {
+      if (entry.first == key) return entry.second;
+    }
+  }
+  return std::string();
+}
+
+bool TIni::ContainsKey(const std::string& section, const std::string& key) const {
+  if (const EntryList* entries = Find(section)) {
+    for (const auto& entry : *entries) {
+      if (entry.first == key) return true;
+    }
+  }
+  return false;
+}
+
+std::string TIni::GetKey(const std::string& section, const std::string& value) const {
+  if (const EntryList* entries = Find(section)) {
+    for (const auto& entry : *entries) {
+      if (entry.second == value) return entry.first;
+    }
+  }
+  return std::string();
+}
+
+bool TIni::HasSection(const std::string& section) const {
+  const EntryList* entries = Find(section);
+  return entries != nullptr && !entries->empty();
+}
+
+std::vector<std::string> TIni::ListSection() const {
+  std::vector<std::string> names;
+  names.reserve(sections_.size());
+  for (const auto& section : sections_) names.push_back(section.first);
+  return names;
+}
+
+int TIni::GetSize() const { return static_cast<int>(sections_.size()); }
+
+std::string TIni::GetSectionName(int index) const {
+  auto it = sections_.begin();
+  while (index > 0 && it != sections_.end()) {
+    ++it;
+    --index;
+  }
+  return it == sections_.end() ? std::string() : it->first;
+}
+
+void TIni::WriteProperty(const std::string& section, const std::string& key,
+                         const std::string& value) {
+  EntryList& entries = sections_[section];
+  for (auto& entry : entries) {
+    if (entry.first == key) {
+      entry.second = value;
+      return;
+    }
+  }
+  entries.emplace_back(key, value);
+}
+
+void TIni::AddProperty(const std::string& section, const StringMap& entries) {
+  EntryList& list = sections_[section];
+  for (const auto& pair : entries) list.emplace_back(pair.first, pair.second);
+}
+
+void TIni::WriteProperty(const std::string& section, const StringMap& entries) {
+  sections_.erase(section);
+  AddProperty(section, entries);
+}
+
+TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) {
+  StringMap map;
+  for (const auto& [key, value] : sections_[section]) map[key] = value;
+  return map;
+}
+
+TIni::EntryList TIni::GetSection(const std::string& section) { return sections_[section]; }
+
+std::vector<std::string> TIni::ListKey(const std::string& section) {
+  std::vector<std::string> keys;
+  for (const auto& entry : sections_[section]) keys.push_back(entry.first);
+  return keys;
+}
+
+void TIni::AddVecPair(EntryList& entries, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      entries.emplace_back(StrUtil::Trim(line), std::string());
+    } else {
+      entries.emplace_back(StrUtil::Trim(line.substr(0, eq)), StrUtil::Trim(line.substr(eq + 1)));
+    }
+  }
+}
