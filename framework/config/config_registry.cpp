@@ -1,0 +1,113 @@
+#include "config/config_registry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <optional>
+
+#include "bindings/gdm.h"
+#include "config/t_ini.h"
+#include "qvplatform/ascii.h"
+#include "qvplatform/paths.h"
+#include "types/t_exception.h"
+
+namespace {
+
+constexpr char kAppNameKey[] = "SYS:BASE:APPNAM";
+constexpr char kProductFamilyName[] = "quayview";
+
+// Whether the store names the product family's application. A store that is not loaded, or that
+// refuses the calling thread, names none.
+bool ConfigFileInForce() {
+  try {
+    if (!GDM::HasString(kAppNameKey)) return false;
+    return platform::AsciiLower(GDM::GetString(kAppNameKey)) == kProductFamilyName;
+  } catch (const TException&) {
+    return false;
+  }
+}
+
+// The whole file, when it is a regular file of the user's that no one else can write. Opened
+// without following a link, and checked on the open descriptor, so that the file checked is the
+// file read.
+std::optional<std::string> ReadPrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> content;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof(buffer))) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    if (n == 0) content = std::move(bytes);
+  }
+  ::close(fd);
+  return content;
+}
+
+// The parsed file, or nothing when it cannot be read.
+std::optional<TIni> LoadConfigFile() {
+  std::string folder;
+  if (!platform::UserTempFolder(&folder).ok()) return std::nullopt;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::optional<std::string> text = ReadPrivateFile(folder + kTemporaryConfigFileName);
+  if (!text) return std::nullopt;
+  TIni ini;
+  ini.LoadFromStream(*text);
+  return ini;
+}
+
+std::string SectionName(platform::RegRoot root, const std::string& subkey) {
+  char hex[16];
+  const auto end = std::to_chars(hex, hex + sizeof(hex), root, 16).ptr;
+  return std::string(hex, end) + "\\" + subkey;
+}
+
+}  // namespace
+
+bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
+                           RegistryValueMap& values) {
+  if (!ConfigFileInForce()) return ReadReg(root, subkey, values);
+  std::optional<TIni> ini = LoadConfigFile();
+  if (!ini) return false;
+  for (const TIni::Entry& entry : ini->GetSection(SectionName(root, subkey))) {
+    values[entry.first] = entry.second;
+  }
+  return true;
+}
+
+std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
+                                  const std::string& valueName) {
+  if (!ConfigFileInForce()) {
+    RegistryValueMap values;
+    ReadReg(root, subkey, values);
+    const auto found = values.find(valueName);
+    return found != values.end() ? found->second : std::string();
+  }
+  std::optional<TIni> ini = LoadConfigFile();
+  if (!ini) return std::string();
+  for (const TIni::Entry& entry : ini->GetSection(SectionName(root, subkey))) {
+    if (platform::AsciiEqualNoCase(entry.first, valueName)) return entry.second;
+  }
+  return std::string();
+}
+
+bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
+                           QVProperty& record) {
+  RegistryValueMap values;
+  const bool result = ReadConfigRegistryKey(root, subkey, values);
+  for (const auto& [name, text] : values) record[name] = text;
+  return result;
+}
+
+bool ReadConfigMachineKey(const std::string& subkey, RegistryValueMap& values) {
+  return ReadConfigRegistryKey(platform::kHKeyLocalMachine, subkey, values);
+}
+
+bool ReadConfigMachineKey(const std::string& subkey, QVProperty& record) {
+  return ReadConfigRegistryKey(platform::kHKeyLocalMachine, subkey, record);
+}

@@ -1,0 +1,66 @@
+#include "system/registry_helpers.h"
+
+#include <vector>
+
+#include "qvplatform/ascii.h"
+#include "qvplatform/paths.h"
+
+namespace {
+
+constexpr char kProductFamilyName[] = "quayview";
+
+// A text value is the data up to its first zero byte, as the system's readers always took it.
+std::string ValueText(const platform::RegValue& value) {
+  std::string text = value.ToText();
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+// The parent of the program's folder with a closing "/"; a folder without an inner "/" whole.
+std::string ProgramParentFolder() {
+  std::string folder = platform::ProgramFolder();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return folder;
+  return folder.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool ReadReg(platform::RegRoot root, const std::string& subkey, RegistryValueMap& values) {
+  platform::RegKey key;
+  if (platform::RegKey::Open(root, subkey, &key) != platform::RegStatus::kOk) return false;
+  values.clear();
+  std::vector<platform::RegValue> stored;
+  if (key.Values(&stored) != platform::RegStatus::kOk) return false;
+  for (const platform::RegValue& value : stored) values[value.name] = ValueText(value);
+  return true;
+}
+
+bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& record) {
+  RegistryValueMap values;
+  const bool result = ReadReg(root, subkey, values);
+  for (const auto& [name, text] : values) record[name] = text;
+  return result;
+}
+
+bool WriteReg(platform::RegRoot root, const std::string& subkey, const RegistryValueMap& values) {
+  platform::RegKey key;
+  if (platform::RegKey::Create(root, subkey, &key) != platform::RegStatus::kOk) return false;
+  for (const auto& [name, text] : values) {
+    if (key.WriteString(name, text) != platform::RegStatus::kOk) return false;
+  }
+  return true;
+}
+
+std::string GetInstallPath(const std::string& appName) {
+  if (platform::AsciiLower(appName) == kProductFamilyName) return ProgramParentFolder();
+  RegistryValueMap values;
+  if (!ReadReg(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\" + appName + "\\Application",
+               values)) {
+    return std::string();
+  }
+  const auto found = values.find("InstallPath");
+  return found != values.end() ? found->second : std::string();
+}

@@ -1,0 +1,35 @@
+// Reading and writing a registry key as a whole map of values, and the installation folder of an
+// application. Plain functions without state; they never throw for a missing or unreadable key
+// (allocation failures aside) and report by their boolean result.
+//
+// Roots are the platform's 32-bit root keys (platform::kHKeyLocalMachine, kHKeyCurrentUser);
+// key paths keep their Windows form ("SOFTWARE\ZRT\QvSdk\Application").
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "qvplatform/registry.h"
+#include "types/qv_property.h"
+
+using RegistryValueMap = std::map<std::string, std::string>;
+
+// True when the key could be opened and every value was read. After the key opened, values is
+// emptied and then holds every value of the key, whole whatever its length: text values up to
+// their first zero byte, numbers (dword) as signed decimal text. A missing key gives false and
+// leaves values as it was.
+bool ReadReg(platform::RegRoot root, const std::string& subkey, RegistryValueMap& values);
+
+// Reads with the map form and sets every pair into record (fields of other names stay); returns
+// the map form's result.
+bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& record);
+
+// Creates or opens the key and writes every pair as a text value, in name order; false when the
+// key cannot be created or a write fails (the writing stops there).
+bool WriteReg(platform::RegRoot root, const std::string& subkey, const RegistryValueMap& values);
+
+// The installation folder of an application. For "QuayView" (any letter case) the parent of the
+// running program's folder, with a closing "/"; for any other name the value InstallPath of
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<name>\Application as stored (empty when the key or value is
+// missing). The name goes into the key unchanged.
+std::string GetInstallPath(const std::string& appName);

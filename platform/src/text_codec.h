@@ -1,0 +1,47 @@
+// The two halves of every conversion of the text unit: decoding a code page's bytes into code
+// points (invalid sequences become U+FFFD) and encoding code points into a code page (characters
+// it cannot hold become the default character). Internal to the platform library; the public
+// converters, the simplified/traditional mapping and the literal cache are built on them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "code_page_table.h"
+#include "qvplatform/text_convert.h"
+
+namespace platform::detail {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Resolves 0 to the ANSI code page and finds its entry; null (with the report's
+// unsupported_code_page set) when the code page is not served.
+const CodePageInfo* ResolveInfo(uint32_t code_page, ConversionReport& report);
+
+// Decodes text from one code page, passes each code point through map (when given) and encodes
+// the result in the other; the report, when given, receives what happened. The one pipeline of
+// ConvertText and of the simplified/traditional mapping.
+std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
+                      const ConvertOptions& options, ConversionReport* report,
+                      char32_t (*map)(char32_t) = nullptr);
+
+std::u32string DecodeText(std::string_view text, const CodePageInfo& info,
+                          ConversionReport& report);
+std::string EncodeText(std::u32string_view code_points, const CodePageInfo& info,
+                       std::string_view default_char, ConversionReport& report);
+
+// This unit's own Unicode codecs (utf_codec.cpp).
+std::u32string DecodeUtf8(std::string_view text, ConversionReport& report);
+std::u32string DecodeUtf16(std::u16string_view units, ConversionReport& report);
+std::u32string DecodeUtf16LeBytes(std::string_view bytes, ConversionReport& report);
+std::string EncodeUtf8(std::u32string_view code_points);
+std::u16string EncodeUtf16(std::u32string_view code_points);
+std::string EncodeUtf16LeBytes(std::u32string_view code_points);
+
+// The iconv tables (iconv_codec.cpp), for the 8-bit code pages.
+std::u32string DecodeWithIconv(std::string_view text, const CodePageInfo& info,
+                               ConversionReport& report);
+std::string EncodeWithIconv(std::u32string_view code_points, const CodePageInfo& info,
+                            std::string_view default_char, ConversionReport& report);
+
+}  // namespace platform::detail

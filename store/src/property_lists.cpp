@@ -1,0 +1,100 @@
+// Ordinals 220 to 228: lists of records, crossing as record list text (every record's text
+// followed by CR LF).
+#include "keyed_entries.h"
+#include "value_texts.h"
+
+namespace gdm_store {
+
+namespace {
+
+constexpr auto kMap = &DataContainer::propertyLists;
+
+// The record at index; raises the index failure when there is none.
+CodecRecord& RecordAt(CodecRecordList& records, const char* key, int32_t index) {
+  if (!IsElementIndex(index, records.size())) {
+    ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
+  }
+  return records[static_cast<size_t>(index)];
+}
+
+int32_t GetPropertyList(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(RecordListText(ExistingValue<kMap>(container, key)), text, length);
+    return 0;
+  });
+}
+
+int32_t SetPropertyList(const char* key, const char* text, int32_t, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    CodecRecordList records = ReadRecordListText(text);
+    ValueOnAccess<kMap>(container, key) = std::move(records);
+    return 0;
+  });
+}
+
+int32_t GetPropertyListSize(const char* key, int32_t* count, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    *count = CountOf(ValueOnAccess<kMap>(container, key));
+    return 0;
+  });
+}
+
+int32_t GetPropertyListItem(const char* key, int32_t index, char** text, uint32_t* length,
+                            char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(RecordText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)), text,
+               length);
+    return 0;
+  });
+}
+
+// Index -1 appends the record; any other index must address a record.
+int32_t SetPropertyListItem(const char* key, int32_t index, const char* text, int32_t,
+                            char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    CodecRecord record = ReadRecordText(text);
+    CodecRecordList& records = ValueOnAccess<kMap>(container, key);
+    if (index == -1) {
+      records.push_back(std::move(record));
+    } else {
+      RecordAt(records, key, index) = std::move(record);
+    }
+    return 0;
+  });
+}
+
+// A missing field of an existing record is added with the empty value.
+int32_t GetPropertyListField(const char* key, int32_t index, const char* name, char** text,
+                             uint32_t* length, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)[name], text, length);
+    return 0;
+  });
+}
+
+int32_t SetPropertyListField(const char* key, int32_t index, const char* name, const char* value,
+                             int32_t, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    RecordAt(ValueOnAccess<kMap>(container, key), key, index)[name] = value;
+    return 0;
+  });
+}
+
+}  // namespace
+
+std::span<const OrdinalRow> PropertyListEntries() {
+  static const OrdinalRow rows[] = {
+      {gdm::kGetPropertyList, EntryAddress(&GetPropertyList)},
+      {gdm::kSetPropertyList, EntryAddress(&SetPropertyList)},
+      {gdm::kHasPropertyList, EntryAddress(&HasKey<kMap>)},
+      {gdm::kGetPropertyListSize, EntryAddress(&GetPropertyListSize)},
+      {gdm::kGetPropertyListItem, EntryAddress(&GetPropertyListItem)},
+      {gdm::kSetPropertyListItem, EntryAddress(&SetPropertyListItem)},
+      {gdm::kGetPropertyListField, EntryAddress(&GetPropertyListField)},
+      {gdm::kSetPropertyListField, EntryAddress(&SetPropertyListField)},
+      {gdm::kDeletePropertyList, EntryAddress(&DeleteKey<kMap>)},
+  };
+  return rows;
+}
+
+}  // namespace gdm_store

@@ -1,0 +1,66 @@
+// Ordinals 200 to 206: records (a map from field name to value), crossing as record text
+// (fields in name order, name "=" escaped value, joined by " ;").
+#include "keyed_entries.h"
+#include "value_texts.h"
+
+namespace gdm_store {
+
+namespace {
+
+constexpr auto kMap = &DataContainer::properties;
+
+int32_t GetProperty(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(RecordText(ExistingValue<kMap>(container, key)), text, length);
+    return 0;
+  });
+}
+
+int32_t SetProperty(const char* key, const char* text, int32_t, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    CodecRecord record = ReadRecordText(text);
+    ValueOnAccess<kMap>(container, key) = std::move(record);
+    return 0;
+  });
+}
+
+int32_t GetPropertySize(const char* key, int32_t* count, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    *count = CountOf(ValueOnAccess<kMap>(container, key));
+    return 0;
+  });
+}
+
+// A missing field is added with the empty value.
+int32_t GetPropertyItem(const char* key, const char* name, char** text, uint32_t* length,
+                        char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(ValueOnAccess<kMap>(container, key)[name], text, length);
+    return 0;
+  });
+}
+
+int32_t SetPropertyItem(const char* key, const char* name, const char* value, int32_t,
+                        char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ValueOnAccess<kMap>(container, key)[name] = value;
+    return 0;
+  });
+}
+
+}  // namespace
+
+std::span<const OrdinalRow> RecordEntries() {
+  static const OrdinalRow rows[] = {
+      {gdm::kGetProperty, EntryAddress(&GetProperty)},
+      {gdm::kSetProperty, EntryAddress(&SetProperty)},
+      {gdm::kGetPropertySize, EntryAddress(&GetPropertySize)},
+      {gdm::kHasProperty, EntryAddress(&HasKey<kMap>)},
+      {gdm::kGetPropertyItem, EntryAddress(&GetPropertyItem)},
+      {gdm::kSetPropertyItem, EntryAddress(&SetPropertyItem)},
+      {gdm::kDeleteProperty, EntryAddress(&DeleteKey<kMap>)},
+  };
+  return rows;
+}
+
+}  // namespace gdm_store

@@ -1,0 +1,135 @@
+// Ordinals 230 to 238: tables of rows of strings (rows may differ in length), and the stubs 240
+// to 247 that have the table family's shapes and do nothing.
+#include "keyed_entries.h"
+#include "value_texts.h"
+
+namespace gdm_store {
+
+namespace {
+
+constexpr auto kMap = &DataContainer::tables;
+using Table = std::vector<StringRow>;
+
+StringRow& RowAt(Table& table, const char* key, int32_t row) {
+  if (!IsElementIndex(row, table.size())) {
+    ThrowIndexOutOfRange(key, "row=" + std::to_string(row));
+  }
+  return table[static_cast<size_t>(row)];
+}
+
+std::string& CellAt(StringRow& cells, const char* key, int32_t row, int32_t column) {
+  if (!IsElementIndex(column, cells.size())) {
+    ThrowIndexOutOfRange(key, "row=" + std::to_string(row) + ",column=" + std::to_string(column));
+  }
+  return cells[static_cast<size_t>(column)];
+}
+
+int32_t GetTable(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(TableText(ExistingValue<kMap>(container, key)), text, length);
+    return 0;
+  });
+}
+
+int32_t SetTable(const char* key, const char* text, int32_t, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    Table table = ReadTableText(text);
+    ValueOnAccess<kMap>(container, key) = std::move(table);
+    return 0;
+  });
+}
+
+int32_t GetTableRowCount(const char* key, int32_t* count, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    *count = CountOf(ValueOnAccess<kMap>(container, key));
+    return 0;
+  });
+}
+
+// The row's escaped cells joined by CR LF.
+int32_t GetTableRow(const char* key, int32_t row, char** text, uint32_t* length,
+                    char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    ReturnText(LinesText(RowAt(ValueOnAccess<kMap>(container, key), key, row)), text, length);
+    return 0;
+  });
+}
+
+// Cells cut at " ;"; row -1 appends them as a new row, any other row must exist.
+int32_t SetTableRow(const char* key, int32_t row, const char* text, int32_t,
+                    char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    StringRow cells = ReadItemsText(text);
+    Table& table = ValueOnAccess<kMap>(container, key);
+    if (row == -1) {
+      table.push_back(std::move(cells));
+    } else {
+      RowAt(table, key, row) = std::move(cells);
+    }
+    return 0;
+  });
+}
+
+int32_t GetTableCell(const char* key, int32_t row, int32_t column, char** text, uint32_t* length,
+                     char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    StringRow& cells = RowAt(ValueOnAccess<kMap>(container, key), key, row);
+    ReturnText(CellAt(cells, key, row, column), text, length);
+    return 0;
+  });
+}
+
+// Column -1 appends a cell to the end of the row; the row must exist.
+int32_t SetTableCell(const char* key, int32_t row, int32_t column, const char* text, int32_t,
+                     char* errorText) noexcept {
+  return RunValueEntry(errorText, [&](DataContainer& container) {
+    StringRow& cells = RowAt(ValueOnAccess<kMap>(container, key), key, row);
+    if (column == -1) {
+      cells.emplace_back(text);
+    } else {
+      CellAt(cells, key, row, column) = text;
+    }
+    return 0;
+  });
+}
+
+// The stubs: no map is touched and no out-argument written.
+int32_t ReservedText(const char*, char**, uint32_t*, char*) noexcept { return 0; }
+int32_t ReservedSetText(const char*, const char*, int32_t, char*) noexcept { return 0; }
+gdm::Bool8 HasReserved(const char*) noexcept { return 0; }
+int32_t ReservedCount(const char*, int32_t*, char*) noexcept { return 0; }
+int32_t ReservedRow(const char*, int32_t, char**, uint32_t*, char*) noexcept { return 0; }
+int32_t ReservedSetRow(const char*, int32_t, const char*, int32_t, char*) noexcept { return 0; }
+int32_t ReservedCell(const char*, int32_t, int32_t, char**, uint32_t*, char*) noexcept {
+  return 0;
+}
+int32_t ReservedSetCell(const char*, int32_t, int32_t, const char*, int32_t, char*) noexcept {
+  return 0;
+}
+
+}  // namespace
+
+std::span<const OrdinalRow> TableEntries() {
+  static const OrdinalRow rows[] = {
+      {gdm::kGetTable, EntryAddress(&GetTable)},
+      {gdm::kSetTable, EntryAddress(&SetTable)},
+      {gdm::kHasTable, EntryAddress(&HasKey<kMap>)},
+      {gdm::kGetTableRowCount, EntryAddress(&GetTableRowCount)},
+      {gdm::kGetTableRow, EntryAddress(&GetTableRow)},
+      {gdm::kSetTableRow, EntryAddress(&SetTableRow)},
+      {gdm::kGetTableCell, EntryAddress(&GetTableCell)},
+      {gdm::kSetTableCell, EntryAddress(&SetTableCell)},
+      {gdm::kDeleteTable, EntryAddress(&DeleteKey<kMap>)},
+      {gdm::kGetReserved, EntryAddress(&ReservedText)},
+      {gdm::kSetReserved, EntryAddress(&ReservedSetText)},
+      {gdm::kHasReserved, EntryAddress(&HasReserved)},
+      {gdm::kGetReservedCount, EntryAddress(&ReservedCount)},
+      {gdm::kGetReservedRow, EntryAddress(&ReservedRow)},
+      {gdm::kSetReservedRow, EntryAddress(&ReservedSetRow)},
+      {gdm::kGetReservedCell, EntryAddress(&ReservedCell)},
+      {gdm::kSetReservedCell, EntryAddress(&ReservedSetCell)},
+  };
+  return rows;
+}
+
+}  // namespace gdm_store
