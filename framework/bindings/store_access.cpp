@@ -3,17 +3,17 @@
 
 #include <atomic>
 
-#include "types/t_exception.h"
+#include "bindings/gdm.h"
 
 namespace {
 
-class NoStore final : public StoreAccess {
+// The store binding GDM: raises TException "GDM is not loaded." until the module loaded gdm.
+class GdmStore final : public StoreAccess {
  public:
-  std::string GetPropertyItem(const std::string&, const std::string&) override { Fail(); }
-  void SetInt(const std::string&, int32_t) override { Fail(); }
-
- private:
-  [[noreturn]] static void Fail() { throw TException("the global store is not available"); }
+  std::string GetPropertyItem(const std::string& key, const std::string& name) override {
+    return GDM::GetPropertyItem(key, name);
+  }
+  void SetInt(const std::string& key, int32_t value) override { GDM::SetInt(key, value); }
 };
 
 std::atomic<StoreAccess*> g_installed{nullptr};
@@ -21,9 +21,9 @@ std::atomic<StoreAccess*> g_installed{nullptr};
 }  // namespace
 
 StoreAccess& ModuleStoreAccess() {
-  static NoStore none;
+  static GdmStore gdm;
   StoreAccess* installed = g_installed.load(std::memory_order_acquire);
-  return installed != nullptr ? *installed : none;
+  return installed != nullptr ? *installed : gdm;
 }
 
 StoreAccess* SetModuleStoreAccess(StoreAccess* access) {

@@ -2,9 +2,9 @@
 // one narrow seam: reading one field of a store property (the log's configuration under
 // "SYS:BASE:LOGCFG") and writing an integer (the crypto binding's "SYS:BASE:MAINTHREADID").
 //
-// The module installs the implementation over the store binding GDM at start; until one is
-// installed, every call raises TException, so a log entry is dropped and the crypto binding cannot
-// be built, exactly as when the store cannot be reached. Tests install a double.
+// By default the calls go to the store binding GDM (which raises TException "GDM is not loaded."
+// until the module has loaded gdm, so a log entry is then dropped and the crypto binding cannot be
+// built). Tests install a double in its place.
 //
 // Installation is thread-safe; the installed object must outlive its installation and be
 // thread-safe itself, since log calls come from any thread.
@@ -25,7 +25,7 @@ class StoreAccess {
   virtual void SetInt(const std::string& key, int32_t value) = 0;
 };
 
-// The installed store access, else one that raises TException for every call.
+// The installed store access, else the one over GDM.
 StoreAccess& ModuleStoreAccess();
 
 // Installs an implementation (not owned; nullptr removes it) and returns the previous one.
