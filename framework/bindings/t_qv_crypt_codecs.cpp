@@ -136,8 +136,8 @@ std::string TQVCrypt::GetKYID(const std::string& data) {
   char out[kQvCryptDigestOutSize] = {};
   int32_t length = 0;
   char error[kQvCryptErrorTextSize] = {};
-  if (!pSEDigest(data.data(), static_cast<int32_t>(data.size()), kQvCryptAlgorithmMd5, out,
-                 &length, error)) {
+  if (!pSEDigest(data.data(), static_cast<int32_t>(data.size()), kQvCryptAlgorithmMd5, out, &length,
+                 error)) {
     throw TException(kDigestFailedId);
   }
   return UpperHex(DigestBytes(out, length));

@@ -40,7 +40,8 @@ class LockedFile {
   // Whether the path still names the file this descriptor has open (a trim may have renamed a new
   // file over it while this one waited for the lock).
   bool StillAt(const std::string& path) const {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
   }

@@ -116,8 +116,8 @@ std::string Rc4(std::string_view data, std::string_view key) {
 
 std::string Mode513(std::string_view data, std::string_view key) {
   if (key.empty()) throw CryptError("the symmetric cipher needs a key");
-  const std::string aesKey = Digest(std::string("QVCrypt mode 513") + std::string(key),
-                                    DigestKind::kSha256);
+  const std::string aesKey =
+      Digest(std::string("QVCrypt mode 513") + std::string(key), DigestKind::kSha256);
   if (data.empty()) return {};
   const std::string counter(16, '\0');
   return RunCipher(CryptoAlgorithms().aes256_ctr, aesKey, counter, data, true);
@@ -151,8 +151,7 @@ std::string Hmac(std::string_view data, std::string_view key, DigestKind kind) {
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
-std::string Hkdf(std::string_view key, std::string_view salt, std::string_view label,
-                 size_t size) {
+std::string Hkdf(std::string_view key, std::string_view salt, std::string_view label, size_t size) {
   std::string keyCopy(key), saltCopy(salt), labelCopy(label);
   char digest[] = "SHA256";
   OSSL_PARAM params[] = {
@@ -173,8 +172,7 @@ std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned it
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, passwordCopy.data(),
                                         passwordCopy.size()),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), saltCopy.size()),
-      OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iterations),
-      OSSL_PARAM_construct_end()};
+      OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iterations), OSSL_PARAM_construct_end()};
   return DeriveWithKdf("PBKDF2", params, size);
 }
 
@@ -197,8 +195,8 @@ std::string AesGcmSeal(std::string_view key, std::string_view nonce, std::string
     ThrowOpenSslError("AES-GCM set-up");
   }
   int written = 0;
-  if (!aad.empty() && EVP_EncryptUpdate(ctx.get(), nullptr, &written, Bytes(aad),
-                                        CheckedInt(aad.size())) != 1) {
+  if (!aad.empty() &&
+      EVP_EncryptUpdate(ctx.get(), nullptr, &written, Bytes(aad), CheckedInt(aad.size())) != 1) {
     ThrowOpenSslError("AES-GCM");
   }
   std::string out(plain.size() + kGcmTagSize, '\0');
@@ -231,8 +229,8 @@ std::string AesGcmOpen(std::string_view key, std::string_view nonce, std::string
     ThrowOpenSslError("AES-GCM set-up");
   }
   int written = 0;
-  if (!aad.empty() && EVP_DecryptUpdate(ctx.get(), nullptr, &written, Bytes(aad),
-                                        CheckedInt(aad.size())) != 1) {
+  if (!aad.empty() &&
+      EVP_DecryptUpdate(ctx.get(), nullptr, &written, Bytes(aad), CheckedInt(aad.size())) != 1) {
     ThrowOpenSslError("AES-GCM");
   }
   std::string out(cipherText.size() + EVP_MAX_BLOCK_LENGTH, '\0');

@@ -46,18 +46,16 @@ int32_t Rc4Crypt(const char* data, int32_t length, char** out, const char* key) 
   });
 }
 
-int32_t SymkeyDecrypt(const char* key, int32_t mode, const char* data, char** out,
-                      int32_t length) {
+int32_t SymkeyDecrypt(const char* key, int32_t mode, const char* data, char** out, int32_t length) {
   return RunSymkey(key, mode, data, out, length);
 }
 
-int32_t SymkeyEncrypt(const char* key, int32_t mode, const char* data, char** out,
-                      int32_t length) {
+int32_t SymkeyEncrypt(const char* key, int32_t mode, const char* data, char** out, int32_t length) {
   return RunSymkey(key, mode, data, out, length);
 }
 
-int32_t SeDigest(const char* data, int32_t length, int32_t algorithm, char* out,
-                 int32_t* outLength, char* error) {
+int32_t SeDigest(const char* data, int32_t length, int32_t algorithm, char* out, int32_t* outLength,
+                 char* error) {
   return RunFlagEntry(error, kQvCryptErrorTextSize, [&] {
     DigestKind kind;
     if (algorithm == kQvCryptAlgorithmMd5) {
@@ -76,8 +74,7 @@ int32_t HmacMd5(const char* data, int32_t length, const char* key, char* out, in
   return RunHmac(data, length, key, out, outLength, DigestKind::kMd5);
 }
 
-int32_t HmacSha1(const char* data, int32_t length, const char* key, char* out,
-                 int32_t* outLength) {
+int32_t HmacSha1(const char* data, int32_t length, const char* key, char* out, int32_t* outLength) {
   return RunHmac(data, length, key, out, outLength, DigestKind::kSha1);
 }
 

@@ -99,8 +99,7 @@ int32_t WriteDoubleCert(const char*, int32_t, const char*, int32_t, const char*,
   return RunFlagEntry(error, kQvCryptErrorTextSize, [] { ThrowNotSupported("WriteDoubleCert"); });
 }
 
-int32_t VerifySign(const char*, int32_t, const char*, int32_t, const char*, int32_t,
-                   char* error) {
+int32_t VerifySign(const char*, int32_t, const char*, int32_t, const char*, int32_t, char* error) {
   return RunFlagEntry(error, kQvCryptErrorTextSize, [] { ThrowNotSupported("VerifySign"); });
 }
 

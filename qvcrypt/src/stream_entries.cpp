@@ -16,8 +16,8 @@ int32_t RunLoad(const char* path, char** content, int32_t* length, const char* k
   return RunFlagEntry([&] {
     const std::string file(InputText(path, "path"));
     if (content == nullptr || length == nullptr) throw CryptError("no output pointer");
-    const std::string plain = LoadStreamFile(
-        file, key != nullptr ? TextStreamKey(key) : InstallationStreamKey(false));
+    const std::string plain =
+        LoadStreamFile(file, key != nullptr ? TextStreamKey(key) : InstallationStreamKey(false));
     ReturnLibraryBuffer(plain, content, length);
   });
 }

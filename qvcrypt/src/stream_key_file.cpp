@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "ciphers.h"
 #include "crypt_error.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/settings.h"
@@ -31,19 +31,9 @@ class Fd {
   int fd_;
 };
 
+// The platform's locale-free text of errno.
 std::string SystemError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return platform::ErrnoStatus(what, path, errno).error();
 }
 
 }  // namespace
@@ -91,16 +81,15 @@ std::string ReadOrCreateKeyFile(const std::string& path) {
 
   // A complete private file under a unique name, then linked to the key's name: link() fails when
   // another process published its key first, and that key is then the one read.
-  std::string temp = path + ".XXXXXX";
-  const int raw = ::mkstemp(temp.data());
-  if (raw < 0) throw CryptError(SystemError("cannot create the stream key file", path));
-  Fd fd(raw);
-  const bool written = ::fchmod(fd.get(), 0600) == 0 &&
-                       WriteAll(fd.get(), RandomBytes(kStreamKeySize)) && ::fsync(fd.get()) == 0;
-  const bool linked = written && ::link(temp.c_str(), path.c_str()) == 0;
+  const std::string temp =
+      path + "." + std::to_string(::getpid()) + "." + std::to_string(::gettid()) + ".new";
+  platform::FileSystem& fs = platform::DefaultFileSystem();
+  (void)fs.DeleteFile(temp);
+  const platform::FsStatus written = fs.WriteNewFile(temp, RandomBytes(kStreamKeySize), 0600);
+  const bool linked = written.ok() && ::link(temp.c_str(), path.c_str()) == 0;
   const int linkError = errno;
-  ::unlink(temp.c_str());
-  if (!written) throw CryptError("cannot write the stream key file " + path);
+  (void)fs.DeleteFile(temp);
+  if (!written.ok()) throw CryptError("cannot write the stream key file: " + written.error());
   if (!linked && linkError != EEXIST) {
     errno = linkError;
     throw CryptError(SystemError("cannot create the stream key file", path));

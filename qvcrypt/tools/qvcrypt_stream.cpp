@@ -61,11 +61,13 @@ int Run(const std::vector<std::string>& args) {
   platform::FileSystem& fs = platform::DefaultFileSystem();
   if (encrypt) {
     std::string plain;
-    if (platform::FsStatus s = fs.ReadFile(input, &plain); !s.ok()) throw qvcrypt::CryptError(s.error());
+    if (platform::FsStatus s = fs.ReadFile(input, &plain); !s.ok())
+      throw qvcrypt::CryptError(s.error());
     qvcrypt::SaveStreamFile(output, plain, key);
   } else {
     const std::string plain = qvcrypt::LoadStreamFile(input, key);
-    if (platform::FsStatus s = fs.WriteFile(output, plain); !s.ok()) throw qvcrypt::CryptError(s.error());
+    if (platform::FsStatus s = fs.WriteFile(output, plain); !s.ok())
+      throw qvcrypt::CryptError(s.error());
   }
   return 0;
 }

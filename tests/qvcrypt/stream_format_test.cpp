@@ -46,8 +46,7 @@ TEST(StreamFormatTest, EveryChangedByteIsRefused) {
       qvcrypt::OpenStream(sealed, StreamKey{StreamKeyKind::kInstallation, std::string(32, 'b')}),
       CryptError);
   const std::string keyed = qvcrypt::SealStream("keyed", kTextKey);
-  EXPECT_THROW(qvcrypt::OpenStream(keyed, StreamKey{StreamKeyKind::kKeyText, "other"}),
-               CryptError);
+  EXPECT_THROW(qvcrypt::OpenStream(keyed, StreamKey{StreamKeyKind::kKeyText, "other"}), CryptError);
 }
 
 class KeyFileTest : public ::testing::Test {
@@ -108,9 +107,9 @@ TEST_F(KeyFileTest, ToolEncryptsFixturesTheLibraryReads) {
   EXPECT_EQ(qvcrypt::OpenStream(bytes, fileKey), "[STSCOD]\r\nA=Active\r\n");
   ASSERT_EQ(std::system((tool + " decrypt --key-file " + key + " " + sealed + " " + back).c_str()),
             0);
-  EXPECT_NE(std::system((tool + " decrypt --key wrong " + sealed + " " + back + " 2>/dev/null")
-                            .c_str()),
-            0);
+  EXPECT_NE(
+      std::system((tool + " decrypt --key wrong " + sealed + " " + back + " 2>/dev/null").c_str()),
+      0);
 }
 
 }  // namespace

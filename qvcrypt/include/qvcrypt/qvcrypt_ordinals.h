@@ -27,25 +27,21 @@ extern "C" {
 
 /* Buffer sizes that callers allocate and the library respects. */
 enum {
-  kQvCryptErrorTextSize = 256,        /* error buffers of most entries */
-  kQvCryptThreadErrorSize = 128,      /* error buffer of ordinal 31 */
-  kQvCryptKeyNoErrorSize = 512,       /* error buffer of ordinal 51 */
-  kQvCryptLastErrorSize = 1024,       /* output of ordinal 40 */
-  kQvCryptDigestOutSize = 128,        /* digest and HMAC outputs (ordinals 20, 22, 23) */
-  kQvCryptCertOutSize = 2048,         /* certificate and public key outputs (ordinals 14, 18) */
-  kQvCryptCertFieldOutSize = 1024,    /* certificate field output (ordinal 10) */
-  kQvCryptKeyNoOutSize = 128,         /* key number output (ordinal 51) */
-  kQvCryptChainIdOutSize = 256,       /* chain identifier output (ordinal 12) */
-  kQvCryptKeyLanguageOutSize = 100,   /* key language output (ordinal 50) */
-  kQvCryptPasswordMaxLength = 20      /* longest password of ordinal 43 */
+  kQvCryptErrorTextSize = 256,      /* error buffers of most entries */
+  kQvCryptThreadErrorSize = 128,    /* error buffer of ordinal 31 */
+  kQvCryptKeyNoErrorSize = 512,     /* error buffer of ordinal 51 */
+  kQvCryptLastErrorSize = 1024,     /* output of ordinal 40 */
+  kQvCryptDigestOutSize = 128,      /* digest and HMAC outputs (ordinals 20, 22, 23) */
+  kQvCryptCertOutSize = 2048,       /* certificate and public key outputs (ordinals 14, 18) */
+  kQvCryptCertFieldOutSize = 1024,  /* certificate field output (ordinal 10) */
+  kQvCryptKeyNoOutSize = 128,       /* key number output (ordinal 51) */
+  kQvCryptChainIdOutSize = 256,     /* chain identifier output (ordinal 12) */
+  kQvCryptKeyLanguageOutSize = 100, /* key language output (ordinal 50) */
+  kQvCryptPasswordMaxLength = 20    /* longest password of ordinal 43 */
 };
 
 /* Algorithm codes of ordinal 20 and the symmetric mode of ordinals 19 and 21. */
-enum {
-  kQvCryptAlgorithmMd5 = 769,
-  kQvCryptAlgorithmSha1 = 770,
-  kQvCryptSymmetricMode = 513
-};
+enum { kQvCryptAlgorithmMd5 = 769, kQvCryptAlgorithmSha1 = 770, kQvCryptSymmetricMode = 513 };
 
 /* Ordinal numbers. */
 enum {
@@ -122,8 +118,7 @@ typedef int32_t (*QvCryptMyPublicKeyFn)(char* out, int32_t* outLength, const cha
                                         int32_t* inputLength);
 /* 17: RC4 of length bytes under a zero-terminated text key, written to *out (caller's buffer of
  * at least length bytes). */
-typedef int32_t (*QvCryptRc4CryptFn)(const char* data, int32_t length, char** out,
-                                     const char* key);
+typedef int32_t (*QvCryptRc4CryptFn)(const char* data, int32_t length, char** out, const char* key);
 /* 18: the user's certificate into a buffer of kQvCryptCertOutSize. */
 typedef int32_t (*QvCryptReadCertFn)(char* out, int32_t* length);
 /* 19 and 21: the length-preserving symmetric cipher of kQvCryptSymmetricMode under a
@@ -157,8 +152,8 @@ typedef int32_t (*QvCryptInitThreadDataFn)(uint32_t mainThreadId, char* error);
 typedef int32_t (*QvCryptLoadStreamWithKeyFn)(const char* path, char** content, int32_t* length,
                                               const char* key);
 /* 33: as 30, keyed by a zero-terminated text key. */
-typedef int32_t (*QvCryptSaveStreamWithKeyFn)(const char* path, const char* content,
-                                              int32_t length, const char* key);
+typedef int32_t (*QvCryptSaveStreamWithKeyFn)(const char* path, const char* content, int32_t length,
+                                              const char* key);
 /* 34: the key bytes of a key text made by ordinal 43, in a library buffer. */
 typedef int32_t (*QvCryptDecodeKeyTextFn)(const char* keyText, char** key, int32_t* length);
 /* 35: non-zero when the key holds two certificates. */

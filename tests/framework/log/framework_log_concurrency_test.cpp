@@ -45,9 +45,8 @@ TEST(FrameworkLogConcurrencyTest, SixteenThreadsLeaveSixteenThousandWholeEntries
     const size_t at = plain.find("[NotLogin][INFO]thread ");
     ASSERT_EQ(at, 22u) << plain;
     int thread = -1, entry = -1;
-    ASSERT_EQ(std::sscanf(plain.c_str() + at, "[NotLogin][INFO]thread %d entry %d", &thread,
-                          &entry),
-              2);
+    ASSERT_EQ(
+        std::sscanf(plain.c_str() + at, "[NotLogin][INFO]thread %d entry %d", &thread, &entry), 2);
     ASSERT_GE(thread, 0);
     ASSERT_LT(thread, kThreads);
     EXPECT_EQ(entry, next[thread]++);  // each thread's entries in its own order

@@ -33,7 +33,8 @@ TEST_F(FrameworkLogTest, PlainEntryIsTimeIdLevelAndText) {
   LogInfo("request received");
   const std::string line = OnlyPlainLine();
   EXPECT_TRUE(std::regex_match(
-      line, std::regex(R"(\[\d{4}:\d{2}:\d{2}: \d{2}:\d{2}:\d{2}\]\[NotLogin\]\[INFO\]request received)")))
+      line, std::regex(
+                R"(\[\d{4}:\d{2}:\d{2}: \d{2}:\d{2}:\d{2}\]\[NotLogin\]\[INFO\]request received)")))
       << line;
   EXPECT_EQ(ReadFileBytes(log_.path()).substr(ReadFileBytes(log_.path()).size() - 2), "\r\n");
 }
