@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "bindings/store_access.h"
+#include "config/config_registry.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/modules.h"
-#include "qvplatform/registry.h"
 #include "qvplatform/threads.h"
+#include "types/qv_property.h"
 #include "types/t_exception.h"
 
 TQVCrypt* g_QVCrypt = nullptr;
@@ -102,13 +103,9 @@ void TQVCrypt::Init(void* hQVCrypt) {
 }
 
 void TQVCrypt::LoginThreadInit() {
-  platform::RegValue value;
-  std::string globalKey;
-  if (platform::ProcessRegistry().QueryValue(platform::kHKeyLocalMachine,
-                                             "SOFTWARE\\ZRT\\" + appName_ + "\\Application",
-                                             "GlobalKey", &value) == platform::RegStatus::kOk) {
-    globalKey = value.ToText();
-  }
+  QVProperty record;
+  ReadConfigMachineKey("SOFTWARE\\ZRT\\" + appName_ + "\\Application", record);
+  const std::string globalKey = record.GetValue("GlobalKey");
   pLoginThreadInit(globalKey.c_str());
 }
 

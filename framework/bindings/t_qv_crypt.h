@@ -44,8 +44,8 @@ class TQVCrypt {
   // the calling thread as the main thread (also under "SYS:BASE:MAINTHREADID" in the store) and
   // runs LoginThreadInit. Rebinding an object to another module is allowed.
   void Init(void* hQVCrypt);
-  // Hands the registry value GlobalKey of HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<app>\Application
-  // (empty when absent), as stored, to the library for the calling thread.
+  // Hands the value GlobalKey of HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<app>\Application (read with
+  // ReadConfigMachineKey; empty when absent), as stored, to the library for the calling thread.
   void LoginThreadInit();
   // The calling thread shares the library state of the main thread recorded by Init, or of the
   // named thread. TException with the library's text on refusal, and a text naming ordinal 31

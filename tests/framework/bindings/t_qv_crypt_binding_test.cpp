@@ -42,6 +42,19 @@ TEST_F(CryptBindingTest, BindsAndRecordsTheMainThread) {
   EXPECT_NE(crypt.pWriteDoubleCert, nullptr);
 }
 
+TEST_F(CryptBindingTest, ASecondBindingOnAnotherThreadMovesTheMainThread) {
+  TQVCrypt first(env_.module(), "QvSdk");
+  uint32_t otherId = 0;
+  std::thread([&] {
+    TQVCrypt second(env_.module(), "QvSdk");
+    otherId = platform::CurrentThreadId();
+  }).join();
+  int32_t stored = 0;
+  ASSERT_TRUE(env_.store().GetInt("SYS:BASE:MAINTHREADID", &stored));
+  EXPECT_EQ(static_cast<uint32_t>(stored), otherId);
+  EXPECT_NE(otherId, platform::CurrentThreadId());
+}
+
 TEST_F(CryptBindingTest, OptionalOrdinalsMayBeMissing) {
   TQVCrypt crypt(DoubleWithout("31,36"), "QvSdk");
   EXPECT_EQ(crypt.pInitCryptThreadData, nullptr);
