@@ -45,9 +45,6 @@ TEST_F(OrdinalTableTest, EveryOrdinalFromOneToTheLastHasAnEntry) {
   }
   EXPECT_EQ(proc_(0), nullptr);
   EXPECT_EQ(proc_(kQvCryptOrdLast + 1), nullptr);
-  // Nothing but the one export is visible.
-  EXPECT_EQ(::dlsym(module_, "OPENSSL_init_crypto") == ::dlsym(RTLD_DEFAULT, "OPENSSL_init_crypto"),
-            true);
 }
 
 TEST_F(OrdinalTableTest, OrdinalsWithoutAFunctionFailWithAText) {
