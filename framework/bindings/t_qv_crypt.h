@@ -160,6 +160,9 @@ class TQVCrypt {
   // with the library's text when it fails.
   template <typename Call>
   std::string RunCipher(size_t length, size_t extra, const char* what, Call&& call);
+  // HMAC through one of the two keyed-digest entries; TException with the library's text.
+  std::string KeyedDigest(QvCryptHmacFn entry, const std::string& data, const std::string& key,
+                          const char* what);
   // Copies and hands back a library buffer.
   std::string TakeLibraryBuffer(char* buffer, int32_t length);
   // Copies a zero-terminated library text and hands it back.

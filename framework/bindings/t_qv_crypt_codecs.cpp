@@ -98,22 +98,22 @@ std::string TQVCrypt::DecryptDes(const std::string& data, const std::string& key
   });
 }
 
-std::string TQVCrypt::SEHMAC_MD5(const std::string& data, const std::string& key) {
+std::string TQVCrypt::KeyedDigest(QvCryptHmacFn entry, const std::string& data,
+                                  const std::string& key, const char* what) {
   char out[kQvCryptDigestOutSize] = {};
   int32_t length = 0;
-  if (!pSEHMAC_MD5(data.data(), static_cast<int32_t>(data.size()), key.c_str(), out, &length)) {
-    throw TException(LibraryError("HMAC-MD5 failed"));
+  if (!entry(data.data(), static_cast<int32_t>(data.size()), key.c_str(), out, &length)) {
+    throw TException(LibraryError(what));
   }
   return DigestBytes(out, length);
 }
 
+std::string TQVCrypt::SEHMAC_MD5(const std::string& data, const std::string& key) {
+  return KeyedDigest(pSEHMAC_MD5, data, key, "HMAC-MD5 failed");
+}
+
 std::string TQVCrypt::SEHMAC_SHA1(const std::string& data, const std::string& key) {
-  char out[kQvCryptDigestOutSize] = {};
-  int32_t length = 0;
-  if (!pSEHMAC_SHA1(data.data(), static_cast<int32_t>(data.size()), key.c_str(), out, &length)) {
-    throw TException(LibraryError("HMAC-SHA1 failed"));
-  }
-  return DigestBytes(out, length);
+  return KeyedDigest(pSEHMAC_SHA1, data, key, "HMAC-SHA1 failed");
 }
 
 std::string TQVCrypt::MD5(const std::string& text) {
