@@ -1,0 +1,132 @@
+// A temporary installation for the tests of the resource databases and the system information:
+// <scratch>/inst/ with Bin/libgdm.so, and SysData/ holding copies of the databases and tables the
+// build made; a scratch registry with InstallPath and Language under the application key; gdm
+// loaded from it, with "SYS:BASE:APPNAM" "QvSdk" and the root folder in the store.
+//
+// One installation serves the whole test program (gdm stays loaded); Restore() gives each test
+// fresh copies, the default registry values and a reset resource layer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "bindings/gdm.h"
+#include "bindings/sqlite_binding.h"
+#include "qvplatform/installation.h"
+#include "qvplatform/registry.h"
+#include "resources/code_tables.h"
+#include "resources/resource_databases.h"
+#include "types/t_exception.h"
+
+namespace resource_test {
+
+inline constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
+
+class Installation {
+ public:
+  static Installation& Get() {
+    if (!instance_) instance_.reset(new Installation());
+    return *instance_;
+  }
+  // Unloads gdm and removes the folders; run before the program's exit handlers, while the
+  // platform's per-thread state still lives.
+  static void Destroy() { instance_.reset(); }
+
+  // The installation folder with a closing "/".
+  const std::string& root() const { return root_; }
+  std::string SysData(const std::string& file) const { return root_ + "SysData/" + file; }
+
+  // Fresh copies of the built files, InstallPath and Language "Simplified Chinese", the store's
+  // application name and root folder, a reset resource layer and no loaded code tables.
+  void Restore() {
+    namespace fs = std::filesystem;
+    fs::remove_all(root_ + "SysData");
+    fs::create_directories(root_ + "SysData");
+    for (const auto& entry : fs::directory_iterator(QV_SYSDATA_DIR)) {
+      if (entry.path().extension() == ".tmp") continue;
+      fs::copy_file(entry.path(), root_ + "SysData/" + entry.path().filename().string());
+    }
+    SetValue("InstallPath", root_);
+    SetValue("Language", "Simplified Chinese");
+    GDM::SetString("SYS:BASE:APPNAM", "QvSdk");
+    GDM::SetString("SYS:LOCALFILE:ROOTDIR", root_);
+    ResetResourceDatabases();
+    UnloadCodeConversionTablesForTesting();
+  }
+
+  void SetValue(const std::string& name, const std::string& value) {
+    platform::RegKey key;
+    platform::RegKey::Create(platform::kHKeyLocalMachine, kApplicationKey, &key, *registry_);
+    key.WriteString(name, value);
+  }
+
+  // Runs one statement on a database file of SysData; every parameter is bound as text from code
+  // page 936 (Chinese fixtures are written with platform::Cp936).
+  void Execute(const std::string& file, const std::string& sql,
+               std::initializer_list<std::string> parameters = {}) {
+    LoadSqliteLibrary("sqlite3.dll");
+    sqlite3* db = SqliteOpen(SysData(file));
+    if (db == nullptr) throw TException("cannot open " + file);
+    sqlite3_stmt* stmt = nullptr;
+    if (SqlitePrepare(db, sql, &stmt) != kSqliteOk) {
+      const std::string error = SqliteErrorMessage(db);
+      SqliteClose(db);
+      throw TException(error);
+    }
+    int index = 1;
+    for (const std::string& parameter : parameters) {
+      SqliteBindText(stmt, index++, parameter, true, true);
+    }
+    const int result = SqliteStep(stmt);
+    SqliteFinalize(stmt);
+    SqliteClose(db);
+    if (result != kSqliteDone) throw TException("statement failed: " + sql);
+  }
+
+ private:
+  Installation() {
+    namespace fs = std::filesystem;
+    std::string pattern = "/tmp/qvresource-test-XXXXXX";
+    scratch_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    scratch_ = fs::canonical(scratch_).string();
+    root_ = scratch_ + "/inst/";
+    fs::create_directories(root_ + "Bin");
+    fs::copy_file(QV_GDM_MODULE, root_ + "Bin/libgdm.so");
+    platform::SetInstallPathForTesting(root_);
+    registry_ = new platform::FileRegistry(scratch_ + "/registry");
+    previousRegistry_ = platform::SetProcessRegistry(registry_);
+    GDM::GetInstance();
+    Restore();
+  }
+  friend struct std::default_delete<Installation>;
+  ~Installation() {
+    ResetResourceDatabases();
+    GDM::ReleaseInstanceForTesting();
+    platform::SetProcessRegistry(previousRegistry_);
+    delete registry_;
+    platform::SetInstallPathForTesting(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+
+  std::string scratch_;
+  std::string root_;
+  platform::FileRegistry* registry_ = nullptr;
+  platform::Registry* previousRegistry_ = nullptr;
+  static inline std::unique_ptr<Installation> instance_;
+};
+
+class InstallationEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { Installation::Destroy(); }
+};
+
+inline ::testing::Environment* const g_installationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new InstallationEnvironment);
+
+}  // namespace resource_test
