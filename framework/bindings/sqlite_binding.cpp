@@ -38,12 +38,15 @@ enum SqliteFunction : size_t {
 };
 
 constexpr std::array<const char*, kFunctionCount> kFunctionNames = {
-    "sqlite3_open",          "sqlite3_exec",          "sqlite3_free",
-    "sqlite3_close",         "sqlite3_key",           "sqlite3_rekey",
-    "sqlite3_bind_double",   "sqlite3_bind_int",      "sqlite3_bind_text",
-    "sqlite3_prepare_v2",    "sqlite3_finalize",      "sqlite3_step",
-    "sqlite3_errmsg",        "sqlite3_column_count",  "sqlite3_column_double",
-    "sqlite3_column_int",    "sqlite3_column_text",   "sqlite3_column_type",
+    "sqlite3_open",          "sqlite3_exec",
+    "sqlite3_free",          "sqlite3_close",
+    "sqlite3_key",           "sqlite3_rekey",
+    "sqlite3_bind_double",   "sqlite3_bind_int",
+    "sqlite3_bind_text",     "sqlite3_prepare_v2",
+    "sqlite3_finalize",      "sqlite3_step",
+    "sqlite3_errmsg",        "sqlite3_column_count",
+    "sqlite3_column_double", "sqlite3_column_int",
+    "sqlite3_column_text",   "sqlite3_column_type",
     "sqlite3_column_name",   "sqlite3_last_insert_rowid",
 };
 

@@ -50,30 +50,44 @@ bool ReadTable(const std::string& path, size_t size, std::string& table) {
 
 }  // namespace
 
-long Big5TableOffset(unsigned char lead, unsigned char trail) {
-  if (lead < kBig5FirstLead || lead > kBig5LastLead) return -1;
+namespace {
+
+// One table: rows for the lead bytes, each with an entry per trail byte of the low range
+// 0x40-0x7E and then of the high range.
+struct TableLayout {
+  unsigned char firstLead;
+  unsigned char lastLead;
+  unsigned char firstHighTrail;
+  size_t entries;
+};
+
+constexpr TableLayout kBig5Layout{kBig5FirstLead, kBig5LastLead, 0xA1, kBig5Entries};
+constexpr TableLayout kGbLayout{kGbFirstLead, kGbLastLead, 0x80, kGbEntries};
+
+long TableOffset(const TableLayout& layout, unsigned char lead, unsigned char trail) {
+  if (lead < layout.firstLead || lead > layout.lastLead) return -1;
+  constexpr unsigned char kFirstLowTrail = 0x40;
+  constexpr unsigned char kLastLowTrail = 0x7E;
+  constexpr size_t kLowEntries = kLastLowTrail - kFirstLowTrail + 1;
   size_t entry;
-  if (trail >= 0x40 && trail <= 0x7E) {
-    entry = trail - 0x40;
-  } else if (trail >= 0xA1 && trail <= 0xFE) {
-    entry = trail - 0x62;
+  if (trail >= kFirstLowTrail && trail <= kLastLowTrail) {
+    entry = trail - kFirstLowTrail;
+  } else if (trail >= layout.firstHighTrail && trail <= 0xFE) {
+    entry = kLowEntries + (trail - layout.firstHighTrail);
   } else {
     return -1;
   }
-  return static_cast<long>(2 * ((lead - kBig5FirstLead) * kBig5Entries + entry));
+  return static_cast<long>(2 * ((lead - layout.firstLead) * layout.entries + entry));
+}
+
+}  // namespace
+
+long Big5TableOffset(unsigned char lead, unsigned char trail) {
+  return TableOffset(kBig5Layout, lead, trail);
 }
 
 long GbTableOffset(unsigned char lead, unsigned char trail) {
-  if (lead < kGbFirstLead || lead > kGbLastLead) return -1;
-  size_t entry;
-  if (trail >= 0x40 && trail <= 0x7E) {
-    entry = trail - 0x40;
-  } else if (trail >= 0x80 && trail <= 0xFE) {
-    entry = trail - 0x41;
-  } else {
-    return -1;
-  }
-  return static_cast<long>(2 * ((lead - kGbFirstLead) * kGbEntries + entry));
+  return TableOffset(kGbLayout, lead, trail);
 }
 
 bool LoadCodeConversionTables() {

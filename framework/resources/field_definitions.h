@@ -31,8 +31,7 @@ int QueryFieldDefinition(const std::string& fieldId, QVPropertyVector& table);
 // The facade.
 // Empties params, then one section per record named by its filnam (a later one replaces an
 // earlier one); always 1.
-int LoadTransformParams(const std::string& interfaceId, const std::string& fileName,
-                        QVIni& params);
+int LoadTransformParams(const std::string& interfaceId, const std::string& fileName, QVIni& params);
 int GetRequestDefinition(const std::string& requestId, QVPropertyVector& table);
 int GetRequestInterfaces(const std::string& requestId, const std::string& interfaceId,
                          const std::string& direction, QVPropertyVector& table);

@@ -20,8 +20,7 @@ constexpr char kClientStatement[] =
 constexpr char kServerStatement[] =
     "select content from msgstrings_server where msgid = ? and charset = ?";
 constexpr char kIniStatement[] = "select content from qvinis where key = ? and charset = ?";
-constexpr char kIniPlusStatement[] =
-    "select content from qvinipluss where key = ? and charset = ?";
+constexpr char kIniPlusStatement[] = "select content from qvinipluss where key = ? and charset = ?";
 constexpr char kArticleStatement[] = "select content from articles where key = ? and charset = ?";
 
 // How a template reaches the message: as stored (in the active ANSI code page; an inline text in
@@ -83,8 +82,8 @@ std::string BuildMessage(int table, const std::string& text, int charset, bool w
   if (charset == kCharsetSimplified && !pieces.empty() && !StrUtil::Trim(pieces[0]).empty()) {
     message = pieces[0];
     if (form == TemplateForm::kTraditional) {
-      message = platform::ToTraditionalChinese(message, platform::kCodePageGbk,
-                                               platform::kCodePageAcp);
+      message =
+          platform::ToTraditionalChinese(message, platform::kCodePageGbk, platform::kCodePageAcp);
     }
   } else {
     const bool client = table == kClientMessages;
@@ -93,8 +92,8 @@ std::string BuildMessage(int table, const std::string& text, int charset, bool w
     if (form == TemplateForm::kTraditional) {
       std::string stored;
       if (!QueryStoredText(statement, id, charset, stored, db)) return text;
-      message = platform::ToTraditionalChinese(stored, platform::kCodePageUtf8,
-                                               platform::kCodePageAcp);
+      message =
+          platform::ToTraditionalChinese(stored, platform::kCodePageUtf8, platform::kCodePageAcp);
     } else if (QueryResourceText(statement, id, charset, message, db) != 0) {
       return text;
     }
@@ -123,8 +122,7 @@ std::string SimplifiedFallback(const QVString& text, int charset, bool withId) {
   const std::string key(text.c_str());
   InitResourceDatabases();
   if (key.empty()) return key;
-  return BuildMessage(kClientMessages, key, kCharsetSimplified, withId,
-                      TemplateForm::kTraditional);
+  return BuildMessage(kClientMessages, key, kCharsetSimplified, withId, TemplateForm::kTraditional);
 }
 
 }  // namespace
@@ -186,7 +184,8 @@ std::string GetMessageText(const QVString& text, int charset, bool withId) {
     return SimplifiedFallback(text, charset, false);
   }
   const std::string idOnly = text.substr(0, kIdLength) + kIdSeparator;
-  if (found == text + kIdSeparator || found == idOnly) return SimplifiedFallback(text, charset, true);
+  if (found == text + kIdSeparator || found == idOnly)
+    return SimplifiedFallback(text, charset, true);
   return found;
 }
 

@@ -6,8 +6,8 @@
 //
 // The set-up runs lazily, on the first look-up of any thread: the installation folder and the
 // Language come from the application key "SOFTWARE\ZRT\" + application + "\Application" under
-// HKEY_LOCAL_MACHINE (the application name from the store's "SYS:BASE:APPNAM", read at each use); the
-// SQLite library from the root folder of the install layout ("SYS:LOCALFILE:ROOTDIR") + "Bin\".
+// HKEY_LOCAL_MACHINE (the application name from the store's "SYS:BASE:APPNAM", read at each use);
+// the SQLite library from the root folder of the install layout ("SYS:LOCALFILE:ROOTDIR") + "Bin\".
 //
 // Failures of the set-up: TException "Load sqlite3.dll failed!"; GeneralException "找不到数据库"
 // (no installation folder) or "路径有错" (a file cannot be opened), texts in code page 936; after

@@ -30,8 +30,8 @@ std::string TranslateByStringMap(const std::string& text, int charset) {
   if (stringId.empty()) return text;
 
   Statement statement(db, kContentStatement);
-  if (!statement.prepared() || !statement.BindText(1, stringId) ||
-      !statement.BindInt(2, charset) || !statement.Step()) {
+  if (!statement.prepared() || !statement.BindText(1, stringId) || !statement.BindInt(2, charset) ||
+      !statement.Step()) {
     return text;
   }
   const QVString content = statement.ColumnText(0);

@@ -80,9 +80,7 @@ int32_t TBaseInfo::GetConnType() const { return GDM::GetInt(keys::kConnType); }
 void TBaseInfo::SetHMap(uint64_t handle) { GDM::SetHandle(keys::kHMap, handle); }
 void TBaseInfo::SetIdleTime(int32_t minutes) { GDM::SetInt(keys::kIdleTime, minutes); }
 void TBaseInfo::SetCertSystem(int32_t system) { GDM::SetInt(keys::kCertSystem, system); }
-void TBaseInfo::SetICCardDriver(bool value) {
-  GDM::SetBool(keys::kICCardDriver, StoreBool(value));
-}
+void TBaseInfo::SetICCardDriver(bool value) { GDM::SetBool(keys::kICCardDriver, StoreBool(value)); }
 void TBaseInfo::SetShowTip(bool value) { GDM::SetBool(keys::kShowTip, StoreBool(value)); }
 void TBaseInfo::SetShowGuide(bool value) { GDM::SetBool(keys::kShowGuide, StoreBool(value)); }
 void TBaseInfo::SetSimulateTab(bool value) { GDM::SetBool(keys::kSimulateTab, StoreBool(value)); }

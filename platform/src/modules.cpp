@@ -33,20 +33,34 @@ struct LoadedFile {
   unsigned loads = 0;
   uint64_t first_load = 0;  // order of loading, so that the oldest of two namesakes wins
 };
-std::recursive_mutex g_modules_mutex;
+std::recursive_mutex& ModulesMutex() {
+  static auto* mutex = new std::recursive_mutex();  // outlives static teardown, like the table
+  return *mutex;
+}
 uint64_t g_load_count = 0;
 std::unordered_map<void*, LoadedFile>& Modules() {
   static auto* modules = new std::unordered_map<void*, LoadedFile>();  // outlives static teardown
   return *modules;
 }
 
-thread_local ModuleError t_last_error;
+// The last error is kept in trivially destructible storage: a static object's destructor may
+// free a module during process exit, after the main thread's thread_local objects are gone.
+struct LastErrorSlot {
+  ModuleErrorKind kind = ModuleErrorKind::kNone;
+  char text[2048] = {};
+};
+thread_local LastErrorSlot t_last_error;
 
-void ClearError() { t_last_error = ModuleError(); }
+void ClearError() {
+  t_last_error.kind = ModuleErrorKind::kNone;
+  t_last_error.text[0] = '\0';
+}
 
 void SetError(ModuleErrorKind kind, std::string text) {
   t_last_error.kind = kind;
-  t_last_error.text = std::move(text);
+  const size_t length = std::min(text.size(), sizeof(t_last_error.text) - 1);
+  text.copy(t_last_error.text, length);
+  t_last_error.text[length] = '\0';
 }
 
 void* LinkerHandle(ModuleHandle module) { return reinterpret_cast<void*>(module); }
@@ -87,7 +101,7 @@ std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file)
     canonical = CanonicalPath(ResolvePath(file));
     if (!canonical) return std::nullopt;
   }
-  std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
   std::optional<std::pair<void*, std::string>> found;
   uint64_t found_order = 0;
   for (const auto& [handle, loaded] : Modules()) {
@@ -198,7 +212,7 @@ void* OwnSymbol(void* linker_handle, const char* symbol) {
 // Looks a symbol up in a module loaded here; the module's path comes back for error texts
 // (empty, with the error set, for an unknown handle).
 void* LookUpOwnSymbol(ModuleHandle module, const std::string& symbol, std::string* path) {
-  std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+  std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
   auto it = Modules().find(LinkerHandle(module));
   if (module == nullptr || it == Modules().end()) {
     SetError(ModuleErrorKind::kBadHandle, "not a handle of a loaded module");
@@ -212,7 +226,7 @@ void* LookUpOwnSymbol(ModuleHandle module, const std::string& symbol, std::strin
 
 }  // namespace
 
-ModuleError LastModuleError() { return t_last_error; }
+ModuleError LastModuleError() { return ModuleError{t_last_error.kind, t_last_error.text}; }
 
 ModuleHandle LoadModule(std::string_view name) noexcept {
   return Guarded<ModuleHandle>(nullptr, [&]() -> ModuleHandle {
@@ -229,7 +243,7 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
                "module path outside the installation: " + *path);
       return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+    std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
     void* linker_handle = ::dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (linker_handle == nullptr) {
       const char* reason = ::dlerror();
@@ -255,7 +269,7 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
 bool FreeModule(ModuleHandle module) noexcept {
   return Guarded<bool>(false, [&] {
     ClearError();
-    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+    std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
     auto it = Modules().find(LinkerHandle(module));
     if (module == nullptr || it == Modules().end()) {
       SetError(ModuleErrorKind::kBadHandle, "not a handle of a loaded module");
@@ -321,7 +335,7 @@ ModuleHandle FindLoadedModule(std::string_view name) noexcept {
 
 std::string ModuleFilePath(ModuleHandle module) noexcept {
   try {
-    std::lock_guard<std::recursive_mutex> lock(g_modules_mutex);
+    std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
     auto it = Modules().find(LinkerHandle(module));
     return it == Modules().end() ? std::string() : it->second.path;
   } catch (...) {

@@ -14,6 +14,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"DigestMd5Key", "qzt40617253"},
     // Key of the symmetric cipher of encrypted data files such as settings.dat.
     {"DataFileKey", "lumafern5170364"},
+    // Key file of the encrypted streams of the crypto library: 32 random bytes readable only by
+    // their owner, made at the first write; a relative path lies below the installation folder.
+    {"StreamKeyFile", "Bin\\QVCrypt.key"},
 };
 
 }  // namespace

@@ -99,10 +99,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string folder = std::string(argv[1]) + "/";
-  const TableLayout big5ToGb{0xA1, 0xF9, {{0x40, 0x7E}, {0xA1, 0xFE}}, platform::kCodePageBig5,
-                             platform::kCodePageGbk, platform::SimplifiedOf};
-  const TableLayout gbToBig5{0x81, 0xFE, {{0x40, 0x7E}, {0x80, 0xFE}}, platform::kCodePageGbk,
-                             platform::kCodePageBig5, platform::TraditionalOf};
+  const TableLayout big5ToGb{0xA1,
+                             0xF9,
+                             {{0x40, 0x7E}, {0xA1, 0xFE}},
+                             platform::kCodePageBig5,
+                             platform::kCodePageGbk,
+                             platform::SimplifiedOf};
+  const TableLayout gbToBig5{0x81,
+                             0xFE,
+                             {{0x40, 0x7E}, {0x80, 0xFE}},
+                             platform::kCodePageGbk,
+                             platform::kCodePageBig5,
+                             platform::TraditionalOf};
   const bool ok = Write(folder + "Big5ToGB.dat", BuildTable(big5ToGb), 27946) &&
                   Write(folder + "GBToBig5.dat", BuildTable(gbToBig5), 47880);
   return ok ? 0 : 1;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +221,34 @@ TEST(Modules, HandlesNotLoadedHereAreRefused) {
     EXPECT_EQ(platform::LastModuleError().kind, ModuleErrorKind::kBadHandle);
     EXPECT_EQ(platform::ModuleFilePath(bad), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A process-wide owner of a module whose destructor frees it during static teardown, as a
+// module binding held in a global does.
+struct ModuleFreedAtExit {
+  ModuleHandle module = nullptr;
+  ~ModuleFreedAtExit() {
+    platform::FreeModule(module);
+    platform::FreeModule(module);  // the second free fails and records an error
+  }
+};
+
+TEST_F(ModulesTest, AModuleCanBeFreedDuringProcessExit) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static ModuleFreedAtExit owner;
+    owner.module = platform::LoadModule("QvTestOrdinals.dll");
+    std::exit(owner.module != nullptr ? 0 : 3);  // runs the static destructors
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr const char* kSourceFolders[] = {"framework", "store",    "sdk",   "comm",
-                                          "manager",   "base",     "forms", "controls",
-                                          "setup",     "updater",  "vcl",   "qvcrypt"};
+constexpr const char* kSourceFolders[] = {"framework", "store",   "sdk",   "comm",
+                                          "manager",   "base",    "forms", "controls",
+                                          "setup",     "updater", "vcl",   "qvcrypt"};
 
 std::set<std::string> MessageIdsInSources() {
   namespace fs = std::filesystem;

@@ -119,8 +119,8 @@ TEST_F(MessageTextsTest, ServerMessagesComeFromResourceSvr) {
 TEST_F(MessageTextsTest, QueryResultCodes) {
   InitResourceDatabases();
   std::string result = "kept";
-  EXPECT_EQ(QueryResourceText("select content from nowhere where a = ? and b = ?", "K", 936,
-                              result, GetResourceDatabase(kResourceCli)),
+  EXPECT_EQ(QueryResourceText("select content from nowhere where a = ? and b = ?", "K", 936, result,
+                              GetResourceDatabase(kResourceCli)),
             1);
   EXPECT_EQ(QueryResourceText("select content from msgstrings where msgid = ?", "K", 936, result,
                               GetResourceDatabase(kResourceCli)),

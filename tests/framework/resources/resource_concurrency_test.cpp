@@ -1,6 +1,7 @@
 // Messages are read on several threads while another thread resets the resource databases and
 // sets them up again: every read gives the message or, while the layer is reset, the text
-// unchanged or the simplified-Chinese message it falls back to, and no connection is used or closed by a thread that does not own it.
+// unchanged or the simplified-Chinese message it falls back to, and no connection is used or closed
+// by a thread that does not own it.
 #include <gtest/gtest.h>
 
 #include <atomic>

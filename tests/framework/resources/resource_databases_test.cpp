@@ -32,8 +32,8 @@ TEST_F(ResourceDatabasesTest, LanguageOfTheInstallationFixesTheCharset) {
       {"Simplified Chinese", 936, "Simplified Chinese"},
       {"Traditional Chinese", 950, "Traditional Chinese"},
       {"English", 437, "English"},
-      {"", 936, "Simplified Chinese"},          // no Language: 936
-      {"Klingon", 936, "Simplified Chinese"},   // no row of that name: 936
+      {"", 936, "Simplified Chinese"},         // no Language: 936
+      {"Klingon", 936, "Simplified Chinese"},  // no row of that name: 936
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(c.language);

@@ -75,7 +75,10 @@ TEST_F(TextTranslationTest, TableOffsetsAndPairsKeptWithoutCounterpart) {
   // A pair without counterpart is kept and the rest still converted.
   EXPECT_EQ(ConvertBig5ToGb("\xA2\x40\xA1\x40"), "\xA2\x40XY");
   // A trail byte outside both ranges: the pair is copied; a lead byte at the end too.
-  EXPECT_EQ(ConvertBig5ToGb("\xB0\x20" "a\xB0"), "\xB0\x20" "a\xB0");
+  EXPECT_EQ(ConvertBig5ToGb("\xB0\x20"
+                            "a\xB0"),
+            "\xB0\x20"
+            "a\xB0");
 }
 
 TEST_F(TextTranslationTest, IncompleteTablesLeaveTheTextAndAreRetried) {

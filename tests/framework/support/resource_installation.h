@@ -7,9 +7,8 @@
 // fresh copies, the default registry values and a reset resource layer.
 #pragma once
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <initializer_list>

@@ -40,10 +40,10 @@ TEST_F(TLocalFileTest, HelpFilesFollowTheLanguage) {
     const char* help;
     const char* csHelp;
   };
-  for (const Case& c : {Case{"English", "Help\\QuayViewEN.chm", "Help\\QuayViewEN.hlp"},
-                        Case{"Traditional Chinese", "Help\\QuayViewBIG.chm",
-                             "Help\\QuayViewBIG.hlp"},
-                        Case{"Simplified Chinese", "Help\\QuayView.chm", "Help\\QuayViewCS.hlp"}}) {
+  for (const Case& c :
+       {Case{"English", "Help\\QuayViewEN.chm", "Help\\QuayViewEN.hlp"},
+        Case{"Traditional Chinese", "Help\\QuayViewBIG.chm", "Help\\QuayViewBIG.hlp"},
+        Case{"Simplified Chinese", "Help\\QuayView.chm", "Help\\QuayViewCS.hlp"}}) {
     SCOPED_TRACE(c.language);
     install.Restore();
     install.SetValue("Language", c.language);

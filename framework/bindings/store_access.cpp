@@ -1,0 +1,31 @@
+// The module's store access seam.
+#include "bindings/store_access.h"
+
+#include <atomic>
+
+#include "bindings/gdm.h"
+
+namespace {
+
+// The store binding GDM: raises TException "GDM is not loaded." until the module loaded gdm.
+class GdmStore final : public StoreAccess {
+ public:
+  std::string GetPropertyItem(const std::string& key, const std::string& name) override {
+    return GDM::GetPropertyItem(key, name);
+  }
+  void SetInt(const std::string& key, int32_t value) override { GDM::SetInt(key, value); }
+};
+
+std::atomic<StoreAccess*> g_installed{nullptr};
+
+}  // namespace
+
+StoreAccess& ModuleStoreAccess() {
+  static GdmStore gdm;
+  StoreAccess* installed = g_installed.load(std::memory_order_acquire);
+  return installed != nullptr ? *installed : gdm;
+}
+
+StoreAccess* SetModuleStoreAccess(StoreAccess* access) {
+  return g_installed.exchange(access, std::memory_order_acq_rel);
+}

@@ -1,0 +1,151 @@
+// TQVCrypt: binding of the library's ordinals, the thread set-up and the last error text.
+#include "bindings/t_qv_crypt.h"
+
+#include <string>
+#include <vector>
+
+#include "bindings/store_access.h"
+#include "config/config_registry.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/log.h"
+#include "qvplatform/modules.h"
+#include "qvplatform/threads.h"
+#include "types/qv_property.h"
+#include "types/t_exception.h"
+
+TQVCrypt* g_QVCrypt = nullptr;
+
+namespace {
+
+constexpr char kMissingEntryId[] = "QVFR037";
+constexpr char kMainThreadIdKey[] = "SYS:BASE:MAINTHREADID";
+
+class OrdinalBinder {
+ public:
+  explicit OrdinalBinder(void* module) : module_(static_cast<platform::ModuleHandle>(module)) {}
+
+  template <typename Fn>
+  void Bind(unsigned ordinal, Fn& field, bool required = true) {
+    field = reinterpret_cast<Fn>(platform::BindByOrdinal(module_, ordinal));
+    if (field == nullptr && required) missing_.push_back(ordinal);
+  }
+
+  const std::vector<unsigned>& missing() const { return missing_; }
+
+ private:
+  platform::ModuleHandle module_;
+  std::vector<unsigned> missing_;
+};
+
+}  // namespace
+
+TQVCrypt::TQVCrypt(void* hQVCrypt, const std::string& appName)
+    : appName_(appName), fileSystem_(&platform::DefaultFileSystem()) {
+  Init(hQVCrypt);
+}
+
+TQVCrypt::~TQVCrypt() = default;
+
+void TQVCrypt::Init(void* hQVCrypt) {
+  module_ = hQVCrypt;
+  // The order of the system's design; every lookup is made, then the missing ones are judged.
+  OrdinalBinder binder(hQVCrypt);
+  binder.Bind(kQvCryptOrdChangeKeyPin, pChangeKeyPin);
+  binder.Bind(kQvCryptOrdCreateFse, pCreateFSE);
+  binder.Bind(kQvCryptOrdFreeBuffer, pFreeCryptBuffer);
+  binder.Bind(kQvCryptOrdMakeRenewRequest, pMakeRenewRequest);
+  binder.Bind(kQvCryptOrdGetCertField, pGetCertField);
+  binder.Bind(kQvCryptOrdInitFse, pInitFSE);
+  binder.Bind(kQvCryptOrdMyPublicKey, pMyPublicKey);
+  binder.Bind(16, pOrdinal16);
+  binder.Bind(kQvCryptOrdRc4Crypt, pRC4Crypt);
+  binder.Bind(kQvCryptOrdReadCert, pReadCert);
+  binder.Bind(kQvCryptOrdFreeFse, pFreeFSE);
+  binder.Bind(kQvCryptOrdSymkeyDecrypt, pSymkeyDecrypt);
+  binder.Bind(kQvCryptOrdDigest, pSEDigest);
+  binder.Bind(kQvCryptOrdSymkeyEncrypt, pSymkeyEncrypt);
+  binder.Bind(kQvCryptOrdEncryptDes, pEncryptDes);
+  binder.Bind(kQvCryptOrdDecryptDes, pDecryptDes);
+  binder.Bind(kQvCryptOrdHmacMd5, pSEHMAC_MD5);
+  binder.Bind(kQvCryptOrdHmacSha1, pSEHMAC_SHA1);
+  binder.Bind(kQvCryptOrdWriteDoubleCert, pWriteDoubleCert, false);
+  binder.Bind(28, pOrdinal28);
+  binder.Bind(kQvCryptOrdLoadEncryptStream, pLoadEncryptStream);
+  binder.Bind(kQvCryptOrdSaveEncryptStream, pSaveEncryptStream);
+  binder.Bind(kQvCryptOrdInitCryptThreadData, pInitCryptThreadData, false);
+  binder.Bind(kQvCryptOrdVerifySign, pVerifySign);
+  binder.Bind(kQvCryptOrdGetCryptErrorText, pGetCryptErrorText);
+  binder.Bind(kQvCryptOrdSaveEncryptStreamWithKey, pSaveEncryptStreamWithKey);
+  binder.Bind(kQvCryptOrdLoadEncryptStreamWithKey, pLoadEncryptStreamWithKey);
+  binder.Bind(kQvCryptOrdMakePasswordKey, pMakePasswordKey);
+  binder.Bind(kQvCryptOrdDecodeKeyText, pDecodeKeyText);
+  binder.Bind(44, pOrdinal44);
+  binder.Bind(45, pOrdinal45);
+  binder.Bind(46, pOrdinal46);
+  binder.Bind(kQvCryptOrdGetKeyType, pGetKeyType);
+  binder.Bind(kQvCryptOrdSign, pSign);
+  binder.Bind(kQvCryptOrdLoginThreadInit, pLoginThreadInit);
+  binder.Bind(49, pOrdinal49);
+  binder.Bind(kQvCryptOrdGetKeyLanguage, pGetKeyLanguage);
+  binder.Bind(kQvCryptOrdGetKeyNo, pGetKeyNo);
+  if (!binder.missing().empty()) {
+    std::string list;
+    for (unsigned ordinal : binder.missing()) {
+      list += (list.empty() ? "" : ", ") + std::to_string(ordinal);
+    }
+    platform::LogError("the crypto library lacks the ordinals " + list);
+    throw TException(kMissingEntryId);
+  }
+
+  mainThreadId_ = platform::CurrentThreadId();
+  ModuleStoreAccess().SetInt(kMainThreadIdKey, static_cast<int32_t>(mainThreadId_));
+  LoginThreadInit();
+}
+
+void TQVCrypt::LoginThreadInit() {
+  QVProperty record;
+  ReadConfigMachineKey("SOFTWARE\\ZRT\\" + appName_ + "\\Application", record);
+  const std::string globalKey = record.GetValue("GlobalKey");
+  pLoginThreadInit(globalKey.c_str());
+}
+
+void TQVCrypt::InitThreadGlobalData() { InitThreadGlobalData(mainThreadId_); }
+
+void TQVCrypt::InitThreadGlobalData(unsigned long mainThreadId) {
+  if (pInitCryptThreadData == nullptr) {
+    throw TException(
+        "the crypto library has no InitCryptThreadData (ordinal 31): this thread cannot share "
+        "the crypto state of thread " +
+        std::to_string(mainThreadId));
+  }
+  char error[kQvCryptThreadErrorSize] = {};
+  if (!pInitCryptThreadData(static_cast<uint32_t>(mainThreadId), error)) {
+    error[sizeof error - 1] = '\0';
+    throw TException(std::string(error));
+  }
+}
+
+std::string TQVCrypt::GetLastError() {
+  char text[kQvCryptLastErrorSize] = {};
+  pGetCryptErrorText(text);
+  text[sizeof text - 1] = '\0';
+  return std::string(text);
+}
+
+std::string TQVCrypt::LibraryError(const char* fallback) {
+  std::string text = GetLastError();
+  return text.empty() ? std::string(fallback) : text;
+}
+
+std::string TQVCrypt::TakeLibraryBuffer(char* buffer, int32_t length) {
+  std::string bytes;
+  if (buffer != nullptr && length > 0) bytes.assign(buffer, static_cast<size_t>(length));
+  pFreeCryptBuffer(buffer);
+  return bytes;
+}
+
+std::string TQVCrypt::TakeLibraryText(char* buffer) {
+  std::string text = buffer != nullptr ? std::string(buffer) : std::string();
+  pFreeCryptBuffer(buffer);
+  return text;
+}
