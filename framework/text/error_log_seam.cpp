@@ -3,12 +3,16 @@
 #include <mutex>
 #include <utility>
 
-#include "qvplatform/log.h"
+#include "log/framework_log.h"
 
 namespace {
 
 void DefaultWriter(const std::string& text, const std::string& tag) {
-  platform::LogError(tag.empty() ? text : "[" + tag + "]" + text);
+  if (tag.empty()) {
+    LogError(text);
+  } else {
+    LogErrorTagged(text, tag);
+  }
 }
 
 std::mutex g_writerMutex;

@@ -1,9 +1,6 @@
-// Where the text checks write their error lines: the framework log's error entries (LogError, and
-// LogErrorTagged when a tag is given). The writer is one narrow function so that the checks do not
-// depend on the log's configuration and tests can read the lines.
-//
-// The default writer hands the line to the platform's diagnostics (qvplatform/log.h) until a
-// module installs the framework log's writer at start-up.
+// Where the text checks write their error lines: by default the framework log's error entries
+// (log/framework_log.h: LogError, and LogErrorTagged when a tag is given). The writer is one narrow
+// function so that tests can read the lines without a log configuration.
 //
 // Threads: any thread may write or replace the writer; a writer is called without the seam's lock
 // held and must itself be safe to call from several threads.
