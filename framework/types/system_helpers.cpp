@@ -48,9 +48,8 @@ int WinVersionCode(int platformId, int major, int minor, bool workstation) {
 
 int GetWinVersion() { return WinVersionCode(kPlatformNt, 6, 2, true); }
 
-bool IsSystemGB() { return platform::AnsiCodePage() == platform::kCodePageGbk; }
-
-bool IsSystemBig5() { return platform::AnsiCodePage() == platform::kCodePageBig5; }
+// IsSystemGB and IsSystemBig5 are defined once, with the other code-page helpers, in
+// text/code_page_text.cpp.
 
 QVString GetSysDateString() { return DateText(LocalNow()); }
 
