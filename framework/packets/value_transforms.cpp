@@ -49,6 +49,27 @@ bool AsterisksOnly(const QVString& value) {
   return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c == '*'; });
 }
 
+// A look-up in a section of a parameter table (codes 2 and 4).
+using SectionLookup = QVString (TransformLookups::*)(const QVString&, const QVString&) const;
+
+void ParameterToDisplay(const TransformLookups& lookups, SectionLookup byKey, QVProperty& record,
+                        const QVProperty& row) {
+  const QVString section = SectionParameter(row);
+  const QVString field = FieldOf(row);
+  record[DisplayOf(field)] = (lookups.*byKey)(section, record.GetValue(field));
+}
+
+void ParameterToHost(const TransformLookups& lookups, SectionLookup byKey, SectionLookup byValue,
+                     bool acceptAsterisks, QVProperty& record, const QVProperty& row) {
+  const QVString section = SectionParameter(row);
+  CheckOrDeriveHostValue(
+      record, FieldOf(row),
+      [&](const QVString& v) {
+        return (acceptAsterisks && AsterisksOnly(v)) || !(lookups.*byKey)(section, v).empty();
+      },
+      [&](const QVString& d) { return (lookups.*byValue)(section, d); });
+}
+
 // atol: leading white space, a sign, decimal digits; a "0x" prefix, which TextToInt32 would read
 // as hexadecimal, is the number 0 followed by other text.
 int32_t ReadAsAtol(const QVString& text) {
@@ -87,17 +108,12 @@ bool TSysParaTransform::CanToHost(const QVProperty&, const QVProperty& row) cons
 }
 
 void TSysParaTransform::ToDisplay(QVProperty& record, const QVProperty& row) const {
-  const QVString section = SectionParameter(row);
-  const QVString field = FieldOf(row);
-  record[DisplayOf(field)] = lookups_.SysParamByKey(section, record.GetValue(field));
+  ParameterToDisplay(lookups_, &TransformLookups::SysParamByKey, record, row);
 }
 
 void TSysParaTransform::ToHost(QVProperty& record, const QVProperty& row) const {
-  const QVString section = SectionParameter(row);
-  CheckOrDeriveHostValue(
-      record, FieldOf(row),
-      [&](const QVString& v) { return !lookups_.SysParamByKey(section, v).empty(); },
-      [&](const QVString& d) { return lookups_.SysParamByValue(section, d); });
+  ParameterToHost(lookups_, &TransformLookups::SysParamByKey, &TransformLookups::SysParamByValue,
+                  false, record, row);
 }
 
 // Code 4.
@@ -106,19 +122,12 @@ bool TNewHostParaTransform::CanToHost(const QVProperty&, const QVProperty& row) 
 }
 
 void TNewHostParaTransform::ToDisplay(QVProperty& record, const QVProperty& row) const {
-  const QVString section = SectionParameter(row);
-  const QVString field = FieldOf(row);
-  record[DisplayOf(field)] = lookups_.NewHostParamByKey(section, record.GetValue(field));
+  ParameterToDisplay(lookups_, &TransformLookups::NewHostParamByKey, record, row);
 }
 
 void TNewHostParaTransform::ToHost(QVProperty& record, const QVProperty& row) const {
-  const QVString section = SectionParameter(row);
-  CheckOrDeriveHostValue(
-      record, FieldOf(row),
-      [&](const QVString& v) {
-        return AsterisksOnly(v) || !lookups_.NewHostParamByKey(section, v).empty();
-      },
-      [&](const QVString& d) { return lookups_.NewHostParamByValue(section, d); });
+  ParameterToHost(lookups_, &TransformLookups::NewHostParamByKey,
+                  &TransformLookups::NewHostParamByValue, true, record, row);
 }
 
 // Code 6.
