@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev
   libssl-dev openssl libboost-dev libcurl4-openssl-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,43 @@
+// The text encodings of request and response packets: the code the request reader reports for a
+// request's declared encoding, and the conversions that bring a request's names and values into
+// the system's code page and a response's back into the request's encoding.
+//
+// Encoding codes: 0 GBK or GB2312, 1 BIG5, 2 UTF-8 (also when no encoding is declared).
+//
+// Every conversion works on one name or value at a time and on its whole length (a zero byte is
+// an ordinary character), so that no separator or markup around it can be swallowed by a broken
+// double-byte character. Stateless and thread-safe.
+#pragma once
+
+#include <string>
+
+#include "config/qv_ini_plus.h"
+#include "types/qv_string.h"
+
+inline constexpr int kPacketEncodingGbk = 0;
+inline constexpr int kPacketEncodingBig5 = 1;
+inline constexpr int kPacketEncodingUtf8 = 2;
+
+// The code of a declared encoding value: upper-cased and stripped of blanks at both ends, "GBK" and
+// "GB2312" give 0, "BIG5" 1, "UTF-8" or the empty value 2. False, code untouched, for any other
+// value; normalized receives the upper-cased, stripped value in every case.
+bool PacketEncodingCode(const std::string& declared, int& code, std::string& normalized);
+
+// One text converter, chosen once per packet.
+using PacketTextConverter = std::string (*)(const std::string& text);
+
+// The conversion that brings request text of the given encoding into the system's text: GBK text on
+// a system whose language is traditional Chinese becomes BIG5 (GBToBig5), BIG5 text on any other
+// system becomes GBK (Big5ToGB), UTF-8 text becomes the active ANSI code page. Null when the text
+// stays as it is.
+PacketTextConverter RequestTextConverter(int encoding);
+
+// The conversion of a response's names and values: with utf8 (layout "2" of a UTF-8 request) the
+// active ANSI code page to UTF-8; otherwise GBToBig5 for a BIG5 request on a system whose language
+// is not traditional Chinese, Big5ToGB for any other request on a system whose language is. Null
+// when the text stays as it is.
+PacketTextConverter ResponseTextConverter(bool big5, bool utf8);
+
+// A copy of packet with every section name, field name and value passed through convert (records
+// and their order kept). A null convert copies the packet unchanged.
+QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert);

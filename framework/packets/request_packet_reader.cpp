@@ -1,0 +1,26 @@
+#include "request_packet_reader.h"
+
+#include <pugixml.hpp>
+
+bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVString& error,
+                     PacketMessageRenderer render) {
+  const auto rendered = [render](const QVString& coded) {
+    return render != nullptr ? render(coded) : coded;
+  };
+  pugi::xml_document document;
+  const pugi::xml_parse_result loaded =
+      document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
+                           pugi::encoding_auto);
+  if (!loaded) {
+    error = rendered("SDK0037") + ":" + loaded.description();
+    return false;
+  }
+  SdkXmlWalker walker(render);
+  if (!document.traverse(walker)) {
+    error = rendered("SDK0036") + " (" + walker.GetErrorText() + ")";
+    return false;
+  }
+  packet = walker.GetPacket();
+  encoding = walker.GetEncoding();
+  return true;
+}

@@ -1,0 +1,209 @@
+#include "packets/response_packet_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "packets/request_packet_reader.h"
+#include "qvplatform/code_page.h"
+#include "qvplatform/literal_text.h"
+
+namespace {
+
+const std::string kGbk = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
+const std::string kBig5 = "<?xml version=\"1.0\" encoding=\"BIG5\"?>";
+const std::string kUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+platform::TextSettings Settings(uint32_t acp, uint16_t language) {
+  platform::TextSettings s;
+  s.ansi_code_page = acp;
+  s.system_language_id = language;
+  return s;
+}
+
+class ResponseWriter : public ::testing::Test {
+ protected:
+  // The packet of the worked examples.
+  QVIniPlus Example(const std::string& dattyp) {
+    QVIniPlus p;
+    p.PutField("INFO", "A", "x", 0);
+    p.PutField("INFO", "DATTYP", dattyp, 0);
+    p.PutField("SUMMARY", "S", "a&b", 0);
+    p.PutField("DETAIL", "B", "1", 0);
+    p.PutField("DETAIL", "C", "2", 0);
+    p.PutField("DETAIL", "B", "3", 1);
+    p.PutField("X", "Y", "4", 0);
+    return p;
+  }
+
+  platform::ScopedTextSettings settings_{Settings(936, platform::kLangIdChineseSimplified)};
+};
+
+TEST_F(ResponseWriter, LayoutZeroSections) {
+  EXPECT_EQ(PacketToXml(Example("0"), false, false),
+            kGbk + "<RESPONSE><INFO><A>x</A><DATTYP>0</DATTYP></INFO>"
+                   "<SUMMARY><![CDATA[S=a&b]]></SUMMARY>"
+                   "<DETAIL><![CDATA[B=1 ;C=2\r\nB=3\r\n]]></DETAIL></RESPONSE>");
+}
+
+TEST_F(ResponseWriter, LayoutOneRecords) {
+  EXPECT_EQ(PacketToXml(Example("1"), false, false),
+            kGbk + "<RESPONSE><INFO><A>x</A><DATTYP>1</DATTYP></INFO>"
+                   "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY>"
+                   "<DETAIL><RECORD><B>1</B><C>2</C></RECORD><RECORD><B>3</B></RECORD></DETAIL>"
+                   "</RESPONSE>");
+}
+
+TEST_F(ResponseWriter, LayoutTwoPackage) {
+  EXPECT_EQ(PacketToXml(Example("2"), false, true),
+            kUtf8 + "<ZRTSDKPGK><INFO><A>x</A><DATTYP>2</DATTYP></INFO>"
+                    "<DETAIL><B>1</B><C>2</C></DETAIL><DETAIL><B>3</B></DETAIL>"
+                    "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY><X><Y>4</Y></X></ZRTSDKPGK>");
+  EXPECT_EQ(PacketToXml(Example("2"), false, false).substr(0, kGbk.size()), kGbk);
+}
+
+TEST_F(ResponseWriter, RetcodAndErrmsgTravelInInfo) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("INFO", "FUNNAM", "F", 0);
+  p.PutField("INFO", "RETCOD", "-9", 0);
+  p.PutField("INFO", "ERRMSG", "bad <x>", 0);
+  EXPECT_EQ(PacketToXml(p, false, false),
+            kGbk + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP><ERRMSG><![CDATA[bad <x>]]></ERRMSG>"
+                   "<FUNNAM>F</FUNNAM><RETCOD>-9</RETCOD></INFO></ZRTSDKPGK>");
+}
+
+TEST_F(ResponseWriter, EmptyResults) {
+  for (const char* dattyp : {" 0", "00", "3", ""}) {
+    EXPECT_EQ(PacketToXml(Example(dattyp), false, false), "") << dattyp;
+  }
+  QVIniPlus noInfo = Example("0");
+  noInfo.DeleteSection("INFO");
+  EXPECT_EQ(PacketToXml(noInfo, false, false), "");
+  QVIniPlus emptyInfo = Example("0");
+  emptyInfo["INFO"].clear();
+  EXPECT_EQ(PacketToXmlSections(emptyInfo, false), "");
+  EXPECT_EQ(PacketToXmlRecords(emptyInfo, false), "");
+  emptyInfo.erase("DETAIL");
+  emptyInfo.erase("SUMMARY");
+  EXPECT_EQ(PacketToXmlPackage(emptyInfo, false, false), kGbk + "<ZRTSDKPGK><X><Y>4</Y></X></ZRTSDKPGK>");
+}
+
+TEST_F(ResponseWriter, CdataRule) {
+  EXPECT_EQ(XmlValueText("a<b"), "<![CDATA[a<b]]>");
+  EXPECT_EQ(XmlValueText("it's"), "<![CDATA[it's]]>");
+  EXPECT_EQ(XmlValueText("a\nb"), "<![CDATA[a\nb]]>");
+  EXPECT_EQ(XmlValueText("q\"q"), "<![CDATA[q\"q]]>");
+  EXPECT_EQ(XmlValueText("a\rb"), "a\rb");
+  EXPECT_EQ(XmlValueText(""), "");
+  EXPECT_EQ(XmlValueText("plain"), "plain");
+  // "]]>" inside a value is split over two sections.
+  EXPECT_EQ(XmlValueText("x]]>y"), "<![CDATA[x]]]]><![CDATA[>y]]>");
+}
+
+TEST_F(ResponseWriter, DetailAndSummaryEdges) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "0", 0);
+  p.PutField("DETAIL", "B", "1", 0);
+  p["SUMMARY"];
+  EXPECT_EQ(PacketToXml(p, false, false), kGbk + "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO>"
+                                                 "<DETAIL><![CDATA[B=1\r\n]]></DETAIL></RESPONSE>");
+  p["DETAIL"].clear();
+  EXPECT_EQ(PacketToXml(p, false, false),
+            kGbk + "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO><DETAIL></DETAIL></RESPONSE>");
+  p.PutField("INFO", "DATTYP", "1", 0);
+  p["DETAIL"].emplace_back();
+  p.PutField("INFO", "EMPTY", "", 0);
+  p.PutField("INFO", "DATTYP", "1", 1);  // a second INFO record is not written
+  p.PutField("INFO", "SECOND", "y", 1);
+  EXPECT_EQ(PacketToXml(p, false, false),
+            kGbk + "<RESPONSE><INFO><DATTYP>1</DATTYP><EMPTY></EMPTY></INFO>"
+                   "<DETAIL><RECORD></RECORD></DETAIL></RESPONSE>");
+}
+
+TEST_F(ResponseWriter, PackageSectionSelection) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("INFO", "DATTYP", "2", 1);
+  p.PutField("$H$", "A", "1", 0);
+  p.PutField("$", "A", "1", 0);
+  p.PutField("$OPEN", "A", "1", 0);  // not an XML name: left out
+  p.PutField("  ", "A", "1", 0);
+  p.PutField("INFO2", "A", "1", 0);
+  p.PutField("INFO2", " ", "blank key", 0);
+  p.PutField("INFO2", "1BAD", "not a name", 0);
+  p.PutField("INFO2", "A B", "not a name", 0);
+  p["EMPTY"];
+  EXPECT_EQ(PacketToXml(p, false, false),
+            kGbk + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO><INFO><DATTYP>2</DATTYP></INFO>"
+                   "<INFO2><A>1</A></INFO2></ZRTSDKPGK>");
+}
+
+TEST_F(ResponseWriter, InvalidNamesAreLeftOutOfEveryLayout) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "1", 0);
+  p.PutField("INFO", "", "x", 0);
+  p.PutField("INFO", "<A>", "x", 0);
+  p.PutField("SUMMARY", "OK", "1", 0);
+  p.PutField("SUMMARY", "9", "x", 0);
+  EXPECT_EQ(PacketToXml(p, false, false),
+            kGbk + "<RESPONSE><INFO><DATTYP>1</DATTYP></INFO><SUMMARY><OK>1</OK></SUMMARY>"
+                   "</RESPONSE>");
+}
+
+TEST_F(ResponseWriter, ChineseConversions) {
+  const std::string gbk = platform::Cp936(u8"银行");
+  const std::string big5 = platform::Cp950(u8"銀行");
+  const std::string utf8 = reinterpret_cast<const char*>(u8"银行");
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("S", "V", gbk, 0);
+  const std::string tail = "<S><V>%</V></S></ZRTSDKPGK>";
+  const auto body = [&tail](const std::string& v) {
+    std::string t = tail;
+    return "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO>" + t.replace(t.find('%'), 1, v);
+  };
+  EXPECT_EQ(PacketToXml(p, true, false), kBig5 + body(big5));
+  EXPECT_EQ(PacketToXml(p, false, true), kUtf8 + body(utf8));
+  EXPECT_EQ(PacketToXml(p, false, false), kGbk + body(gbk));
+  // A UTF-8 request answered in layout "0" gets GBK.
+  p.PutField("INFO", "DATTYP", "0", 0);
+  p.PutField("DETAIL", "V", gbk, 0);
+  EXPECT_EQ(PacketToXml(p, false, true),
+            kGbk + "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO><DETAIL><![CDATA[V=" + gbk +
+                "\r\n]]></DETAIL></RESPONSE>");
+
+  platform::ScopedTextSettings traditional(Settings(950, platform::kLangIdChineseTraditional));
+  QVIniPlus t;
+  t.PutField("INFO", "DATTYP", "2", 0);
+  t.PutField("S", "V", big5, 0);
+  EXPECT_EQ(PacketToXml(t, true, false), kBig5 + body(big5));
+  EXPECT_EQ(PacketToXml(t, false, false), kGbk + body(gbk));
+  EXPECT_EQ(PacketToXml(t, false, true), kUtf8 + body(reinterpret_cast<const char*>(u8"銀行")));
+}
+
+TEST_F(ResponseWriter, Utf8ConversionKeepsTheWholeValue) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("S", "V", std::string("a\0b", 3), 0);
+  const QVString xml = PacketToXml(p, false, true);
+  EXPECT_NE(xml.find(std::string("<V>a\0b</V>", 10)), std::string::npos);
+}
+
+TEST_F(ResponseWriter, PackageOutputReadsBackAsTheSamePacket) {
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("INFO", "FUNNAM", "F", 0);
+  p.PutField("S", "V", "x]]>y<&>'\"\nz", 0);
+  p.PutField("S", "W", platform::Cp936(u8"银行"), 1);
+  for (const bool utf8 : {false, true}) {
+    QVIniPlus back;
+    int encoding = -1;
+    QVString error;
+    ASSERT_TRUE(ParseRequestXml(PacketToXml(p, false, utf8), back, encoding, error)) << error;
+    EXPECT_EQ(encoding, utf8 ? 2 : 0);
+    EXPECT_EQ(back.GetVecProperty("S").ToString("\r\n"), p.GetVecProperty("S").ToString("\r\n"));
+  }
+}
+
+}  // namespace
