@@ -6,9 +6,7 @@
 
 namespace {
 
-std::string SettingsFilePath() {
-  return TLocalFile().GetRootDir() + kSettingsFileRelativePath;
-}
+std::string SettingsFilePath() { return TLocalFile().GetRootDir() + kSettingsFileRelativePath; }
 
 }  // namespace
 

@@ -61,8 +61,7 @@ class SubkeyValues {
 int32_t IdleMilliseconds(int32_t seconds) {
   if (seconds >= 1 && seconds < kIdleSecondsRaisedBelow) seconds = kShortestIdleSeconds;
   const int64_t milliseconds = int64_t{seconds} * 1000;
-  return static_cast<int32_t>(std::clamp<int64_t>(milliseconds,
-                                                  std::numeric_limits<int32_t>::min(),
+  return static_cast<int32_t>(std::clamp<int64_t>(milliseconds, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }
 

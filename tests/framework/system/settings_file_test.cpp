@@ -22,9 +22,7 @@ class SettingsFileTest : public ::testing::Test {
   }
   void TearDown() override { system.RemoveDataFolders(); }
 
-  void WriteSettings(const std::string& text) {
-    g_QVCrypt->WriteQVEncryptedFile(FilePath(), text);
-  }
+  void WriteSettings(const std::string& text) { g_QVCrypt->WriteQVEncryptedFile(FilePath(), text); }
   std::string FilePath() const { return system.root() + kSettingsFileRelativePath; }
 
   SystemInstallation& system = SystemInstallation::Get();

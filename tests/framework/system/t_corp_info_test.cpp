@@ -57,8 +57,8 @@ TEST_F(TCorpInfoTest, OneCharacterValues) {
 TEST_F(TCorpInfoTest, RelatedCompaniesInRelationNumberOrder) {
   GDM::SetProperty(keys::kPropCorps, {{"R2", "Second"}, {"R1", "First"}, {"R3", ""}});
   const std::map<std::string, std::string> corps = corp.GetPropCorps();
-  EXPECT_EQ(corps, (std::map<std::string, std::string>{{"R1", "First"}, {"R2", "Second"},
-                                                       {"R3", ""}}));
+  EXPECT_EQ(corps,
+            (std::map<std::string, std::string>{{"R1", "First"}, {"R2", "Second"}, {"R3", ""}}));
   corp.SetYurMch("Y1");
   EXPECT_EQ(corp.GetYurMch(), "Y1");
 }
