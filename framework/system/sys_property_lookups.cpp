@@ -20,8 +20,7 @@ QVString SysPropertyLookups::SysParamByKey(const QVString& section, const QVStri
   return properties_.GetSysParamByKey(section, name);
 }
 
-QVString SysPropertyLookups::SysParamByValue(const QVString& section,
-                                             const QVString& value) const {
+QVString SysPropertyLookups::SysParamByValue(const QVString& section, const QVString& value) const {
   return properties_.GetSysParamByValue(section, value);
 }
 

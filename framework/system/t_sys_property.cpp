@@ -101,8 +101,7 @@ std::string TSysProperty::GetValue(const std::string& section, const std::string
   return GetSysParamByKey(section, name);
 }
 
-std::string TSysProperty::GetSysParamByValue(const std::string& section,
-                                             const std::string& value) {
+std::string TSysProperty::GetSysParamByValue(const std::string& section, const std::string& value) {
   return GDM::GetIniKey(sys_prop::kSysParam, section, value);
 }
 

@@ -47,8 +47,7 @@ int main(int argc, char** argv) {
   const std::string converted = platform::ConvertText(text, from, to, {}, &report);
   if (report.invalid_input) return Fail(std::string(argv[3]) + " holds an invalid sequence");
   if (report.used_default_char) {
-    return Fail(std::string(argv[3]) + " holds a character code page " + argv[2] +
-                " cannot hold");
+    return Fail(std::string(argv[3]) + " holds a character code page " + argv[2] + " cannot hold");
   }
   if (platform::FsStatus s = fs.WriteFile(argv[4], converted); !s.ok()) return Fail(s.error());
   return 0;

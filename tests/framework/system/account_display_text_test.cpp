@@ -1,12 +1,13 @@
 // Account display texts and the value transforms' look-ups over the loaded fixture tables and the
 // store's company list.
+#include "system/account_display_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "bindings/gdm.h"
 #include "qvplatform/literal_text.h"
-#include "system/account_display_text.h"
 #include "system/sys_prop_environment.h"
 #include "system/sys_property_lookups.h"
 #include "system/t_sys_property.h"
@@ -22,9 +23,9 @@ class AccountDisplayTextTest : public SysPropTest {
   void Load(const std::string& language) {
     env.Prepare(language);
     ASSERT_TRUE(properties.LoadWithKey());
-    GDM::SetProperty("SYS:CORP:PROPCORPS",
-                     {{"C002", Cp936(u8"远帆贸易")}, {"C001", Cp936(u8"远帆贸易")},
-                      {"C003", Cp936(u8"远帆制造")}});
+    GDM::SetProperty("SYS:CORP:PROPCORPS", {{"C002", Cp936(u8"远帆贸易")},
+                                            {"C001", Cp936(u8"远帆贸易")},
+                                            {"C003", Cp936(u8"远帆制造")}});
   }
   void TearDown() override {
     GDM::SetProperty("SYS:CORP:PROPCORPS", {});

@@ -31,9 +31,8 @@
 namespace sys_prop_test {
 
 inline constexpr const char* kFixtureFiles[] = {
-    "city.ini",      "newcity.ini",       "newhostparam.ini",  "sysparam.ini",
-    "financefmt.ini", "repcontent.ini",   "repdescript.ini",   "international.ini",
-    "unisysparam.ini", "datadef.ini"};
+    "city.ini",       "newcity.ini",     "newhostparam.ini",  "sysparam.ini",    "financefmt.ini",
+    "repcontent.ini", "repdescript.ini", "international.ini", "unisysparam.ini", "datadef.ini"};
 
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

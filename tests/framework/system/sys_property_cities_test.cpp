@@ -32,12 +32,15 @@ class SysPropertyCitiesTest : public SysPropTest {
     // Municipalities: the city is the province, whatever city was given.
     EXPECT_EQ(properties.GetCtyCod(Text(u8"北京市", u8"北京市"), "anything", false), "1100");
     EXPECT_EQ(properties.GetCtyCod(Text(u8"上海市", u8"上海市"), "", true), "310000");
-    EXPECT_EQ(properties.GetCtyCod(Text(u8"广东省", u8"廣東省"), Text(u8"深圳市", u8"深圳市"), false),
-              "4403");
-    EXPECT_EQ(properties.GetCtyCod(Text(u8"广东省", u8"廣東省"), Text(u8"佛山市", u8"佛山市"), true),
-              "440600");
-    EXPECT_EQ(properties.GetCtyCod(Text(u8"火星省", u8"火星省"), Text(u8"深圳市", u8"深圳市"), false),
-              "");
+    EXPECT_EQ(
+        properties.GetCtyCod(Text(u8"广东省", u8"廣東省"), Text(u8"深圳市", u8"深圳市"), false),
+        "4403");
+    EXPECT_EQ(
+        properties.GetCtyCod(Text(u8"广东省", u8"廣東省"), Text(u8"佛山市", u8"佛山市"), true),
+        "440600");
+    EXPECT_EQ(
+        properties.GetCtyCod(Text(u8"火星省", u8"火星省"), Text(u8"深圳市", u8"深圳市"), false),
+        "");
 
     // Short names of municipalities look for the name with the marker.
     EXPECT_EQ(properties.GetShortCtyCod(Text(u8"上海", u8"上海"), "anything"), "3100");
@@ -46,15 +49,18 @@ class SysPropertyCitiesTest : public SysPropTest {
     // A prefix of exactly one city name; a city text that begins with one city name.
     EXPECT_EQ(properties.GetShortCtyCod(Text(u8"广东省", u8"廣東省"), Text(u8"广州", u8"廣州")),
               "4401");
-    EXPECT_EQ(properties.GetShortCtyCod(Text(u8"江苏省", u8"江蘇省"), Text(u8"苏州市工业园区", u8"蘇州市工業園區")),
+    EXPECT_EQ(properties.GetShortCtyCod(Text(u8"江苏省", u8"江蘇省"),
+                                        Text(u8"苏州市工业园区", u8"蘇州市工業園區")),
               "3205");
     // A prefix of two names and no name that is a prefix of it.
     EXPECT_EQ(properties.GetShortCtyCod(Text(u8"江苏省", u8"江蘇省"), Text(u8"南", u8"南")), "");
     EXPECT_EQ(properties.GetShortCtyCod(Text(u8"广东省", u8"廣東省"), ""), "");
     // The short province code wins over the province code.
-    EXPECT_EQ(properties.GetShortCtyCod(Text(u8"海南省", u8"海南省"), Text(u8"海口", u8"海口")), "H601");
-    EXPECT_EQ(properties.GetCtyCod(Text(u8"海南省", u8"海南省"), Text(u8"海口市", u8"海口市"), false),
-              "4601");
+    EXPECT_EQ(properties.GetShortCtyCod(Text(u8"海南省", u8"海南省"), Text(u8"海口", u8"海口")),
+              "H601");
+    EXPECT_EQ(
+        properties.GetCtyCod(Text(u8"海南省", u8"海南省"), Text(u8"海口市", u8"海口市"), false),
+        "4601");
 
     EXPECT_EQ(properties.GetCityName("4407"), Text(u8"江门市", u8"江門市"));
     EXPECT_EQ(properties.GetCityName("44"), "");

@@ -45,14 +45,16 @@ class SysPropertyCodesTest : public SysPropTest {
         {&TSysProperty::GetC_CtnCod, &TSysProperty::GetCtnCod, "US", u8"美国", u8"美國"},
         {&TSysProperty::GetC_UsrTyp, nullptr, "2", u8"管理员", u8"管理員"},
         {&TSysProperty::GetC_UsrSts, nullptr, "L", u8"锁定", u8"鎖定"},
-        {&TSysProperty::GetC_IntCod, nullptr, "01", u8"协定存款", u8"協定存款"},  // not NEWHOSTPARAM's 活期
+        {&TSysProperty::GetC_IntCod, nullptr, "01", u8"协定存款",
+         u8"協定存款"},  // not NEWHOSTPARAM's 活期
         {&TSysProperty::GetC_StsCod, nullptr, "C", u8"销户", u8"銷戶"},
         {&TSysProperty::GetC_AccItm, nullptr, "10001", u8"活期存款", u8"活期存款"},
         {&TSysProperty::GetC_AgcTyp, &TSysProperty::GetAgcTyp, "BYBC", u8"代扣费用", u8"代扣費用"},
         {&TSysProperty::GetC_AgpTyp, &TSysProperty::GetAgpTyp, "BYBC", u8"代扣费用", u8"代扣費用"},
         {&TSysProperty::GetC_SalTyp, &TSysProperty::GetSalTyp, "BYBO", u8"奖金", u8"獎金"},
         {&TSysProperty::GetC_IntTyp, nullptr, "1", u8"按日计息", u8"按日計息"},
-        {&TSysProperty::GetC_BusCod, &TSysProperty::GetBusCod, "N02031", u8"直接支付", u8"直接支付"},
+        {&TSysProperty::GetC_BusCod, &TSysProperty::GetBusCod, "N02031", u8"直接支付",
+         u8"直接支付"},
         {&TSysProperty::GetC_StlChn, &TSysProperty::GetStlChn, "1", u8"快速", u8"快速"},
         {&TSysProperty::GetC_ReqSts, nullptr, "NTE", u8"终审完毕", u8"終審完畢"},
         {&TSysProperty::GetC_RtnFlg, nullptr, "B", u8"退票", u8"退票"},
@@ -74,7 +76,8 @@ class SysPropertyCodesTest : public SysPropTest {
     EXPECT_EQ(properties.GetBbkNbr(Text(u8"杭州分行", u8"杭州分行")), "");
     EXPECT_EQ(properties.GetC_ApvCod("44", true), Text(u8"广东省", u8"廣東省"));
     EXPECT_EQ(properties.GetApvCod(Text(u8"海南省", u8"海南省"), false), "46");
-    EXPECT_EQ(properties.GetApvCod(Text(u8"海南省", u8"海南省"), true), "");  // no fallback between sets
+    EXPECT_EQ(properties.GetApvCod(Text(u8"海南省", u8"海南省"), true),
+              "");  // no fallback between sets
     EXPECT_EQ(properties.GetShortApvCod(Text(u8"广东", u8"廣東")), "44");
   }
 
@@ -121,7 +124,7 @@ TEST_F(SysPropertyCodesTest, NamedParametersAndTheirDefaults) {
   EXPECT_EQ(properties.GetMaxPackageAuth(), 200);
   EXPECT_EQ(properties.GetCertRenewDays(), 15);
   EXPECT_EQ(properties.GetAttachMaxNum("PAYMENT"), 5);
-  EXPECT_EQ(properties.GetAttachMaxNum("AGENT"), 3);   // 0
+  EXPECT_EQ(properties.GetAttachMaxNum("AGENT"), 3);  // 0
   EXPECT_EQ(properties.GetAttachMaxNum("ABSENT"), 3);
   EXPECT_EQ(properties.GetFilter("RECEIPT"), "*.pdf");  // two ":"
   EXPECT_EQ(properties.GetFilter("AGENT"), "*.txt");    // one ":"
