@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "qvcom_double_exchange.h"
+
 namespace qvcom_double {
 
 struct Step {
@@ -24,18 +26,6 @@ struct Step {
 
   bool fails() const;
   bool noReply() const;
-};
-
-struct Exchange {
-  std::string entry;
-  std::string key;
-  std::string text;
-  std::string data;
-  std::string host;
-  std::string proxy;
-  int32_t mode = 0;
-  int32_t flag = 0;
-  uint32_t thread = 0;
 };
 
 // One field of a fixed-width definition.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "qvcom_double_control.h"
+#include "qvcom_double_exchange.h"
 
 class QVIniPlus;
 class TIniPlus;
@@ -59,17 +60,7 @@ inline constexpr char kRequestUrl[] = "RequestUrl";
 }  // namespace qvcom_entry
 
 // One recorded exchange (fields as qvcom_double_control.h describes them).
-struct QvComRequest {
-  std::string entry;
-  std::string key;
-  std::string text;
-  std::string data;
-  std::string host;
-  std::string proxy;
-  int32_t mode = 0;
-  int32_t flag = 0;
-  uint32_t thread = 0;
-};
+using QvComRequest = qvcom_double::Exchange;
 
 // Adds steps to one entry and key, in call order. Modifiers (Always, After) apply to the next
 // step added only.
