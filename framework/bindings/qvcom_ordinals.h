@@ -29,9 +29,9 @@ extern "C" {
 
 /* Buffer sizes that callers allocate and the library respects. */
 enum {
-  kQvComErrorTextSize = 256,       /* error buffers of every entry */
-  kQvComRenewStatusSize = 256,     /* result buffer of ordinal 30 */
-  kQvComErrorTextMaxLength = 255   /* longest error text written */
+  kQvComErrorTextSize = 256,     /* error buffers of every entry */
+  kQvComRenewStatusSize = 256,   /* result buffer of ordinal 30 */
+  kQvComErrorTextMaxLength = 255 /* longest error text written */
 };
 
 /* Verbs of ordinals 19 and 20, an index into the library's verb list. */
@@ -118,11 +118,9 @@ typedef int32_t (*QvComCertLoginFn)(const char* name, const char* data, int32_t 
                                     const char* request, char** reply, char* error);
 /* 17: host transaction 2017, the certificate renewal request. */
 typedef int32_t (*QvComRenewCertFn)(const char* name, const char* data, int32_t length,
-                                    int32_t renewalLength, const char* renewalRequest,
-                                    char* error);
+                                    int32_t renewalLength, const char* renewalRequest, char* error);
 /* 18: host call whose reply carries only a return code. */
-typedef int32_t (*QvComSendComFn)(int32_t mode, const char* first, const char* second,
-                                  char* error);
+typedef int32_t (*QvComSendComFn)(int32_t mode, const char* first, const char* second, char* error);
 /* 19: raw HTTP(S) request, 60000 ms; result kQvComHttp*. */
 typedef int32_t (*QvComHttpRequestFn)(int32_t https, int32_t verb, const char* proxy,
                                       const char* host, const char* port, const char* path,
@@ -131,8 +129,8 @@ typedef int32_t (*QvComHttpRequestFn)(int32_t https, int32_t verb, const char* p
 /* 20: HTTP(S) request to host[":" port] (HTTPS exactly for port 443, the default), 5000 ms;
  * flag; a failure text "QVCM159 ..." may carry the failed response's body. */
 typedef int32_t (*QvComHttpComFn)(int32_t verb, const char* proxy, const char* host,
-                                  const char* path, const char* data, int32_t length,
-                                  char** reply, uint32_t* replyLength, char* error);
+                                  const char* path, const char* data, int32_t length, char** reply,
+                                  uint32_t* replyLength, char* error);
 /* 21: the last transfer speed; the library answers 0. */
 typedef int32_t (*QvComGetSpeedFn)(void);
 /* 22: fixed-width host call: the request record text (read with markerFlag as
@@ -173,8 +171,7 @@ typedef int32_t (*QvComGetServerPublickeyFn)(char** key, uint32_t* length, char*
 typedef int32_t (*QvComRequestUrlFn)(const char* url, const char* proxy, char** reply);
 /* 34: binary-safe twin of 22. */
 typedef int32_t (*QvComCommBinaryFn)(int32_t mode, const char* interfaceName, const char* request,
-                                     char** reply, char* error, int32_t markerFlag,
-                                     int32_t base64);
+                                     char** reply, char* error, int32_t markerFlag, int32_t base64);
 
 /* The one symbol the library exports by name: the entry of an ordinal, or null. */
 typedef void* (*QvComProcByOrdinalFn)(unsigned ordinal);

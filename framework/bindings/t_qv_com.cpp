@@ -60,8 +60,7 @@ void TQVCom::Init(void* hQVCom) {
   binder.Bind(kQvComOrdGetServerPublickey, pGetServerPublickey);
   binder.Bind(kQvComOrdRequestUrl, pRequestUrl);
   if (!binder.missing().empty()) {
-    platform::LogError("the host communication library lacks the ordinals " +
-                       binder.MissingList());
+    platform::LogError("the host communication library lacks the ordinals " + binder.MissingList());
     throw TException(kMissingEntryId);
   }
   mainThreadId_ = platform::CurrentThreadId();
@@ -82,8 +81,8 @@ void TQVCom::InitThreadGlobalData(uint32_t mainThreadId) {
 std::string TQVCom::GetSpeed() const {
   const int32_t speed = speed_.load();
   if (speed < 0) return std::string();
-  return std::to_string(speed / 1000) + "." +
-         std::to_string((speed % 1000 - speed % 100) / 100) + "KB";
+  return std::to_string(speed / 1000) + "." + std::to_string((speed % 1000 - speed % 100) / 100) +
+         "KB";
 }
 
 void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.str()); }

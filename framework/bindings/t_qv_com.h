@@ -131,33 +131,33 @@ class TQVCom {
 
   // Entry points, public as in the system's design: other code calls some of them directly
   // (pInitCom, pUninitCom, pGetSvrDateTime, pRenewCert, pGetServerPublickey, pFreeComBuffer).
-  QvComGetSvrFileFn pGetSvrFile = nullptr;                    // 11
-  QvComComFn pCom = nullptr;                                  // 13
-  QvComTestComFn pTestCom = nullptr;                          // 7, optional
-  QvComGetCertFn pGetCert = nullptr;                          // 14
-  QvComGetDoubleCertFn pGetDoubleCert = nullptr;              // 31, optional
-  QvComGetSpeedFn pGetSpeed = nullptr;                        // 21
-  QvComCertLoginFn pCertLogin = nullptr;                      // 15
-  QvComDataToPropertyFn pDataToProperty = nullptr;            // 23
-  QvComInitComFn pInitCom = nullptr;                          // 1
-  QvComUninitComFn pUninitCom = nullptr;                      // 2
-  QvComGetSvrDateTimeFn pGetSvrDateTime = nullptr;            // 8
-  QvComSendComFn pSendCom = nullptr;                          // 18
-  QvComRenewCertFn pRenewCert = nullptr;                      // 17
-  QvComNeedRenewCertFn pNeedRenewCert = nullptr;              // 30, optional
-  QvComHttpRequestFn pHttpRequest = nullptr;                  // 19
-  QvComHttpComFn pHttpCom = nullptr;                          // 20, optional
-  QvComRequestUrlFn pRequestUrl = nullptr;                    // 33
-  QvComFreeBufferFn pFreeComBuffer = nullptr;                 // 5
-  QvComCommFn pComm = nullptr;                                // 22
-  QvComCertLoginFn pSetCertRelation = nullptr;                // 16
-  QvComPrepareDownloadListFn pPrepareDownloadList = nullptr;  // 24
-  QvComCofaceComFn pCofaceCom = nullptr;                      // 25
-  QvComCommStringFn pCommString = nullptr;                    // 26
-  QvComReadSvrFilesFn pReadSvrFiles = nullptr;                // 27
-  QvComFreeBufferArrayFn pFreeComBufferArray = nullptr;       // 28
+  QvComGetSvrFileFn pGetSvrFile = nullptr;                      // 11
+  QvComComFn pCom = nullptr;                                    // 13
+  QvComTestComFn pTestCom = nullptr;                            // 7, optional
+  QvComGetCertFn pGetCert = nullptr;                            // 14
+  QvComGetDoubleCertFn pGetDoubleCert = nullptr;                // 31, optional
+  QvComGetSpeedFn pGetSpeed = nullptr;                          // 21
+  QvComCertLoginFn pCertLogin = nullptr;                        // 15
+  QvComDataToPropertyFn pDataToProperty = nullptr;              // 23
+  QvComInitComFn pInitCom = nullptr;                            // 1
+  QvComUninitComFn pUninitCom = nullptr;                        // 2
+  QvComGetSvrDateTimeFn pGetSvrDateTime = nullptr;              // 8
+  QvComSendComFn pSendCom = nullptr;                            // 18
+  QvComRenewCertFn pRenewCert = nullptr;                        // 17
+  QvComNeedRenewCertFn pNeedRenewCert = nullptr;                // 30, optional
+  QvComHttpRequestFn pHttpRequest = nullptr;                    // 19
+  QvComHttpComFn pHttpCom = nullptr;                            // 20, optional
+  QvComRequestUrlFn pRequestUrl = nullptr;                      // 33
+  QvComFreeBufferFn pFreeComBuffer = nullptr;                   // 5
+  QvComCommFn pComm = nullptr;                                  // 22
+  QvComCertLoginFn pSetCertRelation = nullptr;                  // 16
+  QvComPrepareDownloadListFn pPrepareDownloadList = nullptr;    // 24
+  QvComCofaceComFn pCofaceCom = nullptr;                        // 25
+  QvComCommStringFn pCommString = nullptr;                      // 26
+  QvComReadSvrFilesFn pReadSvrFiles = nullptr;                  // 27
+  QvComFreeBufferArrayFn pFreeComBufferArray = nullptr;         // 28
   QvComInitThreadGlobalDataFn pInitThreadGlobalData = nullptr;  // 29
-  QvComGetServerPublickeyFn pGetServerPublickey = nullptr;    // 32
+  QvComGetServerPublickeyFn pGetServerPublickey = nullptr;      // 32
 
  private:
   // The library's text in a zero-filled 256-byte buffer, read up to its first zero byte.

@@ -84,9 +84,7 @@ void CompleteLocked(FieldDefinitionTables& tables, QVString& reply) {
   reply = packet.ToStream();
 }
 
-const std::string& IllegalRequestText() {
-  return platform::Cp936(u8"请求消息包含非法字符:");
-}
+const std::string& IllegalRequestText() { return platform::Cp936(u8"请求消息包含非法字符:"); }
 
 }  // namespace
 
@@ -214,8 +212,8 @@ void TQVCom::CofaceCom(int32_t mode, const std::string& interfaceName, const TIn
   response.LoadStream(TakeText(reply), false);
 }
 
-bool TQVCom::CommString(int32_t mode, const std::string& interfaceName,
-                        const std::string& request, std::string& result) {
+bool TQVCom::CommString(int32_t mode, const std::string& interfaceName, const std::string& request,
+                        std::string& result) {
   TraceFunction("CommString");
   result.clear();
   ErrorBuffer error;

@@ -23,7 +23,8 @@ std::vector<qvcom_double::FieldWidth> ParseWidths(const std::string& text) {
     const std::string item = text.substr(at, end - at);
     const size_t colon = item.find(':');
     if (colon != std::string::npos) {
-      fields.push_back({item.substr(0, colon), std::strtoul(item.c_str() + colon + 1, nullptr, 10)});
+      fields.push_back(
+          {item.substr(0, colon), std::strtoul(item.c_str() + colon + 1, nullptr, 10)});
     }
     at = end + 1;
   }
@@ -42,7 +43,8 @@ int32_t Run(const QvComDoubleCommand& command) {
     case kQvComDoubleAddStep: {
       if (command.entry == nullptr || command.textLength < 0) return -1;
       qvcom_double::Step step;
-      if (command.text != nullptr) step.text.assign(command.text, static_cast<size_t>(command.textLength));
+      if (command.text != nullptr)
+        step.text.assign(command.text, static_cast<size_t>(command.textLength));
       step.number = command.number;
       step.flags = command.flags;
       step.delayMs = command.delayMs;

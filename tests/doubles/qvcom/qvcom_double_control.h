@@ -86,9 +86,9 @@ enum QvComDoubleCommandCode {
 };
 
 enum QvComDoubleStepFlags {
-  kQvComDoubleFail = 1,    /* the exchange fails with the step's text */
-  kQvComDoubleSticky = 2,  /* the step answers every later exchange */
-  kQvComDoubleNoReply = 4  /* success without a reply buffer */
+  kQvComDoubleFail = 1,   /* the exchange fails with the step's text */
+  kQvComDoubleSticky = 2, /* the step answers every later exchange */
+  kQvComDoubleNoReply = 4 /* success without a reply buffer */
 };
 
 enum QvComDoubleField {

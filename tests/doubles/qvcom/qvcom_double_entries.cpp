@@ -148,10 +148,12 @@ void UninitCom() {
 }
 
 int32_t FreeComBuffer(char* buffer) {
-  return Guarded([&] {
-    State().FreeBuffer(buffer);
-    return 0;
-  }, 0);
+  return Guarded(
+      [&] {
+        State().FreeBuffer(buffer);
+        return 0;
+      },
+      0);
 }
 
 int32_t TestCom(const char* data, int32_t length, char* error) {
@@ -223,8 +225,8 @@ int32_t GetSvrFile(const char* fileName, char** content, uint32_t* length, int32
       0);
 }
 
-int32_t Com(int32_t mode, const char* interfaceName, const char* data, int32_t length,
-            char** reply, uint32_t* replyLength, char* error) {
+int32_t Com(int32_t mode, const char* interfaceName, const char* data, int32_t length, char** reply,
+            uint32_t* replyLength, char* error) {
   return Guarded(
       [&] {
         Exchange exchange = NewExchange("Com", Text(interfaceName));
@@ -413,12 +415,11 @@ void DataToProperty(const char* data, int32_t length, const char* interfaceName,
 
 int32_t PrepareDownloadList(char* error) {
   return Guarded(
-      [&] { return Finish(Run(NewExchange("PrepareDownloadList", ""), nullptr, true), error); },
-      0);
+      [&] { return Finish(Run(NewExchange("PrepareDownloadList", ""), nullptr, true), error); }, 0);
 }
 
-int32_t CofaceCom(int32_t mode, const char* interfaceName, const char* request,
-                  const char* prefix, char** reply, char* error) {
+int32_t CofaceCom(int32_t mode, const char* interfaceName, const char* request, const char* prefix,
+                  char** reply, char* error) {
   return Guarded(
       [&] {
         Exchange exchange = NewExchange("CofaceCom", Text(interfaceName));
@@ -491,10 +492,12 @@ int32_t ReadSvrFiles(const char* names, char*** contents, char* error) {
 }
 
 int32_t FreeComBufferArray(char** buffers, int32_t count) {
-  return Guarded([&] {
-    State().FreeBufferArray(buffers, count);
-    return 0;
-  }, 0);
+  return Guarded(
+      [&] {
+        State().FreeBufferArray(buffers, count);
+        return 0;
+      },
+      0);
 }
 
 int32_t InitThreadGlobalData(uint32_t mainThreadId, char* error) {

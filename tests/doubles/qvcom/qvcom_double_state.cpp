@@ -82,7 +82,8 @@ void DoubleState::HideOrdinals(const std::string& list) {
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
     const std::string item = list.substr(start, end - start);
-    if (!item.empty()) hidden_.insert(static_cast<unsigned>(std::strtoul(item.c_str(), nullptr, 10)));
+    if (!item.empty())
+      hidden_.insert(static_cast<unsigned>(std::strtoul(item.c_str(), nullptr, 10)));
     start = end + 1;
   }
 }

@@ -47,8 +47,8 @@ TEST_F(QvComBindingTest, AMissingRequiredOrdinalFailsWithQvfr036) {
 // Optional entries that the library lacks: false or TException with a text, never a call
 // through null.
 TEST_F(QvComBindingTest, MissingOptionalEntriesAnswerWithoutCallingTheLibrary) {
-  com_.HideOrdinals({kQvComOrdTestCom, kQvComOrdHttpCom, kQvComOrdNeedRenewCert,
-                     kQvComOrdGetDoubleCert});
+  com_.HideOrdinals(
+      {kQvComOrdTestCom, kQvComOrdHttpCom, kQvComOrdNeedRenewCert, kQvComOrdGetDoubleCert});
   TQVCom com(env_.module());
   EXPECT_EQ(com.pTestCom, nullptr);
   EXPECT_EQ(com.pHttpCom, nullptr);
@@ -103,7 +103,7 @@ TEST_F(QvComBindingTest, SpeedTextFollowsTheLibrarysLastSpeed) {
   const struct {
     int32_t speed;
     const char* text;
-  } cases[] = {{1234, "1.2KB"}, {999, "0.9KB"}, {0, "0.0KB"},
+  } cases[] = {{1234, "1.2KB"},   {999, "0.9KB"},  {0, "0.0KB"},
                {12000, "12.0KB"}, {1050, "1.0KB"}, {-1, ""}};
   com_.On(kCommString).Always().Reply("ok");
   for (const auto& c : cases) {

@@ -74,13 +74,13 @@ TEST_F(QvComHostCallsTest, RequestValuesThatWouldChangeTheTransactionAreRefusedB
     std::string message;  // empty: sent
   } cases[] = {
       {"ab\x7F", illegal + "ab\x7F"},
-      {"ab\xB0", illegal + "ab\xB0"},          // a GBK lead byte ends the value
+      {"ab\xB0", illegal + "ab\xB0"},  // a GBK lead byte ends the value
       {"x\x01y", illegal + "x\x01y"},
       {"1 ;TRSAMT=99999", separator + "NTPAYX.PAYNAM"},
       {"a<+Nx7Ytsc/>b", separator + "NTPAYX.PAYNAM"},
       {"a<+Rx7Ytsc/>b", separator + "NTPAYX.PAYNAM"},
       {"a\tb\r\nc\fd;e", ""},
-      {"\xB0\xA1 ok", ""},                     // a whole GBK character
+      {"\xB0\xA1 ok", ""},  // a whole GBK character
   };
   com_.On(kComm).Always().Reply("[NTPAYZ]\r\nOK=1\r\n");
   for (const auto& c : cases) {

@@ -21,18 +21,35 @@ void Collect(void* context, int32_t field, const char* bytes, int32_t length) {
   auto& request = *static_cast<QvComRequest*>(context);
   const std::string value(bytes, static_cast<size_t>(length));
   switch (field) {
-    case kQvComDoubleFieldEntry: request.entry = value; break;
-    case kQvComDoubleFieldKey: request.key = value; break;
-    case kQvComDoubleFieldText: request.text = value; break;
-    case kQvComDoubleFieldData: request.data = value; break;
-    case kQvComDoubleFieldMode: request.mode = std::atoi(value.c_str()); break;
-    case kQvComDoubleFieldFlag: request.flag = std::atoi(value.c_str()); break;
+    case kQvComDoubleFieldEntry:
+      request.entry = value;
+      break;
+    case kQvComDoubleFieldKey:
+      request.key = value;
+      break;
+    case kQvComDoubleFieldText:
+      request.text = value;
+      break;
+    case kQvComDoubleFieldData:
+      request.data = value;
+      break;
+    case kQvComDoubleFieldMode:
+      request.mode = std::atoi(value.c_str());
+      break;
+    case kQvComDoubleFieldFlag:
+      request.flag = std::atoi(value.c_str());
+      break;
     case kQvComDoubleFieldThread:
       request.thread = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
       break;
-    case kQvComDoubleFieldHost: request.host = value; break;
-    case kQvComDoubleFieldProxy: request.proxy = value; break;
-    default: break;
+    case kQvComDoubleFieldHost:
+      request.host = value;
+      break;
+    case kQvComDoubleFieldProxy:
+      request.proxy = value;
+      break;
+    default:
+      break;
   }
 }
 
