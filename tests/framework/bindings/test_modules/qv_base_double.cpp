@@ -57,7 +57,13 @@ std::map<std::string, Script> g_scripts;  // by export name
 std::string g_lastInput;
 std::string g_trace;
 int32_t g_freed = 0;
-LoadedModules g_modules;
+
+// Made at the first start, after the framework's own statics, so that it is destroyed before them
+// when the library is unloaded.
+LoadedModules& Modules() {
+  static LoadedModules modules;
+  return modules;
+}
 
 void WriteMessage(char* message, const std::string& text) {
   if (message == nullptr) return;
@@ -103,18 +109,19 @@ std::string StartModules(const std::string& input) {
   const std::string appName = items["APPNAM"];
   if (appName.empty()) throw TException("BAS0002 Invalid application name.");
   if (items["CONTYP"].empty()) throw TException("BAS0003 Invalid connection method.");
+  LoadedModules& loaded = Modules();
   GDM::LoadInstance(appName);
-  g_modules.storeLoaded = true;
+  loaded.storeLoaded = true;
   GDM::InitDataContainer();
   const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "bin\\";
-  g_modules.crypt =
-      LoadFromBin(folder, g_modules.crypt, "QVCrypt.dll", "Load QVCrypt.dll failed!");
-  GDM::SetHandle("SYS:BASEDLL:QVCRYPT", reinterpret_cast<uintptr_t>(g_modules.crypt));
-  g_modules.com = LoadFromBin(folder, g_modules.com, "QVCom.dll", "Load QVCom.dll failed!");
-  GDM::SetHandle("SYS:BASEDLL:QVCOM", reinterpret_cast<uintptr_t>(g_modules.com));
+  loaded.crypt =
+      LoadFromBin(folder, loaded.crypt, "QVCrypt.dll", "Load QVCrypt.dll failed!");
+  GDM::SetHandle("SYS:BASEDLL:QVCRYPT", reinterpret_cast<uintptr_t>(loaded.crypt));
+  loaded.com = LoadFromBin(folder, loaded.com, "QVCom.dll", "Load QVCom.dll failed!");
+  GDM::SetHandle("SYS:BASEDLL:QVCOM", reinterpret_cast<uintptr_t>(loaded.com));
   const CodecRecord output = {
-      {qvbase::kQVComItem, Decimal(g_modules.com)},
-      {qvbase::kQVCryptItem, Decimal(g_modules.crypt)},
+      {qvbase::kQVComItem, Decimal(loaded.com)},
+      {qvbase::kQVCryptItem, Decimal(loaded.crypt)},
       {qvbase::kGdmItem, Decimal(GDM::GetInstance().module())},
   };
   return MapToString(output, g_FieldSeparator, false);
