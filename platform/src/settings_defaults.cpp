@@ -17,6 +17,12 @@ constexpr SettingDefault kSettingDefaults[] = {
     // Key file of the encrypted streams of the crypto library: 32 random bytes readable only by
     // their owner, made at the first write; a relative path lies below the installation folder.
     {"StreamKeyFile", "Bin\\QVCrypt.key"},
+    // Password of the line encryption of the framework log, written into the log configuration
+    // at every start-up of the system information.
+    {"FrameworkLogPassword", "Tq8mLw2hRv5cXn7pBs4J"},
+    // Salt appended to the decoded global key and key of the digests that derive the symmetric
+    // key from it, at every start-up of the system information.
+    {"GlobalKeySalt", "27358062"},
 };
 
 }  // namespace
