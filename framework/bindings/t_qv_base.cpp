@@ -111,6 +111,16 @@ int TQVBase::InitModule(const CodecRecord& input, CodecRecord& output, std::stri
   return result;
 }
 
+int TQVBase::Login(const CodecRecord& input, TInfoProp& login, std::string& error) {
+  std::string text;
+  const int result = Login(MapToString(input, g_FieldSeparator, false), text, error);
+  if (result == 0) {
+    login.sections.clear();
+    login.Parse(text);
+  }
+  return result;
+}
+
 int TQVBase::Logout(std::string& error) {
   return StatusCall([this](char* message) { return logout_(message); }, error);
 }

@@ -18,6 +18,7 @@
 
 #include "bindings/qv_base_exports.h"
 #include "qvplatform/modules.h"
+#include "system/t_info_prop.h"
 #include "types/container_codec.h"
 
 class TQVBase {
@@ -40,6 +41,9 @@ class TQVBase {
   // output record is replaced by the output text read as record text. On failure the output
   // record is left as it was.
   int InitModule(const CodecRecord& input, CodecRecord& output, std::string& error);
+  // The same for the login; on 0 the sections of login are emptied and the output text parsed
+  // into them as sectioned text.
+  int Login(const CodecRecord& input, TInfoProp& login, std::string& error);
 
   // Status operations: error always receives QVBase's text (the empty text on success).
   int Logout(std::string& error);

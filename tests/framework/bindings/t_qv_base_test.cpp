@@ -194,6 +194,23 @@ TEST_F(TQVBaseTest, InitModuleRecordFormWritesRecordTextAndReadsTheOutput) {
   EXPECT_EQ(output, (CodecRecord{{"QVCOM", "1"}, {"QVCRYPT", "2"}, {"QVGDM", "3"}}));
 }
 
+TEST_F(TQVBaseTest, LoginRecordFormReadsTheSectionedLoginRecord) {
+  double_->Script("Login", 0, "", "[USER]\r\nLGNNAM=alice ;STATUS=1\r\n[CORP]\r\nCORNAM=Acme\r\n");
+  TInfoProp login;
+  login.sections["OLD"] = {{"X", "1"}};
+  std::string error;
+  EXPECT_EQ(base_->Login(CodecRecord{{"LGNNAM", "alice"}}, login, error), 0);
+  EXPECT_EQ(double_->LastInput(), "LGNNAM=alice");
+  EXPECT_EQ(login.sections, (std::map<std::string, TInfoProp::Fields>{
+                                {"USER", {{"LGNNAM", "alice"}, {"STATUS", "1"}}},
+                                {"CORP", {{"CORNAM", "Acme"}}}}));
+
+  double_->Script("Login", -9, "BAS0013 another login runs");
+  EXPECT_EQ(base_->Login(CodecRecord{}, login, error), -9);
+  EXPECT_EQ(error, "BAS0013 another login runs");
+  EXPECT_EQ(login.sections.size(), 2u);
+}
+
 TEST_F(TQVBaseTest, TheStandInRefusesAStartWithoutNameOrConnection) {
   CodecRecord output;
   std::string error;
