@@ -33,8 +33,8 @@ using TraceLogFn = int32_t (*)(char* buffer);
 
 // The export names, in the order the binding resolves them.
 inline constexpr const char* kExportNames[] = {
-    "InitModule", "Login", "Logout", "GetSysInfo", "SetAlive", "SetConfig", "FreeBuffer",
-    "TraceLog",
+    "InitModule", "Login",     "Logout",     "GetSysInfo",
+    "SetAlive",   "SetConfig", "FreeBuffer", "TraceLog",
 };
 
 // The items of InitModule's output: decimal module handles of QVCom, QVCrypt and gdm.

@@ -1,6 +1,7 @@
-// TQVBase against the QVBase stand-in in a temporary installation: the binding's refusals (registry,
-// library, exports), the text and record forms of the operations with QVBase's buffers going back,
-// and the stand-in's InitModule starting gdm, QVCrypt and QVCom and publishing working handles.
+// TQVBase against the QVBase stand-in in a temporary installation: the binding's refusals
+// (registry, library, exports), the text and record forms of the operations with QVBase's buffers
+// going back, and the stand-in's InitModule starting gdm, QVCrypt and QVCom and publishing working
+// handles.
 #include "bindings/t_qv_base.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ std::string ConstructionError(const std::string& appName = qvtest::kTestAppName)
 // The stand-in's test controls, bound from the loaded module.
 struct BaseDouble {
   explicit BaseDouble(platform::ModuleHandle module)
-      : script(reinterpret_cast<decltype(script)>(platform::BindByName(module, "QvBaseDoubleScript"))),
+      : script(
+            reinterpret_cast<decltype(script)>(platform::BindByName(module, "QvBaseDoubleScript"))),
         setTrace(reinterpret_cast<decltype(setTrace)>(
             platform::BindByName(module, "QvBaseDoubleSetTrace"))),
         lastInput(reinterpret_cast<decltype(lastInput)>(
@@ -201,9 +203,9 @@ TEST_F(TQVBaseTest, LoginRecordFormReadsTheSectionedLoginRecord) {
   std::string error;
   EXPECT_EQ(base_->Login(CodecRecord{{"LGNNAM", "alice"}}, login, error), 0);
   EXPECT_EQ(double_->LastInput(), "LGNNAM=alice");
-  EXPECT_EQ(login.sections, (std::map<std::string, TInfoProp::Fields>{
-                                {"USER", {{"LGNNAM", "alice"}, {"STATUS", "1"}}},
-                                {"CORP", {{"CORNAM", "Acme"}}}}));
+  EXPECT_EQ(login.sections,
+            (std::map<std::string, TInfoProp::Fields>{
+                {"USER", {{"LGNNAM", "alice"}, {"STATUS", "1"}}}, {"CORP", {{"CORNAM", "Acme"}}}}));
 
   double_->Script("Login", -9, "BAS0013 another login runs");
   EXPECT_EQ(base_->Login(CodecRecord{}, login, error), -9);
@@ -241,7 +243,8 @@ TEST_F(TQVBaseTest, TheStandInsInitModulePublishesWorkingHandles) {
   EXPECT_EQ(GDM::GetHandle("SYS:BASEDLL:GDM"), reinterpret_cast<uintptr_t>(store));
 
   // Each handle serves its ordinals.
-  auto digest = reinterpret_cast<QvCryptDigestFn>(platform::BindByOrdinal(crypt, kQvCryptOrdDigest));
+  auto digest =
+      reinterpret_cast<QvCryptDigestFn>(platform::BindByOrdinal(crypt, kQvCryptOrdDigest));
   ASSERT_NE(digest, nullptr);
   char out[kQvCryptDigestOutSize] = {};
   char cryptError[kQvCryptErrorTextSize] = {};
@@ -263,7 +266,8 @@ TEST_F(TQVBaseTest, TheStandInsInitModulePublishesWorkingHandles) {
   EXPECT_EQ(serverTime(&time), 1);
   EXPECT_EQ(time, 1234567);
 
-  auto getHandle = reinterpret_cast<gdm::GetHandleFn>(platform::BindByOrdinal(store, gdm::kGetHandle));
+  auto getHandle =
+      reinterpret_cast<gdm::GetHandleFn>(platform::BindByOrdinal(store, gdm::kGetHandle));
   ASSERT_NE(getHandle, nullptr);
   uint64_t value = 0;
   char storeError[gdm::kErrorTextSize] = {};

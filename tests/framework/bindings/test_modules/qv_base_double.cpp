@@ -114,8 +114,7 @@ std::string StartModules(const std::string& input) {
   loaded.storeLoaded = true;
   GDM::InitDataContainer();
   const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "bin\\";
-  loaded.crypt =
-      LoadFromBin(folder, loaded.crypt, "QVCrypt.dll", "Load QVCrypt.dll failed!");
+  loaded.crypt = LoadFromBin(folder, loaded.crypt, "QVCrypt.dll", "Load QVCrypt.dll failed!");
   GDM::SetHandle("SYS:BASEDLL:QVCRYPT", reinterpret_cast<uintptr_t>(loaded.crypt));
   loaded.com = LoadFromBin(folder, loaded.com, "QVCom.dll", "Load QVCom.dll failed!");
   GDM::SetHandle("SYS:BASEDLL:QVCOM", reinterpret_cast<uintptr_t>(loaded.com));
