@@ -177,6 +177,9 @@ void PluginManager::ReleaseAll() {
     if (!object) continue;
     try {
       object->Release();
+    } catch (const TException& e) {
+      LogError(e.GetMessage());
+      throw TException(kReleaseFailedText);
     } catch (...) {
       throw TException(kReleaseFailedText);
     }
