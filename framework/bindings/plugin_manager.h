@@ -5,8 +5,10 @@
 // name, where gdm finds it when GDM::CallPluginFunction calls the plug-in.
 //
 // Plug-ins are loaded on the main form's side: LoadPlugin sends the main form message 1227 with
-// the name, and the form's handler loads and registers the plug-in with the loader of
-// plugin_loader.h before the send returns.
+// the name through the user-interface seam (platform::SendToMainForm, which knows the main form,
+// so no window handle is read from the store), and the form's handler loads and registers the
+// plug-in with the loader of plugin_loader.h before the send returns. Without a main form the
+// send answers 0 and the plug-in stays unknown.
 //
 // Ownership: the manager owns its PluginObjects; deleting one frees the plug-in's library and
 // removes its store key. The manager is created by GetInstance and lives until the process ends
