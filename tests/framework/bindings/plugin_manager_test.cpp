@@ -216,4 +216,21 @@ TEST_F(PluginManagerTest, DeletingTheRegistryReleasesItsPlugins) {
   EXPECT_EQ(platform::FindLoadedModule(installation_.File(gdm_test::kEchoPlugin)), nullptr);
 }
 
+// A gdm without its optional plug-in entries (ordinals 5 and 6): the call fails with a text
+// instead of calling through an empty entry.
+TEST(PluginCallWithoutStoreEntriesTest, FailsWithATextAndLeavesTheResult) {
+  gdm_test::GdmInstallation installation(/*withStore=*/false);
+  std::filesystem::copy_file(installation.File(gdm_test::kOptionalDouble),
+                             installation.File("Bin/libgdm.so"));
+  auto ui = std::make_shared<FakeUserInterface>();
+  ScopedUserInterface scopedUi(ui);
+  GDM::GetInstance();
+  std::string result = "kept";
+  std::string error;
+  EXPECT_EQ(GDM::CallPluginFunction("Echo", "a", "b", result, error), -1);
+  EXPECT_EQ(error, "QVFR039");
+  EXPECT_EQ(result, "kept");
+  GDM::ReleaseInstanceForTesting();
+}
+
 }  // namespace
