@@ -88,7 +88,7 @@ constexpr std::array<NamePart, 7> kNameParts = {{
 }};
 
 // The whole name in the one-line form of RFC 2253 ("CN=...,O=...,C=..."), or the values of one
-// part joined by ",", empty when the name has none.
+// part joined by "," in that form's order, empty when the name has none.
 std::string NameField(const X509_NAME* name, std::string_view part) {
   if (part.empty()) {
     BioPtr bio = WriteBio();
@@ -103,11 +103,12 @@ std::string NameField(const X509_NAME* name, std::string_view part) {
     if (row.part == part) nid = row.nid;
   }
   if (nid == NID_undef) throw CryptError("unknown part \"" + std::string(part) + "\" of a name");
+  // In the order of the one-line form, which is the reverse of the encoding's.
   std::string text;
   for (int i = X509_NAME_get_index_by_NID(name, nid, -1); i >= 0;
        i = X509_NAME_get_index_by_NID(name, nid, i)) {
-    if (!text.empty()) text += ',';
-    text += Utf8OfAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, i)));
+    const std::string value = Utf8OfAsn1(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, i)));
+    text = text.empty() ? value : value + "," + text;
   }
   return SystemText(text);
 }

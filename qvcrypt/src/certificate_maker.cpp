@@ -14,6 +14,8 @@ namespace {
 
 constexpr size_t kSerialBytes = 16;
 
+// The pairs are read in the order of RFC 2253, the most specific first, so each one goes before
+// those already added: "CN=a,O=b,C=c" is encoded C, O, CN and written back as it was given.
 void AddSubject(X509_NAME* name, const std::string& subject) {
   size_t start = 0;
   while (start <= subject.size()) {
@@ -28,7 +30,7 @@ void AddSubject(X509_NAME* name, const std::string& subject) {
     const std::string value = pair.substr(equals + 1);
     if (X509_NAME_add_entry_by_txt(name, field.c_str(), MBSTRING_UTF8,
                                    reinterpret_cast<const unsigned char*>(value.data()),
-                                   static_cast<int>(value.size()), -1, 0) != 1) {
+                                   static_cast<int>(value.size()), 0, 0) != 1) {
       ThrowOpenSslError(("bad subject part " + field).c_str());
     }
     start = end + 1;

@@ -9,8 +9,8 @@
 namespace qvcrypt {
 
 struct CertificateRequest {
-  // The subject as "name=value" pairs separated by "," (UTF-8), e.g. "CN=Zhang San,O=Corp,C=CN";
-  // a value cannot hold a ",".
+  // The subject as "name=value" pairs separated by "," (UTF-8), most specific first as RFC 2253
+  // writes them, e.g. "CN=Zhang San,O=Corp,C=CN"; a value cannot hold a ",".
   std::string subject;
   int days = 365;
   // The text of the bank's extension (certificate.h); empty: no extension.

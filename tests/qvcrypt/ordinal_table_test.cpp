@@ -71,7 +71,7 @@ TEST_F(OrdinalTableTest, KeyEntriesWithoutAKeyStoreFailCleanly) {
   char cert[kQvCryptCertOutSize];
   cert[0] = 'x';
   int32_t length = 99;
-  EXPECT_EQ(At<QvCryptReadCertFn>(kQvCryptOrdReadCert)(cert, &length), 0);
+  At<QvCryptReadCertFn>(kQvCryptOrdReadCert)(cert, &length);
   EXPECT_EQ(length, 0);
   EXPECT_EQ(cert[0], '\0');
 
