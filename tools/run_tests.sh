@@ -15,9 +15,9 @@ asan="$QV_TOP/build/asan"
 qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address
 ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 300
 
+# The fuzz targets, built with clang and run for a bounded time; a crash fails the run.
+"$QV_TOP/tools/run_fuzz.sh"
+
 tsan="$QV_TOP/build/tsan"
 qv_build "$tsan" concurrency_tests -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread
 ctest --test-dir "$tsan" -L concurrency --output-on-failure --parallel "$jobs" --timeout 300
-
-# The fuzz targets, built with clang and run for a bounded time; a crash fails the run.
-"$QV_TOP/tools/run_fuzz.sh"

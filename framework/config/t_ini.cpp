@@ -1,5 +1,7 @@
 #include "config/t_ini.h"
 
+#include <utility>
+
 #include "types/container_codec.h"
 #include "types/str_util.h"
 #include "types/t_string_buffer.h"
@@ -130,6 +132,10 @@ TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) {
 }
 
 TIni::EntryList TIni::GetSection(const std::string& section) { return sections_[section]; }
+
+void TIni::ReplaceSection(const std::string& section, EntryList entries) {
+  sections_[section] = std::move(entries);
+}
 
 std::vector<std::string> TIni::ListKey(const std::string& section) {
   std::vector<std::string> keys;

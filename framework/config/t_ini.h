@@ -53,6 +53,9 @@ class TIni {
   void AddProperty(const std::string& section, const StringMap& entries);
   // The section holds exactly the pairs of entries afterwards (an empty map leaves it empty).
   void WriteProperty(const std::string& section, const StringMap& entries);
+  // The section holds exactly these entries afterwards, repeated keys and order included; it is
+  // created when absent.
+  void ReplaceSection(const std::string& section, EntryList entries);
 
   // Accessors that insert an absent section empty (it then shows in ListSection and ToString).
   StringMap GetSectionAsProperty(const std::string& section);  // a repeated key: last value

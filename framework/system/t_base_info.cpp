@@ -78,7 +78,7 @@ void TBaseInfo::SetProgType(int32_t type) { GDM::SetInt(keys::kProgType, type); 
 void TBaseInfo::SetConnType(int32_t type) { GDM::SetInt(keys::kConnType, type); }
 int32_t TBaseInfo::GetConnType() const { return GDM::GetInt(keys::kConnType); }
 void TBaseInfo::SetHMap(uint64_t handle) { GDM::SetHandle(keys::kHMap, handle); }
-void TBaseInfo::SetIdleTime(int32_t minutes) { GDM::SetInt(keys::kIdleTime, minutes); }
+void TBaseInfo::SetIdleTime(int32_t milliseconds) { GDM::SetInt(keys::kIdleTime, milliseconds); }
 void TBaseInfo::SetCertSystem(int32_t system) { GDM::SetInt(keys::kCertSystem, system); }
 void TBaseInfo::SetICCardDriver(bool value) { GDM::SetBool(keys::kICCardDriver, StoreBool(value)); }
 void TBaseInfo::SetShowTip(bool value) { GDM::SetBool(keys::kShowTip, StoreBool(value)); }

@@ -46,7 +46,7 @@ class TBaseInfo {
   void SetConnType(int32_t type);
   int32_t GetConnType() const;
   void SetHMap(uint64_t handle);
-  void SetIdleTime(int32_t minutes);
+  void SetIdleTime(int32_t milliseconds);
   void SetCertSystem(int32_t system);
   void SetICCardDriver(bool value);
   void SetShowTip(bool value);

@@ -3,6 +3,7 @@
 #include "bindings/gdm.h"
 #include "qvplatform/paths.h"
 #include "resources/resource_databases.h"
+#include "types/t_exception.h"
 
 namespace {
 
@@ -87,8 +88,16 @@ void TLocalFile::SetRootDir(const std::string& root) {
   SetTrsCodPath(root + kTrsCodFile);
 }
 
+bool TLocalFile::IsPlainFolderName(const std::string& folder) {
+  if (folder.empty() || folder == "." || folder == "..") return false;
+  return folder.find_first_of(std::string_view("\\/\0", 3)) == std::string::npos;
+}
+
 void TLocalFile::SetDataDirs(const std::string& date, std::string folder) {
   if (folder.empty()) folder = kDefaultFolderName;
+  // The name becomes one folder level under Data\ and SysData\, and the folders are created:
+  // a separator or a dot name would move them elsewhere.
+  if (!IsPlainFolderName(folder)) throw TException("Invalid data folder name: " + folder);
   const std::string root = GetRootDir();
   const std::string data = root + "Data\\" + folder + "\\";
   const std::string sysData = root + kSysDataFolder + folder + "\\";

@@ -33,10 +33,11 @@ class TLocalFile {
   // Writes ROOTDIR unchanged and the layout under it: the folders, the help files of the current
   // language, the module files, DOWNLOADEDFILE, CHAINFILE and TRSCODPATH.
   void SetRootDir(const std::string& root);
-  // date yyyymmdd; folder "" means "000000000000". Writes DATADIR, SYSDATADIR, LOCALINFO,
-  // TRSCODPATH, USEFREQ and PAYTEMPFILE; with the default data path the four business folders
-  // become the data folder; then creates the system-data, data and temporary folders where
-  // missing (the last level only).
+  // date yyyymmdd; folder "" means "000000000000", any other must be a plain name (see
+  // IsPlainFolderName), else TException "Invalid data folder name: " + folder before anything is
+  // written. Writes DATADIR, SYSDATADIR, LOCALINFO, TRSCODPATH, USEFREQ and PAYTEMPFILE; with the
+  // default data path the four business folders become the data folder; then creates the
+  // system-data, data and temporary folders where missing (the last level only).
   void SetDataDirs(const std::string& date, std::string folder);
 
   std::string GetRootDir() const;
@@ -96,6 +97,9 @@ class TLocalFile {
   std::string GetUseFreq() const;
   void SetPayTempFile(const std::string& value);
   std::string GetPayTempFile() const;
+
+  // A name of one folder level: not empty, not "." or "..", without "\\", "/" or a zero byte.
+  static bool IsPlainFolderName(const std::string& folder);
 
   // The help file and context help file of a language, by its English name ("English",
   // "Traditional Chinese", anything else), relative to the root folder.

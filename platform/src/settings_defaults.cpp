@@ -21,6 +21,12 @@ constexpr SettingDefault kSettingDefaults[] = {
     // certificate) standing in for the USB key; a relative path lies below the installation
     // folder.
     {"KeyStoreFolder", "UserKey\\"},
+    // Password of the line encryption of the framework log, written into the log configuration
+    // at every start-up of the system information.
+    {"FrameworkLogPassword", "Tq8mLw2hRv5cXn7pBs4J"},
+    // Salt appended to the decoded global key and key of the digests that derive the symmetric
+    // key from it, at every start-up of the system information.
+    {"GlobalKeySalt", "27358062"},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/resource_installation.h"
+#include "types/t_exception.h"
 
 namespace {
 
@@ -78,6 +79,24 @@ TEST_F(TLocalFileTest, DataDirsAndTheDefaultDataPath) {
        {files.GetAccountDir(), files.GetPayDir(), files.GetSalaryDir(), files.GetOtherDir()}) {
     EXPECT_EQ(folder, data123);
   }
+}
+
+TEST_F(TLocalFileTest, DataDirsTakeOnlyAPlainFolderName) {
+  TLocalFile files;
+  files.SetRootDir(install.root());
+  files.SetDefDataPath(false);
+  files.SetDataDirs("20240102", "user01");
+  const std::string data = install.root() + "Data\\user01\\";
+  ASSERT_EQ(files.GetDataDir(), data);
+  using namespace std::string_literals;
+  for (const std::string& folder : {".."s, "."s, "../x"s, "a/b"s, "a\\b"s, "\\"s, "a\0b"s}) {
+    SCOPED_TRACE(folder);
+    EXPECT_THROW(files.SetDataDirs("20240102", folder), TException);
+    EXPECT_EQ(files.GetDataDir(), data);
+    EXPECT_EQ(files.GetSysDataDir(), install.root() + "SysData\\user01\\");
+  }
+  EXPECT_TRUE(TLocalFile::IsPlainFolderName("..."));
+  EXPECT_TRUE(TLocalFile::IsPlainFolderName("a.b"));
 }
 
 }  // namespace

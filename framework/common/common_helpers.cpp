@@ -1,0 +1,71 @@
+#include "common/common_helpers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/language_layer.h"
+#include "common/message_boxes.h"
+#include "qvplatform/literal_text.h"
+#include "text/host_text_checks.h"
+
+namespace {
+
+constexpr size_t kMessageIdLength = 7;
+
+const std::vector<std::string>& OwnBankNames() {
+  static const std::vector<std::string> names = {
+      platform::Cp936(u8"帆行"), platform::Cp936(u8"远帆行"), platform::Cp936(u8"远帆银行")};
+  return names;
+}
+
+const std::vector<std::string>& Municipalities() {
+  static const std::vector<std::string> names = {
+      platform::Cp936(u8"北京市"),         platform::Cp936(u8"上海市"),
+      platform::Cp936(u8"重庆市"),         platform::Cp936(u8"天津市"),
+      platform::Cp936(u8"香港特别行政区"), platform::Cp936(u8"澳门特别行政区")};
+  return names;
+}
+
+// The GB names, put into the current charset when it is BIG5.
+std::vector<std::string> InCurrentCharset(const std::vector<std::string>& names) {
+  LanguageLayer& layer = *InstalledLanguageLayer();
+  if (layer.CurrentCharset() != kCharsetTraditional) return names;
+  std::vector<std::string> converted;
+  converted.reserve(names.size());
+  for (const std::string& name : names) converted.push_back(layer.TextInCurrentCharset(name));
+  return converted;
+}
+
+}  // namespace
+
+std::string LocalizeMessage(const std::string& text, bool flag) {
+  const bool isMessageId = text.size() == kMessageIdLength ||
+                           (text.size() > kMessageIdLength && text[kMessageIdLength] == ' ');
+  LanguageLayer& layer = *InstalledLanguageLayer();
+  if (isMessageId) return layer.CurrentMessageText(text, !flag);
+  return layer.TextInCurrentCharset(text);
+}
+
+void ShowErrorMessage(const std::string& text, const std::string& caption) {
+  std::string shown = text;
+  if (shown.rfind("NC", 0) == 0) {
+    LanguageLayer& layer = *InstalledLanguageLayer();
+    if (layer.CurrentCharset() == kCharsetTraditional) shown = layer.Big5ToGbText(shown);
+  }
+  ShowErrorBox(LocalizeMessage(shown, false), 0, caption);
+}
+
+bool ContainsOwnBankName(const std::string& text) {
+  const std::vector<std::string> names = InCurrentCharset(OwnBankNames());
+  return std::any_of(names.begin(), names.end(),
+                     [&text](const std::string& name) { return ContainsText(text, name); });
+}
+
+bool IsMunicipality(const std::string& name) {
+  const std::vector<std::string> names = InCurrentCharset(Municipalities());
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string TextToCurrentCharset(const std::string& text) {
+  return InstalledLanguageLayer()->TextInCurrentCharset(text);
+}

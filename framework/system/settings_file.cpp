@@ -1,0 +1,39 @@
+#include "system/settings_file.h"
+
+#include "bindings/t_qv_crypt.h"
+#include "system/t_local_file.h"
+#include "types/t_exception.h"
+
+namespace {
+
+std::string SettingsFilePath() { return TLocalFile().GetRootDir() + kSettingsFileRelativePath; }
+
+}  // namespace
+
+void LoadSettings(QVIniPlus& settings) {
+  settings.clear();
+  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  std::string content;
+  g_QVCrypt->ReadQVEncryptedFile(SettingsFilePath(), content);
+  settings.Parse(QVString(content));
+}
+
+void GetSettingRecords(const std::string& setting, QVPropertyVector& out) {
+  out.clear();
+  QVIniPlus settings;
+  LoadSettings(settings);
+  settings.GetVecProperty(out, QVString(setting));
+}
+
+void GetSetting(const std::string& setting, QVProperty& out) {
+  out.clear();
+  QVPropertyVector records;
+  GetSettingRecords(setting, records);
+  if (!records.empty()) out = records.front();
+}
+
+std::string GetSettingValue(const std::string& setting, const std::string& field) {
+  QVProperty record;
+  GetSetting(setting, record);
+  return record.GetValue(QVString(field));
+}

@@ -1,0 +1,9 @@
+#include "system/t_busi_info.h"
+
+#include "bindings/gdm.h"
+
+void TBusiInfo::Init() { SetEncryptLocal(false); }
+
+void TBusiInfo::SetEncryptLocal(bool value) {
+  GDM::SetBool(busi_info_keys::kEncryptLocal, value ? 1 : 0);
+}

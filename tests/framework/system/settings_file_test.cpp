@@ -1,0 +1,74 @@
+#include "system/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bindings/gdm.h"
+#include "bindings/t_qv_crypt.h"
+#include "support/system_installation.h"
+#include "types/t_exception.h"
+
+namespace {
+
+using system_test::SystemInstallation;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    system.RemoveDataFolders();
+    system.install().Restore();
+    std::filesystem::create_directories(system.root() + "SysProp/formats");
+  }
+  void TearDown() override { system.RemoveDataFolders(); }
+
+  void WriteSettings(const std::string& text) { g_QVCrypt->WriteQVEncryptedFile(FilePath(), text); }
+  std::string FilePath() const { return system.root() + kSettingsFileRelativePath; }
+
+  SystemInstallation& system = SystemInstallation::Get();
+};
+
+TEST_F(SettingsFileTest, TheFirstRecordOfASettingAnswers) {
+  WriteSettings(
+      "[connect]\r\nselected=hostB ;\r\nselected=hostC ;port=81 ;\r\n"
+      "[hosts]\r\nhost=hostA ;\r\nhost=hostB ;\r\n");
+  EXPECT_EQ(GetSettingValue("connect", "selected"), "hostB");
+  EXPECT_EQ(GetSettingValue("connect", "port"), "");
+  EXPECT_EQ(GetSettingValue("hosts", "host"), "hostA");
+  EXPECT_EQ(GetSettingValue("proxy", "host"), "");
+
+  QVPropertyVector records;
+  records.push_back(QVProperty());
+  GetSettingRecords("hosts", records);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].GetValue("host"), "hostB");
+  GetSettingRecords("proxy", records);
+  EXPECT_TRUE(records.empty());
+
+  QVProperty record;
+  record["old"] = "1";
+  GetSetting("connect", record);
+  EXPECT_EQ(record.size(), 1u);
+  GetSetting("proxy", record);
+  EXPECT_TRUE(record.empty());
+
+  // Nothing is cached: a rewritten file is read at the next call.
+  WriteSettings("[connect]\r\nselected=hostZ ;\r\n");
+  EXPECT_EQ(GetSettingValue("connect", "selected"), "hostZ");
+}
+
+TEST_F(SettingsFileTest, AMissingFileIsCreatedEmpty) {
+  const std::string linuxPath = system.root() + "SysProp/formats/settings.dat";
+  ASSERT_FALSE(std::filesystem::exists(linuxPath));
+  EXPECT_EQ(GetSettingValue("connect", "selected"), "");
+  EXPECT_TRUE(std::filesystem::exists(linuxPath));
+}
+
+TEST_F(SettingsFileTest, WithoutTheCryptoBindingTheReadFails) {
+  TQVCrypt* const crypt = g_QVCrypt;
+  g_QVCrypt = nullptr;
+  EXPECT_THROW(GetSettingValue("connect", "selected"), TException);
+  g_QVCrypt = crypt;
+}
+
+}  // namespace
