@@ -75,7 +75,7 @@ class HostCallFixture : public qvtest::QvComFixture {
   void Define(const QVString& code) {
     QVProperty row;
     row["reqtid"] = code;
-    definitions_.requests[code] = {row};
+    definitions_.requests[code].push_back(row);
     definitions_.interfaces[code + "/I"];
   }
 

@@ -260,7 +260,7 @@ TEST_F(HostCallWrappersTest, AFailedFieldCheckSendsNothing) {
   QVProperty row;
   row["itfcid"] = "NTQACINFX";
   row["canemp"] = "N";
-  definitions_.interfaces["NTQACINF/I"] = {row};
+  definitions_.interfaces["NTQACINF/I"].push_back(row);
   com_.On(kComm).Always().Reply("[NTQACINFZ]\r\nBAL=1\r\n");
   QVIniPlus request;
   QVIniPlus reply;
