@@ -6,28 +6,26 @@
 #include <openssl/sha.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bindings/t_qv_crypt.h"
 #include "definition_dump.h"
 #include "definitions/request_def_parser.h"
 #include "framework/crypt_test_environment.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/text_convert.h"
 #include "types/base64.h"
 
 namespace {
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;
+  EXPECT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok()) << path;
+  return bytes;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  EXPECT_TRUE(platform::DefaultFileSystem().WriteFile(path, bytes).ok()) << path;
 }
 
 // The digest text recorded for content, computed here with OpenSSL, apart from QVCrypt.
