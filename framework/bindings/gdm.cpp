@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "bindings/plugin_manager.h"
 #include "system/registry_helpers.h"
 #include "types/container_codec.h"
 #include "types/shared_constants.h"
@@ -426,6 +427,9 @@ void GDM::GetIniPlusSection(const std::string& key, const std::string& section, 
 
 int32_t GDM::CallPluginFunction(const std::string& module, const std::string& text1,
                                 const std::string& text2, std::string& result, std::string& error) {
+  // A plug-in not loaded yet gets its chance first; the answer is not needed (gdm finds the
+  // plug-in's handle itself), and the look-up never raises.
+  PluginManager::LoadPlugin(module);
   try {
     auto call = Bound<gdm::CallPluginFunctionFn>(gdm::kCallPluginFunction);
     auto release = Bound<gdm::FreePluginBufferFn>(gdm::kFreePluginBuffer);

@@ -14,6 +14,7 @@ class GdmStore final : public StoreAccess {
     return GDM::GetPropertyItem(key, name);
   }
   void SetInt(const std::string& key, int32_t value) override { GDM::SetInt(key, value); }
+  std::string GetString(const std::string& key) override { return GDM::GetString(key); }
 };
 
 std::atomic<StoreAccess*> g_installed{nullptr};

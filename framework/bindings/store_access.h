@@ -1,6 +1,7 @@
 // The operations of the global store that the crypto binding and the framework log need, behind
 // one narrow seam: reading one field of a store property (the log's configuration under
-// "SYS:BASE:LOGCFG") and writing an integer (the crypto binding's "SYS:BASE:MAINTHREADID").
+// "SYS:BASE:LOGCFG"), writing an integer (the crypto binding's "SYS:BASE:MAINTHREADID") and
+// reading a text (the login certificate under "SYS:USER:CERT").
 //
 // By default the calls go to the store binding GDM (which raises TException "GDM is not loaded."
 // until the module has loaded gdm, so a log entry is then dropped and the crypto binding cannot be
@@ -23,6 +24,10 @@ class StoreAccess {
 
   // Stores an integer under `key` (GDM::SetInt); TException with the store's text on failure.
   virtual void SetInt(const std::string& key, int32_t value) = 0;
+
+  // The text under `key`, every byte of it (GDM::GetString); TException with the store's text
+  // when the key was never written or the store fails.
+  virtual std::string GetString(const std::string& key) = 0;
 };
 
 // The installed store access, else the one over GDM.

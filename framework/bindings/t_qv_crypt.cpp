@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/ordinal_binder.h"
 #include "bindings/store_access.h"
 #include "config/config_registry.h"
 #include "qvplatform/file_system.h"
@@ -19,23 +20,6 @@ namespace {
 
 constexpr char kMissingEntryId[] = "QVFR037";
 constexpr char kMainThreadIdKey[] = "SYS:BASE:MAINTHREADID";
-
-class OrdinalBinder {
- public:
-  explicit OrdinalBinder(void* module) : module_(static_cast<platform::ModuleHandle>(module)) {}
-
-  template <typename Fn>
-  void Bind(unsigned ordinal, Fn& field, bool required = true) {
-    field = reinterpret_cast<Fn>(platform::BindByOrdinal(module_, ordinal));
-    if (field == nullptr && required) missing_.push_back(ordinal);
-  }
-
-  const std::vector<unsigned>& missing() const { return missing_; }
-
- private:
-  platform::ModuleHandle module_;
-  std::vector<unsigned> missing_;
-};
 
 }  // namespace
 
@@ -89,11 +73,7 @@ void TQVCrypt::Init(void* hQVCrypt) {
   binder.Bind(kQvCryptOrdGetKeyLanguage, pGetKeyLanguage);
   binder.Bind(kQvCryptOrdGetKeyNo, pGetKeyNo);
   if (!binder.missing().empty()) {
-    std::string list;
-    for (unsigned ordinal : binder.missing()) {
-      list += (list.empty() ? "" : ", ") + std::to_string(ordinal);
-    }
-    platform::LogError("the crypto library lacks the ordinals " + list);
+    platform::LogError("the crypto library lacks the ordinals " + binder.MissingList());
     throw TException(kMissingEntryId);
   }
 

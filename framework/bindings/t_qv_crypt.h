@@ -5,7 +5,7 @@
 //
 // Sources: t_qv_crypt.cpp (binding, thread set-up, last error), t_qv_crypt_codecs.cpp (RC4 with
 // Base64, the symmetric and DES ciphers, HMAC, digests), t_qv_crypt_files.cpp (encrypted streams
-// and data files).
+// and data files), t_qv_crypt_certs.cpp (the user's certificate and key, signatures).
 //
 // Keys that the system's design built in are settings (qvplatform/settings.h): TextCodecKey (the
 // RC4 text codec), DigestMd5Key (MD5), DataFileKey (data files). They are read at each use and
@@ -15,11 +15,13 @@
 // is copied and handed back at once. Threads: the entry points, the main thread id and the
 // application name are written only by the constructor and Init, before other threads use the
 // object; the library keeps its own state per thread, so a thread other than the one that built
-// the binding calls InitThreadGlobalData first. The operations keep no other state.
+// the binding calls InitThreadGlobalData first. The only other state is the last certificate read
+// by ReadCert, guarded by its own lock.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "qvcrypt/qvcrypt_ordinals.h"
@@ -109,6 +111,33 @@ class TQVCrypt {
   // Write: replaces the file atomically; TException "write file error:" + path when it fails.
   void WriteQVEncryptedFile(const std::string& file, const std::string& content);
 
+  // The user's certificate key and signatures. The library's results are checked: a refusal, or
+  // a length outside the library's buffer, raises TException with the library's text where the
+  // result cannot stand in for a value (a key that holds no certificate gives an empty one).
+  //
+  // The certificate of the inserted key (DER), also kept as the last certificate read; empty when
+  // no key is inserted or the key holds no certificate yet. TException when the key cannot be read.
+  std::string ReadCert();
+  // One field of the login certificate (store key "SYS:USER:CERT") by field and part name, as
+  // the library gives it (README of the library); empty when the certificate lacks that part.
+  // TException: the store's text when no certificate was stored, the library's text for a
+  // certificate it cannot read or a field it does not know.
+  std::string GetCertField(const std::string& fieldName, const std::string& partName);
+  // The number of the inserted key; empty when there is none or the library fails. The library's
+  // error text is shown in an error box (empty caption) when showError is true. Never raises.
+  std::string GetKeyNo(bool showError);
+  // The public key (for RSA the DER RSAPublicKey) of a certificate, or of the inserted key's
+  // certificate when the input is empty. TException with the library's text when it fails.
+  std::string MyPublicKey(const std::string& input);
+  // Checks a signature: the key is hexadecimal text (pairs read as "%x"; a last single character
+  // is ignored), the signature Base64. TException with the library's text when the signature is
+  // not valid or the library refuses.
+  void VerifySignature(const std::string& keyHex, const std::string& data,
+                       const std::string& signatureBase64);
+  // Signs with the inserted key (opened with the PIN by InitFSE): true with the signature's
+  // bytes, or false with the library's error text in `signature`.
+  bool Sign(const QVString& data, QVString& signature);
+
   // The file system of the data files (default: the platform's); tests pass a forwarding wrapper.
   // It must outlive its use.
   void SetFileSystem(platform::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
@@ -169,6 +198,7 @@ class TQVCrypt {
   std::string TakeLibraryText(char* buffer);
 
   uint32_t mainThreadId_ = 0;
+  std::mutex certificateMutex_;  // guards certificate_
   std::string certificate_;
   std::string appName_;
   void* module_ = nullptr;

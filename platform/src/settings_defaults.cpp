@@ -17,6 +17,10 @@ constexpr SettingDefault kSettingDefaults[] = {
     // Key file of the encrypted streams of the crypto library: 32 random bytes readable only by
     // their owner, made at the first write; a relative path lies below the installation folder.
     {"StreamKeyFile", "Bin\\QVCrypt.key"},
+    // Folder of the user's certificate key, a software key store (private key under the PIN and
+    // certificate) standing in for the USB key; a relative path lies below the installation
+    // folder.
+    {"KeyStoreFolder", "UserKey\\"},
     // Password of the line encryption of the framework log, written into the log configuration
     // at every start-up of the system information.
     {"FrameworkLogPassword", "Tq8mLw2hRv5cXn7pBs4J"},

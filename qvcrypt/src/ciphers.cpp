@@ -176,6 +176,16 @@ std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned it
   return DeriveWithKdf("PBKDF2", params, size);
 }
 
+std::string Base64Encode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (bytes.size() > static_cast<size_t>(INT_MAX) / 4 * 3) throw CryptError("too many bytes");
+  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(Bytes(text), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
 std::string RandomBytes(size_t size) {
   std::string out(size, '\0');
   if (size != 0 && RAND_bytes_ex(CryptoAlgorithms().context, Bytes(out), size, 0) != 1) {

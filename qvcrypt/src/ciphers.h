@@ -33,6 +33,9 @@ std::string Hkdf(std::string_view key, std::string_view salt, std::string_view l
 std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned iterations,
                    size_t size);
 
+// Base64 (standard alphabet, "=" padding, no line breaks); empty for no bytes.
+std::string Base64Encode(std::string_view bytes);
+
 // `size` bytes from the context's random generator.
 std::string RandomBytes(size_t size);
 

@@ -63,9 +63,16 @@ void ReturnLibraryBuffer(std::string_view bytes, char** out, int32_t* length) {
   if (length != nullptr) *length = static_cast<int32_t>(bytes.size());
 }
 
+void ClearLength(int32_t* length) noexcept {
+  if (length != nullptr) *length = 0;
+}
+
+void ClearText(char* out) noexcept {
+  if (out != nullptr) out[0] = '\0';
+}
+
 void ThrowNotSupported(const char* name) {
-  throw CryptError(std::string(name) +
-                   " is not available: this build has no certificate key store yet");
+  throw CryptError(std::string(name) + " is not available in this build");
 }
 
 }  // namespace qvcrypt

@@ -57,7 +57,12 @@ void CopyToCallerBuffer(std::string_view bytes, char** out, bool terminate);
 // A zero-terminated copy in a buffer of the library (freed by ordinal 4) and its length.
 void ReturnLibraryBuffer(std::string_view bytes, char** out, int32_t* length);
 
-// The failure of an ordinal whose function comes with the certificate key store.
+// Empty outputs of an entry before it runs, so that a failure leaves nothing behind (each
+// ignores a null pointer).
+void ClearLength(int32_t* length) noexcept;
+void ClearText(char* out) noexcept;
+
+// The failure of an ordinal whose function this build does not have yet.
 [[noreturn]] void ThrowNotSupported(const char* name);
 
 }  // namespace qvcrypt

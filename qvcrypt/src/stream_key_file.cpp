@@ -10,9 +10,7 @@
 #include "ciphers.h"
 #include "crypt_error.h"
 #include "qvplatform/file_system.h"
-#include "qvplatform/installation.h"
-#include "qvplatform/paths.h"
-#include "qvplatform/settings.h"
+#include "setting_path.h"
 
 namespace qvcrypt {
 namespace {
@@ -38,15 +36,7 @@ std::string SystemError(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-std::string InstallationKeyFilePath() {
-  const std::string setting = platform::ReadSetting(kStreamKeyFileSetting);
-  if (setting.empty()) throw CryptError("the setting StreamKeyFile is empty");
-  const std::string linuxPath = platform::ToLinuxPath(setting);
-  if (linuxPath.front() == '/') return platform::ResolvePath(linuxPath);
-  const std::string install = platform::InstallPath();
-  if (install.empty()) throw CryptError("the installation folder is not known");
-  return platform::ResolvePath(install + linuxPath);
-}
+std::string InstallationKeyFilePath() { return SettingPath(kStreamKeyFileSetting); }
 
 std::string ReadKeyFile(const std::string& path) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));

@@ -14,6 +14,8 @@ namespace {
 
 struct LoginState {
   std::string global_key;  // never logged or shown
+  std::mutex key_mutex;    // guards opened_key: the threads sharing the state use it at once
+  std::shared_ptr<EVP_PKEY> opened_key;  // never logged or shown
 };
 
 thread_local std::string t_lastError;
@@ -72,5 +74,20 @@ void ShareLoginState(uint32_t mainThreadId) {
 }
 
 bool HasLoginState() { return t_login != nullptr; }
+
+void SetOpenedKey(std::shared_ptr<EVP_PKEY> key) {
+  if (!t_login) {
+    if (!key) return;
+    InitLoginState("");
+  }
+  std::lock_guard<std::mutex> lock(t_login->key_mutex);
+  t_login->opened_key = std::move(key);
+}
+
+std::shared_ptr<EVP_PKEY> OpenedKey() {
+  if (!t_login) return nullptr;
+  std::lock_guard<std::mutex> lock(t_login->key_mutex);
+  return t_login->opened_key;
+}
 
 }  // namespace qvcrypt

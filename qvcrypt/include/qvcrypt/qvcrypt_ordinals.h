@@ -113,13 +113,15 @@ typedef int32_t (*QvCryptGetCertFieldFn)(const char* certificate, int32_t certif
 typedef int32_t (*QvCryptGetCertChainFn)(int32_t chainNumber, char** chain, int32_t* length);
 /* 12: the zero-terminated chain identifier of a host into a buffer of kQvCryptChainIdOutSize. */
 typedef int32_t (*QvCryptGetCertChainIdFn)(const char* hostName, char* out);
-/* 14: the public key bytes into a buffer of kQvCryptCertOutSize. */
+/* 14: the public key bytes (for RSA the DER RSAPublicKey) of a certificate, or of the key's
+ * certificate when the input is empty, into a buffer of kQvCryptCertOutSize. */
 typedef int32_t (*QvCryptMyPublicKeyFn)(char* out, int32_t* outLength, const char* input,
                                         int32_t* inputLength);
 /* 17: RC4 of length bytes under a zero-terminated text key, written to *out (caller's buffer of
  * at least length bytes). */
 typedef int32_t (*QvCryptRc4CryptFn)(const char* data, int32_t length, char** out, const char* key);
-/* 18: the user's certificate into a buffer of kQvCryptCertOutSize. */
+/* 18: the user's certificate (DER) into a buffer of kQvCryptCertOutSize; length 0 when no key is
+ * inserted or the key holds no certificate yet. */
 typedef int32_t (*QvCryptReadCertFn)(char* out, int32_t* length);
 /* 19 and 21: the length-preserving symmetric cipher of kQvCryptSymmetricMode under a
  * zero-terminated text key, written to *out (caller's buffer of length + 1 bytes). */
@@ -135,8 +137,8 @@ typedef int32_t (*QvCryptHmacFn)(const char* data, int32_t length, const char* k
                                  int32_t* outLength);
 /* 24: marks the certificate as renewed. */
 typedef int32_t (*QvCryptMarkCertRenewalFn)(int32_t renewed);
-/* 25: signs with the user's key; the signature in a library buffer; error buffer of
- * kQvCryptErrorTextSize. */
+/* 25: signs with the user's key opened by ordinal 2; the signature in a library buffer; error
+ * buffer of kQvCryptErrorTextSize. */
 typedef int32_t (*QvCryptSignFn)(const char* data, int32_t length, char** signature,
                                  int32_t* signatureLength, char* error);
 /* 27: writes a certificate to the user's key. */

@@ -1,5 +1,6 @@
-// A store access double for the framework's tests: properties and integers in maps, guarded for
-// use from many threads, with a switch that makes every call fail as an unreachable store does.
+// A store access double for the framework's tests: properties, integers and texts in maps,
+// guarded for use from many threads, with a switch that makes every call fail as an unreachable
+// store does.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,22 @@ class FakeStoreAccess final : public StoreAccess {
     ints_[key] = value;
   }
 
+  std::string GetString(const std::string& key) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failing_) throw TException("store down");
+    auto it = strings_.find(key);
+    if (it == strings_.end()) throw TException("GDMGDMD01 key is not exist.key=" + key);
+    return it->second;
+  }
+
+  void SetString(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    strings_[key] = value;
+  }
+  void ClearString(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    strings_.erase(key);
+  }
   void SetPropertyItem(const std::string& key, const std::string& name, const std::string& value) {
     std::lock_guard<std::mutex> lock(mutex_);
     properties_[key][name] = value;
@@ -54,6 +71,7 @@ class FakeStoreAccess final : public StoreAccess {
   std::mutex mutex_;
   std::map<std::string, std::map<std::string, std::string>> properties_;
   std::map<std::string, int32_t> ints_;
+  std::map<std::string, std::string> strings_;
   bool failing_ = false;
   int reads_ = 0;
 };

@@ -1,0 +1,34 @@
+// Binding the entries of a module by ordinal: every lookup is made, the missing required ones
+// are collected, and the caller judges them at the end (so that a binding reports every missing
+// ordinal at once). Used by the bindings that bind a module someone else loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qvplatform/modules.h"
+
+class OrdinalBinder {
+ public:
+  explicit OrdinalBinder(void* module) : module_(static_cast<platform::ModuleHandle>(module)) {}
+
+  // field becomes the entry of the ordinal, or null; a null required one is remembered.
+  template <typename Fn>
+  void Bind(unsigned ordinal, Fn& field, bool required = true) {
+    field = reinterpret_cast<Fn>(platform::BindByOrdinal(module_, ordinal));
+    if (field == nullptr && required) missing_.push_back(ordinal);
+  }
+
+  const std::vector<unsigned>& missing() const { return missing_; }
+
+  // "13, 22": the missing required ordinals, for a log line.
+  std::string MissingList() const {
+    std::string list;
+    for (unsigned ordinal : missing_) list += (list.empty() ? "" : ", ") + std::to_string(ordinal);
+    return list;
+  }
+
+ private:
+  platform::ModuleHandle module_;
+  std::vector<unsigned> missing_;
+};

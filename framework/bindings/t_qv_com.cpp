@@ -1,0 +1,115 @@
+// TQVCom: binding of the library's ordinals, the thread set-up, the speed and the helpers every
+// operation shares.
+#include "bindings/t_qv_com.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "bindings/ordinal_binder.h"
+#include "log/framework_log.h"
+#include "qvplatform/log.h"
+#include "qvplatform/threads.h"
+#include "types/t_exception.h"
+
+TQVCom* g_QVCom = nullptr;
+
+namespace {
+
+constexpr char kMissingEntryId[] = "QVFR036";
+
+}  // namespace
+
+std::string TQVCom::ErrorBuffer::str() const {
+  return std::string(text, strnlen(text, sizeof text));
+}
+
+TQVCom::TQVCom(void* hQVCom) { Init(hQVCom); }
+
+TQVCom::~TQVCom() = default;
+
+void TQVCom::Init(void* hQVCom) {
+  module_ = hQVCom;
+  // Every lookup is made, then the missing required ones are judged; the entries found stay.
+  OrdinalBinder binder(hQVCom);
+  binder.Bind(kQvComOrdInitCom, pInitCom);
+  binder.Bind(kQvComOrdUninitCom, pUninitCom);
+  binder.Bind(kQvComOrdFreeComBuffer, pFreeComBuffer);
+  binder.Bind(kQvComOrdTestCom, pTestCom, false);
+  binder.Bind(kQvComOrdGetSvrDateTime, pGetSvrDateTime);
+  binder.Bind(kQvComOrdGetSvrFile, pGetSvrFile);
+  binder.Bind(kQvComOrdCom, pCom);
+  binder.Bind(kQvComOrdGetCert, pGetCert);
+  binder.Bind(kQvComOrdCertLogin, pCertLogin);
+  binder.Bind(kQvComOrdSetCertRelation, pSetCertRelation);
+  binder.Bind(kQvComOrdRenewCert, pRenewCert);
+  binder.Bind(kQvComOrdSendCom, pSendCom);
+  binder.Bind(kQvComOrdHttpRequest, pHttpRequest);
+  binder.Bind(kQvComOrdHttpCom, pHttpCom, false);
+  binder.Bind(kQvComOrdGetSpeed, pGetSpeed);
+  binder.Bind(kQvComOrdComm, pComm);
+  binder.Bind(kQvComOrdDataToProperty, pDataToProperty);
+  binder.Bind(kQvComOrdPrepareDownloadList, pPrepareDownloadList);
+  binder.Bind(kQvComOrdCofaceCom, pCofaceCom);
+  binder.Bind(kQvComOrdCommString, pCommString);
+  binder.Bind(kQvComOrdReadSvrFiles, pReadSvrFiles);
+  binder.Bind(kQvComOrdFreeComBufferArray, pFreeComBufferArray);
+  binder.Bind(kQvComOrdInitThreadGlobalData, pInitThreadGlobalData);
+  binder.Bind(kQvComOrdNeedRenewCert, pNeedRenewCert, false);
+  binder.Bind(kQvComOrdGetDoubleCert, pGetDoubleCert, false);
+  binder.Bind(kQvComOrdGetServerPublickey, pGetServerPublickey);
+  binder.Bind(kQvComOrdRequestUrl, pRequestUrl);
+  if (!binder.missing().empty()) {
+    platform::LogError("the host communication library lacks the ordinals " + binder.MissingList());
+    throw TException(kMissingEntryId);
+  }
+  mainThreadId_ = platform::CurrentThreadId();
+  dispAllField_.clear();
+}
+
+void TQVCom::InitThreadGlobalData() {
+  TraceFunction("InitThreadGlobalData");
+  InitThreadGlobalData(mainThreadId_);
+}
+
+void TQVCom::InitThreadGlobalData(uint32_t mainThreadId) {
+  TraceFunction("InitThreadGlobalData#2");
+  ErrorBuffer error;
+  if (!pInitThreadGlobalData(mainThreadId, error.text)) Raise(error);
+}
+
+std::string TQVCom::GetSpeed() const {
+  const int32_t speed = speed_.load();
+  if (speed < 0) return std::string();
+  return std::to_string(speed / 1000) + "." + std::to_string((speed % 1000 - speed % 100) / 100) +
+         "KB";
+}
+
+void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.str()); }
+
+void TQVCom::UpdateSpeed() {
+  TraceFunction("GetSpeed");
+  speed_.store(pGetSpeed());
+}
+
+bool TQVCom::FitsLength(const std::string& data) {
+  return data.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
+}
+
+int32_t TQVCom::DataLength(const std::string& data) {
+  if (!FitsLength(data)) throw TException("the data of a host call exceeds 2 GiB");
+  return static_cast<int32_t>(data.size());
+}
+
+std::string TQVCom::TakeBuffer(char* buffer, size_t length) {
+  std::string bytes;
+  if (buffer != nullptr) bytes.assign(buffer, length);
+  pFreeComBuffer(buffer);
+  return bytes;
+}
+
+std::string TQVCom::TakeText(char* buffer) {
+  std::string text = buffer != nullptr ? std::string(buffer) : std::string();
+  pFreeComBuffer(buffer);
+  return text;
+}

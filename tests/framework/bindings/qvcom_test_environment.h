@@ -1,0 +1,109 @@
+// The QVCom binding's tests: a temporary installation whose Bin holds libgdm.so, libQVCrypt.so
+// and the QVCom double as libQVCom.so, with a registry of its own; gdm is loaded through GDM (the
+// test's thread registered), the crypto binding g_QVCrypt is built on the real library (it reads
+// the enciphered field-definition files), the property folder is stored under
+// "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset.
+//
+// The binding's field-definition tables are process-wide and loaded once: under ctest every test
+// runs in a process of its own, so each test starts without tables.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "bindings/gdm.h"
+#include "bindings/t_qv_com.h"
+#include "bindings/t_qv_crypt.h"
+#include "comm/qvcom_double_client.h"
+#include "qvplatform/installation.h"
+#include "qvplatform/modules.h"
+#include "qvplatform/registry.h"
+#include "system/t_local_file.h"
+
+namespace qvtest {
+
+class QvComTestEnvironment {
+ public:
+  QvComTestEnvironment() {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "qv_qvcom_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = fs::canonical(pattern).string() + "/";
+    install_ = root_ + "inst/";
+    propDir_ = install_ + "SysProp/";
+    fs::create_directories(install_ + "Bin");
+    fs::create_directories(propDir_);
+    fs::copy_file(QV_GDM_MODULE, install_ + "Bin/libgdm.so");
+    fs::copy_file(QV_QVCRYPT_MODULE, install_ + "Bin/libQVCrypt.so");
+    fs::copy_file(QvComDouble::BuiltPath(), install_ + "Bin/libQVCom.so");
+    platform::SetInstallPathForTesting(install_);
+    registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
+    previousRegistry_ = platform::SetProcessRegistry(registry_.get());
+    GDM::GetInstance();
+    crypt_ = platform::LoadModule("QVCrypt.dll");
+    if (crypt_ == nullptr) throw std::runtime_error(platform::LastModuleError().text);
+    g_QVCrypt = new TQVCrypt(crypt_, "QvSdk");
+    TLocalFile().SetPropDir(propDir_);
+    com_ = std::make_unique<QvComDouble>(QvComDouble::Loaded());
+    com_->Reset();
+  }
+
+  // The modules stay loaded (the double keeps its state for the process; Reset clears it).
+  ~QvComTestEnvironment() {
+    delete g_QVCrypt;
+    g_QVCrypt = nullptr;
+    GDM::ReleaseInstanceForTesting();
+    platform::SetProcessRegistry(previousRegistry_);
+    registry_.reset();
+    platform::SetInstallPathForTesting(std::nullopt);
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  QvComTestEnvironment(const QvComTestEnvironment&) = delete;
+  QvComTestEnvironment& operator=(const QvComTestEnvironment&) = delete;
+
+  QvComDouble& com() { return *com_; }
+  void* module() const { return com_->module(); }
+  const std::string& propDir() const { return propDir_; }
+  platform::Registry& registry() { return *registry_; }
+
+  // The option DispAllField under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Options.
+  void SetDispAllField(const std::string& value) {
+    const char* key = "SOFTWARE\\ZRT\\QvSdk\\Options";
+    registry_->CreateKey(platform::kHKeyLocalMachine, key);
+    registry_->SetValue(platform::kHKeyLocalMachine, key,
+                        platform::RegValue::Sz("DispAllField", value));
+  }
+
+  // A field-definition file of the property folder, enciphered as the system stores it.
+  void WriteDefinitions(const std::string& file, const std::string& iniText) {
+    if (!g_QVCrypt->SaveEncryptStream(propDir_ + file, iniText)) {
+      throw std::runtime_error("cannot write " + file);
+    }
+  }
+
+ private:
+  std::string root_;
+  std::string install_;
+  std::string propDir_;
+  std::unique_ptr<platform::FileRegistry> registry_;
+  platform::Registry* previousRegistry_ = nullptr;
+  platform::ModuleHandle crypt_ = nullptr;
+  std::unique_ptr<QvComDouble> com_;
+};
+
+// A fixture with the environment and a binding on the double.
+class QvComFixture : public ::testing::Test {
+ protected:
+  QvComTestEnvironment env_;
+  QvComDouble& com_ = env_.com();
+};
+
+}  // namespace qvtest

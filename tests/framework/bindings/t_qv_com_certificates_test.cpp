@@ -1,0 +1,81 @@
+// TQVCom's certificate operations against the double.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bindings/t_qv_com.h"
+#include "config/t_ini_plus.h"
+#include "qvcom_test_environment.h"
+#include "qvplatform/literal_text.h"
+#include "types/t_exception.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace entry = qvtest::qvcom_entry;
+
+class QvComCertificatesTest : public qvtest::QvComFixture {
+ protected:
+  TQVCom com{env_.module()};
+};
+
+TEST_F(QvComCertificatesTest, CertificatesKeepZeroBytes) {
+  com_.On(entry::kGetCert, "CARD1").Reply("\x30\0\x82"s);
+  EXPECT_EQ(com.GetCert("CARD1"), "\x30\0\x82"s);
+
+  com_.On(entry::kGetDoubleCert, "CARD1").Parts({"si\0g"s, "enc", "k\0"s});
+  std::string sign;
+  std::string enc;
+  std::string key;
+  EXPECT_TRUE(com.GetDoubleCert("CARD1", sign, enc, key));
+  EXPECT_EQ(sign, "si\0g"s);
+  EXPECT_EQ(enc, "enc");
+  EXPECT_EQ(key, "k\0"s);
+  EXPECT_EQ(com_.OpenBuffers(), 0);
+}
+
+TEST_F(QvComCertificatesTest, CertLoginSendsTheRecordTextAndReadsTheReply) {
+  com_.On(entry::kCertLogin, "CARD1").Reply("[NTUSRLGNZ]\r\nUSRNBR=12345 ;\r\n");
+  com_.On(entry::kSetCertRelation, "CARD1").Reply("[NTSETRLTZ]\r\nRESULT=OK ;\r\n");
+  TIniPlus request;
+  request.PutField("NTUSRLGNX", "LGNNAM", "ALICE", 0);
+  TIniPlus response;
+  com.CertLogin("CARD1", "sig\0ned"s, request, response);
+  EXPECT_EQ(response.GetField("NTUSRLGNZ", "USRNBR", 0), "12345");
+
+  TIniPlus empty;
+  TIniPlus relation;
+  com.SetCertRelation("CARD1", "", empty, relation);
+  EXPECT_EQ(relation.GetField("NTSETRLTZ", "RESULT", 0), "OK");
+
+  const auto logins = com_.Requests(entry::kCertLogin);
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].text, request.ToStream());
+  EXPECT_EQ(logins[0].data, "sig\0ned"s);
+  EXPECT_EQ(com_.Requests(entry::kSetCertRelation)[0].text, "");
+}
+
+TEST_F(QvComCertificatesTest, CertLoginRefusesAValueHoldingTheSeparator) {
+  TIniPlus request;
+  request.PutField("NTUSRLGNX", "LGNNAM", "ALICE ;USRNBR=1", 0);
+  TIniPlus response;
+  EXPECT_THROW(com.CertLogin("CARD1", "", request, response), TException);
+  EXPECT_TRUE(com_.Requests().empty());
+}
+
+TEST_F(QvComCertificatesTest, NeedRenewCertAnswersTheStatusOrRaisesTheLibraryText) {
+  com_.On(entry::kNeedRenewCert, "KEY7").Reply("FRMINIDNL");
+  EXPECT_EQ(com.NeedRenewCert("KEY7"), "FRMINIDNL");
+  EXPECT_EQ(com_.Requests(entry::kNeedRenewCert)[0].data, "");
+
+  const std::string notCertificate = platform::Cp936(u8"QVCM119 非数字证书登录方式!");
+  com_.On(entry::kNeedRenewCert).Fail(notCertificate);
+  try {
+    com.NeedRenewCert("KEY7");
+    FAIL() << "no exception";
+  } catch (const TException& e) {
+    EXPECT_EQ(e.GetMessage(), notCertificate);
+  }
+}
+
+}  // namespace
