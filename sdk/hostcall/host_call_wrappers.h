@@ -9,15 +9,15 @@
 //   paging, the reply's host values turned into display texts (TransformResponsePacket) and, with
 //   the check flag, the frequency stamp.
 //
-// | wrapper           | mode      | exchanges                                  | stamp              |
-// | EasyCommMode      | caller's  | continued while CLTDALCOD.DALCOD is "Y"    | after success      |
-// | EasyComm          | 2002      | as EasyCommMode                            | after success      |
-// | EasyCommOnceMode  | caller's  | one; the reply replaced                    | after success      |
-// | EasyCommOnce      | 2002      | as EasyCommOnceMode                        | after success      |
-// | EasyCommPaged     | 2002      | one per page; key written before each one, | after every end    |
-// |                   |           | empty before the first                     | past the check     |
-// | EasyCommPagedNext | 2002      | one per page; the caller's key first, the  | as EasyCommPaged   |
-// |                   |           | page's key written after each page         |                    |
+// | wrapper           | mode      | exchanges                                  | stamp | |
+// EasyCommMode      | caller's  | continued while CLTDALCOD.DALCOD is "Y"    | after success      |
+// | EasyComm          | 2002      | as EasyCommMode                            | after success | |
+// EasyCommOnceMode  | caller's  | one; the reply replaced                    | after success      |
+// | EasyCommOnce      | 2002      | as EasyCommOnceMode                        | after success | |
+// EasyCommPaged     | 2002      | one per page; key written before each one, | after every end    |
+// |                   |           | empty before the first                     | past the check |
+// | EasyCommPagedNext | 2002      | one per page; the caller's key first, the  | as EasyCommPaged |
+// |                   |           | page's key written after each page         | |
 //
 // Continuation: each exchange's reply is appended to the caller's reply (QVIniPlus::Add, the
 // CLTDALCOD section too); before a continued exchange the request is rebuilt from the reply's
