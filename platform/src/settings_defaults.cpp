@@ -27,6 +27,10 @@ constexpr SettingDefault kSettingDefaults[] = {
     // Salt appended to the decoded global key and key of the digests that derive the symmetric
     // key from it, at every start-up of the system information.
     {"GlobalKeySalt", "27358062"},
+    // Most exchanges of one host call of the business module: continuation exchanges while the
+    // host signals more, or pages of a keyed list. A host that never stops would otherwise hold
+    // the user's session for ever.
+    {"HostCallExchangeLimit", "10000"},
 };
 
 }  // namespace
