@@ -2,33 +2,41 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 #include "dispatch/message_buffer.h"
 
 namespace {
 
-// Compared in this order; a family replaces NotServedLegacyBody in its rows by its bodies.
+// Compared in this order.
 constexpr std::array<LegacyFunction, 18> kLegacyFunctions{{
-    {"Login", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"Logout", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"GetAccInfo", LegacyOutput::kRecordFromPointer, &NotServedLegacyBody},
-    {"GetTransInfo", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"ListMode", LegacyOutput::kTableFromArray, &NotServedLegacyBody},
-    {"ListAccount", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"Payment", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"GetPaymentInfo", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"QueryAgentList", LegacyOutput::kRecordFromArray, &NotServedLegacyBody},
-    {"AgentRequest", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"GetAgentInfo", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"GetAgentDetail", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"GetNewNotice", LegacyOutput::kTableFromArray, &NotServedLegacyBody},
-    {"GetSysInfo", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
-    {"SetAlive", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"SetConfig", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"VerifySignature", LegacyOutput::kNothing, &NotServedLegacyBody},
-    {"GetOrderStatus", LegacyOutput::kTableFromPointer, &NotServedLegacyBody},
+    {"Login", LegacyOutput::kNothing},
+    {"Logout", LegacyOutput::kNothing},
+    {"GetAccInfo", LegacyOutput::kRecordFromPointer},
+    {"GetTransInfo", LegacyOutput::kTableFromPointer},
+    {"ListMode", LegacyOutput::kTableFromArray},
+    {"ListAccount", LegacyOutput::kTableFromPointer},
+    {"Payment", LegacyOutput::kTableFromPointer},
+    {"GetPaymentInfo", LegacyOutput::kTableFromPointer},
+    {"QueryAgentList", LegacyOutput::kRecordFromArray},
+    {"AgentRequest", LegacyOutput::kNothing},
+    {"GetAgentInfo", LegacyOutput::kTableFromPointer},
+    {"GetAgentDetail", LegacyOutput::kTableFromPointer},
+    {"GetNewNotice", LegacyOutput::kTableFromArray},
+    {"GetSysInfo", LegacyOutput::kTableFromPointer},
+    {"SetAlive", LegacyOutput::kNothing},
+    {"SetConfig", LegacyOutput::kNothing},
+    {"VerifySignature", LegacyOutput::kNothing},
+    {"GetOrderStatus", LegacyOutput::kTableFromPointer},
 }};
+
+// The body of each row, by the row's index; null means NotServedLegacyBody.
+std::array<std::atomic<LegacyBody>, kLegacyFunctions.size()> g_bodies{};
+
+size_t IndexOf(const LegacyFunction& function) {
+  return static_cast<size_t>(&function - kLegacyFunctions.data());
+}
 
 }  // namespace
 
@@ -38,6 +46,18 @@ const LegacyFunction* FindLegacyFunction(const QVString& name) {
   const auto found = std::find_if(kLegacyFunctions.begin(), kLegacyFunctions.end(),
                                   [&name](const LegacyFunction& row) { return name == row.name; });
   return found == kLegacyFunctions.end() ? nullptr : &*found;
+}
+
+LegacyBody InstalledLegacyBody(const LegacyFunction& function) {
+  const LegacyBody body = g_bodies[IndexOf(function)].load();
+  return body != nullptr ? body : &NotServedLegacyBody;
+}
+
+LegacyBody SetLegacyBody(const QVString& name, LegacyBody body) {
+  const LegacyFunction* function = FindLegacyFunction(name);
+  if (function == nullptr) return nullptr;
+  const LegacyBody previous = g_bodies[IndexOf(*function)].exchange(body);
+  return previous != nullptr ? previous : &NotServedLegacyBody;
 }
 
 QVString LegacyNotServedMessage() { return "[QVSDK] This function is not served by this build."; }

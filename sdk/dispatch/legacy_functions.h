@@ -1,7 +1,7 @@
 // The fixed-argument functions of the C interface as XmlComm (data types "0" and "1") and the
-// business managers reach them by name: one row per function with its name, the form of its
-// output and its body. Each body's family installs the body in its row (legacy_functions.cpp);
-// until then the row's body answers -9 with LegacyNotServedMessage.
+// business managers reach them by name: one row per function with its name and the form of its
+// output, and the body installed for it. Each body's family installs its bodies at module start
+// (SetLegacyBody); until then a row's body answers -9 with LegacyNotServedMessage.
 //
 // A body gets one LegacyCall: the record as property-list text, the table as table text, a
 // result pointer it may set to a buffer of its own (NewResultBuffer; released with delete[] by
@@ -9,7 +9,7 @@
 // result must be refused with a message, never written past the end) and the zero-filled
 // 256-byte message buffer (message_buffer.h).
 //
-// No state beyond the constant table; any thread.
+// Threads: the installed bodies are atomic; any thread may call while another installs.
 #pragma once
 
 #include <cstddef>
@@ -42,13 +42,18 @@ enum class LegacyOutput {
 struct LegacyFunction {
   const char* name;
   LegacyOutput output;
-  LegacyBody body;
 };
 
 // The rows, in the order in which names are compared.
 std::span<const LegacyFunction> LegacyFunctions();
 // The row of the name (byte for byte), or null.
 const LegacyFunction* FindLegacyFunction(const QVString& name);
+
+// The body installed for a row of the table.
+LegacyBody InstalledLegacyBody(const LegacyFunction& function);
+// Installs the body of the named function; null puts back NotServedLegacyBody. Returns the body
+// installed before; null, installing nothing, for a name without a row.
+LegacyBody SetLegacyBody(const QVString& name, LegacyBody body);
 
 // The message of a function whose body is not part of this build.
 QVString LegacyNotServedMessage();

@@ -103,7 +103,7 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
     CopyToMessageBuffer(call.message, TranslateErrorMessage("SDK0039", false));
   } else {
     try {
-      result = function->body(call);
+      result = InstalledLegacyBody(*function)(call);
       if (result == 0 && call.resultLength > 0) {
         ReadLegacyOutput(function->output, call, record, table);
       }
