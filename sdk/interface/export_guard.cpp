@@ -1,9 +1,12 @@
 #include "interface/export_guard.h"
 
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 
-#include "interface/dispatch_pending.h"
+#include "dispatch/business_registry.h"
+#include "dispatch/error_catalogue.h"
+#include "dispatch/error_translation.h"
 #include "module/api_text.h"
 #include "module/module_startup.h"
 #include "types/t_exception.h"
@@ -14,6 +17,9 @@ constexpr int kFailed = -9;
 
 std::mutex g_loadLock;
 bool g_loaded = false;
+bool g_unloadRegistered = false;
+
+void UnloadAtExit() { UnloadModule(); }
 
 // The translated text; the text itself when the translation fails.
 std::string Translated(const std::string& text) noexcept {
@@ -53,12 +59,20 @@ bool EnsureModuleLoaded(std::string& failure) noexcept {
     try {
       CreateBusinessRegistry();
       g_loaded = true;
-      return true;
     } catch (const TException& e) {
       failure = "[QVSDK]The module could not be loaded: " + e.GetMessage();
     } catch (const std::exception& e) {
       failure = std::string("[QVSDK]The module could not be loaded: ") + e.what();
     }
+    if (!g_unloadRegistered) {
+      // The statics the tear-down reaches are made first, so that they outlive the handler. In a
+      // shared library atexit registers with the library's own handle: the handler runs when
+      // the library is unloaded, or at process exit when it never is.
+      ErrorCatalogue::GetProperty("", "");
+      RememberedAppName();
+      if (std::atexit(UnloadAtExit) == 0) g_unloadRegistered = true;
+    }
+    return g_loaded;
   } catch (...) {
     failure = "[QVSDK]The module could not be loaded.";
   }

@@ -18,8 +18,12 @@ int32_t RunExport(const char* exportName, char* message, const std::function<int
 // by this version."
 int NotServed(const char* exportName, char* message);
 
-// Load-time set-up (building the business registry): run by the entry point when the library is
-// loaded and again by the first export after a failed attempt. False with the failure's text.
+// The library's set-up, run by the first export call (and again after a failed attempt): builds
+// the business registry and registers the tear-down (UnloadModule) with this library's exit
+// handlers. It runs at the first call rather than when the library is loaded, so that every
+// static object of the library exists by then: the tear-down, registered after them, runs before
+// their destructors, both when the library is unloaded and when the process ends. Nothing runs
+// while the library loads, so nothing can fail there. False with the failure's text.
 bool EnsureModuleLoaded(std::string& failure) noexcept;
 // Tear-down when the library leaves the process: the business managers, then the module objects.
 void UnloadModule() noexcept;

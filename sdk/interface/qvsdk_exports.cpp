@@ -2,7 +2,7 @@
 // the bodies of the functions that later versions serve answer NotServed.
 #include <cstdint>
 
-#include "interface/dispatch_pending.h"
+#include "dispatch/xml_comm.h"
 #include "interface/export_guard.h"
 #include "log/framework_log.h"
 #include "module/api_text.h"
@@ -123,6 +123,8 @@ QVSDK_EXPORT int32_t XmlComm(const char* request, char** result, int32_t* result
       WriteMessageBuffer(msg, "[QVSDK]XmlComm: the request and both result pointers are required.");
       return kFailed;
     }
+    const int ready = EnsureModuleReady(false, msg);
+    if (ready != 0) return ready;
     return XmlCommImpl(request, result, resultLength, msg);
   });
 }

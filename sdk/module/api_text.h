@@ -15,19 +15,17 @@
 #include <string>
 #include <string_view>
 
+#include "dispatch/legacy_functions.h"
+#include "dispatch/message_buffer.h"
 #include "types/qv_string.h"
 
-inline constexpr size_t kMessageBufferSize = 256;
 inline constexpr size_t kTraceBufferSize = 200;
 // The size of the result arrays that callers of GetAccInfo, ListMode, ListAccount,
 // QueryAgentList and GetNewNotice pass.
-inline constexpr size_t kCallerResultArraySize = 65536;
+inline constexpr size_t kCallerResultArraySize = kLegacyResultArraySize;
 
-// The longest start of text that is at most maxBytes long and ends on a character boundary.
-std::string_view CutOnCharacterBoundary(std::string_view text, size_t maxBytes);
-
-// Writes the text, cut to kMessageBufferSize - 1 bytes, and a zero byte. A null buffer is left
-// alone.
+// Writes the text, cut to kMessageBufferSize - 1 bytes (CopyToMessageBuffer), and a zero byte.
+// A null buffer is left alone.
 void WriteMessageBuffer(char* buffer, std::string_view text);
 // The same for a trace buffer (kTraceBufferSize - 1 bytes).
 void WriteTraceBuffer(char* buffer, std::string_view text);

@@ -9,12 +9,14 @@
 #include "bindings/gdm.h"
 #include "bindings/t_qv_com.h"
 #include "bindings/t_qv_crypt.h"
+#include "dispatch/business_registry.h"
 #include "hostcall/call_frequency.h"
 #include "hostcall/global_var.h"
 #include "log/framework_log.h"
 #include "module/api_text.h"
 #include "qvplatform/ascii.h"
 #include "system/sys_info.h"
+#include "system/sys_property_lookups.h"
 #include "system/t_sys_property.h"
 #include "types/container_codec.h"
 #include "types/t_exception.h"
@@ -43,6 +45,8 @@ std::recursive_mutex& ModuleLock() {
 }
 
 std::string g_appName = kDefaultAppName;
+// The value transforms' look-ups over g_SysProperty, installed while it exists.
+SysPropertyLookups* g_lookups = nullptr;
 std::atomic<bool> g_exemptIdentityNoted{false};
 std::atomic<bool> g_keptSessionNoted{false};
 
@@ -62,7 +66,11 @@ void Release(const CreatedObjects& created) {
   if (created.base) Delete(g_QVBase);
   if (created.com) Delete(g_QVCom);
   if (created.crypt) Delete(g_QVCrypt);
-  if (created.sysProperty) Delete(g_SysProperty);
+  if (created.sysProperty) {
+    SetTransformLookups(nullptr);
+    Delete(g_lookups);
+    Delete(g_SysProperty);
+  }
   if (created.sysInfo) Delete(g_SysInfo);
   if (created.globalVar) Delete(g_GlobalVar);
   if (created.expression) Delete(g_QVExpression);
@@ -103,6 +111,8 @@ int StartCreating(const char* name, int length, char* message, CreatedObjects& c
     if (g_SysProperty == nullptr) {
       g_SysProperty = new TSysProperty(appName);
       created.sysProperty = true;
+      g_lookups = new SysPropertyLookups(*g_SysProperty);
+      SetTransformLookups(g_lookups);
     }
     if (g_SysInfo == nullptr) {
       g_SysInfo = new SysInfo();

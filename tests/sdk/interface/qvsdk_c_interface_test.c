@@ -410,7 +410,7 @@ static void TestMalformedPacket(void) {
     CHECK(msg[0] != '\0');
     CHECK(strlen(msg) < QVSDK_MESSAGE_SIZE);
     CHECK(length == -1);
-    CHECK(text == (char*)0x1);
+    CHECK(text == (char*)0x1 || text == NULL); /* no response handed out */
   }
   char* text = NULL;
   int32_t length = 0;
