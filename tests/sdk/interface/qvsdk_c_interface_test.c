@@ -455,9 +455,24 @@ static void TestThreads(void) {
   }
 }
 
-int main(void) {
+/* With the argument "threads" only the start and the requests of several threads at once run
+ * (the test labelled concurrency, which the ThreadSanitizer build runs too). */
+int main(int argc, char** argv) {
   BuildInstallation();
   LoadModule();
+  if (argc > 1 && strcmp(argv[1], "threads") == 0) {
+    char msg[QVSDK_MESSAGE_SIZE];
+    CHECK(g_sdk.init("QvSdk", 5, msg) == 0);
+    BindComDouble();
+    TestThreads();
+    RemoveInstallation();
+    if (g_failures != 0) {
+      fprintf(stderr, "%d check(s) failed\n", g_failures);
+      return 1;
+    }
+    printf("all checks passed\n");
+    return 0;
+  }
   TestTraceLogBeforeStart();
   TestFreeBuffer();
   TestInit();
