@@ -1,0 +1,12 @@
+// The factory table of the business managers, in creation order. Each manager's family adds its
+// row here, for example {"AccMgr", &NewBusiness<AccMgr>}; the union of the managers' names must
+// not hold a name twice.
+#include <vector>
+
+#include "dispatch/business_registry.h"
+
+std::span<const BusinessFactory> BusinessFactories() {
+  static const std::vector<BusinessFactory> rows{
+  };
+  return rows;
+}

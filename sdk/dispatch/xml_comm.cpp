@@ -1,0 +1,169 @@
+#include "dispatch/xml_comm.h"
+
+#include <cstring>
+#include <memory>
+
+#include "common/common_helpers.h"
+#include "dispatch/business_registry.h"
+#include "dispatch/default_business.h"
+#include "dispatch/error_translation.h"
+#include "dispatch/legacy_functions.h"
+#include "dispatch/message_buffer.h"
+#include "dispatch/request_flow_engine.h"
+#include "hostcall/result_buffer.h"
+#include "packets/packet_encoding.h"
+#include "packets/request_packet_reader.h"
+#include "packets/response_packet_writer.h"
+#include "types/str_util.h"
+#include "types/t_exception.h"
+
+namespace {
+
+constexpr char kInfoSection[] = "INFO";
+constexpr char kSummarySection[] = "SUMMARY";
+constexpr char kDetailSection[] = "DETAIL";
+constexpr char kFunctionField[] = "FUNNAM";
+constexpr char kDataTypeField[] = "DATTYP";
+constexpr char kResultField[] = "RETCOD";
+constexpr char kErrorField[] = "ERRMSG";
+constexpr char kRecordSeparator[] = " ;";
+
+// The reader's coded messages in the active language; coded when no language is available, so
+// that the reader's own detail is never replaced by a charset failure.
+QVString RenderPacketMessage(const QVString& coded) {
+  try {
+    return LocalizeMessage(coded, false);
+  } catch (const TException&) {
+    return coded;
+  }
+}
+
+QVString Translated(const QVString& error) {
+  return error.empty() ? error : TranslateErrorMessage(error, false);
+}
+
+// Data types "0" and "1": the fixed-argument function named by the request.
+int RunLegacyRequest(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
+                     QVString& error) {
+  QVProperty record = request.GetProperty(kSummarySection, 0);
+  QVPropertyVector table = request.GetVecProperty(kDetailSection);
+  const int result = CallLegacyFunction(name, record, table, error);
+  if (!record.empty()) response.PutProperty(kSummarySection, record, 0);
+  if (!table.empty()) response.SetVecProperty(kDetailSection, table);
+  return result;
+}
+
+// Data type "2": the request's flow, else its manager, else DefaultBusiness.
+int RunDefinedRequest(const QVString& name, QVIniPlus& request, QVIniPlus& response,
+                      QVString& error) {
+  RequestFlowEngine& engine = CurrentRequestFlowEngine();
+  if (engine.EnsureDefinitionFile(name)) {
+    return engine.RunRequestFlow(name, request, response, error, true);
+  }
+  CreateBusinessRegistry();
+  BaseBusiness* manager = FindBusiness(name);
+  if (manager == nullptr) manager = &TheDefaultBusiness();
+  return manager->Execute(name, request, response, error);
+}
+
+// Reads the output of a legacy body as its row says.
+void ReadLegacyOutput(LegacyOutput output, const LegacyCall& call, QVProperty& record,
+                      QVPropertyVector& table) {
+  const bool fromArray =
+      output == LegacyOutput::kRecordFromArray || output == LegacyOutput::kTableFromArray;
+  const char* source = fromArray ? call.resultArray : call.resultPointer;
+  if (source == nullptr) return;
+  // The array holds a zero-terminated text; the pointer's buffer its stated length.
+  const QVString text = fromArray ? QVString(source, strnlen(source, kLegacyResultArraySize))
+                                  : QVString(source, static_cast<size_t>(call.resultLength));
+  if (output == LegacyOutput::kRecordFromPointer || output == LegacyOutput::kRecordFromArray) {
+    record.FromString(text);
+  } else {
+    table.FromString(text);
+  }
+}
+
+}  // namespace
+
+int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVector& table,
+                       QVString& error) {
+  auto message = std::make_unique<char[]>(kMessageBufferSize);
+  auto resultArray = std::make_unique<char[]>(kLegacyResultArraySize);
+  LegacyCall call;
+  call.argument = record.ToString(kRecordSeparator, false, true);
+  call.detail = table.ToString("\r\n");
+  call.message = message.get();
+  call.resultArray = resultArray.get();
+  record.clear();
+  table.clear();
+
+  int result = -9;
+  const LegacyFunction* function = FindLegacyFunction(name);
+  if (function == nullptr) {
+    CopyToMessageBuffer(call.message, TranslateErrorMessage("SDK0039", false));
+  } else {
+    try {
+      result = InstalledLegacyBody(*function)(call);
+      if (result == 0 && call.resultLength > 0) {
+        ReadLegacyOutput(function->output, call, record, table);
+      }
+    } catch (...) {
+      delete[] call.resultPointer;
+      throw;
+    }
+  }
+  error = QVString(call.message);
+  delete[] call.resultPointer;
+  return result;
+}
+
+int XmlCommImpl(const char* request, char** result, int* resultLength, QVString& message) {
+  message.clear();
+  if (result != nullptr) *result = nullptr;
+  try {
+    if (result == nullptr || resultLength == nullptr) {
+      throw TException("[XmlComm] The result pointer or the result length is missing.");
+    }
+    QVIniPlus packet;
+    int encoding = kPacketEncodingGbk;
+    QVString readError;
+    if (!ParseRequestXml(QVString(request), packet, encoding, readError, &RenderPacketMessage)) {
+      throw TException(readError);
+    }
+    QVProperty info = packet.GetProperty(kInfoSection, 0);
+    const QVString name = info.GetValue(kFunctionField);
+    const QVString dataType = info.GetValue(kDataTypeField);
+
+    QVIniPlus response;
+    QVString error;
+    int code = 0;
+    if (dataType == "0" || dataType == "1") {
+      code = RunLegacyRequest(name, packet, response, error);
+    } else if (dataType == "2") {
+      code = RunDefinedRequest(name, packet, response, error);
+    }
+    error = Translated(error);
+    message = error;
+
+    info[kResultField] = StrUtil::ToString(code);
+    info[kErrorField] = error;
+    response.PutProperty(kInfoSection, info, 0);
+    const QVString xml = PacketToXml(response, encoding == kPacketEncodingBig5,
+                                     encoding == kPacketEncodingUtf8);
+    char* buffer = nullptr;
+    const int length = NewResultBuffer(buffer, xml);
+    *result = buffer;
+    *resultLength = length;
+    return 0;
+  } catch (const TException& e) {
+    message = e.GetMessage();
+    return -9;
+  }
+}
+
+int XmlCommImpl(const char* request, char** result, int* resultLength, char* message) {
+  QVString text;
+  const int code = XmlCommImpl(request, result, resultLength, text);
+  CopyToMessageBuffer(message, text);
+  return code;
+}

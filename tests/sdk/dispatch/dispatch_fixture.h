@@ -1,0 +1,66 @@
+// The fixture of the dispatch tests: the host-call fixture (QVCom double, table-backed
+// definitions and language layer, user ALICE logged in) with an empty business registry built,
+// the messages the dispatch reports, and a helper that runs one XmlComm call and frees its
+// response.
+#pragma once
+
+#include <string>
+
+#include "dispatch/business_registry.h"
+#include "dispatch/xml_comm.h"
+#include "hostcall/host_call_fixture.h"
+#include "types/qv_string.h"
+
+namespace dispatch_test {
+
+// What one XmlComm call gave.
+struct XmlCommOutcome {
+  int result = 0;
+  std::string response;  // empty when none came back
+  bool responseReturned = false;
+  std::string message;
+};
+
+inline XmlCommOutcome RunXmlComm(const std::string& request) {
+  XmlCommOutcome outcome;
+  char* result = nullptr;
+  int length = -1;
+  char message[256] = {};
+  outcome.result = XmlCommImpl(request.c_str(), &result, &length, message);
+  outcome.message = message;
+  if (result != nullptr) {
+    outcome.responseReturned = true;
+    outcome.response.assign(result, static_cast<size_t>(length));
+    delete[] result;  // as the module's FreeBuffer releases it
+  }
+  return outcome;
+}
+
+// A request packet in GBK with the INFO fields and the given sections' XML.
+inline std::string Packet(const std::string& function, const std::string& dataType,
+                          const std::string& sections = "",
+                          const std::string& encoding = "GBK") {
+  return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><ZRTSDKPGK><INFO><FUNNAM>" +
+         function + "</FUNNAM><DATTYP>" + dataType + "</DATTYP><LGNNAM>ALICE</LGNNAM></INFO>" +
+         sections + "</ZRTSDKPGK>";
+}
+
+class DispatchFixture : public hostcall_test::HostCallFixture {
+ protected:
+  DispatchFixture() {
+    DestroyBusinessRegistry();
+    CreateBusinessRegistry();
+    layer_->AddMessage("QVCN040", "The request definition cannot be read");
+    layer_->AddMessage("QVCN041", "The request is not defined");
+    layer_->AddMessage("SDK0039", "Unknown function");
+  }
+  ~DispatchFixture() override { DestroyBusinessRegistry(); }
+
+  // A host transaction with a definition row whose ndcert is the given value.
+  void DefineWithCertificate(const QVString& code, const QVString& ndcert) {
+    Define(code);
+    definitions_.requests[code][0]["ndcert"] = ndcert;
+  }
+};
+
+}  // namespace dispatch_test
