@@ -46,9 +46,8 @@ int PassThrough(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVSt
 
 int PassThroughPaged(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error,
                      const QVString& section, const QVString& keyField, bool check) {
-  return FinishPassThrough(code, reply,
-                           EasyCommPaged(code, request, reply, section, keyField, "", check),
-                           error);
+  return FinishPassThrough(
+      code, reply, EasyCommPaged(code, request, reply, section, keyField, "", check), error);
 }
 
 bool FilterOutputInterfaces(const QVString& code, QVIniPlus& reply) {
