@@ -2,6 +2,7 @@
 
 #include "bindings/t_qv_crypt.h"
 #include "config/t_ini.h"
+#include "system/t_sys_property.h"
 #include "types/shared_constants.h"
 #include "types/t_exception.h"
 
@@ -12,6 +13,10 @@ constexpr char kUnreadableTableId[] = "QVFR040";
 }  // namespace
 
 void LoadFieldDefinitionFile(const std::string& path, TIni& ini) {
+  if (g_SysProperty != nullptr) {
+    g_SysProperty->LoadEncryptIni(path, ini);  // raises QVFR040 itself, after dropping the list
+    return;
+  }
   ini.Clear();
   if (g_QVCrypt == nullptr || !g_QVCrypt->LoadEncryptIni(path, ini)) {
     ini.Clear();

@@ -84,8 +84,8 @@ QVString LookupBusinessModeAnyStep(const QVString& businessCode, const QVString&
   return FindFirst(businessCode, "MODALS", alias, "BUSMOD", false);
 }
 
-bool ResolveBusinessMode(QVIniPlus& request, const QVString& section,
-                         const QVString& businessCode, QVString& error) {
+bool ResolveBusinessMode(QVIniPlus& request, const QVString& section, const QVString& businessCode,
+                         QVString& error) {
   return Resolve(request, section, businessCode, error, LookupBusinessMode);
 }
 

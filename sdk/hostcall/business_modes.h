@@ -31,8 +31,8 @@ QVString LookupBusinessModeAnyStep(const QVString& businessCode, const QVString&
 // False with the message id in error, and the request untouched: "SDKBP01" when the record gives
 // neither BUSMOD nor MODALS (or the section is missing or empty), "SDKCM01" when the business
 // code is empty, "SDKCM02" when the alias names no mode. error is written only on failure.
-bool ResolveBusinessMode(QVIniPlus& request, const QVString& section,
-                         const QVString& businessCode, QVString& error);
+bool ResolveBusinessMode(QVIniPlus& request, const QVString& section, const QVString& businessCode,
+                         QVString& error);
 // The same with LookupBusinessModeAnyStep.
 bool ResolveBusinessModeAnyStep(QVIniPlus& request, const QVString& section,
                                 const QVString& businessCode, QVString& error);

@@ -28,15 +28,7 @@ std::array<std::atomic<uint32_t>, kFrequencyTypeCount> g_minimumIntervals{};
 
 bool IsKnownType(int type) { return type >= 0 && type < kFrequencyTypeCount; }
 
-// The store's texts read as empty when the store holds nothing for them.
-std::string StoredAppName() {
-  try {
-    return TBaseInfo().GetAppName();
-  } catch (...) {
-    return std::string();
-  }
-}
-
+// The store's login name; empty when the store holds none.
 std::string StoredLoginName() {
   try {
     return TUserInfo().GetLoginName();
@@ -56,6 +48,14 @@ FrequencyTable& Table() {
 }
 
 }  // namespace
+
+bool IsExemptApplication() {
+  try {
+    return TBaseInfo().GetAppName() == kExemptAppName;
+  } catch (...) {
+    return false;
+  }
+}
 
 const FrequencyClock& CurrentFrequencyClock() {
   const FrequencyClock* clock = g_clock.load();
@@ -89,7 +89,7 @@ bool CFrequency::Check(int type) {
     elapsed = now >= last ? now - last : 0;
   }
   if (elapsed >= minimum) return true;
-  if (StoredAppName() == kExemptAppName) return true;
+  if (IsExemptApplication()) return true;
   if (ReadOption(kCheckFreqSilentOption).UpperCase() == "TRUE") {
     clock.Sleep(minimum - elapsed);
     return true;

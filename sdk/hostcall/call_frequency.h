@@ -38,6 +38,10 @@ inline constexpr char kCheckFreqSilentOption[] = "CheckFreqSlient";
 // The application name that is never limited.
 inline constexpr char kExemptAppName[] = "QuayView";
 
+// Whether the store's application name (SYS:BASE:APPNAM) is exactly kExemptAppName; false when
+// the store holds none.
+bool IsExemptApplication();
+
 // The time source of the limits: milliseconds of a monotonic clock, and a wait on the calling
 // thread. The default is the platform's tick (platform::TickCount64) and a real sleep.
 class FrequencyClock {

@@ -80,19 +80,16 @@ void LoadFrequencyConfig(TGlobalVar& global) {
 
   TextMap intervals;
   if (!ReadCallFrequencyFile(intervals)) {
-    intervals = WithSysProperty([](TSysProperty& property) {
-      return property.GetSysParam(std::string("QVSDK"));
-    });
+    intervals = WithSysProperty(
+        [](TSysProperty& property) { return property.GetSysParam(std::string("QVSDK")); });
   }
 
-  global.SetNoticeParams(WithSysProperty([](TSysProperty& property) {
-    return property.GetSysParam(std::string("QVSDK-NOTICE"));
-  }));
+  global.SetNoticeParams(WithSysProperty(
+      [](TSysProperty& property) { return property.GetSysParam(std::string("QVSDK-NOTICE")); }));
 
   std::string signedText;
   WithSysProperty([&](TSysProperty& property) {
-    return property.LoadEncryptStream(TLocalFile().GetPropDir() + kSignedCodesFileName,
-                                      signedText);
+    return property.LoadEncryptStream(TLocalFile().GetPropDir() + kSignedCodesFileName, signedText);
   });
   CodecRecord signedCodes;
   StringToMap(signedText, signedCodes, "\n");

@@ -10,21 +10,12 @@
 #include "packets/transform_registry.h"
 #include "qvplatform/log.h"
 #include "qvplatform/settings.h"
-#include "system/t_base_info.h"
 #include "types/t_exception.h"
 
 namespace {
 
 // The text of a standard exception that is not a TException.
 QVString StandardFailure(const std::exception& e) { return QVString("[EasyComm]") + e.what(); }
-
-bool IsExemptApplication() {
-  try {
-    return TBaseInfo().GetAppName() == kExemptAppName;
-  } catch (const TException&) {
-    return false;
-  }
-}
 
 TQVCom& Com() {
   TQVCom* com = g_QVCom;
@@ -59,17 +50,16 @@ bool AsksToContinue(const QVIniPlus& exchange) {
 
 // The request of a continued exchange: the exchange's records of the sections that the request
 // had at the start, when it returned at least one record of them.
-void RebuildRequest(QVIniPlus& request, const QVStringVector& sections,
-                    const QVIniPlus& exchange) {
+void RebuildRequest(QVIniPlus& request, const QVStringVector& sections, const QVIniPlus& exchange) {
   request.clear();
   for (size_t i = 0; i < sections.size(); ++i) {
     const QVString& name = sections[i];
-    if (exchange.GetSectionSize(name) > 0) request.SetVecProperty(name, exchange.GetVecProperty(name));
+    if (exchange.GetSectionSize(name) > 0)
+      request.SetVecProperty(name, exchange.GetVecProperty(name));
   }
 }
 
-QVString ContinuedExchanges(int mode, const QVString& code, QVIniPlus& request,
-                            QVIniPlus& reply) {
+QVString ContinuedExchanges(int mode, const QVString& code, QVIniPlus& request, QVIniPlus& reply) {
   const QVString refused = PrepareRequest(code, request);
   if (!refused.empty()) return refused;
   const QVStringVector sections = request.GetSectionNames();
@@ -188,8 +178,8 @@ int64_t HostCallExchangeLimit() {
 }
 
 QVString ExchangeLimitMessage(const QVString& code, int64_t limit) {
-  return "[EasyComm]The host asked for more than " + std::to_string(limit) +
-         " exchanges of " + code + ".";
+  return "[EasyComm]The host asked for more than " + std::to_string(limit) + " exchanges of " +
+         code + ".";
 }
 
 QVString RepeatedKeyMessage(const QVString& code) {

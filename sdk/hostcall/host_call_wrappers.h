@@ -9,15 +9,14 @@
 //   paging, the reply's host values turned into display texts (TransformResponsePacket) and, with
 //   the check flag, the frequency stamp.
 //
-// | wrapper           | mode      | exchanges                                  | stamp              |
-// | EasyCommMode      | caller's  | continued while CLTDALCOD.DALCOD is "Y"    | after success      |
-// | EasyComm          | 2002      | as EasyCommMode                            | after success      |
-// | EasyCommOnceMode  | caller's  | one; the reply replaced                    | after success      |
-// | EasyCommOnce      | 2002      | as EasyCommOnceMode                        | after success      |
-// | EasyCommPaged     | 2002      | one per page; key written before each one, | after every end    |
-// |                   |           | empty before the first                     | past the check     |
-// | EasyCommPagedNext | 2002      | one per page; the caller's key first, the  | as EasyCommPaged   |
-// |                   |           | page's key written after each page         |                    |
+// - EasyCommMode (the caller's mode) and EasyComm (2002): exchanges continued while the reply's
+//   CLTDALCOD.DALCOD is "Y"; stamped after success.
+// - EasyCommOnceMode (the caller's mode) and EasyCommOnce (2002): one exchange whose reply
+//   replaces the caller's; stamped after success.
+// - EasyCommPaged (2002): one exchange per page, the key written into the request before each
+//   one (empty before the first); stamped however the call ended once the check passed.
+// - EasyCommPagedNext (2002): as EasyCommPaged, but the first exchange sends the caller's keys
+//   and each page's keys are written after it.
 //
 // Continuation: each exchange's reply is appended to the caller's reply (QVIniPlus::Add, the
 // CLTDALCOD section too); before a continued exchange the request is rebuilt from the reply's

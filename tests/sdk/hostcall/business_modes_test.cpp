@@ -1,11 +1,12 @@
 // Business-mode look-ups over the user's table under SYS:USER:VPAUTY, the completion of a request
 // section, and the module's options.
+#include "hostcall/business_modes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host_call_fixture.h"
-#include "hostcall/business_modes.h"
 #include "hostcall/module_options.h"
 
 namespace {
@@ -65,9 +66,9 @@ TEST_F(BusinessModesTest, ResolvingCompletesTheSectionOrNamesTheFailure) {
     QVIniPlus request = Request(c.busmod, c.modals);
     const QVIniPlus before = request;
     QVString error = "untouched";
-    const bool resolved =
-        c.anyStep ? ResolveBusinessModeAnyStep(request, "NTOPRMODX", c.code, error)
-                  : ResolveBusinessMode(request, "NTOPRMODX", c.code, error);
+    const bool resolved = c.anyStep
+                              ? ResolveBusinessModeAnyStep(request, "NTOPRMODX", c.code, error)
+                              : ResolveBusinessMode(request, "NTOPRMODX", c.code, error);
     EXPECT_EQ(resolved, c.error.empty());
     if (c.error.empty()) {
       EXPECT_EQ(error, "untouched");

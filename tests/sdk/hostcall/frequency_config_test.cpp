@@ -1,6 +1,8 @@
 // LoadFrequencyConfig: the intervals from the enciphered CallFrequency.ini or from the system
 // parameters, the signed codes of SIGNEDPRID.TXT, the notice parameters, the finance formats and
 // the server clock of a logged-in user.
+#include "hostcall/frequency_config.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "config/t_ini.h"
 #include "host_call_fixture.h"
-#include "hostcall/frequency_config.h"
 #include "system/t_local_file.h"
 #include "system/t_sys_property.h"
 #include "text/file_utils.h"
@@ -21,8 +22,8 @@ using qvtest::qvcom_entry::kGetSvrDateTime;
 class FrequencyConfigTest : public hostcall_test::HostCallFixture {
  protected:
   FrequencyConfigTest() {
-    sysDir_ = std::filesystem::path(env_.propDir()).parent_path().parent_path().string() +
-              "/SysData/";
+    sysDir_ =
+        std::filesystem::path(env_.propDir()).parent_path().parent_path().string() + "/SysData/";
     std::filesystem::create_directories(sysDir_);
     TLocalFile().SetAbsSysDir(sysDir_);
     g_SysProperty = new TSysProperty("QvSdk");
@@ -41,8 +42,8 @@ class FrequencyConfigTest : public hostcall_test::HostCallFixture {
   }
 
   void WriteCallFrequencyFile(const std::string& iniText) {
-    ASSERT_TRUE(WriteBinaryFile(sysDir_ + kCallFrequencyFileName,
-                                g_QVCrypt->EncodeRC4Base64(iniText)));
+    ASSERT_TRUE(
+        WriteBinaryFile(sysDir_ + kCallFrequencyFileName, g_QVCrypt->EncodeRC4Base64(iniText)));
   }
   void WriteSignedCodes(const std::string& text) {
     ASSERT_TRUE(g_QVCrypt->SaveEncryptStream(env_.propDir() + kSignedCodesFileName, text));
@@ -52,8 +53,9 @@ class FrequencyConfigTest : public hostcall_test::HostCallFixture {
 };
 
 TEST_F(FrequencyConfigTest, TheFileGivesTheIntervalsInDecimalOrHexadecimal) {
-  WriteCallFrequencyFile("[QVSDK]\r\nMIN_TIME_QRY=0x3E8\r\nMIN_TIME_OPR=1000\r\n"
-                         "MIN_TIME_NTI=-5\r\n[OTHER]\r\nMIN_TIME_QRY=9\r\n");
+  WriteCallFrequencyFile(
+      "[QVSDK]\r\nMIN_TIME_QRY=0x3E8\r\nMIN_TIME_OPR=1000\r\n"
+      "MIN_TIME_NTI=-5\r\n[OTHER]\r\nMIN_TIME_QRY=9\r\n");
   LoadFrequencyConfig(*g_GlobalVar);
   EXPECT_EQ(GetMinimumInterval(FREQ_QUERY), 1000u);
   EXPECT_EQ(GetMinimumInterval(FREQ_OPERATE), 1000u);

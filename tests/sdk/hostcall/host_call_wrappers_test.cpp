@@ -1,13 +1,14 @@
 // The host-call wrappers against the QVCom double: continuation over several exchanges, paging,
 // the exchange bound and the repeated resume key, the frequency check and stamp around the call,
 // the field check and host failures returned as text. Golden record texts pin what is sent.
+#include "hostcall/host_call_wrappers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host_call_fixture.h"
-#include "hostcall/host_call_wrappers.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ class HostCallWrappersTest : public hostcall_test::HostCallFixture {
 
 TEST_F(HostCallWrappersTest, AContinuedQueryCollectsTheRepliesOfEveryExchange) {
   com_.On(kComm, "NTQACINF")
-      .Reply("[CLTDALCOD]\r\nDALCOD=Y\r\n[NTQACINFX]\r\nACCNBR=1 ;CONKEY=K1\r\n"
-             "[NTQACINFZ]\r\nBAL=10\r\n")
-      .Reply("[CLTDALCOD]\r\nDALCOD=Y\r\n[NTQACINFX]\r\nACCNBR=1 ;CONKEY=K2\r\n"
-             "[NTQACINFZ]\r\nBAL=20\r\n[OTHERZ]\r\nX=1\r\n")
+      .Reply(
+          "[CLTDALCOD]\r\nDALCOD=Y\r\n[NTQACINFX]\r\nACCNBR=1 ;CONKEY=K1\r\n"
+          "[NTQACINFZ]\r\nBAL=10\r\n")
+      .Reply(
+          "[CLTDALCOD]\r\nDALCOD=Y\r\n[NTQACINFX]\r\nACCNBR=1 ;CONKEY=K2\r\n"
+          "[NTQACINFZ]\r\nBAL=20\r\n[OTHERZ]\r\nX=1\r\n")
       .Reply("[CLTDALCOD]\r\nDALCOD=N\r\n[NTQACINFZ]\r\nBAL=30\r\n");
   QVIniPlus request;
   request.PutField("NTQACINFX", "ACCNBR", "1", 0);
@@ -150,8 +153,7 @@ TEST_F(HostCallWrappersTest, APagedQueryOnARequestWithoutTheSectionSendsTheKeysA
   com_.On(kComm, "NTQRYSTY").Reply(Page("N=1", ""));
   QVIniPlus request;
   QVIniPlus reply;
-  EXPECT_EQ(EasyCommPaged("NTQRYSTY", request, reply, "NTQRYSTYY", "CONKEY", "CONSEQ", false),
-            "");
+  EXPECT_EQ(EasyCommPaged("NTQRYSTY", request, reply, "NTQRYSTYY", "CONKEY", "CONSEQ", false), "");
   EXPECT_EQ(SentTexts(), std::vector<std::string>{"[NTQRYSTYY]\r\nCONKEY= ;CONSEQ=\r\n"});
 }
 

@@ -1,0 +1,42 @@
+# The C interface's tests: a program written in C (qvsdk_c_interface_test.c) that loads
+# libQVSDK.so (the variant with a test manager) by its path from a temporary installation of the built gdm and QVCrypt, the QVBase
+# and QVCom doubles, the resource databases and a resource.fld with the test request definitions.
+set(_qv_iface_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_qv_iface_out ${CMAKE_BINARY_DIR}/tests/sdk_interface)
+file(MAKE_DIRECTORY ${_qv_iface_out})
+
+set(_qv_iface_fld ${_qv_iface_out}/resource.fld)
+add_custom_command(OUTPUT ${_qv_iface_fld}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:qv_resource_db>
+          ${_qv_iface_fld} ${PROJECT_SOURCE_DIR}/resources/schema/resource_fld.sql
+          rows:sfreqdef:${_qv_iface_dir}/fixtures/sfreqdef.tsv
+  DEPENDS qv_resource_db ${PROJECT_SOURCE_DIR}/resources/schema/resource_fld.sql
+          ${_qv_iface_dir}/fixtures/sfreqdef.tsv
+  COMMENT "Building the C interface tests' resource.fld"
+  VERBATIM)
+add_custom_target(sdk_interface_test_data DEPENDS ${_qv_iface_fld})
+
+# The module with one more manager, "QvTestEcho" (test_echo_business.cpp).
+qv_add_qvsdk_module(qv_test_qvsdk_echo
+  OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/modules/qvsdk_echo
+  SOURCES ${_qv_iface_dir}/test_echo_business.cpp)
+
+add_executable(sdk_interface_c_test ${_qv_iface_dir}/qvsdk_c_interface_test.c)
+set_target_properties(sdk_interface_c_test PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+target_link_libraries(sdk_interface_c_test PRIVATE qvsdk_api qvcom_double_control
+                                                   Threads::Threads ${CMAKE_DL_LIBS})
+add_dependencies(sdk_interface_c_test qv_test_qvsdk_echo gdm QVCrypt qv_test_qvcom_double
+                 qv_test_qvbase_double_whole resource_data sdk_interface_test_data)
+target_compile_definitions(sdk_interface_c_test PRIVATE
+  QV_QVSDK_MODULE="$<TARGET_FILE:qv_test_qvsdk_echo>"
+  QV_GDM_MODULE="$<TARGET_FILE:gdm>"
+  QV_QVCRYPT_MODULE="$<TARGET_FILE:QVCrypt>"
+  QV_QVCOM_DOUBLE="$<TARGET_FILE:qv_test_qvcom_double>"
+  QV_QVBASE_DOUBLE="$<TARGET_FILE:qv_test_qvbase_double_whole>"
+  QV_SYSDATA_DIR="${QV_SYSDATA_DIR}"
+  QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
+add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
+add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
+set_tests_properties(sdk_interface_c_concurrency_test PROPERTIES LABELS concurrency)
+add_dependencies(concurrency_tests sdk_interface_c_test)

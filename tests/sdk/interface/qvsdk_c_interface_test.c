@@ -1,0 +1,497 @@
+/* The C interface of QVSDK as an outside application sees it: this program, written in C, builds
+ * a temporary installation (the built gdm and QVCrypt, the QVBase and QVCom doubles, the
+ * resource databases with test request definitions, a registry folder naming the installation),
+ * loads libQVSDK.so by its path and calls its exports by name.
+ *
+ * The paths of the built modules and data come as compile definitions (interface_tests.cmake).
+ * Exit status 0 when every check held; each failed check is reported on standard error. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <pthread.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "qvcom_double_control.h"
+#include "qvsdk/qvsdk.h"
+
+static int g_failures = 0;
+
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
+      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      ++g_failures;                                                           \
+    }                                                                         \
+  } while (0)
+
+#define CHECK_TEXT(text, expected)                                                      \
+  do {                                                                                  \
+    const char* actual_ = (text);                                                       \
+    if (actual_ == NULL || strstr(actual_, (expected)) == NULL) {                       \
+      fprintf(stderr, "%s:%d: \"%s\" does not hold \"%s\"\n", __FILE__, __LINE__,      \
+              actual_ != NULL ? actual_ : "(null)", (expected));                        \
+      ++g_failures;                                                                     \
+    }                                                                                   \
+  } while (0)
+
+/* ---- The temporary installation ------------------------------------------------------------ */
+
+static char g_root[256];
+static char g_install[320];
+
+static void Fatal(const char* what) {
+  fprintf(stderr, "set-up failed: %s (%s)\n", what, strerror(errno));
+  exit(2);
+}
+
+static void JoinPath(char* out, size_t size, const char* folder, const char* name) {
+  if ((size_t)snprintf(out, size, "%s%s", folder, name) >= size) Fatal("path too long");
+}
+
+static void MakeFolder(const char* path) {
+  if (mkdir(path, 0700) != 0 && errno != EEXIST) Fatal(path);
+}
+
+static void CopyFile(const char* from, const char* to) {
+  FILE* in = fopen(from, "rb");
+  if (in == NULL) Fatal(from);
+  FILE* out = fopen(to, "wb");
+  if (out == NULL) Fatal(to);
+  char block[65536];
+  size_t count;
+  while ((count = fread(block, 1, sizeof block, in)) > 0) {
+    if (fwrite(block, 1, count, out) != count) Fatal(to);
+  }
+  fclose(in);
+  if (fclose(out) != 0) Fatal(to);
+}
+
+static void WriteText(const char* path, const char* text) {
+  FILE* out = fopen(path, "wb");
+  if (out == NULL) Fatal(path);
+  fputs(text, out);
+  if (fclose(out) != 0) Fatal(path);
+  chmod(path, 0600);
+}
+
+static void BuildInstallation(void) {
+  char path[512];
+  char text[1024];
+  snprintf(g_root, sizeof g_root, "/tmp/qvsdk_c_XXXXXX");
+  if (mkdtemp(g_root) == NULL) Fatal("mkdtemp");
+  snprintf(g_install, sizeof g_install, "%s/inst/", g_root);
+  MakeFolder(g_install);
+  static const char* const kFolders[] = {"Bin", "SysData", "SysProp", "Temp", "Data", "Log"};
+  for (size_t i = 0; i < sizeof kFolders / sizeof kFolders[0]; ++i) {
+    JoinPath(path, sizeof path, g_install, kFolders[i]);
+    MakeFolder(path);
+  }
+  JoinPath(path, sizeof path, g_install, "Bin/libgdm.so");
+  CopyFile(QV_GDM_MODULE, path);
+  JoinPath(path, sizeof path, g_install, "Bin/libQVCrypt.so");
+  CopyFile(QV_QVCRYPT_MODULE, path);
+  JoinPath(path, sizeof path, g_install, "Bin/libQVCom.so");
+  CopyFile(QV_QVCOM_DOUBLE, path);
+  JoinPath(path, sizeof path, g_install, "Bin/libQVBase.so");
+  CopyFile(QV_QVBASE_DOUBLE, path);
+  static const char* const kDatabases[] = {"resource.db", "resource.cli", "resource.svr",
+                                           "resource.vcl"};
+  for (size_t i = 0; i < sizeof kDatabases / sizeof kDatabases[0]; ++i) {
+    char from[512];
+    snprintf(from, sizeof from, "%s/%s", QV_SYSDATA_DIR, kDatabases[i]);
+    snprintf(path, sizeof path, "%sSysData/%s", g_install, kDatabases[i]);
+    CopyFile(from, path);
+  }
+  JoinPath(path, sizeof path, g_install, "SysData/resource.fld");
+  CopyFile(QV_TEST_RESOURCE_FLD, path);
+
+  /* The registry: machine.reg names the installation; the user's temporary folder lies inside
+   * the test's folder too. */
+  snprintf(path, sizeof path, "%s/registry", g_root);
+  MakeFolder(path);
+  setenv("QVSDK_REGISTRY_DIR", path, 1);
+  snprintf(text, sizeof text, "[SOFTWARE\\ZRT\\QvSdk\\Application]\nInstallPath=sz:%s\n",
+           g_install);
+  snprintf(path, sizeof path, "%s/registry/machine.reg", g_root);
+  WriteText(path, text);
+  snprintf(path, sizeof path, "%s/run", g_root);
+  MakeFolder(path);
+  setenv("XDG_RUNTIME_DIR", path, 1);
+}
+
+static void RemoveInstallation(void) {
+  char command[400];
+  snprintf(command, sizeof command, "rm -rf '%s'", g_root);
+  if (system(command) != 0) fprintf(stderr, "could not remove %s\n", g_root);
+}
+
+/* ---- The module's exports ------------------------------------------------------------------ */
+
+typedef int32_t (*SetConfigFn)(int32_t, char*);
+typedef int32_t (*GetAccInfoFn)(const char*, const char*, char*, int32_t*, char*);
+
+static struct {
+  void* module;
+  QvSdkInitFn init;
+  QvSdkXmlCommFn xmlComm;
+  QvSdkFreeBufferFn freeBuffer;
+  QvSdkTraceLogFn traceLog;
+  QvSdkStatusFn logout;
+  SetConfigFn setConfig;
+  GetAccInfoFn getAccInfo;
+} g_sdk;
+
+static void* Bind(const char* name) {
+  void* entry = dlsym(g_sdk.module, name);
+  if (entry == NULL) {
+    fprintf(stderr, "export %s missing\n", name);
+    exit(2);
+  }
+  return entry;
+}
+
+static void LoadModule(void) {
+  g_sdk.module = dlopen(QV_QVSDK_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (g_sdk.module == NULL) {
+    fprintf(stderr, "dlopen %s: %s\n", QV_QVSDK_MODULE, dlerror());
+    exit(2);
+  }
+  g_sdk.init = (QvSdkInitFn)Bind("Init");
+  g_sdk.xmlComm = (QvSdkXmlCommFn)Bind("XmlComm");
+  g_sdk.freeBuffer = (QvSdkFreeBufferFn)Bind("FreeBuffer");
+  g_sdk.traceLog = (QvSdkTraceLogFn)Bind("TraceLog");
+  g_sdk.logout = (QvSdkStatusFn)Bind("Logout");
+  g_sdk.setConfig = (SetConfigFn)Bind("SetConfig");
+  g_sdk.getAccInfo = (GetAccInfoFn)Bind("GetAccInfo");
+}
+
+/* The QVCom double that QVBase loaded from the installation. */
+static QvComDoubleControlFn g_com;
+
+static void BindComDouble(void) {
+  char path[512];
+  JoinPath(path, sizeof path, g_install, "Bin/libQVCom.so");
+  /* The double keeps its state for the whole process (its contract): pinned, so that QVBase's
+   * unloading at the end leaves it in place. */
+  void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD | RTLD_NODELETE);
+  if (module == NULL) {
+    fprintf(stderr, "the QVCom double is not loaded: %s\n", dlerror());
+    exit(2);
+  }
+  g_com = (QvComDoubleControlFn)dlsym(module, QV_COM_DOUBLE_CONTROL_SYMBOL);
+  if (g_com == NULL) exit(2);
+  dlclose(module);
+}
+
+static int32_t ComCommand(int32_t code, const char* entry, const char* key, const char* text,
+                          int32_t flags) {
+  QvComDoubleCommand command;
+  memset(&command, 0, sizeof command);
+  command.command = code;
+  command.entry = entry;
+  command.key = key;
+  command.text = text;
+  command.textLength = text != NULL ? (int32_t)strlen(text) : 0;
+  command.flags = flags;
+  return g_com(&command);
+}
+
+struct Exchange {
+  char entry[64];
+  char key[64];
+  char text[512];
+  int32_t mode;
+};
+
+static void ExchangeSink(void* context, int32_t field, const char* bytes, int32_t length) {
+  struct Exchange* exchange = (struct Exchange*)context;
+  char* target = NULL;
+  size_t size = 0;
+  char digits[32];
+  switch (field) {
+    case kQvComDoubleFieldEntry: target = exchange->entry; size = sizeof exchange->entry; break;
+    case kQvComDoubleFieldKey: target = exchange->key; size = sizeof exchange->key; break;
+    case kQvComDoubleFieldText: target = exchange->text; size = sizeof exchange->text; break;
+    case kQvComDoubleFieldMode: target = digits; size = sizeof digits; break;
+    default: return;
+  }
+  size_t count = (size_t)length < size - 1 ? (size_t)length : size - 1;
+  memcpy(target, bytes, count);
+  target[count] = '\0';
+  if (field == kQvComDoubleFieldMode) exchange->mode = atoi(digits);
+}
+
+/* The last exchange of the entry; 0 when it has none. */
+static int LastExchange(const char* entry, struct Exchange* found) {
+  int have = 0;
+  const int32_t count = ComCommand(kQvComDoubleRequestCount, NULL, NULL, NULL, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    struct Exchange exchange;
+    memset(&exchange, 0, sizeof exchange);
+    QvComDoubleCommand command;
+    memset(&command, 0, sizeof command);
+    command.command = kQvComDoubleGetRequest;
+    command.number = i;
+    command.sink = ExchangeSink;
+    command.sinkContext = &exchange;
+    if (g_com(&command) == 1 && strcmp(exchange.entry, entry) == 0) {
+      *found = exchange;
+      have = 1;
+    }
+  }
+  return have;
+}
+
+/* ---- Requests ------------------------------------------------------------------------------ */
+
+static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
+
+static void Packet(char* out, size_t size, const char* funnam, const char* dattyp,
+                   const char* sections) {
+  snprintf(out, size,
+           "%s<ZRTSDKPGK><INFO><FUNNAM>%s</FUNNAM><DATTYP>%s</DATTYP><LGNNAM>tester</LGNNAM>"
+           "</INFO>%s</ZRTSDKPGK>",
+           kDeclaration, funnam, dattyp, sections);
+}
+
+struct Answer {
+  int32_t result;
+  char* text;
+  int32_t length;
+  char msg[QVSDK_MESSAGE_SIZE];
+};
+
+/* One XmlComm call; the response is copied and given back through FreeBuffer at once. */
+static struct Answer Call(const char* request, char* copy, size_t copySize) {
+  struct Answer answer;
+  memset(&answer, 0, sizeof answer);
+  memset(answer.msg, 'x', sizeof answer.msg);
+  answer.result = g_sdk.xmlComm(request, &answer.text, &answer.length, answer.msg);
+  copy[0] = '\0';
+  if (answer.result == 0 && answer.text != NULL) {
+    CHECK((size_t)answer.length == strlen(answer.text));
+    snprintf(copy, copySize, "%s", answer.text);
+    char freeMsg[QVSDK_MESSAGE_SIZE];
+    CHECK(g_sdk.freeBuffer(answer.text, freeMsg) == 0);
+    CHECK(freeMsg[0] == '\0');
+  }
+  return answer;
+}
+
+/* ---- The checks ---------------------------------------------------------------------------- */
+
+static void TestTraceLogBeforeStart(void) {
+  char trace[QVSDK_TRACE_SIZE];
+  memset(trace, 'x', sizeof trace);
+  CHECK(g_sdk.traceLog(trace) == 0);
+  CHECK(trace[0] == '\0');
+  CHECK(g_sdk.traceLog(NULL) == -9);
+}
+
+static void TestInit(void) {
+  char msg[QVSDK_MESSAGE_SIZE];
+  memset(msg, 'x', sizeof msg);
+  CHECK(g_sdk.init("../etc", 6, msg) == -9);
+  CHECK_TEXT(msg, "application name");
+  CHECK(strlen(msg) < QVSDK_MESSAGE_SIZE);
+  CHECK(g_sdk.init("Qv Sdk", 6, msg) == -9);
+  /* The name is taken by its length: the bytes after it do not count. */
+  CHECK(g_sdk.init("QvSdk/../..", 5, msg) == 0);
+  CHECK(msg[0] == '\0');
+  /* A second Init on the same thread keeps the started module. */
+  CHECK(g_sdk.init(NULL, 0, msg) == 0);
+  CHECK(msg[0] == '\0');
+}
+
+static void TestNotServed(void) {
+  char msg[QVSDK_MESSAGE_SIZE];
+  CHECK(g_sdk.logout(msg) == -9);
+  CHECK_TEXT(msg, "Logout is not served");
+  CHECK(g_sdk.setConfig(3, msg) == -9);
+  CHECK_TEXT(msg, "SetConfig is not served");
+  char array[QVSDK_RESULT_ARRAY_SIZE];
+  int32_t length = -1;
+  array[0] = 'x';
+  CHECK(g_sdk.getAccInfo("branch", "account", array, &length, msg) == -9);
+  CHECK(length == -1); /* nothing written on failure */
+}
+
+static void TestFreeBuffer(void) {
+  char msg[QVSDK_MESSAGE_SIZE];
+  memset(msg, 'x', sizeof msg);
+  CHECK(g_sdk.freeBuffer(NULL, msg) == 0);
+  CHECK(msg[0] == '\0');
+}
+
+static void TestRegisteredManager(void) {
+  char request[1024];
+  char response[4096];
+  Packet(request, sizeof request, "QvTestEcho", "2", "<QVTESTX><VALUE>ping</VALUE></QVTESTX>");
+  struct Answer answer = Call(request, response, sizeof response);
+  CHECK(answer.result == 0);
+  CHECK(answer.msg[0] == '\0');
+  CHECK_TEXT(response, "<ZRTSDKPGK>");
+  CHECK_TEXT(response, "<RETCOD>0</RETCOD>");
+  CHECK_TEXT(response, "<ECHO>ping</ECHO>");
+}
+
+static void TestDefaultBusinessCertificateMode(void) {
+  ComCommand(kQvComDoubleReset, NULL, NULL, NULL, 0);
+  ComCommand(kQvComDoubleAddStep, "Comm", "QVTCERT", "[QVTCERTZ]\r\nANSWER=granted\r\n", 0);
+  ComCommand(kQvComDoubleAddStep, "Comm", "QVTLOWER", "[QVTLOWERZ]\r\nANSWER=plain\r\n", 0);
+  char request[1024];
+  char response[4096];
+  struct Exchange exchange;
+
+  Packet(request, sizeof request, "QVTCERT", "2", "<QVTCERTX><ACCNBR>123</ACCNBR></QVTCERTX>");
+  struct Answer answer = Call(request, response, sizeof response);
+  CHECK(answer.result == 0);
+  CHECK_TEXT(response, "<RETCOD>0</RETCOD>");
+  CHECK_TEXT(response, "<ANSWER>granted</ANSWER>");
+  CHECK(LastExchange("Comm", &exchange));
+  CHECK(strcmp(exchange.key, "QVTCERT") == 0);
+  CHECK(exchange.mode == 2008);
+  CHECK_TEXT(exchange.text, "ACCNBR=123");
+
+  /* ndcert "s" in lower case keeps the ordinary mode. */
+  Packet(request, sizeof request, "QVTLOWER", "2", "<QVTLOWERX><ACCNBR>1</ACCNBR></QVTLOWERX>");
+  answer = Call(request, response, sizeof response);
+  CHECK(answer.result == 0);
+  CHECK_TEXT(response, "<ANSWER>plain</ANSWER>");
+  CHECK(LastExchange("Comm", &exchange));
+  CHECK(exchange.mode == 2002);
+}
+
+static void TestUnknownName(void) {
+  ComCommand(kQvComDoubleReset, NULL, NULL, NULL, 0);
+  char request[1024];
+  char response[4096];
+  Packet(request, sizeof request, "QVTNONE", "2", "<QVTNONEX><A>1</A></QVTNONEX>");
+  struct Answer answer = Call(request, response, sizeof response);
+  CHECK(answer.result == 0);
+  CHECK(answer.msg[0] == '\0');
+  CHECK_TEXT(response, "<RETCOD>-3</RETCOD>");
+  CHECK_TEXT(response, "<LGNNAM>tester</LGNNAM>");
+  CHECK(ComCommand(kQvComDoubleRequestCount, NULL, NULL, NULL, 0) == 0); /* nothing sent */
+}
+
+static void TestLegacyLayouts(void) {
+  char request[1024];
+  char response[4096];
+  static const char* const kTypes[] = {"0", "1"};
+  for (size_t i = 0; i < 2; ++i) {
+    /* No legacy function has this name: RETCOD -9 in the RESPONSE layout, XmlComm itself 0. */
+    Packet(request, sizeof request, "getaccinfo", kTypes[i], "<SUMMARY><ACCNBR>1</ACCNBR></SUMMARY>");
+    struct Answer answer = Call(request, response, sizeof response);
+    CHECK(answer.result == 0);
+    CHECK_TEXT(response, "<RESPONSE>");
+    CHECK_TEXT(response, "<RETCOD>-9</RETCOD>");
+  }
+}
+
+static void TestMalformedPacket(void) {
+  static const char* const kBroken[] = {
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO>",
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><OTHER><INFO><FUNNAM>A</FUNNAM></INFO></OTHER>",
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>A</FUNNAM>"
+      "<DATTYP>7</DATTYP></INFO></ZRTSDKPGK>",
+      "",
+  };
+  for (size_t i = 0; i < sizeof kBroken / sizeof kBroken[0]; ++i) {
+    char* text = (char*)0x1;
+    int32_t length = -1;
+    char msg[QVSDK_MESSAGE_SIZE];
+    CHECK(g_sdk.xmlComm(kBroken[i], &text, &length, msg) == -9);
+    CHECK(msg[0] != '\0');
+    CHECK(strlen(msg) < QVSDK_MESSAGE_SIZE);
+    CHECK(length == -1);
+    CHECK(text == (char*)0x1 || text == NULL); /* no response handed out */
+  }
+  char* text = NULL;
+  int32_t length = 0;
+  char msg[QVSDK_MESSAGE_SIZE];
+  CHECK(g_sdk.xmlComm(NULL, &text, &length, msg) == -9);
+  CHECK(msg[0] != '\0');
+}
+
+static void TestTraceLogAfterStart(void) {
+  char trace[QVSDK_TRACE_SIZE];
+  CHECK(g_sdk.traceLog(trace) == 0);
+  CHECK(strlen(trace) < QVSDK_TRACE_SIZE);
+}
+
+/* Several threads send requests at once, each on its own store container. */
+enum { kThreads = 4, kRequestsPerThread = 8 };
+
+static void* RequestThread(void* unused) {
+  (void)unused;
+  char request[1024];
+  char response[4096];
+  long failures = 0;
+  for (int i = 0; i < kRequestsPerThread; ++i) {
+    Packet(request, sizeof request, i % 2 == 0 ? "QvTestEcho" : "QVTNONE", "2",
+           "<QVTESTX><VALUE>ping</VALUE></QVTESTX>");
+    struct Answer answer = Call(request, response, sizeof response);
+    if (answer.result != 0) ++failures;
+    if (strstr(response, i % 2 == 0 ? "<RETCOD>0</RETCOD>" : "<RETCOD>-3</RETCOD>") == NULL) {
+      ++failures;
+    }
+  }
+  return (void*)failures;
+}
+
+static void TestThreads(void) {
+  pthread_t threads[kThreads];
+  for (int i = 0; i < kThreads; ++i) CHECK(pthread_create(&threads[i], NULL, RequestThread, NULL) == 0);
+  for (int i = 0; i < kThreads; ++i) {
+    void* failures = NULL;
+    pthread_join(threads[i], &failures);
+    CHECK(failures == NULL);
+  }
+}
+
+/* With the argument "threads" only the start and the requests of several threads at once run
+ * (the test labelled concurrency, which the ThreadSanitizer build runs too). */
+int main(int argc, char** argv) {
+  BuildInstallation();
+  LoadModule();
+  if (argc > 1 && strcmp(argv[1], "threads") == 0) {
+    char msg[QVSDK_MESSAGE_SIZE];
+    CHECK(g_sdk.init("QvSdk", 5, msg) == 0);
+    BindComDouble();
+    TestThreads();
+    RemoveInstallation();
+    if (g_failures != 0) {
+      fprintf(stderr, "%d check(s) failed\n", g_failures);
+      return 1;
+    }
+    printf("all checks passed\n");
+    return 0;
+  }
+  TestTraceLogBeforeStart();
+  TestFreeBuffer();
+  TestInit();
+  BindComDouble();
+  TestNotServed();
+  TestRegisteredManager();
+  TestDefaultBusinessCertificateMode();
+  TestUnknownName();
+  TestLegacyLayouts();
+  TestMalformedPacket();
+  TestTraceLogAfterStart();
+  TestThreads();
+  CHECK(ComCommand(kQvComDoubleOpenBuffers, NULL, NULL, NULL, 0) == 0);
+  /* The module stays loaded until the process ends, as in an ordinary application. */
+  RemoveInstallation();
+  if (g_failures != 0) {
+    fprintf(stderr, "%d check(s) failed\n", g_failures);
+    return 1;
+  }
+  printf("all checks passed\n");
+  return 0;
+}
