@@ -24,8 +24,7 @@ using qvtest::qvcom_entry::kComm;
 class CountMgr : public BaseBusiness {
  public:
   QVString FunctionList() const override { return "Count"; }
-  int Execute(const QVString&, const QVIniPlus& request, QVIniPlus& response,
-              QVString&) override {
+  int Execute(const QVString&, const QVIniPlus& request, QVIniPlus& response, QVString&) override {
     response.PutField("OUT", "N", request.GetField("IN", "N", 0), 0);
     return 0;
   }
