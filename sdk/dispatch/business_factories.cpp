@@ -6,7 +6,6 @@
 #include "dispatch/business_registry.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
-  static const std::vector<BusinessFactory> rows{
-  };
+  static const std::vector<BusinessFactory> rows{};
   return rows;
 }

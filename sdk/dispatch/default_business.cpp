@@ -3,7 +3,6 @@
 #include "hostcall/call_frequency.h"
 #include "hostcall/host_call_definitions.h"
 #include "hostcall/host_call_wrappers.h"
-#include "system/t_base_info.h"
 #include "types/qv_property_vector.h"
 
 namespace {
@@ -18,7 +17,7 @@ QVString DefaultBusiness::FunctionList() const { return QVString(); }
 int DefaultBusiness::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                              QVString& error) {
   int mode = COMM_MODE_NORMAL;
-  if (TBaseInfo().GetAppName() != kExemptAppName) {
+  if (!IsExemptApplication()) {
     QVPropertyVector rows;
     if (HostCallDefinitions().GetRequestDefinition(name, rows) != 0) {
       error = "QVCN040";

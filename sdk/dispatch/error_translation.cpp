@@ -59,8 +59,7 @@ bool HasArgumentsMark(const std::string& text) {
 // by another digit (so "%1" is never found inside "%10"); npos when there is none.
 size_t FindPlaceholder(const std::string& text, int n, size_t from = 0) {
   const std::string mark = "%" + std::to_string(n);
-  for (size_t at = text.find(mark, from); at != std::string::npos;
-       at = text.find(mark, at + 1)) {
+  for (size_t at = text.find(mark, from); at != std::string::npos; at = text.find(mark, at + 1)) {
     const size_t end = at + mark.size();
     if (end >= text.size() || !platform::IsAsciiDigit(text[end])) return at;
   }
@@ -86,9 +85,9 @@ QVString WithCode(const std::string& code, const std::string& message, bool plai
 // text does not follow the template. first is the position of "%1" in the template.
 bool ExtractArguments(const std::string& templateText, size_t first, const std::string& rest,
                       std::vector<std::string>& arguments) {
-  size_t at = first;                        // the current placeholder in the template
-  size_t atLength = PlaceholderLength(1);   // and its length
-  ptrdiff_t shift = 0;                      // rest position minus template position
+  size_t at = first;                       // the current placeholder in the template
+  size_t atLength = PlaceholderLength(1);  // and its length
+  ptrdiff_t shift = 0;                     // rest position minus template position
   for (int n = 2;; ++n) {
     const ptrdiff_t start = static_cast<ptrdiff_t>(at) + shift;
     if (start < 0 || static_cast<size_t>(start) > rest.size()) return false;
@@ -105,8 +104,7 @@ bool ExtractArguments(const std::string& templateText, size_t first, const std::
     const size_t found = rest.find(literal, static_cast<size_t>(start));
     if (found == std::string::npos) return false;
     arguments.push_back(rest.substr(start, found - start));
-    shift += static_cast<ptrdiff_t>(arguments.back().size()) -
-             static_cast<ptrdiff_t>(atLength);
+    shift += static_cast<ptrdiff_t>(arguments.back().size()) - static_cast<ptrdiff_t>(atLength);
     at = next;
     atLength = PlaceholderLength(n);
   }

@@ -28,7 +28,8 @@ size_t WholeCharacterPrefix(std::string_view text, size_t limit) {
   const uint32_t codePage = platform::AnsiCodePage();
   size_t length = 0;
   while (length < text.size()) {
-    const size_t next = length + CharacterLength(static_cast<unsigned char>(text[length]), codePage);
+    const size_t next =
+        length + CharacterLength(static_cast<unsigned char>(text[length]), codePage);
     if (next > limit) break;
     length = next;
   }

@@ -33,8 +33,8 @@ class RequestFlowEngine {
 class NoRequestFlowEngine final : public RequestFlowEngine {
  public:
   bool EnsureDefinitionFile(const QVString& name) override;
-  int RunRequestFlow(const QVString& name, QVIniPlus& request, QVIniPlus& response,
-                     QVString& error, bool outerRequest) override;
+  int RunRequestFlow(const QVString& name, QVIniPlus& request, QVIniPlus& response, QVString& error,
+                     bool outerRequest) override;
   void ClearFlowCaches() override;
 };
 

@@ -148,8 +148,8 @@ int XmlCommImpl(const char* request, char** result, int* resultLength, QVString&
     info[kResultField] = StrUtil::ToString(code);
     info[kErrorField] = error;
     response.PutProperty(kInfoSection, info, 0);
-    const QVString xml = PacketToXml(response, encoding == kPacketEncodingBig5,
-                                     encoding == kPacketEncodingUtf8);
+    const QVString xml =
+        PacketToXml(response, encoding == kPacketEncodingBig5, encoding == kPacketEncodingUtf8);
     char* buffer = nullptr;
     const int length = NewResultBuffer(buffer, xml);
     *result = buffer;

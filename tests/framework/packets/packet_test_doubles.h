@@ -1,6 +1,7 @@
 // Table-backed doubles of the look-up interfaces of the packet units.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,7 +15,8 @@ class FakeInterfaceDefinitions : public InterfaceDefinitions {
   std::map<QVString, QVPropertyVector> requests, interfaces, fields, definitions;
   std::map<QVString, QVIni> transformParams;
   std::map<QVString, bool> failing;
-  mutable int paramLoads = 0;
+  // Counted atomically: requests of several threads load parameters at once.
+  mutable std::atomic<int> paramLoads{0};
 
   int GetRequestDefinition(const QVString& id, QVPropertyVector& rows) const override {
     if (id.empty()) return 1;

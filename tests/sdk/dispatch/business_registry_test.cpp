@@ -21,8 +21,7 @@ class ListManager : public BaseBusiness {
   explicit ListManager(std::string list) : list_(std::move(list)) {}
   ~ListManager() override { ++g_deleted; }
   QVString FunctionList() const override { return list_; }
-  int Execute(const QVString& name, const QVIniPlus&, QVIniPlus& response,
-              QVString&) override {
+  int Execute(const QVString& name, const QVIniPlus&, QVIniPlus& response, QVString&) override {
     response.PutField("OUT", "BY", list_ + "/" + name, 0);
     return 0;
   }

@@ -38,8 +38,7 @@ inline XmlCommOutcome RunXmlComm(const std::string& request) {
 
 // A request packet in GBK with the INFO fields and the given sections' XML.
 inline std::string Packet(const std::string& function, const std::string& dataType,
-                          const std::string& sections = "",
-                          const std::string& encoding = "GBK") {
+                          const std::string& sections = "", const std::string& encoding = "GBK") {
   return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><ZRTSDKPGK><INFO><FUNNAM>" +
          function + "</FUNNAM><DATTYP>" + dataType + "</DATTYP><LGNNAM>ALICE</LGNNAM></INFO>" +
          sections + "</ZRTSDKPGK>";

@@ -76,8 +76,8 @@ TEST_F(ErrorTranslationTest, TheDatabasesAnswerFirstAndTranslatedTextsStayAsThey
 
 TEST_F(ErrorTranslationTest, TextsNeitherSourceKnowsComeBackUnchanged) {
   Catalogue(kCatalogueChinese, "SDK0001", "known");
-  for (const std::string text : {"Load QVSdkErrorCode.ini failed!", "SDK01", "", "QVCN999",
-                                 "QVCN999  ;A ;B"}) {
+  for (const std::string text :
+       {"Load QVSdkErrorCode.ini failed!", "SDK01", "", "QVCN999", "QVCN999  ;A ;B"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(TranslateErrorText(text, false), text);
   }
@@ -89,8 +89,7 @@ TEST_F(ErrorTranslationTest, BeforeTheFirstLoginOnlyTheDatabasesAnswer) {
 
 TEST_F(ErrorTranslationTest, TheCatalogueFillsArgumentsForACodeTheDatabasesLack) {
   Catalogue(kCatalogueChinese, "SDK0138", "name %1 is registered twice");
-  EXPECT_EQ(TranslateErrorText("SDK0138  ;NAME", false),
-            "SDK0138: name NAME is registered twice");
+  EXPECT_EQ(TranslateErrorText("SDK0138  ;NAME", false), "SDK0138: name NAME is registered twice");
   EXPECT_EQ(TranslateErrorText("SDK0138  ;NAME", true), "name NAME is registered twice");
   // A text that ends right after "  ;" carries one empty argument.
   EXPECT_EQ(TranslateErrorText("SDK0138  ;", false), "SDK0138: name  is registered twice");

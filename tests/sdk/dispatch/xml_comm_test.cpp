@@ -249,8 +249,8 @@ TEST_F(LegacyXmlCommTest, UnknownAndUnservedFixedArgumentNames) {
 }
 
 TEST_F(XmlCommTest, APacketThatCannotBeReadGivesNoResponse) {
-  for (const std::string& text : {std::string("<ZRTSDKPGK><INFO>"), std::string(""),
-                                 Packet("Echo", "3")}) {
+  for (const std::string& text :
+       {std::string("<ZRTSDKPGK><INFO>"), std::string(""), Packet("Echo", "3")}) {
     SCOPED_TRACE(text);
     const auto outcome = RunXmlComm(text);
     EXPECT_EQ(outcome.result, -9);

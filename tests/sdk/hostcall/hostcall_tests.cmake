@@ -1,7 +1,8 @@
-# The host-call tests script the QVCom double in a temporary installation that also holds gdm and
-# the crypto library (tests/framework/bindings/qvcom_test_environment.h), with the table-backed
-# definitions and language layer of the framework's tests.
-foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests)
+# The host-call and dispatch tests script the QVCom double in a temporary installation that also
+# holds gdm and the crypto library (tests/framework/bindings/qvcom_test_environment.h), with the
+# table-backed definitions and language layer of the framework's tests.
+foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_tests
+               sdk_dispatch_concurrency_tests)
   if(TARGET ${_tests})
     add_dependencies(${_tests} gdm QVCrypt)
     target_link_libraries(${_tests} PRIVATE qvcom_double_support)
