@@ -15,3 +15,7 @@ bool BaseBusiness::Supports(const QVString& name) const {
   return std::find(names.begin(), names.end(), static_cast<const std::string&>(name)) !=
          names.end();
 }
+
+bool IsFunctionSupported(const BaseBusiness* manager, const QVString& name) {
+  return manager != nullptr && manager->Supports(name);
+}

@@ -37,3 +37,6 @@ class BaseBusiness {
 // is kept also when empty, so a list without separators gives one name and the empty list one
 // empty name.
 std::vector<std::string> SplitFunctionList(const QVString& list);
+
+// Whether a manager serves a function name: false for a null manager, else its Supports.
+bool IsFunctionSupported(const BaseBusiness* manager, const QVString& name);

@@ -83,6 +83,16 @@ TEST_F(BusinessRegistryTest, NamesAreExactAndLookUpsNeverInsert) {
   EXPECT_EQ(BusinessRegistrySize(), 2u);
 }
 
+TEST(IsFunctionSupportedTest, NullManagersServeNothingAndNamesCompareByteForByte) {
+  const AccountsMgr accounts;
+  const ListManager trailing("Pay ;");
+  EXPECT_FALSE(IsFunctionSupported(nullptr, "GetAccounts"));
+  EXPECT_TRUE(IsFunctionSupported(&accounts, "GetBalance"));
+  EXPECT_FALSE(IsFunctionSupported(&accounts, "getbalance"));
+  EXPECT_TRUE(IsFunctionSupported(&trailing, ""));  // the empty piece after the last " ;"
+  g_deleted -= 2;  // these two were never in the registry
+}
+
 TEST_F(BusinessRegistryTest, ADuplicateNameIsRefusedAndTheNamesBeforeItStay) {
   const BusinessFactory factories[] = {{"AccountsMgr", &NewBusiness<AccountsMgr>},
                                        {"ClashingMgr", &NewBusiness<ClashingMgr>},
