@@ -14,7 +14,8 @@ function(qv_add_module target)
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    LINK_DEPENDS ${_script})
+    LINK_DEPENDS ${_script}
+    INSTALL_RPATH "$ORIGIN")  # the modules of Bin find each other (libQVPlatform.so) there
   if(M_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${M_OUTPUT_NAME})
   endif()
