@@ -1,27 +1,16 @@
-// A temporary folder for the file tests of the configuration formats, removed with its content.
+// A temporary folder for the file tests of the configuration formats, removed with its content:
+// the platform tests' scratch folder, with helpers to name, write and read its files.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qv_config_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+#include "../../platform/scratch_folder.h"
 
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+class TempFolder : public platform_test::ScratchFolder {
+ public:
+  std::string File(const std::string& name) const { return path() + name; }
 
   static void Write(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -30,7 +19,4 @@ class TempFolder {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-
- private:
-  std::string path_;
 };
