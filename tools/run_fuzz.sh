@@ -6,10 +6,12 @@
 # build/fuzz/artifacts/.
 #
 #   QV_FUZZ_SECONDS  time per target (default 60)
+#   QV_FUZZ_JOBS     targets run at the same time (default 2)
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
 seconds=${QV_FUZZ_SECONDS:-60}
+jobs=${QV_FUZZ_JOBS:-2}
 out="$QV_TOP/build/fuzz"
 
 qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuzz \
@@ -18,12 +20,34 @@ qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuz
 mkdir -p "$out/artifacts"
 # The targets never touch the user's registry: their text settings come from the target itself.
 export QVSDK_REGISTRY_DIR="$out/registry"
-for target in "$out"/fuzz/*_fuzz; do
+fuzz_one() {
+  local target=$1 name corpus
   name=$(basename "$target")
-  seeds="$QV_TOP/tests/fuzz/corpus/${name%_fuzz}"
   corpus="$out/corpus/$name"
   mkdir -p "$corpus"
-  echo "fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$out/artifacts/$name-" "$corpus" "$seeds"
+  local dirs=("$corpus")
+  [ -d "$QV_TOP/tests/fuzz/corpus/${name%_fuzz}" ] && dirs+=("$QV_TOP/tests/fuzz/corpus/${name%_fuzz}")
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}" >"$out/$name.log" 2>&1; then
+    echo "fuzzed $name for ${seconds}s: no fault"
+  else
+    echo "fuzzing $name FAILED:"; tail -n 60 "$out/$name.log"; return 1
+  fi
+}
+
+# At most $jobs targets at a time; every target runs, and any failure fails the script.
+failed=0
+running=0
+for target in "$out"/fuzz/*_fuzz; do
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"
