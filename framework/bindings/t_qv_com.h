@@ -1,5 +1,5 @@
 // TQVCom: the framework's binding of the host communication library QVCom (libQVCom.so), bound
-// by ordinal (bindings/qvcom_ordinals.h) from a module that someone else loaded. It turns the
+// by ordinal (qvcom/qvcom_ordinals.h) from a module that someone else loaded. It turns the
 // library's calling style (a success flag, a caller's 256-byte error buffer, reply buffers that
 // the library allocates and takes back through ordinals 5 and 28) into operations on the
 // framework's strings, records and packets that report failure by TException or by a result.
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 
 class QVIniPlus;
 class QVProperty;

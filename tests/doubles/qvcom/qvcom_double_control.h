@@ -1,5 +1,5 @@
 /* The scripting contract of the QVCom double (libQVCom.so built from tests/doubles/qvcom/): the
- * double exports QvProcByOrdinal with every ordinal of bindings/qvcom_ordinals.h and one more C
+ * double exports QvProcByOrdinal with every ordinal of qvcom/qvcom_ordinals.h and one more C
  * symbol, QvComDoubleControl, through which tests script it. C++ tests use the wrapper
  * qvtest::QvComDouble (tests/support/comm/qvcom_double_client.h) rather than this header.
  *

@@ -12,7 +12,7 @@
 
 #include "bindings/gdm.h"
 #include "bindings/gdm_ordinals.h"
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "framework/base_installation.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
 #include "types/t_exception.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "bindings/t_qv_com.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/threads.h"

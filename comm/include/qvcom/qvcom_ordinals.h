@@ -18,8 +18,8 @@
  *   a main thread's state with InitThreadGlobalData before its first host call.
  * - No entry lets an exception escape.
  */
-#ifndef QV_BINDINGS_QVCOM_ORDINALS_H_
-#define QV_BINDINGS_QVCOM_ORDINALS_H_
+#ifndef QVCOM_QVCOM_ORDINALS_H_
+#define QVCOM_QVCOM_ORDINALS_H_
 
 #include <stdint.h>
 
@@ -180,4 +180,4 @@ typedef void* (*QvComProcByOrdinalFn)(unsigned ordinal);
 }
 #endif
 
-#endif /* QV_BINDINGS_QVCOM_ORDINALS_H_ */
+#endif /* QVCOM_QVCOM_ORDINALS_H_ */
