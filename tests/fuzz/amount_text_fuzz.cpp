@@ -9,9 +9,9 @@
 #include <string>
 
 #include "fuzz_text_settings.h"
-#include "text/amount_text.h"
-#include "text/number_picture.h"
-#include "types/t_exception.h"
+#include "framework/text/amount_text.h"
+#include "framework/text/number_picture.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

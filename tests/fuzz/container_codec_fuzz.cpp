@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

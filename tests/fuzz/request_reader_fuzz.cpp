@@ -9,9 +9,9 @@
 #include <pugixml.hpp>
 
 #include "fuzz_text_settings.h"
-#include "packets/packet_encoding.h"
-#include "packets/request_packet_reader.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChooseTextSettings(data, size);
