@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kHostAmountWidth = 15;
 constexpr int kHostAmountIntegerDigits = 13;
 constexpr int kHostRateIntegerDigits = 4;
 constexpr int kHostRateDecimals = 7;

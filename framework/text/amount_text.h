@@ -18,6 +18,9 @@
 
 #include <string>
 
+// Characters of a host amount: the longest amount the system writes.
+inline constexpr int kHostAmountWidth = 15;
+
 // The host form's overpunched sign: whether the last character marks a negative amount (a
 // character above "I": "J" to "R", "}" and higher), the digit it stands for ("}" gives "0",
 // other characters above "I" are lowered by 25, lower characters stay), and the character that

@@ -1,5 +1,6 @@
 #include "framework/text/number_picture.h"
 
+#include "framework/text/amount_text.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
 #include "framework/types/text_ops.h"
@@ -17,7 +18,14 @@ std::string FormatNumberByPicture(const std::string& number, const std::string& 
   const int total = StrUtil::ToInt(picture.substr(0, letter));
   const int decimals =
       letter == std::string::npos ? total : StrUtil::ToInt(picture.substr(letter + 1));
-  if (text.empty()) return std::string(total > 0 ? static_cast<size_t>(total) : 0, '0');
+  // No field is wider than a host amount; a wider or negative count is a broken picture, which
+  // must neither size a buffer nor take part in the width arithmetic.
+  const auto inField = [](int digits) { return digits >= 0 && digits <= kHostAmountWidth; };
+  if (!inField(total) || !inField(decimals)) {
+    throw TException("the picture " + picture + " is not a field of at most " +
+                     std::to_string(kHostAmountWidth) + " digits");
+  }
+  if (text.empty()) return std::string(static_cast<size_t>(total), '0');
 
   const size_t percent = text.find('%');
   if (percent != std::string::npos) text.resize(percent);

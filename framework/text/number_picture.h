@@ -11,7 +11,9 @@
 // picture: "123.45" with "7D4" -> "1234500", "-1.5" with "7D4" -> "-015000" (the sign takes one
 // of the digits), "" or "0" -> "0000000" (no sign). Surplus decimals are dropped (no rounding).
 // Raises TException "<number> does not fit the picture <picture>" when the integer part, without
-// leading zeros, is longer than the integer digits the picture leaves (after the sign).
+// leading zeros, is longer than the integer digits the picture leaves (after the sign), and
+// TException "the picture <picture> is not a field of at most 15 digits" when either count of
+// the picture is negative or above 15 (the width of a host amount).
 std::string FormatNumberByPicture(const std::string& number, const std::string& picture);
 // strtod in the "C" locale: the longest valid prefix after white space, 0 when there is none.
 double TextToDouble(const std::string& text);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,6 +29,20 @@ namespace {
 
 // A registry file larger than this is taken as damaged and ignored.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+
+// What FileSystem::WriteFile puts in the name of its temporary file, after "." and the file's
+// name: ".machine.reg.tmp-<pid>-<n>".
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
+// The local time as "yyyymmdd-hhmmss".
+std::string LocalTimeStamp() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  char text[32];
+  const size_t length = strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return std::string(text, length);
+}
 
 // "registry: cannot <what> \"<path>\": <cause>", in the platform's one form of file errors.
 std::string ErrnoNote(std::string_view what, const std::string& path, int error) {
@@ -255,6 +270,7 @@ struct FileRegistry::State {
       loaded.status = RegStatus::kIoError;
       return loaded;
     }
+    loaded.raw.reserve(static_cast<size_t>(st.st_size));
     if (!ReadAll(fd.get(), &loaded.raw)) {
       Refuse(file, ErrnoNote("cannot read", path, errno) + "; ignored", notes);
       loaded.status = RegStatus::kIoError;
@@ -269,6 +285,36 @@ struct FileRegistry::State {
     }
     file.last_problem.clear();
     return loaded;
+  }
+
+  // Removes the temporary files that writers of the file killed mid-write left behind. Every
+  // writer of the file writes its temporary file under the file lock, which the caller holds, so
+  // any temporary file of the file that is there now is stale.
+  void RemoveStaleTemporaries(const HiveFile& file, Notes& notes) {
+    std::vector<FolderEntry> entries;
+    if (!files.ListFolder(folder, &entries).ok()) return;
+    // ".machine.reg.tmp-...", and ".machine.reg.damaged-....tmp-..." of a damaged copy.
+    const std::string prefix = "." + file.name;
+    for (const FolderEntry& entry : entries) {
+      if (entry.is_folder || entry.name.compare(0, prefix.size(), prefix) != 0 ||
+          entry.name.compare(prefix.size(), 1, ".") != 0 ||
+          entry.name.find(kTemporaryMark, prefix.size()) == std::string::npos) {
+        continue;
+      }
+      const FsStatus status = files.DeleteFile(folder + entry.name);
+      notes.Add(status.ok() ? "registry: removed " + folder + entry.name +
+                                  ", left behind by an interrupted write"
+                            : "registry: " + status.error());
+    }
+  }
+
+  // "<file>.damaged-<yyyymmdd-hhmmss>", with "-2", "-3"... when a copy of that second exists, so
+  // that every damaged version is kept.
+  std::string DamagedCopyName(const HiveFile& file) {
+    const std::string base = file.name + ".damaged-" + LocalTimeStamp();
+    std::string name = base;
+    for (int n = 2; files.Exists(folder + name); ++n) name = base + "-" + std::to_string(n);
+    return name;
   }
 
   // Replaces a file of the folder atomically, 0600 (see FileSystem::WriteFile).
@@ -330,6 +376,7 @@ struct FileRegistry::State {
       notes.Add(ErrnoNote("cannot lock", path + ".lock", errno));
       return RegStatus::kIoError;
     }
+    RemoveStaleTemporaries(file, notes);
     LoadedFile loaded = Load(file, notes);
     if (loaded.status != RegStatus::kOk) return loaded.status;
     bool changed = false;
@@ -338,15 +385,20 @@ struct FileRegistry::State {
       Remember(file, loaded.stamp, std::move(loaded.hive));
       return status;
     }
+    const std::string text = loaded.hive.Serialize();
+    if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
+      // Every later read would refuse such a file, and with it every value the file holds.
+      notes.Add("registry: the change would make " + path + " larger than " +
+                std::to_string(kMaxFileBytes) + " bytes; refused");
+      return RegStatus::kInvalidArgument;
+    }
     if (loaded.damaged) {
       // Lines that could not be read are dropped by the rewrite; keep the old bytes for a human.
-      if (Replace(file.name + ".damaged", loaded.raw, notes)) {
-        notes.Add("registry: the damaged content of " + path + " is kept in " + path + ".damaged");
-      } else {
-        return RegStatus::kIoError;
-      }
+      const std::string copy = DamagedCopyName(file);
+      if (!Replace(copy, loaded.raw, notes)) return RegStatus::kIoError;
+      notes.Add("registry: the damaged content of " + path + " is kept in " + folder + copy);
     }
-    if (!Replace(file.name, loaded.hive.Serialize(), notes)) {
+    if (!Replace(file.name, text, notes)) {
       file.cached = false;
       return RegStatus::kIoError;
     }

@@ -12,6 +12,7 @@ constexpr char kSeparator = '\\';
 constexpr std::string_view kDefaultValueName = "@";
 constexpr std::string_view kSzPrefix = "sz:";
 constexpr std::string_view kDwordPrefix = "dword:";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> SplitStoredPath(std::string_view path) {
   std::vector<std::string> names;
@@ -80,10 +81,11 @@ bool Unescape(std::string_view raw, std::string* out) {
   std::string text;
   text.reserve(raw.size());
   for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\\') {
-      text.push_back(raw[i]);
-      continue;
-    }
+    // Plain runs go over whole: values may be megabytes long.
+    const size_t backslash = raw.find('\\', i);
+    text.append(raw.substr(i, backslash - i));
+    if (backslash == std::string_view::npos) break;
+    i = backslash;
     if (++i == raw.size()) return false;
     switch (raw[i]) {
       case '\\':
@@ -108,6 +110,13 @@ bool Unescape(std::string_view raw, std::string* out) {
   }
   *out = std::move(text);
   return true;
+}
+
+// "[<key path>]", optionally followed by blanks; the key path runs up to the last "]".
+bool ReadKeyHeader(std::string_view line, KeyPath* path) {
+  const size_t close = line.find_last_not_of(" \t");
+  if (close == 0 || line[close] != ']') return false;
+  return ParseKeyPath(line.substr(1, close - 1), path);
 }
 
 std::string LineError(size_t line, std::string_view what) {
@@ -158,13 +167,17 @@ bool ParseKeyPath(std::string_view path, KeyPath* out) {
   return true;
 }
 
-std::string EscapeText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (!AppendCommonEscape(&out, c)) out.push_back(c);
+void AppendEscapedText(std::string_view text, std::string* out) {
+  // Plain runs are appended whole: values may be megabytes long.
+  const char* run = text.data();
+  const char* const end = text.data() + text.size();
+  for (const char* at = run; at != end; ++at) {
+    if (*at != '\\' && *at != '\r' && *at != '\n' && *at != '\0') continue;
+    out->append(run, at);
+    AppendCommonEscape(out, *at);
+    run = at + 1;
   }
-  return out;
+  out->append(run, end);
 }
 
 std::string EscapeName(std::string_view name) {
@@ -200,7 +213,8 @@ Hive Hive::Parse(std::string_view text, std::vector<std::string>* errors) {
   KeyPath current;
   bool in_section = false;  // false before the first section and after a bad one
   size_t line_number = 0;
-  size_t start = 0;
+  // A byte-order mark that an editor put in front of the first line is no part of it.
+  size_t start = StartsWith(text, kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -209,17 +223,19 @@ Hive Hive::Parse(std::string_view text, std::vector<std::string>* errors) {
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-    if (line.find('\0') != std::string_view::npos) {
-      errors->push_back(LineError(line_number, "contains a zero byte; skipped"));
-      continue;
-    }
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      in_section = ParseKeyPath(line.substr(1, line.size() - 2), &current);
+    if (line.front() == '[') {
+      // Every line that begins with "[" ends the key before it: the values under a header that
+      // cannot be read belong to no key, never to the previous one.
+      in_section = ReadKeyHeader(line, &current);
       if (in_section) {
         hive.Section(current);
       } else {
-        errors->push_back(LineError(line_number, "malformed key path; section skipped"));
+        errors->push_back(LineError(line_number, "malformed key header; section skipped"));
       }
+      continue;
+    }
+    if (line.find('\0') != std::string_view::npos) {
+      errors->push_back(LineError(line_number, "contains a zero byte; skipped"));
       continue;
     }
     const size_t equals = line.find('=');
@@ -254,7 +270,8 @@ std::string Hive::Serialize() const {
       if (value.type == RegType::kDword) {
         out.append(kDwordPrefix).append(std::to_string(value.dword));
       } else {
-        out.append(kSzPrefix).append(EscapeText(value.text));
+        out.append(kSzPrefix);
+        AppendEscapedText(value.text, &out);
       }
       out.push_back('\n');
     }

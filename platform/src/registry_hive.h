@@ -54,7 +54,7 @@ class Hive {
 
 // Value-name and text escapes of the file format (exposed for the format's own helpers).
 std::string EscapeName(std::string_view name);
-std::string EscapeText(std::string_view text);
+void AppendEscapedText(std::string_view text, std::string* out);
 // False on a bad escape.
 bool UnescapeName(std::string_view raw, std::string* name);
 bool UnescapeText(std::string_view raw, std::string* text);

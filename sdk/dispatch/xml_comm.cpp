@@ -119,7 +119,7 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
 
 int XmlCommImpl(const char* request, char** result, int* resultLength, QVString& message) {
   message.clear();
-  if (result != nullptr) *result = nullptr;
+  // *result and *resultLength are written only once a response exists.
   try {
     if (result == nullptr || resultLength == nullptr) {
       throw TException("[XmlComm] The result pointer or the result length is missing.");

@@ -8,18 +8,13 @@
 
 #include <pugixml.hpp>
 
+#include "fuzz_text_settings.h"
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/request_packet_reader.h"
 #include "framework/packets/response_packet_writer.h"
-#include "qvplatform/code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::TextSettings settings;
-  if (size > 0 && (data[0] & 1) != 0) {
-    settings.ansi_code_page = 950;
-    settings.system_language_id = platform::kLangIdChineseTraditional;
-  }
-  platform::SetTextSettingsOverride(settings);
+  ChooseTextSettings(data, size);
 
   QVIniPlus packet;
   int encoding = -1;

@@ -310,7 +310,9 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedLoggedAndKeptOnRewrite) {
 
   ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, "Good", RegValue::Sz("new", "value")),
             RegStatus::kOk);
-  EXPECT_EQ(ReadFile(MachineFile() + ".damaged"), damaged);
+  const std::vector<std::string> copies = registry_test::DamagedCopies(Folder(), "machine.reg");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadFile(Folder() + copies[0]), damaged);
   ASSERT_EQ(log.lines().size(), 13u) << testing::PrintToString(log.lines());
   EXPECT_NE(log.lines().back().find(".damaged"), std::string::npos);
   EXPECT_EQ(ReadFile(MachineFile()),

@@ -15,8 +15,11 @@
 //   Build=dword:42
 //   @=sz:the key's default value
 //
-// - One section per key, the full key path between "[" and "]" (the whole line, so a "]" inside
-//   a key name is kept). A key also exists when only its sub-keys have sections.
+// - One section per key, the full key path between "[" and the last "]" of the line (so a "]"
+//   inside a key name is kept); blanks after that "]" are allowed. A key also exists when only
+//   its sub-keys have sections. Every line that begins with "[" ends the section before it: one
+//   that is no readable header (no closing "]", a malformed key path) is a damaged line, and the
+//   values under it belong to no key. A UTF-8 byte-order mark at the start of the file is skipped.
 // - One line per value: escaped name, "=", type "sz" or "dword", ":", data. A dword is written in
 //   unsigned decimal. In sz data and in names "\" is "\\", CR is "\r", LF is "\n" and a zero byte
 //   is "\x00". A name additionally writes "=" as "\x3D", and a leading "[", ";" or "#" as "\xHH"
@@ -24,7 +27,10 @@
 //   empty name) is written "@"; a value really named "@" is written "\x40".
 // - Empty lines and lines starting with ";" or "#" are ignored. A damaged line (no "=", an unknown
 //   type, a bad escape or number, a value outside any section) is skipped with a logged error;
-//   before such a file is rewritten, its old content is kept as "<file>.damaged".
+//   before such a file is rewritten, its old content is kept as "<file>.damaged-<yyyymmdd-hhmmss>"
+//   (local time; "-2", "-3"... added when a copy of that second exists), one copy per damage.
+// - A file is at most 64 MiB: a larger one is ignored when read (kIoError on a write), and a
+//   write that would make the file larger is refused with kInvalidArgument, the file unchanged.
 // - Key paths are compared case-insensitively (ASCII letters only) per component, value names
 //   likewise; both keep the case in which they were first written. A key path is a list of
 //   non-empty names separated by "\" (one leading or trailing "\" is tolerated); a path holding a
@@ -32,7 +38,9 @@
 //
 // Writes take an exclusive flock on "<file>.lock", re-read the file, change it and replace it
 // atomically (FileSystem::WriteFile: temporary file in the same folder, then rename), so two
-// processes never lose each other's writes and a reader never sees a half-written file. Reads use a
+// processes never lose each other's writes and a reader never sees a half-written file. A
+// temporary file of the file found under the lock was left by a writer killed mid-write and is
+// removed. Reads use a
 // cache per registry object that is refreshed when the file's inode, size, mtime or ctime change.
 #pragma once
 

@@ -38,6 +38,26 @@ TEST(NumberPictureTest, IntegerPartsThatDoNotFitAreRefused) {
   }
 }
 
+// A picture's counts size the result: a count beyond a host amount's 15 digits, or below zero,
+// is refused before it can allocate or overflow, whatever the number (the empty one included).
+TEST(NumberPictureTest, PicturesWiderThanAHostAmountAreRefused) {
+  for (const std::string picture : {"2147483000D0", "2147483647D-2", "16D2", "15D16", "7D-1",
+                                    "-1D0", "-5", "16", "0x7FFFFFFFD0"}) {
+    for (const std::string number : {"1", "", "-2.5"}) {
+      try {
+        FormatNumberByPicture(number, picture);
+        ADD_FAILURE() << number << " " << picture;
+      } catch (const TException& error) {
+        EXPECT_EQ(error.GetMessage(),
+                  "the picture " + picture + " is not a field of at most 15 digits");
+      }
+    }
+  }
+  EXPECT_EQ(FormatNumberByPicture("-1.5", "15D2"), "-00000000000150");
+  EXPECT_EQ(FormatNumberByPicture("", "15D15"), std::string(15, '0'));
+  EXPECT_EQ(FormatNumberByPicture(".25", "15"), "250000000000000");
+}
+
 TEST(NumberPictureTest, SmallConversions) {
   EXPECT_EQ(TextToInt("0x1A"), 26);
   EXPECT_EQ(TextToInt("0X1a"), 26);

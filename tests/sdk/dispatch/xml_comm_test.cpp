@@ -257,10 +257,25 @@ TEST_F(XmlCommTest, APacketThatCannotBeReadGivesNoResponse) {
     EXPECT_FALSE(outcome.responseReturned);
     EXPECT_FALSE(outcome.message.empty());
   }
-  char* result = nullptr;
+}
+
+// The interface writes the result pointer and length only on success: a failed call leaves the
+// caller's variables as they were, whatever they held.
+TEST_F(XmlCommTest, AFailedCallLeavesTheResultPointerAndLengthUntouched) {
+  char sentinel[] = "the caller's own";
+  for (const std::string& text : {std::string("<ZRTSDKPGK><INFO>"), Packet("Echo", "3")}) {
+    SCOPED_TRACE(text);
+    char* result = sentinel;
+    int length = 1234;
+    char message[kMessageBufferSize] = {};
+    EXPECT_EQ(XmlCommImpl(text.c_str(), &result, &length, message), -9);
+    EXPECT_EQ(result, sentinel);
+    EXPECT_EQ(length, 1234);
+  }
+  char* result = sentinel;
   char message[kMessageBufferSize] = {};
   EXPECT_EQ(XmlCommImpl(Packet("Echo", "2").c_str(), &result, nullptr, message), -9);
-  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(result, sentinel);
 }
 
 TEST_F(XmlCommTest, TheResponseFollowsTheRequestsEncoding) {
