@@ -11,6 +11,7 @@
 
 #include "comm/codec/io_exception.h"
 #include "support/hex_bytes.h"
+#include "support/thrown_text.h"
 #include "text/code_page_text.h"
 
 namespace qvcom {
@@ -26,15 +27,9 @@ constexpr char kGoldenReply[] =
 
 std::string ReadBeyondEnd() { return Utf8ToGBK("QVCMR01 读数据越界!"); }
 
-// The message that a read past the end throws, or "" when nothing is thrown.
 template <typename Read>
 std::string ThrownText(Read read) {
-  try {
-    read();
-  } catch (const TIoException& e) {
-    return e.GetMessage();
-  }
-  return std::string();
+  return comm_test::ThrownText<TIoException>(read);
 }
 
 TEST(HostPkgReaderTest, ReadsTheGoldenReply) {
