@@ -15,46 +15,45 @@ constexpr int kChunkStep = 3072;
 CHostPkgWriter::CHostPkgWriter(HostTextConverter* converter)
     : converter_(converter), buffer_(kFirstChunk, kChunkStep) {}
 
-void CHostPkgWriter::Append(std::string_view bytes) {
+void CHostPkgWriter::AppendInteger(uint64_t value, int width) {
+  assert(!finished_ && "a finished packet takes no further value");
+  for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+    const auto byte = static_cast<uint8_t>(value >> shift);
+    sum_ += byte;
+    buffer_.Append(static_cast<char>(byte));
+  }
+}
+
+void CHostPkgWriter::AppendText(const std::string& bytes) {
   assert(!finished_ && "a finished packet takes no further value");
   sum_ = ByteSum(bytes, sum_);
-  buffer_.Append(std::string(bytes));
+  buffer_.Append(bytes);
 }
 
-void CHostPkgWriter::PutInt16(int value) {
-  std::string bytes;
-  AppendBigEndian(bytes, static_cast<uint16_t>(value), 2);
-  Append(bytes);
-}
-
-void CHostPkgWriter::PutInt32(int value) {
-  std::string bytes;
-  AppendBigEndian(bytes, static_cast<uint32_t>(value), 4);
-  Append(bytes);
-}
-
-void CHostPkgWriter::PutInt64(int64_t value) {
-  std::string bytes;
-  AppendBigEndian(bytes, static_cast<uint64_t>(value), 8);
-  Append(bytes);
-}
+void CHostPkgWriter::PutInt16(int value) { AppendInteger(static_cast<uint16_t>(value), 2); }
+void CHostPkgWriter::PutInt32(int value) { AppendInteger(static_cast<uint32_t>(value), 4); }
+void CHostPkgWriter::PutInt64(int64_t value) { AppendInteger(static_cast<uint64_t>(value), 8); }
 
 void CHostPkgWriter::PutBytes(const char* data, size_t length) {
-  if (length > 0) Append(std::string_view(data, length));
+  if (length > 0) AppendText(std::string(data, length));
 }
 
 void CHostPkgWriter::PutString(const std::string& text, bool convert) {
-  const std::string converted =
-      convert && converter_ != nullptr ? converter_->Convert(text, kTowardsHost) : text;
-  PutInt32(static_cast<int>(static_cast<uint32_t>(converted.size())));
-  PutBytes(converted);
+  if (convert && converter_ != nullptr) {
+    const std::string converted = converter_->Convert(text, kTowardsHost);
+    PutInt32(static_cast<int>(static_cast<uint32_t>(converted.size())));
+    AppendText(converted);
+    return;
+  }
+  PutInt32(static_cast<int>(static_cast<uint32_t>(text.size())));
+  AppendText(text);
 }
 
 std::string CHostPkgWriter::Finish() {
   if (!finished_) {
     std::string trailer;
     AppendBigEndian(trailer, sum_, 4);
-    buffer_.Append(trailer);
+    buffer_.Append(trailer);  // not part of the sum
     packet_ = buffer_.ToString();
     buffer_.Clear();
     finished_ = true;

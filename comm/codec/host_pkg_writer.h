@@ -38,7 +38,7 @@ class CHostPkgWriter {
   void PutInt64(int64_t value);
   // The bytes as they are, without a length.
   void PutBytes(const char* data, size_t length);
-  void PutBytes(std::string_view bytes) { PutBytes(bytes.data(), bytes.size()); }
+  void PutBytes(const std::string& bytes) { AppendText(bytes); }
   // The text's length as a 32-bit integer, then its bytes; with convert the text first goes
   // through the converter towards the host.
   void PutString(const std::string& text, bool convert);
@@ -47,7 +47,8 @@ class CHostPkgWriter {
   std::string Finish();
 
  private:
-  void Append(std::string_view bytes);
+  void AppendInteger(uint64_t value, int width);
+  void AppendText(const std::string& bytes);
 
   HostTextConverter* converter_;
   TStringBuffer buffer_;

@@ -10,7 +10,7 @@
 namespace qvcom {
 namespace {
 
-constexpr int kTableSize = 35023;
+constexpr int kTableSize = 35023;  // entries of the expander's dictionary
 constexpr uint32_t kEndCode = 256;
 constexpr uint32_t kBumpCode = 257;
 constexpr uint32_t kFlushCode = 258;
@@ -23,59 +23,63 @@ constexpr int kWidestCode = 16;
 
 }  // namespace
 
-// Entries are in use when their generation is the table's: emptying the dictionary is one
-// increment, not a pass over 35023 entries.
+// The compressor's dictionary: (parent code, byte) to a string's code. Which strings get which
+// codes is fixed by the stream, not by the look-up, so the look-up is chosen for speed: the
+// look-up of each input byte depends on the one before, and a small, sparse table keeps it in
+// cache. An open-addressed hash with linear probing, sized at least twice the strings the input
+// can define (never more than 32509, so at most half full), entries packed to six bytes.
 struct CLzwCodec::CompressTable {
-  struct Entry {
-    uint32_t key;  // (parent << 8) | byte
-    uint16_t code;
-    uint16_t generation;
-  };
-  Entry entries[kTableSize] = {};
-  uint16_t generation = 0;
+  static constexpr uint32_t kInUse = 0x80000000u;  // beside the key (parent << 8) | byte
+  static constexpr int kFewestBits = 8;
+  static constexpr int kMostBits = 16;
 
-  void Empty() {
-    if (++generation == 0) {
-      std::memset(entries, 0, sizeof entries);
-      generation = 1;
-    }
+#pragma pack(push, 1)
+  struct Entry {
+    uint32_t tag;  // kInUse | key, 0 when unused
+    uint16_t code;
+  };
+#pragma pack(pop)
+
+  explicit CompressTable(size_t inputSize) {
+    const size_t strings = std::min<size_t>(inputSize, kLastCode);
+    while (indexBits < kMostBits && (size_t{1} << indexBits) < 2 * strings) ++indexBits;
+    entries = std::make_unique<Entry[]>(size_t{1} << indexBits);
   }
+
+  void Empty() { std::memset(entries.get(), 0, sizeof(Entry) << indexBits); }
   // The entry of (parent, byte), or the unused entry where it belongs.
   Entry& Probe(uint32_t parent, uint32_t byte) {
-    int index = static_cast<int>((byte << 7) ^ parent);
-    const int step = index == 0 ? 1 : kTableSize - index;
     const uint32_t key = (parent << 8) | byte;
+    const uint32_t mask = (1u << indexBits) - 1;
+    uint32_t index = (key * 2654435761u) >> (32 - indexBits);
     for (;;) {
       Entry& entry = entries[index];
-      if (entry.generation != generation || entry.key == key) return entry;
-      index -= step;
-      if (index < 0) index += kTableSize;
+      if (entry.tag == (kInUse | key) || entry.tag == 0) return entry;
+      index = (index + 1) & mask;
     }
   }
+
+  int indexBits = kFewestBits;
+  std::unique_ptr<Entry[]> entries;
 };
 
-// Addressed by code. Every string is known by its length and its first byte as well, so that a
-// code is written straight into place, last byte first.
+// Addressed by code. A string is the previous decoded string followed by one byte, and that
+// previous string was just written to the output: the new string is that stretch of the output,
+// one byte longer. So each code is kept as a place in the output and a length, and decoding a
+// code is one copy from earlier output, as in LZ77.
 struct CLzwCodec::ExpandTable {
   struct Entry {
-    uint16_t parent;
-    uint8_t last;
-    uint8_t first;
+    uint32_t offset;
     uint32_t length;
   };
   Entry entries[kTableSize];
-
-  ExpandTable() {
-    for (uint32_t byte = 0; byte < 256; ++byte) {
-      entries[byte] = {0, static_cast<uint8_t>(byte), static_cast<uint8_t>(byte), 1};
-    }
-  }
 };
 
 CLzwCodec::CLzwCodec(int direction, std::string input)
     : direction_(direction), input_(std::move(input)) {
-  if (direction_ == kCompress) compressTable_ = std::make_unique<CompressTable>();
-  if (direction_ == kExpand) expandTable_ = std::make_unique<ExpandTable>();
+  if (direction_ == kCompress) compressTable_ = std::make_unique<CompressTable>(input_.size());
+  // Left uninitialised: the expander reads no entry before writing it.
+  if (direction_ == kExpand) expandTable_.reset(new ExpandTable);
 }
 
 CLzwCodec::~CLzwCodec() = default;
@@ -87,7 +91,6 @@ std::string CLzwCodec::Compress() {
   int width = kStartWidth;
   uint32_t nextCode = kFirstCode;
   uint32_t bumpLimit = kStartBumpLimit;
-  table.Empty();
 
   const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
   const size_t size = input_.size();
@@ -95,11 +98,12 @@ std::string CLzwCodec::Compress() {
   for (size_t i = 1; i < size; ++i) {
     const uint32_t byte = bytes[i];
     CompressTable::Entry& entry = table.Probe(current, byte);
-    if (entry.generation == table.generation) {
+    if (entry.tag != 0) {
       current = entry.code;
       continue;
     }
-    entry = {(current << 8) | byte, static_cast<uint16_t>(nextCode++), table.generation};
+    entry.tag = CompressTable::kInUse | (current << 8) | byte;
+    entry.code = static_cast<uint16_t>(nextCode++);
     out.Put(current, width);
     current = byte;
     if (nextCode > kLastCode) {
@@ -132,8 +136,9 @@ std::string CLzwCodec::Expand() {
     if (!in.Get(width, code)) return std::string();
     if (code == kEndCode) return out.Take();
     if (code > 0xFF) return std::string();
+    // Where the previous string lies in the output.
+    ExpandTable::Entry previous{static_cast<uint32_t>(out.Length()), 1};
     out.Put(static_cast<uint8_t>(code));
-    uint32_t previous = code;
     for (;;) {
       if (!in.Get(width, code)) return std::string();
       if (code == kEndCode) return out.Take();
@@ -143,24 +148,28 @@ std::string CLzwCodec::Expand() {
         continue;
       }
       if (code > nextCode || nextCode >= kTableSize) return std::string();
-      // The new string is the previous one and the first byte of this one; a code equal to the
-      // next free one names that very string, whose first byte is the previous one's.
-      const ExpandTable::Entry& before = entries[previous];
-      const uint8_t lead = code == nextCode ? before.first : entries[code].first;
-      entries[nextCode] = {static_cast<uint16_t>(previous), lead, before.first, before.length + 1};
-      ++nextCode;
-
-      const ExpandTable::Entry& decoded = entries[code];
-      if (out.Length() + decoded.length > kMaxHostLength) return std::string();
-      char* end = out.Reserve(decoded.length) + decoded.length;
-      uint32_t link = code;
-      while (link > 0xFF) {
-        *--end = static_cast<char>(entries[link].last);
-        link = entries[link].parent;
+      // The new string: the previous one and the byte after it, which is the first byte of
+      // the string this code stands for (for a code equal to the next free one, the previous
+      // string's own first byte).
+      entries[nextCode++] = {previous.offset, previous.length + 1};
+      const size_t at = out.Length();
+      if (code <= 0xFF) {
+        out.Put(static_cast<uint8_t>(code));
+        previous = {static_cast<uint32_t>(at), 1};
+        continue;
       }
-      *--end = static_cast<char>(link);
+      const ExpandTable::Entry decoded = entries[code];
+      if (at + decoded.length > kMaxHostLength) return std::string();
+      char* target = out.Reserve(decoded.length);
+      // The source ends where the target starts, except for the string defined at this very
+      // step, whose last byte is the first byte being written.
+      const size_t distance = at - decoded.offset;
+      const char* source = target - distance;
+      const size_t apart = std::min<size_t>(distance, decoded.length);
+      std::memcpy(target, source, apart);
+      for (size_t i = apart; i < decoded.length; ++i) target[i] = source[i];
       out.Advance(decoded.length);
-      previous = code;
+      previous = {static_cast<uint32_t>(at), decoded.length};
     }
   }
 }
