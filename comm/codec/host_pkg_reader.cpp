@@ -8,7 +8,7 @@
 #include "comm/codec/io_exception.h"
 #include "comm/codec/session_expiry.h"
 #include "comm/codec/wire_numbers.h"
-#include "types/str_util.h"
+#include "framework/types/str_util.h"
 
 namespace qvcom {
 namespace {

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "comm/codec/host_text_converter.h"
-#include "types/t_string_buffer.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace qvcom {
 

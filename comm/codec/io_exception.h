@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "types/t_string_buffer.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace qvcom {
 

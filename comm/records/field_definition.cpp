@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "comm/records/record_messages.h"
-#include "types/str_util.h"
+#include "framework/types/str_util.h"
 
 namespace qvcom {
 

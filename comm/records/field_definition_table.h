@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 
 namespace qvcom {
 

@@ -5,8 +5,8 @@
 #include "comm/records/record_messages.h"
 #include "comm/records/shift_out.h"
 #include "comm/records/zoned_decimal.h"
-#include "text/amount_text.h"
-#include "types/str_util.h"
+#include "framework/text/amount_text.h"
+#include "framework/types/str_util.h"
 
 namespace qvcom {
 namespace {

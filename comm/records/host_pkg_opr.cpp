@@ -10,9 +10,9 @@
 #include "comm/records/field_rules.h"
 #include "comm/records/package_layout.h"
 #include "comm/records/record_messages.h"
-#include "types/base64.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "comm/records/host_pkg_opr.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 
 namespace qvcom {
 namespace {

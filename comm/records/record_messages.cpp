@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

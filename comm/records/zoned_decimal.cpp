@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "text/amount_text.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/text/amount_text.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

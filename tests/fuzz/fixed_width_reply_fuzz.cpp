@@ -7,8 +7,8 @@
 
 #include "comm/records/field_definition_table.h"
 #include "comm/records/host_pkg_opr.h"
-#include "config/t_ini.h"
-#include "types/t_exception.h"
+#include "framework/config/t_ini.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

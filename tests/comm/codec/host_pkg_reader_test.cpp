@@ -12,7 +12,7 @@
 #include "comm/codec/io_exception.h"
 #include "support/hex_bytes.h"
 #include "support/thrown_text.h"
-#include "text/code_page_text.h"
+#include "framework/text/code_page_text.h"
 
 namespace qvcom {
 namespace {

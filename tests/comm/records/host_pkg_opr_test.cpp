@@ -9,8 +9,8 @@
 #include "package_fixtures.h"
 #include "support/hex_bytes.h"
 #include "support/thrown_text.h"
-#include "types/base64.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

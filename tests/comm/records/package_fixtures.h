@@ -5,8 +5,8 @@
 #include <string>
 
 #include "comm/records/field_definition_table.h"
-#include "config/t_ini.h"
-#include "text/code_page_text.h"
+#include "framework/config/t_ini.h"
+#include "framework/text/code_page_text.h"
 
 namespace comm_test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace comm_test {
 
