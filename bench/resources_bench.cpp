@@ -1,5 +1,6 @@
 // A message look-up of the resource layer (set up once, then one query on the calling thread's
-// connection to resource.cli) against the raw SQLite calls of the same SELECT on the same file.
+// connection to resource.cli) against the raw SQLite calls of the same SELECT on the same file,
+// opened the same way (read-only and immutable): the ratio is the layer's own cost.
 //
 // The build folder is the installation: its Bin/ holds libgdm.so and its SysData/ the built
 // databases. A registry in a temporary folder holds InstallPath and Language.
@@ -66,7 +67,11 @@ void SystemLookUp(benchmark::State& state) {
 void RawLookUp(benchmark::State& state) {
   sqlite3* db = nullptr;
   const std::string file = BuildInstallation::kRoot + "SysData/" + kResourceCli;
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
+  const std::string uri = "file:" + file + "?immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
+      SQLITE_OK) {
+    throw std::runtime_error("cannot open " + file);
+  }
   for (auto _ : state) {
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, kStatement, -1, &stmt, nullptr);
