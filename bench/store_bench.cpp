@@ -2,8 +2,10 @@
 // reference), by eight threads each on a container of its own, and by eight threads attached to
 // one container. Every benchmark iteration is one batch of kBatch calls shared out among the
 // team's threads and timed by the wall clock, so the ratio of a team of eight to the reference is
-// the inverse of its speed-up.
+// the inverse of its speed-up. The counter cpu_ns_per_call gives the processor time per call over
+// all threads, which shows the cost of contention on a busy machine too.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,6 +94,12 @@ void WriteKeys(Store& store, int first, int count) {
   }
 }
 
+double ThreadCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Worker threads that set themselves up once (each registers or attaches) and then run one batch
 // of work per Run, all at once.
 class Team {
@@ -114,6 +122,12 @@ class Team {
   }
   Team(const Team&) = delete;
   Team& operator=(const Team&) = delete;
+
+  // The processor seconds the team's threads spent in batches so far.
+  double cpuSeconds() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cpuSeconds_;
+  }
 
   // Runs work(first, count) on every thread, the batch split evenly; the wall seconds it took.
   double Run(std::function<void(int first, int count)> work) {
@@ -139,8 +153,11 @@ class Team {
         seen = round_;
         work = work_;
       }
+      const double cpuBefore = ThreadCpuSeconds();
       work(index * 7, kBatch / size_);
+      const double cpu = ThreadCpuSeconds() - cpuBefore;
       std::lock_guard<std::mutex> lock(mutex_);
+      cpuSeconds_ += cpu;
       if (--pending_ == 0) done_.notify_one();
     }
   }
@@ -151,6 +168,7 @@ class Team {
   std::condition_variable done_;
   std::function<void(int, int)> work_;
   uint64_t round_ = 0;
+  double cpuSeconds_ = 0;
   int pending_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
@@ -180,11 +198,16 @@ Team& TeamOf(int size, Layout layout) {
 void RunBatches(benchmark::State& state, int size, Layout layout, void (*work)(Store&, int, int)) {
   Team& team = TeamOf(size, layout);
   Store& store = TheStore();
+  const double cpuBefore = team.cpuSeconds();
   for (auto _ : state) {
     state.SetIterationTime(
         team.Run([&store, work](int first, int count) { work(store, first, count); }));
   }
   state.SetItemsProcessed(state.iterations() * kBatch);
+  // Processor time per call over all threads: what contention costs, whatever else the machine
+  // runs meanwhile.
+  state.counters["cpu_ns_per_call"] =
+      (team.cpuSeconds() - cpuBefore) * 1e9 / static_cast<double>(state.iterations() * kBatch);
 }
 
 void Register(const char* name, int size, Layout layout, void (*work)(Store&, int, int)) {
