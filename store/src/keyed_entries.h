@@ -62,8 +62,7 @@ const auto& ValueOnAccess(const KeyedMaps& maps, const char* key) {
   return found->second;
 }
 
-// The same one level down: the field of a record, the section of an INI value, inserted empty
-// when absent.
+// The same one level down: the field of a record, inserted empty when absent.
 template <typename Map>
 auto& ItemOnAccess(Map& map, const std::string& name) {
   return map[name];
