@@ -13,11 +13,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
-#include "resources/message_texts.h"
-#include "resources/resource_databases.h"
+#include "framework/resources/message_texts.h"
+#include "framework/resources/resource_databases.h"
 
 namespace {
 

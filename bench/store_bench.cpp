@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/gdm_ordinals.h"
+#include "gdm/gdm_ordinals.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 

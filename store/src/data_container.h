@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "types/container_codec.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/types/container_codec.h"
 
 namespace gdm_store {
 

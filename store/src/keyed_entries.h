@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "bindings/gdm_ordinals.h"
+#include "gdm/gdm_ordinals.h"
 #include "data_container.h"
 #include "store_entry.h"
 
