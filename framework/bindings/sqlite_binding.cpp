@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <string_view>
 
 #include "qvplatform/modules.h"
 #include "qvplatform/paths.h"
@@ -34,6 +35,7 @@ enum SqliteFunction : size_t {
   kColumnType,
   kColumnName,
   kLastInsertRowid,
+  kOpenV2,
   kFunctionCount,
 };
 
@@ -48,16 +50,22 @@ constexpr std::array<const char*, kFunctionCount> kFunctionNames = {
     "sqlite3_column_double", "sqlite3_column_int",
     "sqlite3_column_text",   "sqlite3_column_type",
     "sqlite3_column_name",   "sqlite3_last_insert_rowid",
+    "sqlite3_open_v2",
 };
 
 constexpr char kLoadFailedText[] = "Load sqlite3.dll failed!";
 constexpr char kNotBoundSuffix[] = " function haven't init";
+
+// sqlite3_open_v2's flags.
+constexpr int kOpenReadOnly = 0x00000001;  // SQLITE_OPEN_READONLY
+constexpr int kOpenUri = 0x00000040;       // SQLITE_OPEN_URI
 
 // SQLite's destructor marker that makes it copy a bound text (SQLITE_TRANSIENT).
 using Destructor = void (*)(void*);
 const Destructor kTransient = reinterpret_cast<Destructor>(static_cast<intptr_t>(-1));
 
 using OpenFn = int (*)(const char*, sqlite3**);
+using OpenV2Fn = int (*)(const char*, sqlite3**, int, const char*);
 using CloseFn = int (*)(sqlite3*);
 using PrepareFn = int (*)(sqlite3*, const char*, int, sqlite3_stmt**, const char**);
 using StmtFn = int (*)(sqlite3_stmt*);
@@ -136,6 +144,38 @@ sqlite3* SqliteOpen(const QVString& fileName) {
   const std::string path = fileName.empty() ? std::string() : platform::ResolvePath(fileName);
   sqlite3* db = nullptr;
   if (open(path.c_str(), &db) == kSqliteOk) return db;
+  if (db != nullptr) SqliteClose(db);
+  return nullptr;
+}
+
+namespace {
+
+// A file URI of path: every byte but letters, digits and "/-._~" written as "%" and two hex
+// digits, so that no "?", "#" or "%" of a file name is taken for URI syntax.
+std::string FileUri(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0x0F];
+    }
+  }
+  return uri;
+}
+
+}  // namespace
+
+sqlite3* SqliteOpenReadOnly(const QVString& fileName) {
+  auto open = Bound<OpenV2Fn>(kOpenV2);
+  if (fileName.empty()) return nullptr;
+  const std::string uri = FileUri(platform::ResolvePath(fileName)) + "?immutable=1";
+  sqlite3* db = nullptr;
+  if (open(uri.c_str(), &db, kOpenReadOnly | kOpenUri, nullptr) == kSqliteOk) return db;
   if (db != nullptr) SqliteClose(db);
   return nullptr;
 }

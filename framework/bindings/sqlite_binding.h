@@ -1,7 +1,7 @@
 // The SQLite binding: SQLite is not linked but loaded at run time ("sqlite3.dll", which the
 // platform's module loader maps to the installation's libsqlite3.so or, failing that, the
-// system's libsqlite3.so.0) and bound by name. Twenty functions are looked up; the wrappers below
-// call the ones the system uses. sqlite3_key and sqlite3_rekey (the encryption extension) are
+// system's libsqlite3.so.0) and bound by name. Twenty-one functions are looked up; the wrappers
+// below call the ones the system uses. sqlite3_key and sqlite3_rekey (the encryption extension) are
 // looked up and never called, and a library without them works the same.
 //
 // Texts: on the system's side 8-bit text in the active ANSI code page, on SQLite's side UTF-8.
@@ -42,6 +42,11 @@ bool LoadSqliteLibrary(const QVString& path);
 // resolved through the platform's path rules ("\" as "/", letter case matched) and handed to
 // SQLite as bytes, since Linux file names are bytes. A missing file is created.
 sqlite3* SqliteOpen(const QVString& fileName);
+// The connection to fileName (resolved as above) opened read-only and immutable, for a file that
+// no one writes while it is open: SQLite then takes no file lock and never looks for changes, so a
+// statement opens no read transaction on the file. Null when the file cannot be opened; a missing
+// file is not created, and an empty name opens nothing.
+sqlite3* SqliteOpenReadOnly(const QVString& fileName);
 void SqliteClose(sqlite3* db);
 int SqlitePrepare(sqlite3* db, const QVString& sql, sqlite3_stmt** stmtOut);
 void SqliteFinalize(sqlite3_stmt* stmt);

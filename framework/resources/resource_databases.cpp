@@ -177,7 +177,10 @@ sqlite3* GetResourceDatabase(const std::string& fileName) {
   t_connections.Refresh(generation);
   if (sqlite3* db = t_connections.Find(fileName)) return db;
   if (folder.empty()) return nullptr;
-  sqlite3* db = SqliteOpen(folder + fileName);
+  // The system writes resource.svr; every other database it only reads, so those open read-only
+  // and immutable (no file lock or change check per statement), and a missing one stays missing.
+  sqlite3* db = fileName == kResourceSvr ? SqliteOpen(folder + fileName)
+                                         : SqliteOpenReadOnly(folder + fileName);
   if (db != nullptr) t_connections.Add(fileName, db);
   return db;
 }

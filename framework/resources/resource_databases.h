@@ -9,10 +9,14 @@
 // HKEY_LOCAL_MACHINE (the application name from the store's "SYS:BASE:APPNAM", read at each use);
 // the SQLite library from the root folder of the install layout ("SYS:LOCALFILE:ROOTDIR") + "Bin\".
 //
+// The system only reads resource.db, resource.cli, resource.vcl and resource.fld: they are opened
+// read-only and immutable, and a missing one is not created. resource.svr, which it writes, is
+// opened read-write and created when missing.
+//
 // Failures of the set-up: TException "Load sqlite3.dll failed!"; GeneralException "找不到数据库"
-// (no installation folder) or "路径有错" (a file cannot be opened), texts in code page 936; after
-// any failure everything is reset and the next look-up tries the set-up again. Look-ups never
-// raise for missing data.
+// (no installation folder) or "路径有错" (a file cannot be opened, a read-only one missing among
+// them), texts in code page 936; after any failure everything is reset and the next look-up tries
+// the set-up again. Look-ups never raise for missing data.
 //
 // Threads: the set-up and the reset are serialised; the data folder, the charset and the
 // language names are guarded. Each thread owns its connections: only that thread uses and closes

@@ -17,7 +17,6 @@
 namespace qvcrypt {
 namespace {
 
-constexpr size_t kGcmTagSize = 16;
 constexpr size_t kRc4MaxKeyBytes = 256;
 
 struct CipherCtxFree {
@@ -92,11 +91,8 @@ const char* DigestName(DigestKind kind) {
   return "";
 }
 
-std::string DeriveWithKdf(const char* name, OSSL_PARAM* params, size_t size) {
-  EVP_KDF* kdf = EVP_KDF_fetch(CryptoAlgorithms().context, name, nullptr);
-  if (kdf == nullptr) ThrowOpenSslError(name);
+std::string DeriveWithKdf(EVP_KDF* kdf, const char* name, OSSL_PARAM* params, size_t size) {
   EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
-  EVP_KDF_free(kdf);
   if (ctx == nullptr) ThrowOpenSslError(name);
   std::string out(size, '\0');
   const int ok = EVP_KDF_derive(ctx, Bytes(out), out.size(), params);
@@ -151,18 +147,6 @@ std::string Hmac(std::string_view data, std::string_view key, DigestKind kind) {
   return std::string(reinterpret_cast<const char*>(out), size);
 }
 
-std::string Hkdf(std::string_view key, std::string_view salt, std::string_view label, size_t size) {
-  std::string keyCopy(key), saltCopy(salt), labelCopy(label);
-  char digest[] = "SHA256";
-  OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, keyCopy.data(), keyCopy.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), saltCopy.size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, labelCopy.data(), labelCopy.size()),
-      OSSL_PARAM_construct_end()};
-  return DeriveWithKdf("HKDF", params, size);
-}
-
 std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned iterations,
                    size_t size) {
   std::string passwordCopy(password), saltCopy(salt);
@@ -173,7 +157,7 @@ std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned it
                                         passwordCopy.size()),
       OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, saltCopy.data(), saltCopy.size()),
       OSSL_PARAM_construct_uint(OSSL_KDF_PARAM_ITER, &iterations), OSSL_PARAM_construct_end()};
-  return DeriveWithKdf("PBKDF2", params, size);
+  return DeriveWithKdf(CryptoAlgorithms().pbkdf2, "PBKDF2", params, size);
 }
 
 std::string Base64Encode(std::string_view bytes) {
@@ -191,71 +175,6 @@ std::string RandomBytes(size_t size) {
   if (size != 0 && RAND_bytes_ex(CryptoAlgorithms().context, Bytes(out), size, 0) != 1) {
     ThrowOpenSslError("random generator");
   }
-  return out;
-}
-
-std::string AesGcmSeal(std::string_view key, std::string_view nonce, std::string_view aad,
-                       std::string_view plain) {
-  CipherCtx ctx = NewCipherCtx();
-  if (EVP_EncryptInit_ex2(ctx.get(), CryptoAlgorithms().aes256_gcm, nullptr, nullptr, nullptr) !=
-          1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, CheckedInt(nonce.size()), nullptr) !=
-          1 ||
-      EVP_EncryptInit_ex2(ctx.get(), nullptr, Bytes(key), Bytes(nonce), nullptr) != 1) {
-    ThrowOpenSslError("AES-GCM set-up");
-  }
-  int written = 0;
-  if (!aad.empty() &&
-      EVP_EncryptUpdate(ctx.get(), nullptr, &written, Bytes(aad), CheckedInt(aad.size())) != 1) {
-    ThrowOpenSslError("AES-GCM");
-  }
-  std::string out(plain.size() + kGcmTagSize, '\0');
-  written = 0;
-  if (!plain.empty() && EVP_EncryptUpdate(ctx.get(), Bytes(out), &written, Bytes(plain),
-                                          CheckedInt(plain.size())) != 1) {
-    ThrowOpenSslError("AES-GCM");
-  }
-  int tail = 0;
-  if (EVP_EncryptFinal_ex(ctx.get(), Bytes(out) + written, &tail) != 1 ||
-      static_cast<size_t>(written + tail) != plain.size() ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize,
-                          Bytes(out) + plain.size()) != 1) {
-    ThrowOpenSslError("AES-GCM");
-  }
-  return out;
-}
-
-std::string AesGcmOpen(std::string_view key, std::string_view nonce, std::string_view aad,
-                       std::string_view sealed) {
-  if (sealed.size() < kGcmTagSize) throw CryptError("the stream is cut short");
-  const std::string_view cipherText = sealed.substr(0, sealed.size() - kGcmTagSize);
-  std::string tag(sealed.substr(cipherText.size()));
-  CipherCtx ctx = NewCipherCtx();
-  if (EVP_DecryptInit_ex2(ctx.get(), CryptoAlgorithms().aes256_gcm, nullptr, nullptr, nullptr) !=
-          1 ||
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, CheckedInt(nonce.size()), nullptr) !=
-          1 ||
-      EVP_DecryptInit_ex2(ctx.get(), nullptr, Bytes(key), Bytes(nonce), nullptr) != 1) {
-    ThrowOpenSslError("AES-GCM set-up");
-  }
-  int written = 0;
-  if (!aad.empty() &&
-      EVP_DecryptUpdate(ctx.get(), nullptr, &written, Bytes(aad), CheckedInt(aad.size())) != 1) {
-    ThrowOpenSslError("AES-GCM");
-  }
-  std::string out(cipherText.size() + EVP_MAX_BLOCK_LENGTH, '\0');
-  written = 0;
-  if (!cipherText.empty() && EVP_DecryptUpdate(ctx.get(), Bytes(out), &written, Bytes(cipherText),
-                                               CheckedInt(cipherText.size())) != 1) {
-    ThrowOpenSslError("AES-GCM");
-  }
-  int tail = 0;
-  if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, tag.data()) != 1 ||
-      EVP_DecryptFinal_ex(ctx.get(), Bytes(out) + written, &tail) != 1) {
-    ERR_clear_error();
-    throw CryptError("the stream is damaged or was written with another key");
-  }
-  out.resize(static_cast<size_t>(written + tail));
   return out;
 }
 

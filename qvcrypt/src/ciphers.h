@@ -27,8 +27,6 @@ enum class DigestKind { kMd5, kSha1, kSha256 };
 std::string Digest(std::string_view data, DigestKind kind);
 std::string Hmac(std::string_view data, std::string_view key, DigestKind kind);
 
-// HKDF-SHA256 of the input key material with a salt and a label; `size` bytes.
-std::string Hkdf(std::string_view key, std::string_view salt, std::string_view label, size_t size);
 // PBKDF2-HMAC-SHA256 of a password; `size` bytes.
 std::string Pbkdf2(std::string_view password, std::string_view salt, unsigned iterations,
                    size_t size);
@@ -38,12 +36,5 @@ std::string Base64Encode(std::string_view bytes);
 
 // `size` bytes from the context's random generator.
 std::string RandomBytes(size_t size);
-
-// AES-256-GCM with a 12-byte nonce and a 16-byte tag. Seal returns cipher text and tag; Open
-// takes them and throws CryptError when the tag does not match.
-std::string AesGcmSeal(std::string_view key, std::string_view nonce, std::string_view aad,
-                       std::string_view plain);
-std::string AesGcmOpen(std::string_view key, std::string_view nonce, std::string_view aad,
-                       std::string_view sealed);
 
 }  // namespace qvcrypt

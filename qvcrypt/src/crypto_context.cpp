@@ -35,8 +35,10 @@ class ContextHolder {
     algorithms_.md5 = EVP_MD_fetch(ctx, "MD5", nullptr);
     algorithms_.sha1 = EVP_MD_fetch(ctx, "SHA1", nullptr);
     algorithms_.sha256 = EVP_MD_fetch(ctx, "SHA256", nullptr);
+    algorithms_.pbkdf2 = EVP_KDF_fetch(ctx, "PBKDF2", nullptr);
     if (!algorithms_.rc4 || !algorithms_.des_cfb || !algorithms_.aes256_ctr ||
-        !algorithms_.aes256_gcm || !algorithms_.md5 || !algorithms_.sha1 || !algorithms_.sha256) {
+        !algorithms_.aes256_gcm || !algorithms_.md5 || !algorithms_.sha1 || !algorithms_.sha256 ||
+        !algorithms_.pbkdf2) {
       error_ = "OpenSSL lacks an algorithm the library needs";
       ERR_clear_error();
     }
@@ -50,6 +52,7 @@ class ContextHolder {
     EVP_MD_free(algorithms_.md5);
     EVP_MD_free(algorithms_.sha1);
     EVP_MD_free(algorithms_.sha256);
+    EVP_KDF_free(algorithms_.pbkdf2);
     if (legacy_ != nullptr) OSSL_PROVIDER_unload(legacy_);
     if (default_ != nullptr) OSSL_PROVIDER_unload(default_);
     OSSL_LIB_CTX_free(algorithms_.context);

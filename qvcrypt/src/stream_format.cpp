@@ -1,8 +1,13 @@
 // Sealing and opening encrypted streams.
 #include "stream_format.h"
 
+#include <cstring>
+#include <span>
+
 #include "ciphers.h"
 #include "crypt_error.h"
+#include "stream_cipher.h"
+#include "stream_random.h"
 
 namespace qvcrypt {
 namespace {
@@ -10,7 +15,7 @@ namespace {
 constexpr std::string_view kMagic = "QVCS";
 constexpr char kVersion = 1;
 constexpr size_t kSaltSize = 16;
-constexpr size_t kNonceSize = 12;
+constexpr size_t kNonceSize = kGcmNonceSize;
 constexpr size_t kHeaderSize = 4 + 1 + 1 + kSaltSize + kNonceSize;
 constexpr unsigned kPbkdf2Iterations = 100000;
 constexpr std::string_view kHkdfLabel = "QVCrypt stream v1";
@@ -24,14 +29,18 @@ std::string StreamAesKey(const StreamKey& key, std::string_view salt) {
 }  // namespace
 
 std::string SealStream(std::string_view content, const StreamKey& key) {
-  std::string header(kMagic);
-  header += kVersion;
-  header += static_cast<char>(key.kind);
-  const std::string salt = RandomBytes(kSaltSize);
-  const std::string nonce = RandomBytes(kNonceSize);
-  header += salt;
-  header += nonce;
-  return header + AesGcmSeal(StreamAesKey(key, salt), nonce, header, content);
+  char header[kHeaderSize];
+  std::memcpy(header, kMagic.data(), kMagic.size());
+  header[4] = kVersion;
+  header[5] = static_cast<char>(key.kind);
+  FillStreamRandom(std::span<char>(header + 6, kSaltSize + kNonceSize));
+  const std::string_view headerText(header, kHeaderSize);
+  const std::string aesKey = StreamAesKey(key, headerText.substr(6, kSaltSize));
+  std::string file;
+  file.reserve(kHeaderSize + content.size() + kGcmTagSize);
+  file.append(headerText);
+  AesGcmSealTo(file, aesKey, headerText.substr(6 + kSaltSize, kNonceSize), headerText, content);
+  return file;
 }
 
 std::string OpenStream(std::string_view file, const StreamKey& key) {

@@ -9,7 +9,7 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::iniPluses;
+constexpr auto kMap = &KeyedMaps::iniPluses;
 
 CodecRecord& RecordAt(TIniPlus::RecordList& records, const char* key, const char* section,
                       int32_t index) {
@@ -20,59 +20,74 @@ CodecRecord& RecordAt(TIniPlus::RecordList& records, const char* key, const char
   return records[static_cast<size_t>(index)];
 }
 
+// Runs op on the records of section of the value under key. TIniPlus reaches a section only by
+// inserting it when absent, so this runs under the exclusive lock.
+template <typename Op>
+auto WithSection(const char* key, const char* section, Op&& op) {
+  return WriteStripe(key,
+                     [&](KeyedMaps& maps) { return op(ValueOnAccess<kMap>(maps, key)[section]); });
+}
+
 int32_t GetIniPlus(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ExistingValue<kMap>(container, key).ToStream(), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return ExistingValue<kMap>(maps, key).ToStream(); }),
+        text, length);
     return 0;
   });
 }
 
 int32_t SetIniPlus(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return ReplaceValue<kMap>(key, errorText, [&] {
     TIniPlus loaded;
     LoadGdmIniPlus(loaded, text);
-    ValueOnAccess<kMap>(container, key) = std::move(loaded);
-    return 0;
+    return loaded;
   });
 }
 
 int32_t GetIniPlusSectionCount(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key));
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
     return 0;
   });
 }
 
 int32_t GetIniPlusRecordCount(const char* key, const char* section, int32_t* count,
                               char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key)[section]);
+  return RunValueEntry(errorText, [&] {
+    *count =
+        WithSection(key, section, [](TIniPlus::RecordList& records) { return CountOf(records); });
     return 0;
   });
 }
 
 int32_t GetIniPlusSection(const char* key, const char* section, char** text, uint32_t* length,
                           char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordListText(ValueOnAccess<kMap>(container, key)[section]), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(WithSection(key, section,
+                           [](TIniPlus::RecordList& records) { return RecordListText(records); }),
+               text, length);
     return 0;
   });
 }
 
 int32_t SetIniPlusSection(const char* key, const char* section, const char* text, int32_t,
                           char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return RunValueEntry(errorText, [&] {
     CodecRecordList records = ReadRecordListText(text);
-    ValueOnAccess<kMap>(container, key)[section] = std::move(records);
+    WithSection(key, section, [&](TIniPlus::RecordList& stored) { stored.swap(records); });
     return 0;
   });
 }
 
 int32_t GetIniPlusRecord(const char* key, const char* section, int32_t index, char** text,
                          uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    TIniPlus::RecordList& records = ValueOnAccess<kMap>(container, key)[section];
-    ReturnText(RecordText(RecordAt(records, key, section, index)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(WithSection(key, section,
+                           [&](TIniPlus::RecordList& records) {
+                             return RecordText(RecordAt(records, key, section, index));
+                           }),
+               text, length);
     return 0;
   });
 }
@@ -80,14 +95,15 @@ int32_t GetIniPlusRecord(const char* key, const char* section, int32_t index, ch
 // Index -1 appends the record; any other index must address a record.
 int32_t SetIniPlusRecord(const char* key, const char* section, int32_t index, const char* text,
                          int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return RunValueEntry(errorText, [&] {
     CodecRecord record = ReadRecordText(text);
-    TIniPlus::RecordList& records = ValueOnAccess<kMap>(container, key)[section];
-    if (index == -1) {
-      records.push_back(std::move(record));
-    } else {
-      RecordAt(records, key, section, index) = std::move(record);
-    }
+    WithSection(key, section, [&](TIniPlus::RecordList& records) {
+      if (index == -1) {
+        records.push_back(std::move(record));
+      } else {
+        RecordAt(records, key, section, index).swap(record);
+      }
+    });
     return 0;
   });
 }
@@ -95,9 +111,10 @@ int32_t SetIniPlusRecord(const char* key, const char* section, int32_t index, co
 // A missing field of an existing record is added with the empty value.
 int32_t GetIniPlusField(const char* key, const char* section, int32_t index, const char* name,
                         char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    TIniPlus::RecordList& records = ValueOnAccess<kMap>(container, key)[section];
-    ReturnText(RecordAt(records, key, section, index)[name], text, length);
+  return RunValueEntry(errorText, [&] {
+    WithSection(key, section, [&](TIniPlus::RecordList& records) {
+      ReturnText(RecordAt(records, key, section, index)[name], text, length);
+    });
     return 0;
   });
 }
@@ -105,13 +122,15 @@ int32_t GetIniPlusField(const char* key, const char* section, int32_t index, con
 // Index -1 appends a record holding the one field; any other index must address a record.
 int32_t SetIniPlusField(const char* key, const char* section, int32_t index, const char* name,
                         const char* value, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    TIniPlus::RecordList& records = ValueOnAccess<kMap>(container, key)[section];
-    if (index == -1) {
-      records.push_back(CodecRecord{{name, value}});
-    } else {
-      RecordAt(records, key, section, index)[name] = value;
-    }
+  return RunValueEntry(errorText, [&] {
+    std::string copy(value);
+    WithSection(key, section, [&](TIniPlus::RecordList& records) {
+      if (index == -1) {
+        records.push_back(CodecRecord{{name, std::move(copy)}});
+      } else {
+        RecordAt(records, key, section, index)[name].swap(copy);
+      }
+    });
     return 0;
   });
 }

@@ -9,35 +9,62 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::inis;
+constexpr auto kMap = &KeyedMaps::inis;
+
+// Hands out the text that read(value) builds from the TIni under key, read under the shared lock
+// (creating an absent key under the exclusive lock).
+template <typename Read>
+int32_t ReadIniText(const char* key, char** text, uint32_t* length, char* errorText, Read&& read) {
+  return RunValueEntry(errorText, [&] {
+    ReturnText(ReadStripe(key, [&](auto& maps) { return read(ValueOnAccess<kMap>(maps, key)); }),
+               text, length);
+    return 0;
+  });
+}
+
+// The same for the TIni accessors that insert an absent section, which run under the exclusive
+// lock.
+template <typename Read>
+int32_t ReadIniSectionText(const char* key, char** text, uint32_t* length, char* errorText,
+                           Read&& read) {
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        WriteStripe(key, [&](KeyedMaps& maps) { return read(ValueOnAccess<kMap>(maps, key)); }),
+        text, length);
+    return 0;
+  });
+}
 
 int32_t GetIni(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ExistingValue<kMap>(container, key).ToString(), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return ExistingValue<kMap>(maps, key).ToString(); }),
+        text, length);
     return 0;
   });
 }
 
 // The stored value's sections are replaced whole by those of the text.
 int32_t SetIni(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return ReplaceValue<kMap>(key, errorText, [&] {
     TIni loaded;
     LoadGdmIni(loaded, text);
-    ValueOnAccess<kMap>(container, key) = std::move(loaded);
-    return 0;
+    return loaded;
   });
 }
 
 // Creates an absent key with an empty value, like every operation that is not Has or Delete.
 gdm::Bool8 IniContainsKey(const char* key, const char* section, const char* name) noexcept {
-  return RunSilentEntry<gdm::Bool8>(0, [&](DataContainer& container) -> gdm::Bool8 {
-    return ValueOnAccess<kMap>(container, key).ContainsKey(section, name) ? 1 : 0;
+  return RunSilentEntry<gdm::Bool8>(0, [&] {
+    return ReadStripe(key, [&](auto& maps) -> gdm::Bool8 {
+      return ValueOnAccess<kMap>(maps, key).ContainsKey(section, name) ? 1 : 0;
+    });
   });
 }
 
 int32_t GetIniSectionCount(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = ValueOnAccess<kMap>(container, key).GetSize();
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return ValueOnAccess<kMap>(maps, key).GetSize(); });
     return 0;
   });
 }
@@ -45,68 +72,54 @@ int32_t GetIniSectionCount(const char* key, int32_t* count, char* errorText) noe
 // An index of 0 or less gives the first name, one at or past the count the empty text.
 int32_t GetIniSectionName(const char* key, int32_t index, char** text, uint32_t* length,
                           char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ValueOnAccess<kMap>(container, key).GetSectionName(index), text, length);
-    return 0;
-  });
+  return ReadIniText(key, text, length, errorText,
+                     [&](const TIni& ini) { return ini.GetSectionName(index); });
 }
 
 // The section as one record (a repeated name keeps its last value), as record text.
 int32_t GetIniSectionAsProperty(const char* key, const char* section, char** text, uint32_t* length,
                                 char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    const TIni::StringMap record =
-        ValueOnAccess<kMap>(container, key).GetSectionAsProperty(section);
-    ReturnText(RecordText(record), text, length);
-    return 0;
+  return ReadIniSectionText(key, text, length, errorText, [&](TIni& ini) {
+    return RecordText(ini.GetSectionAsProperty(section));
   });
 }
 
 // One line key "=" value CR LF per entry, in entry order, nothing escaped.
 int32_t GetIniSection(const char* key, const char* section, char** text, uint32_t* length,
                       char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return ReadIniSectionText(key, text, length, errorText, [&](TIni& ini) {
     std::string lines;
-    for (const TIni::Entry& entry : ValueOnAccess<kMap>(container, key).GetSection(section)) {
+    for (const TIni::Entry& entry : ini.GetSection(section)) {
       lines += entry.first;
       lines += '=';
       lines += entry.second;
       lines += g_RecordSeparator;
     }
-    ReturnText(lines, text, length);
-    return 0;
+    return lines;
   });
 }
 
 int32_t GetIniProperty(const char* key, const char* section, const char* name, char** text,
                        uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ValueOnAccess<kMap>(container, key).GetProperty(section, name), text, length);
-    return 0;
-  });
+  return ReadIniText(key, text, length, errorText,
+                     [&](const TIni& ini) { return ini.GetProperty(section, name); });
 }
 
 int32_t GetIniKey(const char* key, const char* section, const char* value, char** text,
                   uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ValueOnAccess<kMap>(container, key).GetKey(section, value), text, length);
-    return 0;
-  });
+  return ReadIniText(key, text, length, errorText,
+                     [&](const TIni& ini) { return ini.GetKey(section, value); });
 }
 
 int32_t ListIniSection(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(LinesText(ValueOnAccess<kMap>(container, key).ListSection()), text, length);
-    return 0;
-  });
+  return ReadIniText(key, text, length, errorText,
+                     [&](const TIni& ini) { return LinesText(ini.ListSection()); });
 }
 
 int32_t ListIniKey(const char* key, const char* section, char** text, uint32_t* length,
                    char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(LinesText(ValueOnAccess<kMap>(container, key).ListKey(section)), text, length);
-    return 0;
-  });
+  return ReadIniSectionText(key, text, length, errorText,
+                            [&](TIni& ini) { return LinesText(ini.ListKey(section)); });
 }
 
 }  // namespace

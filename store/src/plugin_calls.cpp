@@ -13,9 +13,9 @@ namespace {
 
 // The handle under the plug-in's key, inserting 0 when the key is absent.
 uint64_t PluginHandle(const char* module) {
-  DataContainer& container = ContainerOfCallingThread();
-  auto lock = container.Lock();
-  return container.handles[std::string(gdm::kPluginKeyPrefix) + module];
+  const std::string key = std::string(gdm::kPluginKeyPrefix) + module;
+  return ReadStripe(
+      key, [&](auto& maps) { return ValueOnAccess<&KeyedMaps::handles>(maps, key.c_str()); });
 }
 
 void* PluginExport(uint64_t handle, const char* name) {

@@ -7,10 +7,11 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::propertyLists;
+constexpr auto kMap = &KeyedMaps::propertyLists;
 
 // The record at index; raises the index failure when there is none.
-CodecRecord& RecordAt(CodecRecordList& records, const char* key, int32_t index) {
+template <typename Records>
+auto& RecordAt(Records& records, const char* key, int32_t index) {
   if (!IsElementIndex(index, records.size())) {
     ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
   }
@@ -18,31 +19,33 @@ CodecRecord& RecordAt(CodecRecordList& records, const char* key, int32_t index) 
 }
 
 int32_t GetPropertyList(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordListText(ExistingValue<kMap>(container, key)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return RecordListText(ExistingValue<kMap>(maps, key)); }),
+        text, length);
     return 0;
   });
 }
 
 int32_t SetPropertyList(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    CodecRecordList records = ReadRecordListText(text);
-    ValueOnAccess<kMap>(container, key) = std::move(records);
-    return 0;
-  });
+  return ReplaceValue<kMap>(key, errorText, [&] { return ReadRecordListText(text); });
 }
 
 int32_t GetPropertyListSize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key));
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
     return 0;
   });
 }
 
 int32_t GetPropertyListItem(const char* key, int32_t index, char** text, uint32_t* length,
                             char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(ReadStripe(key,
+                          [&](auto& maps) {
+                            return RecordText(RecordAt(ValueOnAccess<kMap>(maps, key), key, index));
+                          }),
+               text, length);
     return 0;
   });
 }
@@ -50,14 +53,16 @@ int32_t GetPropertyListItem(const char* key, int32_t index, char** text, uint32_
 // Index -1 appends the record; any other index must address a record.
 int32_t SetPropertyListItem(const char* key, int32_t index, const char* text, int32_t,
                             char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return RunValueEntry(errorText, [&] {
     CodecRecord record = ReadRecordText(text);
-    CodecRecordList& records = ValueOnAccess<kMap>(container, key);
-    if (index == -1) {
-      records.push_back(std::move(record));
-    } else {
-      RecordAt(records, key, index) = std::move(record);
-    }
+    WriteStripe(key, [&](KeyedMaps& maps) {
+      CodecRecordList& records = ValueOnAccess<kMap>(maps, key);
+      if (index == -1) {
+        records.push_back(std::move(record));
+      } else {
+        RecordAt(records, key, index).swap(record);
+      }
+    });
     return 0;
   });
 }
@@ -65,16 +70,22 @@ int32_t SetPropertyListItem(const char* key, int32_t index, const char* text, in
 // A missing field of an existing record is added with the empty value.
 int32_t GetPropertyListField(const char* key, int32_t index, const char* name, char** text,
                              uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordAt(ValueOnAccess<kMap>(container, key), key, index)[name], text, length);
+  return RunValueEntry(errorText, [&] {
+    ReadStripe(key, [&](auto& maps) {
+      ReturnText(ItemOnAccess(RecordAt(ValueOnAccess<kMap>(maps, key), key, index), name), text,
+                 length);
+    });
     return 0;
   });
 }
 
 int32_t SetPropertyListField(const char* key, int32_t index, const char* name, const char* value,
                              int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    RecordAt(ValueOnAccess<kMap>(container, key), key, index)[name] = value;
+  return RunValueEntry(errorText, [&] {
+    std::string copy(value);
+    WriteStripe(key, [&](KeyedMaps& maps) {
+      RecordAt(ValueOnAccess<kMap>(maps, key), key, index)[name].swap(copy);
+    });
     return 0;
   });
 }

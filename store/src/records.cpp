@@ -7,26 +7,24 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::properties;
+constexpr auto kMap = &KeyedMaps::properties;
 
 int32_t GetProperty(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(RecordText(ExistingValue<kMap>(container, key)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return RecordText(ExistingValue<kMap>(maps, key)); }),
+        text, length);
     return 0;
   });
 }
 
 int32_t SetProperty(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    CodecRecord record = ReadRecordText(text);
-    ValueOnAccess<kMap>(container, key) = std::move(record);
-    return 0;
-  });
+  return ReplaceValue<kMap>(key, errorText, [&] { return ReadRecordText(text); });
 }
 
 int32_t GetPropertySize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key));
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
     return 0;
   });
 }
@@ -34,16 +32,19 @@ int32_t GetPropertySize(const char* key, int32_t* count, char* errorText) noexce
 // A missing field is added with the empty value.
 int32_t GetPropertyItem(const char* key, const char* name, char** text, uint32_t* length,
                         char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ValueOnAccess<kMap>(container, key)[name], text, length);
+  return RunValueEntry(errorText, [&] {
+    ReadStripe(key, [&](auto& maps) {
+      ReturnText(ItemOnAccess(ValueOnAccess<kMap>(maps, key), name), text, length);
+    });
     return 0;
   });
 }
 
 int32_t SetPropertyItem(const char* key, const char* name, const char* value, int32_t,
                         char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ValueOnAccess<kMap>(container, key)[name] = value;
+  return RunValueEntry(errorText, [&] {
+    std::string copy(value);
+    WriteStripe(key, [&](KeyedMaps& maps) { ValueOnAccess<kMap>(maps, key)[name].swap(copy); });
     return 0;
   });
 }

@@ -1,6 +1,6 @@
-// The one way every ordinal entry of the store runs: find the calling thread's container, take
-// its lock, run the operation, and turn every failure into the entry's failure value and text.
-// No exception leaves an entry.
+// The one way every ordinal entry of the store runs: find the stripe of the key in the calling
+// thread's container, take its lock (shared for reads, alone for writes), run the operation, and
+// turn every failure into the entry's failure value and text. No exception leaves an entry.
 //
 // Failure texts: entries with an errorText buffer get the text there (at most 255 bytes and a
 // NUL); entries without one leave it in the calling thread's last store error (ordinal 8).
@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -45,15 +47,13 @@ inline bool IsElementIndex(int32_t index, size_t size) {
   return index >= 0 && static_cast<size_t>(index) < size;
 }
 
-// Runs op(container) with the calling thread's container locked; op returns the entry's result
-// and raises TException (or a standard exception) to fail. A failure gives -1 with its text in
-// errorText.
-template <typename Op>
-int32_t RunValueEntry(char* errorText, Op&& op) noexcept {
+// Runs body() and turns its failure into -1 with the text in errorText. body returns the entry's
+// result and raises TException (or a standard exception) to fail; it takes the locks it needs
+// through ReadStripe and WriteStripe.
+template <typename Body>
+int32_t RunValueEntry(char* errorText, Body&& body) noexcept {
   try {
-    DataContainer& container = ContainerOfCallingThread();
-    auto lock = container.Lock();
-    return op(container);
+    return body();
   } catch (...) {
     WriteErrorText(errorText, FailureText(std::current_exception()));
     return -1;
@@ -62,17 +62,49 @@ int32_t RunValueEntry(char* errorText, Op&& op) noexcept {
 
 // The same for the entries without errorText (Has, Delete, IniContainsKey): a failure gives
 // failure and the text as the thread's last store error.
-template <typename Result, typename Op>
-Result RunSilentEntry(Result failure, Op&& op) noexcept {
+template <typename Result, typename Body>
+Result RunSilentEntry(Result failure, Body&& body) noexcept {
   ClearLastError();
   try {
-    DataContainer& container = ContainerOfCallingThread();
-    auto lock = container.Lock();
-    return op(container);
+    return body();
   } catch (...) {
     SetLastError(FailureText(std::current_exception()));
     return failure;
   }
+}
+
+// Raised by a read under the shared lock that would have to create a value (a key, a field, a
+// section) before it can answer; ReadStripe then runs the read again under the exclusive lock.
+struct MustCreate {};
+
+// The stripe of key in the calling thread's container (raises when the thread is not registered).
+inline Stripe& StripeOfCallingThread(std::string_view key) {
+  return ContainerOfCallingThread().StripeOf(key);
+}
+
+// Runs op on the maps of key's stripe under the shared lock, as const maps. When op raises
+// MustCreate, it runs again on the same maps under the exclusive lock, not const, where it
+// creates what it needs. op is a generic lambda whose two forms give the same result type; it
+// writes no output before the point where it may raise MustCreate.
+template <typename Op>
+auto ReadStripe(std::string_view key, Op&& op) {
+  Stripe& stripe = StripeOfCallingThread(key);
+  try {
+    std::shared_lock<StripeLock> lock(stripe.lock);
+    return op(static_cast<const KeyedMaps&>(stripe));
+  } catch (const MustCreate&) {
+    // Created below, under the exclusive lock.
+  }
+  std::unique_lock<StripeLock> lock(stripe.lock);
+  return op(static_cast<KeyedMaps&>(stripe));
+}
+
+// Runs op on the maps of key's stripe under the exclusive lock.
+template <typename Op>
+auto WriteStripe(std::string_view key, Op&& op) {
+  Stripe& stripe = StripeOfCallingThread(key);
+  std::unique_lock<StripeLock> lock(stripe.lock);
+  return op(static_cast<KeyedMaps&>(stripe));
 }
 
 }  // namespace gdm_store

@@ -7,38 +7,43 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::stringLists;
+constexpr auto kMap = &KeyedMaps::stringLists;
 
 int32_t GetStringList(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(LinesText(ExistingValue<kMap>(container, key)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return LinesText(ExistingValue<kMap>(maps, key)); }),
+        text, length);
     return 0;
   });
 }
 
 int32_t SetStringList(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    StringRow items = ReadItemsText(text);
-    ValueOnAccess<kMap>(container, key) = std::move(items);
+  return ReplaceValue<kMap>(key, errorText, [&] { return ReadItemsText(text); });
+}
+
+int32_t GetStringListSize(const char* key, int32_t* count, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
     return 0;
   });
 }
 
-int32_t GetStringListSize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key));
-    return 0;
-  });
+// The item at index; raises the index failure when there is none.
+template <typename Items>
+auto& ItemAt(Items& items, const char* key, int32_t index) {
+  if (!IsElementIndex(index, items.size())) {
+    ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
+  }
+  return items[static_cast<size_t>(index)];
 }
 
 int32_t GetStringListItem(const char* key, int32_t index, char** text, uint32_t* length,
                           char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    const StringRow& items = ValueOnAccess<kMap>(container, key);
-    if (!IsElementIndex(index, items.size())) {
-      ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
-    }
-    ReturnText(items[static_cast<size_t>(index)], text, length);
+  return RunValueEntry(errorText, [&] {
+    ReadStripe(key, [&](auto& maps) {
+      ReturnText(ItemAt(ValueOnAccess<kMap>(maps, key), key, index), text, length);
+    });
     return 0;
   });
 }
@@ -46,15 +51,16 @@ int32_t GetStringListItem(const char* key, int32_t index, char** text, uint32_t*
 // Index -1 appends; any other index must address an item.
 int32_t SetStringListItem(const char* key, int32_t index, const char* text, int32_t,
                           char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    StringRow& items = ValueOnAccess<kMap>(container, key);
-    if (index == -1) {
-      items.emplace_back(text);
-    } else if (IsElementIndex(index, items.size())) {
-      items[static_cast<size_t>(index)] = text;
-    } else {
-      ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
-    }
+  return RunValueEntry(errorText, [&] {
+    std::string item(text);
+    WriteStripe(key, [&](KeyedMaps& maps) {
+      StringRow& items = ValueOnAccess<kMap>(maps, key);
+      if (index == -1) {
+        items.push_back(std::move(item));
+      } else {
+        ItemAt(items, key, index).swap(item);
+      }
+    });
     return 0;
   });
 }

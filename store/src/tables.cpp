@@ -7,17 +7,19 @@ namespace gdm_store {
 
 namespace {
 
-constexpr auto kMap = &DataContainer::tables;
+constexpr auto kMap = &KeyedMaps::tables;
 using Table = std::vector<StringRow>;
 
-StringRow& RowAt(Table& table, const char* key, int32_t row) {
+template <typename Rows>
+auto& RowAt(Rows& table, const char* key, int32_t row) {
   if (!IsElementIndex(row, table.size())) {
     ThrowIndexOutOfRange(key, "row=" + std::to_string(row));
   }
   return table[static_cast<size_t>(row)];
 }
 
-std::string& CellAt(StringRow& cells, const char* key, int32_t row, int32_t column) {
+template <typename Cells>
+auto& CellAt(Cells& cells, const char* key, int32_t row, int32_t column) {
   if (!IsElementIndex(column, cells.size())) {
     ThrowIndexOutOfRange(key, "row=" + std::to_string(row) + ",column=" + std::to_string(column));
   }
@@ -25,23 +27,21 @@ std::string& CellAt(StringRow& cells, const char* key, int32_t row, int32_t colu
 }
 
 int32_t GetTable(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(TableText(ExistingValue<kMap>(container, key)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(
+        ReadStripe(key, [&](auto& maps) { return TableText(ExistingValue<kMap>(maps, key)); }),
+        text, length);
     return 0;
   });
 }
 
 int32_t SetTable(const char* key, const char* text, int32_t, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    Table table = ReadTableText(text);
-    ValueOnAccess<kMap>(container, key) = std::move(table);
-    return 0;
-  });
+  return ReplaceValue<kMap>(key, errorText, [&] { return ReadTableText(text); });
 }
 
 int32_t GetTableRowCount(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *count = CountOf(ValueOnAccess<kMap>(container, key));
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
     return 0;
   });
 }
@@ -49,8 +49,12 @@ int32_t GetTableRowCount(const char* key, int32_t* count, char* errorText) noexc
 // The row's escaped cells joined by CR LF.
 int32_t GetTableRow(const char* key, int32_t row, char** text, uint32_t* length,
                     char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(LinesText(RowAt(ValueOnAccess<kMap>(container, key), key, row)), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReturnText(ReadStripe(key,
+                          [&](auto& maps) {
+                            return LinesText(RowAt(ValueOnAccess<kMap>(maps, key), key, row));
+                          }),
+               text, length);
     return 0;
   });
 }
@@ -58,23 +62,27 @@ int32_t GetTableRow(const char* key, int32_t row, char** text, uint32_t* length,
 // Cells cut at " ;"; row -1 appends them as a new row, any other row must exist.
 int32_t SetTableRow(const char* key, int32_t row, const char* text, int32_t,
                     char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return RunValueEntry(errorText, [&] {
     StringRow cells = ReadItemsText(text);
-    Table& table = ValueOnAccess<kMap>(container, key);
-    if (row == -1) {
-      table.push_back(std::move(cells));
-    } else {
-      RowAt(table, key, row) = std::move(cells);
-    }
+    WriteStripe(key, [&](KeyedMaps& maps) {
+      Table& table = ValueOnAccess<kMap>(maps, key);
+      if (row == -1) {
+        table.push_back(std::move(cells));
+      } else {
+        RowAt(table, key, row).swap(cells);
+      }
+    });
     return 0;
   });
 }
 
 int32_t GetTableCell(const char* key, int32_t row, int32_t column, char** text, uint32_t* length,
                      char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    StringRow& cells = RowAt(ValueOnAccess<kMap>(container, key), key, row);
-    ReturnText(CellAt(cells, key, row, column), text, length);
+  return RunValueEntry(errorText, [&] {
+    ReadStripe(key, [&](auto& maps) {
+      auto& cells = RowAt(ValueOnAccess<kMap>(maps, key), key, row);
+      ReturnText(CellAt(cells, key, row, column), text, length);
+    });
     return 0;
   });
 }
@@ -82,13 +90,16 @@ int32_t GetTableCell(const char* key, int32_t row, int32_t column, char** text, 
 // Column -1 appends a cell to the end of the row; the row must exist.
 int32_t SetTableCell(const char* key, int32_t row, int32_t column, const char* text, int32_t,
                      char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    StringRow& cells = RowAt(ValueOnAccess<kMap>(container, key), key, row);
-    if (column == -1) {
-      cells.emplace_back(text);
-    } else {
-      CellAt(cells, key, row, column) = text;
-    }
+  return RunValueEntry(errorText, [&] {
+    std::string cell(text);
+    WriteStripe(key, [&](KeyedMaps& maps) {
+      StringRow& cells = RowAt(ValueOnAccess<kMap>(maps, key), key, row);
+      if (column == -1) {
+        cells.push_back(std::move(cell));
+      } else {
+        CellAt(cells, key, row, column).swap(cell);
+      }
+    });
     return 0;
   });
 }

@@ -8,45 +8,46 @@ namespace {
 
 template <auto Map, typename Value>
 int32_t GetScalar(const char* key, Value* value, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    *value = ExistingValue<Map>(container, key);
+  return RunValueEntry(errorText, [&] {
+    *value = ReadStripe(key, [&](auto& maps) { return ExistingValue<Map>(maps, key); });
     return 0;
   });
 }
 
 template <auto Map, typename Value>
 int32_t SetScalar(const char* key, Value value, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ValueOnAccess<Map>(container, key) = value;
+  return RunValueEntry(errorText, [&] {
+    WriteStripe(key, [&](KeyedMaps& maps) { ValueOnAccess<Map>(maps, key) = value; });
     return 0;
   });
 }
 
 // The low 8 bits of the argument word.
 int32_t SetBool(const char* key, int32_t value, char* errorText) noexcept {
-  return SetScalar<&DataContainer::bools, char>(key, static_cast<char>(value & 0xFF), errorText);
+  return SetScalar<&KeyedMaps::bools, char>(key, static_cast<char>(value & 0xFF), errorText);
 }
 
+// The stored bytes are copied once, straight into the returned buffer, under the shared lock.
 int32_t GetString(const char* key, char** data, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
-    ReturnText(ExistingValue<&DataContainer::strings>(container, key), data, length);
+  return RunValueEntry(errorText, [&] {
+    ReadStripe(key, [&](auto& maps) {
+      ReturnText(ExistingValue<&KeyedMaps::strings>(maps, key), data, length);
+    });
     return 0;
   });
 }
 
 int32_t SetString(const char* key, const void* data, int32_t length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&](DataContainer& container) {
+  return ReplaceValue<&KeyedMaps::strings>(key, errorText, [&] {
     const size_t count = length > 0 ? static_cast<size_t>(length) : 0;
-    std::string value(static_cast<const char*>(data), count);
-    ValueOnAccess<&DataContainer::strings>(container, key) = std::move(value);
-    return 0;
+    return std::string(static_cast<const char*>(data), count);
   });
 }
 
 }  // namespace
 
 std::span<const OrdinalRow> TypedValueEntries() {
-  using C = DataContainer;
+  using C = KeyedMaps;
   static const OrdinalRow rows[] = {
       {gdm::kGetBool, EntryAddress(&GetScalar<&C::bools, char>)},
       {gdm::kSetBool, EntryAddress(&SetBool)},

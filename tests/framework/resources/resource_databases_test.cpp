@@ -7,6 +7,7 @@
 
 #include "qvplatform/literal_text.h"
 #include "framework/resources/general_exception.h"
+#include "framework/resources/sqlite_statement.h"
 #include "support/resource_installation.h"
 #include "framework/types/t_exception.h"
 
@@ -79,10 +80,39 @@ TEST_F(ResourceDatabasesTest, UnopenableFileFailsTheSetUpAndResets) {
   EXPECT_EQ(CurrentCharset(), 936);  // the next look-up sets up again
 }
 
-TEST_F(ResourceDatabasesTest, AbsentFileIsCreatedEmpty) {
-  std::filesystem::remove(install.SysData("resource.svr"));
+// resource.svr, which the system writes, is made when absent; a database it only reads is not,
+// and its absence fails the set-up as any file that cannot be opened.
+TEST_F(ResourceDatabasesTest, AbsentResourceSvrIsCreatedEmpty) {
+  std::filesystem::remove(install.SysData(kResourceSvr));
   EXPECT_EQ(CurrentCharset(), 936);
-  EXPECT_TRUE(std::filesystem::exists(install.SysData("resource.svr")));
+  EXPECT_TRUE(std::filesystem::exists(install.SysData(kResourceSvr)));
+}
+
+TEST_F(ResourceDatabasesTest, AbsentReadOnlyDatabaseFailsTheSetUpAndIsNotCreated) {
+  for (const char* file : {kResourceDb, kResourceCli, kResourceVcl, kResourceFld}) {
+    SCOPED_TRACE(file);
+    install.Restore();
+    std::filesystem::remove(install.SysData(file));
+    try {
+      InitResourceDatabases();
+      FAIL() << "no exception";
+    } catch (const GeneralException& error) {
+      EXPECT_EQ(error.Message(), platform::Cp936(u8"路径有错"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(install.SysData(file)));
+    EXPECT_EQ(GetResourceDatabase(kResourceSvr), nullptr);  // reset after the failure
+  }
+}
+
+TEST_F(ResourceDatabasesTest, OnlyResourceSvrIsOpenForWriting) {
+  InitResourceDatabases();
+  for (const char* file : {kResourceDb, kResourceCli, kResourceSvr, kResourceVcl, kResourceFld}) {
+    SCOPED_TRACE(file);
+    Statement create(GetResourceDatabase(file), "create table probe (x integer)");
+    ASSERT_TRUE(create.prepared());
+    const int result = SqliteStep(create.get());
+    EXPECT_EQ(result == kSqliteDone, std::string(file) == kResourceSvr) << result;
+  }
 }
 
 TEST_F(ResourceDatabasesTest, ACharsetThatIsNotPositiveReadsAs936) {

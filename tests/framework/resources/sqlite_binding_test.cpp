@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -84,6 +86,38 @@ TEST_F(SqliteBindingTest, LibraryWithoutSomeFunctions) {
 
 TEST_F(SqliteBindingTest, OpenFailureGivesNull) {
   EXPECT_EQ(SqliteOpen("/nowhere/at/all/x.db"), nullptr);
+  EXPECT_EQ(SqliteOpenReadOnly("/nowhere/at/all/x.db"), nullptr);
+  EXPECT_EQ(SqliteOpenReadOnly(""), nullptr);
+}
+
+// A read-only open reads whatever bytes the path holds (URI syntax characters included), writes
+// nothing and creates no file.
+TEST_F(SqliteBindingTest, ReadOnlyOpenReadsAndNeverWrites) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qv_sqlite_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string folder = pattern + "/a?b#c%41 d/";
+  std::filesystem::create_directories(folder);
+  sqlite3* db = SqliteOpen(folder + "data.db");
+  ASSERT_NE(db, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(SqlitePrepare(db, "create table t (a text)", &stmt), kSqliteOk);
+  ASSERT_EQ(SqliteStep(stmt), kSqliteDone);
+  SqliteFinalize(stmt);
+  SqliteClose(db);
+
+  db = SqliteOpenReadOnly(folder + "data.db");
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(SqlitePrepare(db, "select count(*) from t", &stmt), kSqliteOk);
+  EXPECT_EQ(SqliteStep(stmt), kSqliteRow);
+  SqliteFinalize(stmt);
+  ASSERT_EQ(SqlitePrepare(db, "insert into t values ('x')", &stmt), kSqliteOk);
+  EXPECT_NE(SqliteStep(stmt), kSqliteDone);
+  SqliteFinalize(stmt);
+  SqliteClose(db);
+
+  EXPECT_EQ(SqliteOpenReadOnly(folder + "missing.db"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder + "missing.db"));
+  std::filesystem::remove_all(pattern);
 }
 
 TEST_F(SqliteBindingTest, TextsCrossInUtf8) {
