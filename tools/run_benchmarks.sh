@@ -16,7 +16,7 @@ mkdir -p "$QVSDK_REGISTRY_DIR" && chmod 0700 "$QVSDK_REGISTRY_DIR"
 results="$out/results.csv"
 : >"$results"
 for program in "$out"/bench/*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   echo "== $(basename "$program")"
   "$program" --benchmark_filter="${QV_BENCH_FILTER:-.}" \
     --benchmark_min_time="${QV_BENCH_MIN_TIME:-0.5}" \
