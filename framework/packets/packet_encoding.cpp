@@ -45,6 +45,18 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
+bool NeedsConversion(PacketTextConverter convert, std::string_view text) {
+  if (convert == nullptr) return false;
+  for (const char c : text) {
+    if (platform::IsHighByte(c)) return true;
+  }
+  return false;
+}
+
+std::string ConvertedText(PacketTextConverter convert, std::string text) {
+  return NeedsConversion(convert, text) ? convert(text) : text;
+}
+
 QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert) {
   if (convert == nullptr) return packet;
   QVIniPlus converted(packet);

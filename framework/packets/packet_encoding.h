@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "config/qv_ini_plus.h"
 #include "types/qv_string.h"
@@ -37,6 +38,12 @@ PacketTextConverter RequestTextConverter(int encoding);
 // is not traditional Chinese, Big5ToGB for any other request on a system whose language is. Null
 // when the text stays as it is.
 PacketTextConverter ResponseTextConverter(bool big5, bool utf8);
+
+// Whether text goes through convert: not with a null convert, and not when every byte is below
+// 0x80, because such text reads the same in every code page the packets use (GBK, BIG5, UTF-8).
+bool NeedsConversion(PacketTextConverter convert, std::string_view text);
+// text passed through convert where NeedsConversion, else text itself.
+std::string ConvertedText(PacketTextConverter convert, std::string text);
 
 // A copy of packet with every section name, field name and value passed through convert (records
 // and their order kept). A null convert copies the packet unchanged.

@@ -1,9 +1,10 @@
 #include "response_packet_writer.h"
 
 #include <string>
+#include <string_view>
 
 #include "packet_encoding.h"
-#include "qvplatform/ascii.h"
+#include "qvplatform/text_convert.h"
 #include "types/shared_constants.h"
 
 namespace {
@@ -15,44 +16,74 @@ const char kInfo[] = "INFO";
 const char kSummary[] = "SUMMARY";
 const char kDetail[] = "DETAIL";
 
-// Builds one document: converts each name and value before it is written.
+// The document's form, chosen from the two flags: its declaration and the code page that
+// declaration names.
+struct DocumentForm {
+  const char* declaration;
+  uint32_t codePage;
+};
+
+DocumentForm FormOf(bool big5, bool utf8) {
+  if (big5) return {kBig5Declaration, platform::kCodePageBig5};
+  if (utf8) return {kUtf8Declaration, platform::kCodePageUtf8};
+  return {kGbkDeclaration, platform::kCodePageGbk};
+}
+
+// Builds one document, declaration first, in one string: converts each name and value before it
+// is written.
 class XmlBuilder {
  public:
-  explicit XmlBuilder(PacketTextConverter convert) : convert_(convert) {}
+  XmlBuilder(DocumentForm form, PacketTextConverter convert)
+      : convert_(convert), codePage_(form.codePage), text_(form.declaration) {}
 
-  std::string Convert(const std::string& text) const {
-    return convert_ != nullptr ? convert_(text) : text;
+  // The name converted into the document's code page; empty when that is no XML name.
+  std::string ElementName(const std::string& name) const {
+    std::string element = ConvertedText(convert_, name);
+    if (!IsXmlName(element, codePage_)) element.clear();
+    return element;
   }
-  void Open(const std::string& name) { body_ += "<" + name + ">"; }
-  void Close(const std::string& name) { body_ += "</" + name + ">"; }
+  void Open(std::string_view name) {
+    text_ += '<';
+    text_ += name;
+    text_ += '>';
+  }
+  void Close(std::string_view name) {
+    text_ += "</";
+    text_ += name;
+    text_ += '>';
+  }
   // A field element; nothing when the converted key is no XML name.
   void Field(const QVString& key, const QVString& value) {
-    const std::string name = Convert(key);
-    if (!IsXmlName(name)) return;
+    const std::string name = ElementName(key);
+    if (name.empty()) return;
     Open(name);
-    body_ += XmlValueText(Convert(value));
+    Value(value);
     Close(name);
   }
   void Fields(const QVProperty& record) {
     for (const auto& [key, value] : record) Field(key, value);
   }
   // A fixed element holding one converted text value.
-  void TextElement(const std::string& name, const QVString& value) {
+  void TextElement(std::string_view name, const QVString& value) {
     Open(name);
-    body_ += XmlValueText(Convert(value));
+    Value(value);
     Close(name);
   }
-  const std::string& Body() const { return body_; }
+  QVString TakeText() { return QVString(std::move(text_)); }
 
  private:
-  PacketTextConverter convert_;
-  std::string body_;
-};
+  void Value(const QVString& value) {
+    if (NeedsConversion(convert_, value)) {
+      AppendXmlValue(text_, convert_(value), codePage_);
+    } else {
+      AppendXmlValue(text_, value, codePage_);
+    }
+  }
 
-const char* Declaration(bool big5, bool utf8) {
-  if (big5) return kBig5Declaration;
-  return utf8 ? kUtf8Declaration : kGbkDeclaration;
-}
+  PacketTextConverter convert_;
+  uint32_t codePage_;
+  std::string text_;
+};
 
 const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
   const auto it = packet.find(name);
@@ -64,14 +95,14 @@ template <class WriteRest>
 QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRest) {
   const QVPropertyVector* info = FindSection(packet, kInfo);
   if (info == nullptr || info->empty()) return QVString();
-  XmlBuilder xml(ResponseTextConverter(big5, false));
+  XmlBuilder xml(FormOf(big5, false), ResponseTextConverter(big5, false));
   xml.Open("RESPONSE");
   xml.Open(kInfo);
   xml.Fields(info->front());
   xml.Close(kInfo);
   writeRest(xml);
   xml.Close("RESPONSE");
-  return QVString(Declaration(big5, false) + xml.Body());
+  return xml.TakeText();
 }
 
 bool IsDollarName(const QVString& name) {
@@ -79,26 +110,6 @@ bool IsDollarName(const QVString& name) {
 }
 
 }  // namespace
-
-bool IsXmlName(const std::string& text) {
-  if (text.empty()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool start = platform::IsAsciiAlpha(c) || c == '_' || c == ':' || platform::IsHighByte(c);
-    const bool more = platform::IsAsciiDigit(c) || c == '-' || c == '.';
-    if (!start && !(i > 0 && more)) return false;
-  }
-  return true;
-}
-
-QVString XmlValueText(const QVString& value) {
-  static const char* const kSpecial[] = {"<", ">", "&", "\"", "'", "\r\n", "\n"};
-  bool wrap = false;
-  for (const char* special : kSpecial) wrap = wrap || value.find(special) != std::string::npos;
-  if (!wrap) return value;
-  // "]]>" would end the section early: its "]]" stays in this section, its ">" opens the next.
-  return QVString("<![CDATA[" + QVString::Replace(value, "]]>", "]]]]><![CDATA[>") + "]]>");
-}
 
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5) {
   return ResponseDocument(packet, big5, [&packet](XmlBuilder& xml) {
@@ -134,7 +145,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  XmlBuilder xml(ResponseTextConverter(big5, utf8));
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8));
   xml.Open("ZRTSDKPGK");
   if (const QVPropertyVector* info = FindSection(packet, kInfo)) {
     for (const QVProperty& record : *info) {
@@ -143,18 +154,19 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
       xml.Close(kInfo);
     }
   }
-  for (const QVString& name : packet.GetSectionNames()) {
-    if (name.Trim().empty() || name == kInfo || IsDollarName(name)) continue;
-    const std::string element = xml.Convert(name);
-    if (!IsXmlName(element)) continue;
-    for (const QVProperty& record : packet.find(name)->second) {
+  // The sections in the packet's order, which is the order of GetSectionNames.
+  for (const auto& [name, records] : packet) {
+    if (records.empty() || name == kInfo || IsDollarName(name) || name.Trim().empty()) continue;
+    const std::string element = xml.ElementName(name);
+    if (element.empty()) continue;
+    for (const QVProperty& record : records) {
       xml.Open(element);
       xml.Fields(record);
       xml.Close(element);
     }
   }
   xml.Close("ZRTSDKPGK");
-  return QVString(Declaration(big5, utf8) + xml.Body());
+  return xml.TakeText();
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
