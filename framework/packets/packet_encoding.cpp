@@ -1,5 +1,9 @@
 #include "packet_encoding.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
 #include "text/code_page_text.h"
@@ -47,8 +51,16 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
 
 bool NeedsConversion(PacketTextConverter convert, std::string_view text) {
   if (convert == nullptr) return false;
-  for (const char c : text) {
-    if (platform::IsHighByte(c)) return true;
+  // Eight bytes at a time: any high bit set.
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (platform::IsHighByte(text[i])) return true;
   }
   return false;
 }
@@ -57,17 +69,89 @@ std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }
 
-QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert) {
-  if (convert == nullptr) return packet;
-  QVIniPlus converted(packet);
-  converted.clear();
-  for (const auto& [section, records] : packet) {
-    QVPropertyVector& target = converted[QVString(convert(section))];
-    for (const QVProperty& record : records) {
-      QVProperty copy;
-      for (const auto& [name, value] : record) copy[QVString(convert(name))] = convert(value);
-      target.push_back(std::move(copy));
-    }
+std::vector<std::string> ConvertTexts(PacketTextConverter convert,
+                                      const std::vector<std::string_view>& texts) {
+  std::vector<std::string> converted;
+  if (texts.empty()) return converted;
+  converted.reserve(texts.size());
+  std::string joined;
+  std::vector<size_t> innerZeros(texts.size(), 0);
+  size_t zeros = texts.size() - 1;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += '\0';
+    joined.append(texts[i]);
+    innerZeros[i] = static_cast<size_t>(std::count(texts[i].begin(), texts[i].end(), '\0'));
+    zeros += innerZeros[i];
+  }
+  const std::string all = convert(joined);
+  if (static_cast<size_t>(std::count(all.begin(), all.end(), '\0')) != zeros) {
+    for (const std::string_view text : texts) converted.push_back(convert(std::string(text)));
+    return converted;
+  }
+  size_t begin = 0;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    size_t end = begin;
+    for (size_t k = 0; k < innerZeros[i]; ++k) end = all.find('\0', end) + 1;
+    end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
+    converted.emplace_back(all, begin, end - begin);
+    begin = end + 1;
   }
   return converted;
+}
+
+namespace {
+
+// Converts every value of packet in place, with one conversion for all of them.
+void ConvertValues(QVIniPlus& packet, PacketTextConverter convert) {
+  std::vector<std::string*> targets;
+  std::vector<std::string_view> texts;
+  for (auto& [section, records] : packet) {
+    for (QVProperty& record : records) {
+      for (auto& [name, value] : record) {
+        if (!NeedsConversion(convert, value)) continue;
+        targets.push_back(&value);
+        texts.push_back(value);
+      }
+    }
+  }
+  std::vector<std::string> converted = ConvertTexts(convert, texts);
+  for (size_t i = 0; i < targets.size(); ++i) *targets[i] = std::move(converted[i]);
+}
+
+template <class Map>
+bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
+  for (const auto& entry : map) {
+    if (NeedsConversion(convert, entry.first)) return true;
+  }
+  return false;
+}
+
+// Names are ASCII nearly always: a record or a packet is rebuilt only when one of its names
+// changes.
+void ConvertFieldNames(QVIniPlus& packet, PacketTextConverter convert) {
+  for (auto& [section, records] : packet) {
+    for (QVProperty& record : records) {
+      if (!AnyKeyNeedsConversion(record, convert)) continue;
+      QVProperty renamed;
+      for (auto& [name, value] : record) {
+        renamed[QVString(ConvertedText(convert, name))] = std::move(value);
+      }
+      record = std::move(renamed);
+    }
+  }
+}
+
+}  // namespace
+
+QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
+  if (convert == nullptr) return packet;
+  ConvertValues(packet, convert);
+  ConvertFieldNames(packet, convert);
+  if (!AnyKeyNeedsConversion(packet, convert)) return packet;
+  QVIniPlus renamed;
+  for (auto& [section, records] : packet) {
+    QVPropertyVector& target = renamed[QVString(ConvertedText(convert, section))];
+    for (QVProperty& record : records) target.push_back(std::move(record));
+  }
+  return renamed;
 }

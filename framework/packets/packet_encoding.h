@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/qv_ini_plus.h"
 #include "types/qv_string.h"
@@ -45,6 +46,15 @@ bool NeedsConversion(PacketTextConverter convert, std::string_view text);
 // text passed through convert where NeedsConversion, else text itself.
 std::string ConvertedText(PacketTextConverter convert, std::string text);
 
-// A copy of packet with every section name, field name and value passed through convert (records
-// and their order kept). A null convert copies the packet unchanged.
-QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert);
+// Each of texts passed through convert (none may be null), as one call of convert on the texts
+// joined by zero bytes: every conversion turns a zero byte into one zero byte and nothing else
+// into one, and no broken character swallows one, so the result splits back at the zero bytes.
+// Should a conversion ever break that rule (the count of zero bytes differs), each text is
+// converted by itself instead.
+std::vector<std::string> ConvertTexts(PacketTextConverter convert,
+                                      const std::vector<std::string_view>& texts);
+
+// packet with every section name, field name and value passed through convert (records and their
+// order kept; names that become equal merge as when inserted in order). Unchanged with a null
+// convert.
+QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "packet_encoding.h"
 #include "qvplatform/text_convert.h"
@@ -29,18 +30,20 @@ DocumentForm FormOf(bool big5, bool utf8) {
   return {kGbkDeclaration, platform::kCodePageGbk};
 }
 
-// Builds one document, declaration first, in one string: converts each name and value before it
-// is written.
+// Builds one document, declaration first, in one string. Names are converted as they come;
+// values of the packet that need converting are converted together when the text is taken (one
+// conversion for the whole document, see ConvertTexts) and put in their places then.
 class XmlBuilder {
  public:
   XmlBuilder(DocumentForm form, PacketTextConverter convert)
       : convert_(convert), codePage_(form.codePage), text_(form.declaration) {}
 
-  // The name converted into the document's code page; empty when that is no XML name.
-  std::string ElementName(const std::string& name) const {
-    std::string element = ConvertedText(convert_, name);
-    if (!IsXmlName(element, codePage_)) element.clear();
-    return element;
+  // The element name of a packet name: the name itself, or its conversion kept in storage; empty
+  // when that is no XML name.
+  std::string_view ElementName(const QVString& name, std::string& storage) const {
+    std::string_view element = name;
+    if (NeedsConversion(convert_, name)) element = storage = convert_(name);
+    return IsXmlName(element, codePage_) ? element : std::string_view();
   }
   void Open(std::string_view name) {
     text_ += '<';
@@ -52,37 +55,61 @@ class XmlBuilder {
     text_ += name;
     text_ += '>';
   }
-  // A field element; nothing when the converted key is no XML name.
+  // A field element; nothing when the converted key is no XML name. value must live until the
+  // text is taken.
   void Field(const QVString& key, const QVString& value) {
-    const std::string name = ElementName(key);
+    std::string storage;
+    const std::string_view name = ElementName(key, storage);
     if (name.empty()) return;
     Open(name);
-    Value(value);
+    if (NeedsConversion(convert_, value)) {
+      pending_.push_back({text_.size(), value});
+    } else {
+      AppendXmlValue(text_, value, codePage_);
+    }
     Close(name);
   }
   void Fields(const QVProperty& record) {
     for (const auto& [key, value] : record) Field(key, value);
   }
-  // A fixed element holding one converted text value.
+  // A fixed element holding one text value, converted at once.
   void TextElement(std::string_view name, const QVString& value) {
     Open(name);
-    Value(value);
+    AppendXmlValue(text_, ConvertedText(convert_, value), codePage_);
     Close(name);
   }
-  QVString TakeText() { return QVString(std::move(text_)); }
+
+  QVString TakeText() {
+    if (pending_.empty()) return QVString(std::move(text_));
+    std::vector<std::string_view> sources;
+    sources.reserve(pending_.size());
+    size_t convertedSize = 0;
+    for (const Pending& value : pending_) sources.push_back(value.source);
+    const std::vector<std::string> converted = ConvertTexts(convert_, sources);
+    for (const std::string& value : converted) convertedSize += value.size();
+    std::string text;
+    text.reserve(text_.size() + convertedSize + convertedSize / 8);
+    size_t copied = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+      text.append(text_, copied, pending_[i].offset - copied);
+      copied = pending_[i].offset;
+      AppendXmlValue(text, converted[i], codePage_);
+    }
+    text.append(text_, copied);
+    return QVString(std::move(text));
+  }
 
  private:
-  void Value(const QVString& value) {
-    if (NeedsConversion(convert_, value)) {
-      AppendXmlValue(text_, convert_(value), codePage_);
-    } else {
-      AppendXmlValue(text_, value, codePage_);
-    }
-  }
+  // A value still to be converted, and where in text_ it goes.
+  struct Pending {
+    size_t offset;
+    std::string_view source;
+  };
 
   PacketTextConverter convert_;
   uint32_t codePage_;
   std::string text_;
+  std::vector<Pending> pending_;
 };
 
 const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
@@ -157,7 +184,8 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   // The sections in the packet's order, which is the order of GetSectionNames.
   for (const auto& [name, records] : packet) {
     if (records.empty() || name == kInfo || IsDollarName(name) || name.Trim().empty()) continue;
-    const std::string element = xml.ElementName(name);
+    std::string storage;
+    const std::string_view element = xml.ElementName(name, storage);
     if (element.empty()) continue;
     for (const QVProperty& record : records) {
       xml.Open(element);

@@ -14,16 +14,17 @@ constexpr char kDefaultChar = '?';
 
 // What one byte of a value asks for; a value's bytes are scanned once and their classes joined.
 enum ByteClass : uint8_t {
-  kPlain = 0,
   kMarkup = 1,   // < > & " ' LF: the value goes into a CDATA section
   kControl = 2,  // a C0 control byte XML 1.0 cannot carry
   kBlank = 4,    // blank, TAB, CR: nothing but these would be dropped as indentation
   kHigh = 8,     // 0x80 and above: part of a multi-byte character
+  kOther = 16,   // any other ASCII byte
 };
 
 constexpr std::array<uint8_t, 256> MakeByteClasses() {
   std::array<uint8_t, 256> classes{};
   for (int b = 0; b < 0x20; ++b) classes[b] = kControl;
+  for (int b = 0x20; b < 0x80; ++b) classes[b] = kOther;
   for (int b = 0x80; b < 0x100; ++b) classes[b] = kHigh;
   for (const unsigned char b : {'\t', '\r', ' '}) classes[b] = kBlank;
   for (const unsigned char b : {'<', '>', '&', '"', '\'', '\n'}) classes[b] = kMarkup;
@@ -105,7 +106,7 @@ void AppendCleaned(std::string& out, std::string_view value, const DoubleByteRan
 
 // XML 1.0 (fifth edition) name characters; U+FFFD, which the conversions put for a broken
 // character, is left out, so that a name broken in conversion is no name.
-bool IsNameStartCodePoint(char32_t c) {
+constexpr bool IsNameStartCodePoint(char32_t c) {
   if (c < 0x80) {
     return platform::IsAsciiAlpha(static_cast<char>(c)) || c == '_' || c == ':';
   }
@@ -117,7 +118,7 @@ bool IsNameStartCodePoint(char32_t c) {
          (c >= 0x10000 && c <= 0xEFFFF);
 }
 
-bool IsNameCodePoint(char32_t c) {
+constexpr bool IsNameCodePoint(char32_t c) {
   if (c < 0x80) {
     const char ascii = static_cast<char>(c);
     return IsNameStartCodePoint(c) || platform::IsAsciiDigit(ascii) || c == '-' || c == '.';
@@ -126,12 +127,14 @@ bool IsNameCodePoint(char32_t c) {
          (c >= 0x203F && c <= 0x2040);
 }
 
-bool IsAsciiXmlName(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<char32_t>(static_cast<unsigned char>(text[i]));
-    if (!(i == 0 ? IsNameStartCodePoint(c) : IsNameCodePoint(c))) return false;
+// Per ASCII byte: 1 when it may start a name, 2 when it may stand further on.
+constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
+  std::array<uint8_t, 128> bytes{};
+  for (char32_t c = 0; c < 128; ++c) {
+    bytes[c] =
+        static_cast<uint8_t>((IsNameStartCodePoint(c) ? 1 : 0) | (IsNameCodePoint(c) ? 2 : 0));
   }
-  return true;
+  return bytes;
 }
 
 // A name holding non-ASCII characters, read in its code page.
@@ -154,17 +157,13 @@ bool IsWideXmlName(std::string_view text, uint32_t codePage) {
 }  // namespace
 
 void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage) {
-  uint8_t classes = kPlain;
-  bool blanksOnly = true;
-  for (const char c : value) {
-    const uint8_t byteClass = ClassOf(c);
-    classes |= byteClass;
-    blanksOnly = blanksOnly && byteClass == kBlank;
-  }
+  uint8_t classes = 0;
+  for (const char c : value) classes |= ClassOf(c);
   const DoubleByteRanges* ranges = (classes & kHigh) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
   const bool clean =
       (classes & kControl) != 0 || (ranges != nullptr && !IsWholeCharacters(value, *ranges));
-  const bool cdata = (classes & kMarkup) != 0 || (blanksOnly && !value.empty());
+  // classes == kBlank: every byte is a blank, and there is at least one.
+  const bool cdata = (classes & kMarkup) != 0 || classes == kBlank;
   if (!clean && !cdata) {
     out.append(value);
     return;
@@ -181,9 +180,12 @@ QVString XmlValueText(const QVString& value, uint32_t codePage) {
 }
 
 bool IsXmlName(std::string_view text, uint32_t codePage) {
+  static constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
   if (text.empty()) return false;
-  for (const char c : text) {
-    if (platform::IsHighByte(c)) return IsWideXmlName(text, codePage);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return IsWideXmlName(text, codePage);
+    if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) return false;
   }
-  return IsAsciiXmlName(text);
+  return true;
 }
