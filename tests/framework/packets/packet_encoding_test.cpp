@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "qvplatform/code_page.h"
 
@@ -34,6 +36,36 @@ TEST(PacketEncoding, AsciiTextReadsTheSameInEveryConversion) {
     }
   }
   EXPECT_FALSE(NeedsConversion(nullptr, "\xB0\xA1"));
+}
+
+// Many texts go through one conversion and are split again at the zero bytes between them.
+TEST(PacketEncoding, ConvertTextsKeepsEachTextApart) {
+  platform::ScopedTextSettings scoped(Settings(936, platform::kLangIdChineseSimplified));
+  const PacketTextConverter toUtf8 = ResponseTextConverter(false, true);
+  const std::vector<std::string_view> texts = {"\xB0\xA1", std::string_view("\0a\0\xB0\xA1\0", 6),
+                                               "", "\xB0", std::string_view("\0", 1)};
+  const std::vector<std::string> converted = ConvertTexts(toUtf8, texts);
+  ASSERT_EQ(converted.size(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(converted[i], toUtf8(std::string(texts[i]))) << i;
+  }
+  EXPECT_EQ(converted[1], std::string("\0a\0\xE5\x95\x8A\0", 7));
+  EXPECT_TRUE(ConvertTexts(toUtf8, {}).empty());
+}
+
+// A conversion that does not keep zero bytes one for one: every text is converted by itself.
+std::string DropZeros(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != '\0') out += c;
+  }
+  return out;
+}
+
+TEST(PacketEncoding, ConvertTextsFallsBackWhenZeroBytesDoNotSurvive) {
+  const std::vector<std::string> converted =
+      ConvertTexts(&DropZeros, {"ab", std::string_view("c\0d", 3), "e"});
+  EXPECT_EQ(converted, (std::vector<std::string>{"ab", "cd", "e"}));
 }
 
 }  // namespace
