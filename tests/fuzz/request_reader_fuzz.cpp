@@ -5,27 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
 #include <pugixml.hpp>
 
+#include "packet_fuzz_support.h"
 #include "packets/packet_encoding.h"
-#include "packets/request_packet_reader.h"
 #include "packets/response_packet_writer.h"
-#include "qvplatform/code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::TextSettings settings;
-  if (size > 0 && (data[0] & 1) != 0) {
-    settings.ansi_code_page = 950;
-    settings.system_language_id = platform::kLangIdChineseTraditional;
-  }
-  platform::SetTextSettingsOverride(settings);
-
+  UseSystemChosenByInput(data, size);
   QVIniPlus packet;
   int encoding = -1;
   QVString error;
-  if (!ParseRequestXml(QVString(reinterpret_cast<const char*>(data), size), packet, encoding,
-                       error)) {
+  if (!ReadRequest(data, size, packet, encoding, error)) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
