@@ -69,12 +69,16 @@ std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }
 
-std::vector<std::string> ConvertTexts(PacketTextConverter convert,
-                                      const std::vector<std::string_view>& texts) {
-  std::vector<std::string> converted;
+ConvertedTexts ConvertTexts(PacketTextConverter convert,
+                            const std::vector<std::string_view>& texts) {
+  ConvertedTexts converted;
   if (texts.empty()) return converted;
-  converted.reserve(texts.size());
+  converted.spans_.reserve(texts.size());
   std::string joined;
+  size_t joinedSize = texts.size() - 1;
+  for (const std::string_view text : texts) joinedSize += text.size();
+  joined.reserve(joinedSize);
+  // Zero bytes inside each text; most texts hold none.
   std::vector<size_t> innerZeros(texts.size(), 0);
   size_t zeros = texts.size() - 1;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -83,18 +87,24 @@ std::vector<std::string> ConvertTexts(PacketTextConverter convert,
     innerZeros[i] = static_cast<size_t>(std::count(texts[i].begin(), texts[i].end(), '\0'));
     zeros += innerZeros[i];
   }
-  const std::string all = convert(joined);
-  if (static_cast<size_t>(std::count(all.begin(), all.end(), '\0')) != zeros) {
-    for (const std::string_view text : texts) converted.push_back(convert(std::string(text)));
+  converted.all_ = convert(joined);
+  const std::string& all = converted.all_;
+  if (static_cast<size_t>(std::count(all.begin(), all.end(), '\0')) == zeros) {
+    size_t begin = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      size_t end = begin;
+      for (size_t k = 0; k < innerZeros[i]; ++k) end = all.find('\0', end) + 1;
+      end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
+      converted.spans_.emplace_back(begin, end - begin);
+      begin = end + 1;
+    }
     return converted;
   }
-  size_t begin = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    size_t end = begin;
-    for (size_t k = 0; k < innerZeros[i]; ++k) end = all.find('\0', end) + 1;
-    end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
-    converted.emplace_back(all, begin, end - begin);
-    begin = end + 1;
+  converted.all_.clear();
+  for (const std::string_view text : texts) {
+    const std::string one = convert(std::string(text));
+    converted.spans_.emplace_back(converted.all_.size(), one.size());
+    converted.all_ += one;
   }
   return converted;
 }
@@ -114,8 +124,9 @@ void ConvertValues(QVIniPlus& packet, PacketTextConverter convert) {
       }
     }
   }
-  std::vector<std::string> converted = ConvertTexts(convert, texts);
-  for (size_t i = 0; i < targets.size(); ++i) *targets[i] = std::move(converted[i]);
+  // Assigned into the values' own buffers, which the UTF-8 text needed as much room as.
+  const ConvertedTexts converted = ConvertTexts(convert, texts);
+  for (size_t i = 0; i < targets.size(); ++i) targets[i]->assign(converted.Text(i));
 }
 
 template <class Map>

@@ -83,17 +83,17 @@ class XmlBuilder {
     if (pending_.empty()) return QVString(std::move(text_));
     std::vector<std::string_view> sources;
     sources.reserve(pending_.size());
-    size_t convertedSize = 0;
     for (const Pending& value : pending_) sources.push_back(value.source);
-    const std::vector<std::string> converted = ConvertTexts(convert_, sources);
-    for (const std::string& value : converted) convertedSize += value.size();
+    const ConvertedTexts converted = ConvertTexts(convert_, sources);
+    size_t convertedSize = 0;
+    for (size_t i = 0; i < converted.Size(); ++i) convertedSize += converted.Text(i).size();
     std::string text;
     text.reserve(text_.size() + convertedSize + convertedSize / 8);
     size_t copied = 0;
     for (size_t i = 0; i < pending_.size(); ++i) {
       text.append(text_, copied, pending_[i].offset - copied);
       copied = pending_[i].offset;
-      AppendXmlValue(text, converted[i], codePage_);
+      AppendXmlValue(text, converted.Text(i), codePage_);
     }
     text.append(text_, copied);
     return QVString(std::move(text));

@@ -44,13 +44,13 @@ TEST(PacketEncoding, ConvertTextsKeepsEachTextApart) {
   const PacketTextConverter toUtf8 = ResponseTextConverter(false, true);
   const std::vector<std::string_view> texts = {"\xB0\xA1", std::string_view("\0a\0\xB0\xA1\0", 6),
                                                "", "\xB0", std::string_view("\0", 1)};
-  const std::vector<std::string> converted = ConvertTexts(toUtf8, texts);
-  ASSERT_EQ(converted.size(), texts.size());
+  const ConvertedTexts converted = ConvertTexts(toUtf8, texts);
+  ASSERT_EQ(converted.Size(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(converted[i], toUtf8(std::string(texts[i]))) << i;
+    EXPECT_EQ(converted.Text(i), toUtf8(std::string(texts[i]))) << i;
   }
-  EXPECT_EQ(converted[1], std::string("\0a\0\xE5\x95\x8A\0", 7));
-  EXPECT_TRUE(ConvertTexts(toUtf8, {}).empty());
+  EXPECT_EQ(converted.Text(1), std::string_view("\0a\0\xE5\x95\x8A\0", 7));
+  EXPECT_EQ(ConvertTexts(toUtf8, {}).Size(), 0u);
 }
 
 // A conversion that does not keep zero bytes one for one: every text is converted by itself.
@@ -63,9 +63,12 @@ std::string DropZeros(const std::string& text) {
 }
 
 TEST(PacketEncoding, ConvertTextsFallsBackWhenZeroBytesDoNotSurvive) {
-  const std::vector<std::string> converted =
+  const ConvertedTexts converted =
       ConvertTexts(&DropZeros, {"ab", std::string_view("c\0d", 3), "e"});
-  EXPECT_EQ(converted, (std::vector<std::string>{"ab", "cd", "e"}));
+  ASSERT_EQ(converted.Size(), 3u);
+  EXPECT_EQ(converted.Text(0), "ab");
+  EXPECT_EQ(converted.Text(1), "cd");
+  EXPECT_EQ(converted.Text(2), "e");
 }
 
 }  // namespace
