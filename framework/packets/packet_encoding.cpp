@@ -78,22 +78,23 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert,
   size_t joinedSize = texts.size() - 1;
   for (const std::string_view text : texts) joinedSize += text.size();
   joined.reserve(joinedSize);
-  // Zero bytes inside each text; most texts hold none.
-  std::vector<size_t> innerZeros(texts.size(), 0);
-  size_t zeros = texts.size() - 1;
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) joined += '\0';
     joined.append(texts[i]);
-    innerZeros[i] = static_cast<size_t>(std::count(texts[i].begin(), texts[i].end(), '\0'));
-    zeros += innerZeros[i];
   }
+  const auto zeros = [](std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\0'));
+  };
+  const size_t joinedZeros = zeros(joined);
+  // Most texts hold no zero byte of their own; only then are they counted one by one.
+  const bool innerZeros = joinedZeros > texts.size() - 1;
   converted.all_ = convert(joined);
   const std::string& all = converted.all_;
-  if (static_cast<size_t>(std::count(all.begin(), all.end(), '\0')) == zeros) {
+  if (zeros(all) == joinedZeros) {
     size_t begin = 0;
     for (size_t i = 0; i < texts.size(); ++i) {
       size_t end = begin;
-      for (size_t k = 0; k < innerZeros[i]; ++k) end = all.find('\0', end) + 1;
+      for (size_t k = innerZeros ? zeros(texts[i]) : 0; k > 0; --k) end = all.find('\0', end) + 1;
       end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
       converted.spans_.emplace_back(begin, end - begin);
       begin = end + 1;
@@ -111,24 +112,6 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert,
 
 namespace {
 
-// Converts every value of packet in place, with one conversion for all of them.
-void ConvertValues(QVIniPlus& packet, PacketTextConverter convert) {
-  std::vector<std::string*> targets;
-  std::vector<std::string_view> texts;
-  for (auto& [section, records] : packet) {
-    for (QVProperty& record : records) {
-      for (auto& [name, value] : record) {
-        if (!NeedsConversion(convert, value)) continue;
-        targets.push_back(&value);
-        texts.push_back(value);
-      }
-    }
-  }
-  // Assigned into the values' own buffers, which the UTF-8 text needed as much room as.
-  const ConvertedTexts converted = ConvertTexts(convert, texts);
-  for (size_t i = 0; i < targets.size(); ++i) targets[i]->assign(converted.Text(i));
-}
-
 template <class Map>
 bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
   for (const auto& entry : map) {
@@ -137,18 +120,32 @@ bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
   return false;
 }
 
-// Names are ASCII nearly always: a record or a packet is rebuilt only when one of its names
-// changes.
-void ConvertFieldNames(QVIniPlus& packet, PacketTextConverter convert) {
+// Converts every value of packet in place, with one conversion for all of them, and then the
+// field names of the records that have non-ASCII ones (names are ASCII nearly always; such a
+// record is rebuilt).
+void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
+  std::vector<std::string*> targets;
+  std::vector<std::string_view> texts;
+  std::vector<QVProperty*> renamed;
   for (auto& [section, records] : packet) {
     for (QVProperty& record : records) {
-      if (!AnyKeyNeedsConversion(record, convert)) continue;
-      QVProperty renamed;
       for (auto& [name, value] : record) {
-        renamed[QVString(ConvertedText(convert, name))] = std::move(value);
+        if (!NeedsConversion(convert, value)) continue;
+        targets.push_back(&value);
+        texts.push_back(value);
       }
-      record = std::move(renamed);
+      if (AnyKeyNeedsConversion(record, convert)) renamed.push_back(&record);
     }
+  }
+  // Assigned into the values' own buffers, which the UTF-8 text needed as much room as.
+  const ConvertedTexts converted = ConvertTexts(convert, texts);
+  for (size_t i = 0; i < targets.size(); ++i) targets[i]->assign(converted.Text(i));
+  for (QVProperty* record : renamed) {
+    QVProperty names;
+    for (auto& [name, value] : *record) {
+      names[QVString(ConvertedText(convert, name))] = std::move(value);
+    }
+    *record = std::move(names);
   }
 }
 
@@ -156,8 +153,7 @@ void ConvertFieldNames(QVIniPlus& packet, PacketTextConverter convert) {
 
 QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
   if (convert == nullptr) return packet;
-  ConvertValues(packet, convert);
-  ConvertFieldNames(packet, convert);
+  ConvertRecords(packet, convert);
   if (!AnyKeyNeedsConversion(packet, convert)) return packet;
   QVIniPlus renamed;
   for (auto& [section, records] : packet) {

@@ -63,7 +63,8 @@ class XmlBuilder {
     if (name.empty()) return;
     Open(name);
     if (NeedsConversion(convert_, value)) {
-      pending_.push_back({text_.size(), value});
+      pendingOffsets_.push_back(text_.size());
+      pendingValues_.push_back(value);
     } else {
       AppendXmlValue(text_, value, codePage_);
     }
@@ -80,19 +81,16 @@ class XmlBuilder {
   }
 
   QVString TakeText() {
-    if (pending_.empty()) return QVString(std::move(text_));
-    std::vector<std::string_view> sources;
-    sources.reserve(pending_.size());
-    for (const Pending& value : pending_) sources.push_back(value.source);
-    const ConvertedTexts converted = ConvertTexts(convert_, sources);
+    if (pendingValues_.empty()) return QVString(std::move(text_));
+    const ConvertedTexts converted = ConvertTexts(convert_, pendingValues_);
     size_t convertedSize = 0;
     for (size_t i = 0; i < converted.Size(); ++i) convertedSize += converted.Text(i).size();
     std::string text;
     text.reserve(text_.size() + convertedSize + convertedSize / 8);
     size_t copied = 0;
-    for (size_t i = 0; i < pending_.size(); ++i) {
-      text.append(text_, copied, pending_[i].offset - copied);
-      copied = pending_[i].offset;
+    for (size_t i = 0; i < pendingOffsets_.size(); ++i) {
+      text.append(text_, copied, pendingOffsets_[i] - copied);
+      copied = pendingOffsets_[i];
       AppendXmlValue(text, converted.Text(i), codePage_);
     }
     text.append(text_, copied);
@@ -100,16 +98,12 @@ class XmlBuilder {
   }
 
  private:
-  // A value still to be converted, and where in text_ it goes.
-  struct Pending {
-    size_t offset;
-    std::string_view source;
-  };
-
   PacketTextConverter convert_;
   uint32_t codePage_;
   std::string text_;
-  std::vector<Pending> pending_;
+  // The values still to be converted, and where in text_ each goes.
+  std::vector<std::string_view> pendingValues_;
+  std::vector<size_t> pendingOffsets_;
 };
 
 const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
