@@ -1,5 +1,7 @@
 #include "sdk_xml_walker.h"
 
+#include <utility>
+
 #include "packet_encoding.h"
 
 namespace {
