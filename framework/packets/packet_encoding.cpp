@@ -124,8 +124,13 @@ bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
 // field names of the records that have non-ASCII ones (names are ASCII nearly always; such a
 // record is rebuilt).
 void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
+  // Room for a small packet's values from the start: growing by doubling costs more than the
+  // conversion of a few values.
+  constexpr size_t kUsualValues = 64;
   std::vector<std::string*> targets;
   std::vector<std::string_view> texts;
+  targets.reserve(kUsualValues);
+  texts.reserve(kUsualValues);
   std::vector<QVProperty*> renamed;
   for (auto& [section, records] : packet) {
     for (QVProperty& record : records) {

@@ -36,7 +36,16 @@ DocumentForm FormOf(bool big5, bool utf8) {
 class XmlBuilder {
  public:
   XmlBuilder(DocumentForm form, PacketTextConverter convert)
-      : convert_(convert), codePage_(form.codePage), text_(form.declaration) {}
+      : convert_(convert), codePage_(form.codePage) {
+    // Most responses fit; longer ones grow by doubling.
+    text_.reserve(kUsualDocument);
+    text_ = form.declaration;
+    if (convert_ != nullptr) {
+      // Room for a small packet's values from the start as the reader makes.
+      pendingValues_.reserve(kUsualPending);
+      pendingOffsets_.reserve(kUsualPending);
+    }
+  }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
   // when that is no XML name.
@@ -98,6 +107,9 @@ class XmlBuilder {
   }
 
  private:
+  static constexpr size_t kUsualDocument = 4096;
+  static constexpr size_t kUsualPending = 64;
+
   PacketTextConverter convert_;
   uint32_t codePage_;
   std::string text_;
