@@ -10,7 +10,8 @@ const char kRootName[] = "ZRTSDKPGK";
 const char kInfoSection[] = "INFO";
 
 bool IsText(const pugi::xml_node& node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+  const pugi::xml_node_type type = node.type();
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 }  // namespace
