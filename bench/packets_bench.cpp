@@ -11,9 +11,9 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "packets/packet_encoding.h"
-#include "packets/request_packet_reader.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/text_convert.h"

@@ -1,4 +1,4 @@
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
-#include "text/code_page_text.h"
+#include "framework/text/code_page_text.h"
 
 namespace {
 

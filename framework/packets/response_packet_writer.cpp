@@ -1,12 +1,12 @@
-#include "response_packet_writer.h"
+#include "framework/packets/response_packet_writer.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 #include "qvplatform/text_convert.h"
-#include "types/shared_constants.h"
+#include "framework/types/shared_constants.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "sdk_xml_walker.h"
+#include "framework/packets/sdk_xml_walker.h"
 
 #include <utility>
 
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 
 namespace {
 

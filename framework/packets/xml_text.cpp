@@ -1,4 +1,4 @@
-#include "xml_text.h"
+#include "framework/packets/xml_text.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "qvplatform/text_convert.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // Appends value to out as the content of an element:
 //   - a C0 control byte other than TAB, LF and CR becomes "?": XML 1.0 cannot carry those

@@ -1,9 +1,9 @@
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "types/line_break_markers.h"
+#include "framework/types/line_break_markers.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/qv_ini_plus.h"
-#include "packets/request_packet_reader.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/packets/request_packet_reader.h"
 #include "qvplatform/code_page.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // The lowest bit of the first byte chooses a simplified or a traditional Chinese system, so that
 // both sets of conversions run.

@@ -8,8 +8,8 @@
 #include <pugixml.hpp>
 
 #include "packet_fuzz_support.h"
-#include "packets/packet_encoding.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/response_packet_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UseSystemChosenByInput(data, size);

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "packet_fuzz_support.h"
-#include "packets/packet_encoding.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/response_packet_writer.h"
 #include "qvplatform/text_convert.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "packets/packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 
 #include <gtest/gtest.h>
 

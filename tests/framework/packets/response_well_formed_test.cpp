@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "packets/request_packet_reader.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
 
