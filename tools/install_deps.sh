@@ -10,6 +10,7 @@ packages=(
   libssl-dev openssl libboost-dev libcurl4-openssl-dev libcpp-httplib-dev
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
+  libxml2-dev
 )
 
 missing=()

@@ -1,5 +1,9 @@
 #include "framework/packets/packet_encoding.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
 #include "framework/text/code_page_text.h"
@@ -45,17 +49,121 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
-QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert) {
-  if (convert == nullptr) return packet;
-  QVIniPlus converted(packet);
-  converted.clear();
-  for (const auto& [section, records] : packet) {
-    QVPropertyVector& target = converted[QVString(convert(section))];
-    for (const QVProperty& record : records) {
-      QVProperty copy;
-      for (const auto& [name, value] : record) copy[QVString(convert(name))] = convert(value);
-      target.push_back(std::move(copy));
+bool NeedsConversion(PacketTextConverter convert, std::string_view text) {
+  if (convert == nullptr) return false;
+  // Eight bytes at a time: any high bit set.
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (platform::IsHighByte(text[i])) return true;
+  }
+  return false;
+}
+
+std::string ConvertedText(PacketTextConverter convert, std::string text) {
+  return NeedsConversion(convert, text) ? convert(text) : text;
+}
+
+ConvertedTexts ConvertTexts(PacketTextConverter convert,
+                            const std::vector<std::string_view>& texts) {
+  ConvertedTexts converted;
+  if (texts.empty()) return converted;
+  converted.spans_.reserve(texts.size());
+  std::string joined;
+  size_t joinedSize = texts.size() - 1;
+  for (const std::string_view text : texts) joinedSize += text.size();
+  joined.reserve(joinedSize);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) joined += '\0';
+    joined.append(texts[i]);
+  }
+  const auto zeros = [](std::string_view text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\0'));
+  };
+  const size_t joinedZeros = zeros(joined);
+  // Most texts hold no zero byte of their own; only then are they counted one by one.
+  const bool innerZeros = joinedZeros > texts.size() - 1;
+  converted.all_ = convert(joined);
+  const std::string& all = converted.all_;
+  if (zeros(all) == joinedZeros) {
+    size_t begin = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      size_t end = begin;
+      for (size_t k = innerZeros ? zeros(texts[i]) : 0; k > 0; --k) end = all.find('\0', end) + 1;
+      end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
+      converted.spans_.emplace_back(begin, end - begin);
+      begin = end + 1;
     }
+    return converted;
+  }
+  converted.all_.clear();
+  for (const std::string_view text : texts) {
+    const std::string one = convert(std::string(text));
+    converted.spans_.emplace_back(converted.all_.size(), one.size());
+    converted.all_ += one;
   }
   return converted;
+}
+
+namespace {
+
+template <class Map>
+bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
+  for (const auto& entry : map) {
+    if (NeedsConversion(convert, entry.first)) return true;
+  }
+  return false;
+}
+
+// Converts every value of packet in place, with one conversion for all of them, and then the
+// field names of the records that have non-ASCII ones (names are ASCII nearly always; such a
+// record is rebuilt).
+void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
+  // Room for a small packet's values from the start: growing by doubling costs more than the
+  // conversion of a few values.
+  constexpr size_t kUsualValues = 64;
+  std::vector<std::string*> targets;
+  std::vector<std::string_view> texts;
+  targets.reserve(kUsualValues);
+  texts.reserve(kUsualValues);
+  std::vector<QVProperty*> renamed;
+  for (auto& [section, records] : packet) {
+    for (QVProperty& record : records) {
+      for (auto& [name, value] : record) {
+        if (!NeedsConversion(convert, value)) continue;
+        targets.push_back(&value);
+        texts.push_back(value);
+      }
+      if (AnyKeyNeedsConversion(record, convert)) renamed.push_back(&record);
+    }
+  }
+  // Assigned into the values' own buffers, which the UTF-8 text needed as much room as.
+  const ConvertedTexts converted = ConvertTexts(convert, texts);
+  for (size_t i = 0; i < targets.size(); ++i) targets[i]->assign(converted.Text(i));
+  for (QVProperty* record : renamed) {
+    QVProperty names;
+    for (auto& [name, value] : *record) {
+      names[QVString(ConvertedText(convert, name))] = std::move(value);
+    }
+    *record = std::move(names);
+  }
+}
+
+}  // namespace
+
+QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
+  if (convert == nullptr) return packet;
+  ConvertRecords(packet, convert);
+  if (!AnyKeyNeedsConversion(packet, convert)) return packet;
+  QVIniPlus renamed;
+  for (auto& [section, records] : packet) {
+    QVPropertyVector& target = renamed[QVString(ConvertedText(convert, section))];
+    for (QVProperty& record : records) target.push_back(std::move(record));
+  }
+  return renamed;
 }

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_string.h"
@@ -38,6 +41,37 @@ PacketTextConverter RequestTextConverter(int encoding);
 // when the text stays as it is.
 PacketTextConverter ResponseTextConverter(bool big5, bool utf8);
 
-// A copy of packet with every section name, field name and value passed through convert (records
-// and their order kept). A null convert copies the packet unchanged.
-QVIniPlus ConvertPacketText(const QVIniPlus& packet, PacketTextConverter convert);
+// Whether text goes through convert: not with a null convert, and not when every byte is below
+// 0x80, because such text reads the same in every code page the packets use (GBK, BIG5, UTF-8).
+bool NeedsConversion(PacketTextConverter convert, std::string_view text);
+// text passed through convert where NeedsConversion, else text itself.
+std::string ConvertedText(PacketTextConverter convert, std::string text);
+
+// Many texts converted together; the i-th converted text is Text(i), which stays valid as long
+// as this object is neither changed nor destroyed.
+class ConvertedTexts {
+ public:
+  size_t Size() const { return spans_.size(); }
+  std::string_view Text(size_t i) const {
+    return std::string_view(all_).substr(spans_[i].first, spans_[i].second);
+  }
+
+ private:
+  friend ConvertedTexts ConvertTexts(PacketTextConverter convert,
+                                     const std::vector<std::string_view>& texts);
+  std::string all_;
+  std::vector<std::pair<size_t, size_t>> spans_;  // offset and length in all_
+};
+
+// Each of texts passed through convert (which may not be null), as one call of convert on the
+// texts joined by zero bytes: every conversion turns a zero byte into one zero byte and nothing
+// else into one, and no broken character swallows one, so the result splits back at the zero
+// bytes. Should a conversion ever break that rule (the count of zero bytes differs), each text is
+// converted by itself instead.
+ConvertedTexts ConvertTexts(PacketTextConverter convert,
+                            const std::vector<std::string_view>& texts);
+
+// packet with every section name, field name and value passed through convert (records and their
+// order kept; names that become equal merge as when inserted in order). Unchanged with a null
+// convert.
+QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert);

@@ -1,6 +1,7 @@
 #include "framework/packets/request_packet_reader.h"
 
 #include <pugixml.hpp>
+#include <utility>
 
 bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVString& error,
                      PacketMessageRenderer render) {
@@ -8,9 +9,8 @@ bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVS
     return render != nullptr ? render(coded) : coded;
   };
   pugi::xml_document document;
-  const pugi::xml_parse_result loaded =
-      document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_declaration,
-                           pugi::encoding_auto);
+  const pugi::xml_parse_result loaded = document.load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
   if (!loaded) {
     error = rendered("SDK0037") + ":" + loaded.description();
     return false;
@@ -20,7 +20,7 @@ bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVS
     error = rendered("SDK0036") + " (" + walker.GetErrorText() + ")";
     return false;
   }
-  packet = walker.GetPacket();
+  packet = std::move(walker).GetPacket();
   encoding = walker.GetEncoding();
   return true;
 }

@@ -1,9 +1,12 @@
 #include "framework/packets/response_packet_writer.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/packets/packet_encoding.h"
 #include "qvplatform/ascii.h"
+#include "qvplatform/text_convert.h"
 #include "framework/types/shared_constants.h"
 
 namespace {
@@ -15,44 +18,106 @@ const char kInfo[] = "INFO";
 const char kSummary[] = "SUMMARY";
 const char kDetail[] = "DETAIL";
 
-// Builds one document: converts each name and value before it is written.
+// The document's form, chosen from the two flags: its declaration and the code page that
+// declaration names.
+struct DocumentForm {
+  const char* declaration;
+  uint32_t codePage;
+};
+
+DocumentForm FormOf(bool big5, bool utf8) {
+  if (big5) return {kBig5Declaration, platform::kCodePageBig5};
+  if (utf8) return {kUtf8Declaration, platform::kCodePageUtf8};
+  return {kGbkDeclaration, platform::kCodePageGbk};
+}
+
+// Builds one document, declaration first, in one string. Names are converted as they come;
+// values of the packet that need converting are converted together when the text is taken (one
+// conversion for the whole document, see ConvertTexts) and put in their places then.
 class XmlBuilder {
  public:
-  explicit XmlBuilder(PacketTextConverter convert) : convert_(convert) {}
-
-  std::string Convert(const std::string& text) const {
-    return convert_ != nullptr ? convert_(text) : text;
+  XmlBuilder(DocumentForm form, PacketTextConverter convert)
+      : convert_(convert), codePage_(form.codePage) {
+    // Most responses fit; longer ones grow by doubling.
+    text_.reserve(kUsualDocument);
+    text_ = form.declaration;
+    if (convert_ != nullptr) {
+      // Room for a small packet's values from the start as the reader makes.
+      pendingValues_.reserve(kUsualPending);
+      pendingOffsets_.reserve(kUsualPending);
+    }
   }
-  void Open(const std::string& name) { body_ += "<" + name + ">"; }
-  void Close(const std::string& name) { body_ += "</" + name + ">"; }
-  // A field element; nothing when the converted key is no XML name.
+
+  // The element name of a packet name: the name itself, or its conversion kept in storage; empty
+  // when that is no XML name.
+  std::string_view ElementName(const QVString& name, std::string& storage) const {
+    std::string_view element = name;
+    if (NeedsConversion(convert_, name)) element = storage = convert_(name);
+    return IsXmlName(element, codePage_) ? element : std::string_view();
+  }
+  void Open(std::string_view name) {
+    text_ += '<';
+    text_ += name;
+    text_ += '>';
+  }
+  void Close(std::string_view name) {
+    text_ += "</";
+    text_ += name;
+    text_ += '>';
+  }
+  // A field element; nothing when the converted key is no XML name. value must live until the
+  // text is taken.
   void Field(const QVString& key, const QVString& value) {
-    const std::string name = Convert(key);
-    if (!IsXmlName(name)) return;
+    std::string storage;
+    const std::string_view name = ElementName(key, storage);
+    if (name.empty()) return;
     Open(name);
-    body_ += XmlValueText(Convert(value));
+    if (NeedsConversion(convert_, value)) {
+      pendingOffsets_.push_back(text_.size());
+      pendingValues_.push_back(value);
+    } else {
+      AppendXmlValue(text_, value, codePage_);
+    }
     Close(name);
   }
   void Fields(const QVProperty& record) {
     for (const auto& [key, value] : record) Field(key, value);
   }
-  // A fixed element holding one converted text value.
-  void TextElement(const std::string& name, const QVString& value) {
+  // A fixed element holding one text value, converted at once.
+  void TextElement(std::string_view name, const QVString& value) {
     Open(name);
-    body_ += XmlValueText(Convert(value));
+    AppendXmlValue(text_, ConvertedText(convert_, value), codePage_);
     Close(name);
   }
-  const std::string& Body() const { return body_; }
+
+  QVString TakeText() {
+    if (pendingValues_.empty()) return QVString(std::move(text_));
+    const ConvertedTexts converted = ConvertTexts(convert_, pendingValues_);
+    size_t convertedSize = 0;
+    for (size_t i = 0; i < converted.Size(); ++i) convertedSize += converted.Text(i).size();
+    std::string text;
+    text.reserve(text_.size() + convertedSize + convertedSize / 8);
+    size_t copied = 0;
+    for (size_t i = 0; i < pendingOffsets_.size(); ++i) {
+      text.append(text_, copied, pendingOffsets_[i] - copied);
+      copied = pendingOffsets_[i];
+      AppendXmlValue(text, converted.Text(i), codePage_);
+    }
+    text.append(text_, copied);
+    return QVString(std::move(text));
+  }
 
  private:
-  PacketTextConverter convert_;
-  std::string body_;
-};
+  static constexpr size_t kUsualDocument = 4096;
+  static constexpr size_t kUsualPending = 64;
 
-const char* Declaration(bool big5, bool utf8) {
-  if (big5) return kBig5Declaration;
-  return utf8 ? kUtf8Declaration : kGbkDeclaration;
-}
+  PacketTextConverter convert_;
+  uint32_t codePage_;
+  std::string text_;
+  // The values still to be converted, and where in text_ each goes.
+  std::vector<std::string_view> pendingValues_;
+  std::vector<size_t> pendingOffsets_;
+};
 
 const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
   const auto it = packet.find(name);
@@ -64,14 +129,14 @@ template <class WriteRest>
 QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRest) {
   const QVPropertyVector* info = FindSection(packet, kInfo);
   if (info == nullptr || info->empty()) return QVString();
-  XmlBuilder xml(ResponseTextConverter(big5, false));
+  XmlBuilder xml(FormOf(big5, false), ResponseTextConverter(big5, false));
   xml.Open("RESPONSE");
   xml.Open(kInfo);
   xml.Fields(info->front());
   xml.Close(kInfo);
   writeRest(xml);
   xml.Close("RESPONSE");
-  return QVString(Declaration(big5, false) + xml.Body());
+  return xml.TakeText();
 }
 
 bool IsDollarName(const QVString& name) {
@@ -79,26 +144,6 @@ bool IsDollarName(const QVString& name) {
 }
 
 }  // namespace
-
-bool IsXmlName(const std::string& text) {
-  if (text.empty()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool start = platform::IsAsciiAlpha(c) || c == '_' || c == ':' || platform::IsHighByte(c);
-    const bool more = platform::IsAsciiDigit(c) || c == '-' || c == '.';
-    if (!start && !(i > 0 && more)) return false;
-  }
-  return true;
-}
-
-QVString XmlValueText(const QVString& value) {
-  static const char* const kSpecial[] = {"<", ">", "&", "\"", "'", "\r\n", "\n"};
-  bool wrap = false;
-  for (const char* special : kSpecial) wrap = wrap || value.find(special) != std::string::npos;
-  if (!wrap) return value;
-  // "]]>" would end the section early: its "]]" stays in this section, its ">" opens the next.
-  return QVString("<![CDATA[" + QVString::Replace(value, "]]>", "]]]]><![CDATA[>") + "]]>");
-}
 
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5) {
   return ResponseDocument(packet, big5, [&packet](XmlBuilder& xml) {
@@ -134,7 +179,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  XmlBuilder xml(ResponseTextConverter(big5, utf8));
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8));
   xml.Open("ZRTSDKPGK");
   if (const QVPropertyVector* info = FindSection(packet, kInfo)) {
     for (const QVProperty& record : *info) {
@@ -143,18 +188,20 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
       xml.Close(kInfo);
     }
   }
-  for (const QVString& name : packet.GetSectionNames()) {
-    if (name.Trim().empty() || name == kInfo || IsDollarName(name)) continue;
-    const std::string element = xml.Convert(name);
-    if (!IsXmlName(element)) continue;
-    for (const QVProperty& record : packet.find(name)->second) {
+  // The sections in the packet's order, which is the order of GetSectionNames.
+  for (const auto& [name, records] : packet) {
+    if (records.empty() || name == kInfo || IsDollarName(name) || name.Trim().empty()) continue;
+    std::string storage;
+    const std::string_view element = xml.ElementName(name, storage);
+    if (element.empty()) continue;
+    for (const QVProperty& record : records) {
       xml.Open(element);
       xml.Fields(record);
       xml.Close(element);
     }
   }
   xml.Close("ZRTSDKPGK");
-  return QVString(Declaration(big5, utf8) + xml.Body());
+  return xml.TakeText();
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {

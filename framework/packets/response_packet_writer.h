@@ -12,8 +12,9 @@
 // flag, or "UTF-8" in layout "2" with the UTF-8 flag), followed directly by the root; no blank or
 // line break is written between pieces. Names and values are converted one by one into the
 // request's encoding (see packet_encoding.h). Fields and sections whose converted names are not
-// XML names are left out, so that the document always parses. A value holding one of < > & " '
-// or a line feed goes into a CDATA section; "]]>" inside it is split over two CDATA sections.
+// XML names are left out, and values take the forms of xml_text.h (a value holding one of
+// < > & " ' or a line feed, or only blanks, goes into a CDATA section; a byte XML 1.0 cannot carry
+// becomes "?"), so that the document is always well-formed XML 1.0.
 //
 // Empty text results: no INFO section, a DATTYP that is none of "0", "1", "2" exactly, and in
 // layouts "0" and "1" an INFO section without records. The packet is never changed. Stateless;
@@ -22,15 +23,9 @@
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_string.h"
+#include "framework/packets/xml_text.h"
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8);
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5);
 QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5);
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8);
-
-// The value itself, or the value inside a CDATA section (see above).
-QVString XmlValueText(const QVString& value);
-
-// Whether text is an XML name: not empty, a first byte that is an ASCII letter, "_", ":" or a
-// byte of 0x80 or above, and further bytes that may also be digits, "-" or ".".
-bool IsXmlName(const std::string& text);

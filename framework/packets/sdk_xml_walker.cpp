@@ -1,5 +1,7 @@
 #include "framework/packets/sdk_xml_walker.h"
 
+#include <utility>
+
 #include "framework/packets/packet_encoding.h"
 
 namespace {
@@ -8,7 +10,8 @@ const char kRootName[] = "ZRTSDKPGK";
 const char kInfoSection[] = "INFO";
 
 bool IsText(const pugi::xml_node& node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+  const pugi::xml_node_type type = node.type();
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 }  // namespace
@@ -45,24 +48,24 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
       return VisitTopLevel(node);
     case 1:
       if (node.type() != pugi::node_element) return false;
-      sectionName_ = node.name();
-      recordIndex_ = -1;
-      packet_[sectionName_];  // the section exists from its first element on
+      // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
+      if (records_ == nullptr || sectionName_ != node.name()) {
+        sectionName_ = node.name();
+        records_ = &packet_[sectionName_];  // the section exists from its first element on
+      }
+      record_ = nullptr;
       return true;
     case 2: {
       if (node.type() != pugi::node_element) return false;
-      fieldName_ = node.name();
-      QVPropertyVector& records = packet_[sectionName_];
-      if (recordIndex_ < 0) {
-        records.emplace_back();
-        recordIndex_ = static_cast<int>(records.size()) - 1;
-      }
-      records[recordIndex_][fieldName_].clear();
+      if (record_ == nullptr) record_ = &records_->emplace_back();
+      // Fields in name order (as this system writes them) go to the end without a search.
+      field_ = &record_->try_emplace(record_->end(), QVString(node.name()))->second;
+      field_->clear();
       return true;
     }
     case 3:
       if (!IsText(node)) return false;
-      packet_[sectionName_][recordIndex_][fieldName_] += node.value();
+      field_->append(node.value());
       return true;
     default:
       return false;
@@ -74,16 +77,18 @@ bool SdkXmlWalker::end(pugi::xml_node&) {
     Fail("SDK0182");
     return false;
   }
-  if (!packet_.IsSectionExist(kInfoSection)) {
+  const auto info = packet_.find(kInfoSection);
+  if (info == packet_.end()) {
     Fail("SDK0184");
     return false;
   }
-  const QVProperty info = packet_.GetProperty(kInfoSection, 0);
-  if (info.GetValue("FUNNAM").Trim().empty()) {
+  const QVProperty noRecord;
+  const QVProperty& first = info->second.empty() ? noRecord : info->second.front();
+  if (first.GetValue("FUNNAM").Trim().empty()) {
     Fail("SDK0147");
     return false;
   }
-  const QVString dattyp = info.GetValue("DATTYP");
+  const QVString dattyp = first.GetValue("DATTYP");
   if (dattyp != "0" && dattyp != "1" && dattyp != "2") {
     Fail("SDK0038");
     return false;
@@ -91,6 +96,9 @@ bool SdkXmlWalker::end(pugi::xml_node&) {
   return true;
 }
 
-QVIniPlus SdkXmlWalker::GetPacket() const {
-  return ConvertPacketText(packet_, RequestTextConverter(encoding_));
+QVIniPlus SdkXmlWalker::GetPacket() && {
+  records_ = nullptr;
+  record_ = nullptr;
+  field_ = nullptr;
+  return ConvertPacketText(std::move(packet_), RequestTextConverter(encoding_));
 }

@@ -27,8 +27,9 @@ class SdkXmlWalker : public pugi::xml_tree_walker {
   // of "0", "1", "2".
   bool end(pugi::xml_node& node) override;
 
-  // The packet with its names and values in the system's code page (see packet_encoding.h).
-  QVIniPlus GetPacket() const;
+  // The packet with its names and values in the system's code page (see packet_encoding.h),
+  // moved out of the walker, which is left with an empty packet.
+  QVIniPlus GetPacket() &&;
   QVString GetErrorText() const { return errorText_; }
   int GetEncoding() const { return encoding_; }
 
@@ -40,9 +41,11 @@ class SdkXmlWalker : public pugi::xml_tree_walker {
   PacketMessageRenderer render_;
   QVIniPlus packet_;
   QVString sectionName_;
-  QVString fieldName_;
-  // Index of the record of the current section occurrence; -1 until its first field.
-  int recordIndex_ = -1;
+  // Where the walk writes, inside packet_: the current section's records, the record of the
+  // current section occurrence (null until its first field) and the current field's value.
+  QVPropertyVector* records_ = nullptr;
+  QVProperty* record_ = nullptr;
+  QVString* field_ = nullptr;
   QVString errorText_;
   int encoding_ = 0;
   bool declarationSeen_ = false;

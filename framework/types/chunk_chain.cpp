@@ -41,7 +41,7 @@ void ChunkChain::Init(int firstSize, int stepSize) {
   Release();
   firstSize = std::max(firstSize, 1);
   stepSize = std::max(stepSize, 1);
-  auto bytes = std::make_unique<char[]>(static_cast<size_t>(firstSize));
+  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(firstSize));
   head_ = new Node{nullptr, bytes.release()};
   tail_ = head_;
   write_ = head_->bytes;
@@ -72,7 +72,7 @@ void ChunkChain::Clear() {
 }
 
 void ChunkChain::Grow() {
-  auto bytes = std::make_unique<char[]>(static_cast<size_t>(stepSize_));
+  auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(stepSize_));
   Node* node = new Node{nullptr, bytes.get()};
   bytes.release();
   tail_->next = node;

@@ -3,6 +3,7 @@
 // further one stepSize bytes; the chunk being written always has room for one more byte, because
 // a chunk that becomes full gets its successor at once. Bytes once stored are never moved, so
 // building a long text is linear in its length and the text is copied once, when it is read.
+// Chunks are not cleared when allocated: only bytes appended are ever read.
 //
 // Ownership: the chain owns every node and byte array. Copying copies the bytes (a deep copy with
 // the same sizes); no two chains ever share a chunk. Threads: one thread at a time, no lock.

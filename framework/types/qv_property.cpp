@@ -1,15 +1,11 @@
 #include "framework/types/qv_property.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/types/line_break_markers.h"
-#include "framework/types/qv_string_buffer.h"
 
 namespace {
-
-// Record texts are built in chunks of these sizes.
-constexpr int kFirstChunk = 20480;
-constexpr int kStepChunk = 10240;
 
 // The bytes [begin, end) of text without blanks (0x20 only) at either end.
 std::string TrimmedRange(const std::string& text, size_t begin, size_t end) {
@@ -78,16 +74,29 @@ int QVProperty::FromString(const QVString& text, const QVString& separator) {
 }
 
 QVString QVProperty::ToString(const std::string& separator, bool trailing, bool withKeys) const {
-  QVStringBuffer buffer(kFirstChunk, kStepChunk);
+  // One string of the exact length for the usual record, whose values hold no line feed.
+  size_t length = trailing ? separator.size() : 0;
+  for (const auto& [name, value] : *this) {
+    length += separator.size() + value.size() + (withKeys ? name.size() + 1 : 0);
+  }
+  std::string text;
+  text.reserve(length);
   bool first = true;
   for (const auto& [name, value] : *this) {
-    if (!first) buffer << separator;
+    if (!first) text += separator;
     first = false;
-    if (withKeys) buffer << name << "=";
-    buffer << EscapeLineBreaks(value);
+    if (withKeys) {
+      text += name;
+      text += '=';
+    }
+    if (value.find('\n') == std::string::npos) {
+      text += value;
+    } else {
+      text += EscapeLineBreaks(value);
+    }
   }
-  if (trailing) buffer << separator;
-  return buffer.ToString();
+  if (trailing) text += separator;
+  return QVString(std::move(text));
 }
 
 bool QVProperty::ContainsKey(const QVString& key) const { return find(key) != end(); }

@@ -5,22 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
 #include <pugixml.hpp>
 
-#include "fuzz_text_settings.h"
+#include "packet_fuzz_support.h"
 #include "framework/packets/packet_encoding.h"
-#include "framework/packets/request_packet_reader.h"
 #include "framework/packets/response_packet_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ChooseTextSettings(data, size);
-
+  UseSystemChosenByInput(data, size);
   QVIniPlus packet;
   int encoding = -1;
   QVString error;
-  if (!ParseRequestXml(QVString(reinterpret_cast<const char*>(data), size), packet, encoding,
-                       error)) {
+  if (!ReadRequest(data, size, packet, encoding, error)) {
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }

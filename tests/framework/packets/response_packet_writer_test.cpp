@@ -41,24 +41,27 @@ class ResponseWriter : public ::testing::Test {
 
 TEST_F(ResponseWriter, LayoutZeroSections) {
   EXPECT_EQ(PacketToXml(Example("0"), false, false),
-            kGbk + "<RESPONSE><INFO><A>x</A><DATTYP>0</DATTYP></INFO>"
-                   "<SUMMARY><![CDATA[S=a&b]]></SUMMARY>"
-                   "<DETAIL><![CDATA[B=1 ;C=2\r\nB=3\r\n]]></DETAIL></RESPONSE>");
+            kGbk +
+                "<RESPONSE><INFO><A>x</A><DATTYP>0</DATTYP></INFO>"
+                "<SUMMARY><![CDATA[S=a&b]]></SUMMARY>"
+                "<DETAIL><![CDATA[B=1 ;C=2\r\nB=3\r\n]]></DETAIL></RESPONSE>");
 }
 
 TEST_F(ResponseWriter, LayoutOneRecords) {
   EXPECT_EQ(PacketToXml(Example("1"), false, false),
-            kGbk + "<RESPONSE><INFO><A>x</A><DATTYP>1</DATTYP></INFO>"
-                   "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY>"
-                   "<DETAIL><RECORD><B>1</B><C>2</C></RECORD><RECORD><B>3</B></RECORD></DETAIL>"
-                   "</RESPONSE>");
+            kGbk +
+                "<RESPONSE><INFO><A>x</A><DATTYP>1</DATTYP></INFO>"
+                "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY>"
+                "<DETAIL><RECORD><B>1</B><C>2</C></RECORD><RECORD><B>3</B></RECORD></DETAIL>"
+                "</RESPONSE>");
 }
 
 TEST_F(ResponseWriter, LayoutTwoPackage) {
   EXPECT_EQ(PacketToXml(Example("2"), false, true),
-            kUtf8 + "<ZRTSDKPGK><INFO><A>x</A><DATTYP>2</DATTYP></INFO>"
-                    "<DETAIL><B>1</B><C>2</C></DETAIL><DETAIL><B>3</B></DETAIL>"
-                    "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY><X><Y>4</Y></X></ZRTSDKPGK>");
+            kUtf8 +
+                "<ZRTSDKPGK><INFO><A>x</A><DATTYP>2</DATTYP></INFO>"
+                "<DETAIL><B>1</B><C>2</C></DETAIL><DETAIL><B>3</B></DETAIL>"
+                "<SUMMARY><S><![CDATA[a&b]]></S></SUMMARY><X><Y>4</Y></X></ZRTSDKPGK>");
   EXPECT_EQ(PacketToXml(Example("2"), false, false).substr(0, kGbk.size()), kGbk);
 }
 
@@ -69,8 +72,9 @@ TEST_F(ResponseWriter, RetcodAndErrmsgTravelInInfo) {
   p.PutField("INFO", "RETCOD", "-9", 0);
   p.PutField("INFO", "ERRMSG", "bad <x>", 0);
   EXPECT_EQ(PacketToXml(p, false, false),
-            kGbk + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP><ERRMSG><![CDATA[bad <x>]]></ERRMSG>"
-                   "<FUNNAM>F</FUNNAM><RETCOD>-9</RETCOD></INFO></ZRTSDKPGK>");
+            kGbk +
+                "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP><ERRMSG><![CDATA[bad <x>]]></ERRMSG>"
+                "<FUNNAM>F</FUNNAM><RETCOD>-9</RETCOD></INFO></ZRTSDKPGK>");
 }
 
 TEST_F(ResponseWriter, EmptyResults) {
@@ -86,7 +90,8 @@ TEST_F(ResponseWriter, EmptyResults) {
   EXPECT_EQ(PacketToXmlRecords(emptyInfo, false), "");
   emptyInfo.erase("DETAIL");
   emptyInfo.erase("SUMMARY");
-  EXPECT_EQ(PacketToXmlPackage(emptyInfo, false, false), kGbk + "<ZRTSDKPGK><X><Y>4</Y></X></ZRTSDKPGK>");
+  EXPECT_EQ(PacketToXmlPackage(emptyInfo, false, false),
+            kGbk + "<ZRTSDKPGK><X><Y>4</Y></X></ZRTSDKPGK>");
 }
 
 TEST_F(ResponseWriter, CdataRule) {
@@ -97,6 +102,10 @@ TEST_F(ResponseWriter, CdataRule) {
   EXPECT_EQ(XmlValueText("a\rb"), "a\rb");
   EXPECT_EQ(XmlValueText(""), "");
   EXPECT_EQ(XmlValueText("plain"), "plain");
+  // Blanks alone would be dropped as indentation; control bytes become "?".
+  EXPECT_EQ(XmlValueText(" \t "), "<![CDATA[ \t ]]>");
+  EXPECT_EQ(XmlValueText(std::string("a\0b\x1F", 4)), "a?b?");
+  EXPECT_EQ(XmlValueText("<\x01"), "<![CDATA[<?]]>");
   // "]]>" inside a value is split over two sections.
   EXPECT_EQ(XmlValueText("x]]>y"), "<![CDATA[x]]]]><![CDATA[>y]]>");
 }
@@ -106,8 +115,9 @@ TEST_F(ResponseWriter, DetailAndSummaryEdges) {
   p.PutField("INFO", "DATTYP", "0", 0);
   p.PutField("DETAIL", "B", "1", 0);
   p["SUMMARY"];
-  EXPECT_EQ(PacketToXml(p, false, false), kGbk + "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO>"
-                                                 "<DETAIL><![CDATA[B=1\r\n]]></DETAIL></RESPONSE>");
+  EXPECT_EQ(PacketToXml(p, false, false), kGbk +
+                                              "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO>"
+                                              "<DETAIL><![CDATA[B=1\r\n]]></DETAIL></RESPONSE>");
   p["DETAIL"].clear();
   EXPECT_EQ(PacketToXml(p, false, false),
             kGbk + "<RESPONSE><INFO><DATTYP>0</DATTYP></INFO><DETAIL></DETAIL></RESPONSE>");
@@ -117,8 +127,9 @@ TEST_F(ResponseWriter, DetailAndSummaryEdges) {
   p.PutField("INFO", "DATTYP", "1", 1);  // a second INFO record is not written
   p.PutField("INFO", "SECOND", "y", 1);
   EXPECT_EQ(PacketToXml(p, false, false),
-            kGbk + "<RESPONSE><INFO><DATTYP>1</DATTYP><EMPTY></EMPTY></INFO>"
-                   "<DETAIL><RECORD></RECORD></DETAIL></RESPONSE>");
+            kGbk +
+                "<RESPONSE><INFO><DATTYP>1</DATTYP><EMPTY></EMPTY></INFO>"
+                "<DETAIL><RECORD></RECORD></DETAIL></RESPONSE>");
 }
 
 TEST_F(ResponseWriter, PackageSectionSelection) {
@@ -135,8 +146,9 @@ TEST_F(ResponseWriter, PackageSectionSelection) {
   p.PutField("INFO2", "A B", "not a name", 0);
   p["EMPTY"];
   EXPECT_EQ(PacketToXml(p, false, false),
-            kGbk + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO><INFO><DATTYP>2</DATTYP></INFO>"
-                   "<INFO2><A>1</A></INFO2></ZRTSDKPGK>");
+            kGbk +
+                "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO><INFO><DATTYP>2</DATTYP></INFO>"
+                "<INFO2><A>1</A></INFO2></ZRTSDKPGK>");
 }
 
 TEST_F(ResponseWriter, InvalidNamesAreLeftOutOfEveryLayout) {
@@ -147,8 +159,9 @@ TEST_F(ResponseWriter, InvalidNamesAreLeftOutOfEveryLayout) {
   p.PutField("SUMMARY", "OK", "1", 0);
   p.PutField("SUMMARY", "9", "x", 0);
   EXPECT_EQ(PacketToXml(p, false, false),
-            kGbk + "<RESPONSE><INFO><DATTYP>1</DATTYP></INFO><SUMMARY><OK>1</OK></SUMMARY>"
-                   "</RESPONSE>");
+            kGbk +
+                "<RESPONSE><INFO><DATTYP>1</DATTYP></INFO><SUMMARY><OK>1</OK></SUMMARY>"
+                "</RESPONSE>");
 }
 
 TEST_F(ResponseWriter, ChineseConversions) {
@@ -186,8 +199,8 @@ TEST_F(ResponseWriter, Utf8ConversionKeepsTheWholeValue) {
   QVIniPlus p;
   p.PutField("INFO", "DATTYP", "2", 0);
   p.PutField("S", "V", std::string("a\0b", 3), 0);
-  const QVString xml = PacketToXml(p, false, true);
-  EXPECT_NE(xml.find(std::string("<V>a\0b</V>", 10)), std::string::npos);
+  // The zero byte, which no XML document can carry, becomes "?"; the bytes after it stay.
+  EXPECT_NE(PacketToXml(p, false, true).find("<V>a?b</V>"), std::string::npos);
 }
 
 TEST_F(ResponseWriter, PackageOutputReadsBackAsTheSamePacket) {

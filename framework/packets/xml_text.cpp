@@ -1,0 +1,191 @@
+#include "framework/packets/xml_text.h"
+
+#include <array>
+
+#include "qvplatform/ascii.h"
+
+namespace {
+
+constexpr std::string_view kCdataOpen = "<![CDATA[";
+constexpr std::string_view kCdataClose = "]]>";
+// "]]>" inside a value: its "]]" stays in this section, its ">" opens the next.
+constexpr std::string_view kCdataSplit = "]]]]><![CDATA[>";
+constexpr char kDefaultChar = '?';
+
+// What one byte of a value asks for; a value's bytes are scanned once and their classes joined.
+enum ByteClass : uint8_t {
+  kMarkup = 1,   // < > & " ' LF: the value goes into a CDATA section
+  kControl = 2,  // a C0 control byte XML 1.0 cannot carry
+  kBlank = 4,    // blank, TAB, CR: nothing but these would be dropped as indentation
+  kHigh = 8,     // 0x80 and above: part of a multi-byte character
+  kOther = 16,   // any other ASCII byte
+};
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int b = 0; b < 0x20; ++b) classes[b] = kControl;
+  for (int b = 0x20; b < 0x80; ++b) classes[b] = kOther;
+  for (int b = 0x80; b < 0x100; ++b) classes[b] = kHigh;
+  for (const unsigned char b : {'\t', '\r', ' '}) classes[b] = kBlank;
+  for (const unsigned char b : {'<', '>', '&', '"', '\'', '\n'}) classes[b] = kMarkup;
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+// The byte ranges of a double-byte code page, as the system's conversions read them: lead bytes
+// 0x81-0xFE; trail bytes 0x40-0x7E and 0x80-0xFE (GBK) or 0xA1-0xFE (BIG5); 0x80 alone is the
+// euro sign in GBK and no character in BIG5.
+struct DoubleByteRanges {
+  unsigned char highTrailMin;
+  bool singleByte80;
+};
+
+constexpr DoubleByteRanges kGbkRanges{0x80, true};
+constexpr DoubleByteRanges kBig5Ranges{0xA1, false};
+
+const DoubleByteRanges* DoubleByteRangesOf(uint32_t codePage) {
+  if (codePage == platform::kCodePageGbk) return &kGbkRanges;
+  if (codePage == platform::kCodePageBig5) return &kBig5Ranges;
+  return nullptr;
+}
+
+// How many bytes the character at text[i] spans: 1 or 2, or 0 when the byte starts no whole
+// character. ASCII bytes are characters of their own.
+size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& ranges) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) return 1;
+  if (lead == 0x80) return ranges.singleByte80 ? 1 : 0;
+  if (lead == 0xFF || i + 1 >= text.size()) return 0;
+  const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
+  const bool isTrail =
+      (trail >= 0x40 && trail <= 0x7E) || (trail >= ranges.highTrailMin && trail <= 0xFE);
+  return isTrail ? 2 : 0;
+}
+
+bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = CharacterLength(text, i, ranges);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Appends value with control bytes and broken characters replaced; inside a CDATA section every
+// "]]>" of the bytes is split, also one that begins with the trail byte of a double-byte
+// character, so that a reader whose table lacks that character still finds the section's end
+// where the writer put it.
+void AppendCleaned(std::string& out, std::string_view value, const DoubleByteRanges* ranges,
+                   bool cdata) {
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const uint8_t byteClass = ClassOf(c);
+    if (byteClass == kControl) {
+      out += kDefaultChar;
+    } else if (byteClass == kHigh && ranges != nullptr) {
+      const size_t length = CharacterLength(value, i, *ranges);
+      if (length == 0) {
+        out += kDefaultChar;
+      } else {
+        out += c;
+        // A trail byte is ASCII or high; an ASCII one is written by the next round, where a
+        // "]]>" it starts is split.
+        if (length == 2 && ClassOf(value[i + 1]) == kHigh) out += value[++i];
+      }
+    } else if (cdata && c == ']' && value.substr(i, kCdataClose.size()) == kCdataClose) {
+      out += kCdataSplit;
+      i += kCdataClose.size() - 1;
+    } else {
+      out += c;
+    }
+  }
+}
+
+// XML 1.0 (fifth edition) name characters; U+FFFD, which the conversions put for a broken
+// character, is left out, so that a name broken in conversion is no name.
+constexpr bool IsNameStartCodePoint(char32_t c) {
+  if (c < 0x80) {
+    return platform::IsAsciiAlpha(static_cast<char>(c)) || c == '_' || c == ':';
+  }
+  return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+         (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+         (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+         (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFC) ||
+         (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+constexpr bool IsNameCodePoint(char32_t c) {
+  if (c < 0x80) {
+    const char ascii = static_cast<char>(c);
+    return IsNameStartCodePoint(c) || platform::IsAsciiDigit(ascii) || c == '-' || c == '.';
+  }
+  return IsNameStartCodePoint(c) || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+         (c >= 0x203F && c <= 0x2040);
+}
+
+// Per ASCII byte: 1 when it may start a name, 2 when it may stand further on.
+constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
+  std::array<uint8_t, 128> bytes{};
+  for (char32_t c = 0; c < 128; ++c) {
+    bytes[c] =
+        static_cast<uint8_t>((IsNameStartCodePoint(c) ? 1 : 0) | (IsNameCodePoint(c) ? 2 : 0));
+  }
+  return bytes;
+}
+
+// A name holding non-ASCII characters, read in its code page.
+bool IsWideXmlName(std::string_view text, uint32_t codePage) {
+  const DoubleByteRanges* ranges = DoubleByteRangesOf(codePage);
+  if (ranges != nullptr && !IsWholeCharacters(text, *ranges)) return false;
+  platform::ConversionReport report;
+  const std::u16string units = platform::ToUtf16(text, codePage, &report);
+  if (report.invalid_input || report.unsupported_code_page || units.empty()) return false;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    if (!(i == 0 ? IsNameStartCodePoint(c) : IsNameCodePoint(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage) {
+  uint8_t classes = 0;
+  for (const char c : value) classes |= ClassOf(c);
+  const DoubleByteRanges* ranges = (classes & kHigh) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
+  const bool clean =
+      (classes & kControl) != 0 || (ranges != nullptr && !IsWholeCharacters(value, *ranges));
+  // classes == kBlank: every byte is a blank, and there is at least one.
+  const bool cdata = (classes & kMarkup) != 0 || classes == kBlank;
+  if (!clean && !cdata) {
+    out.append(value);
+    return;
+  }
+  if (cdata) out.append(kCdataOpen);
+  AppendCleaned(out, value, ranges, cdata);
+  if (cdata) out.append(kCdataClose);
+}
+
+QVString XmlValueText(const QVString& value, uint32_t codePage) {
+  std::string text;
+  AppendXmlValue(text, value, codePage);
+  return QVString(std::move(text));
+}
+
+bool IsXmlName(std::string_view text, uint32_t codePage) {
+  static constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
+  if (text.empty()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x80) return IsWideXmlName(text, codePage);
+    if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) return false;
+  }
+  return true;
+}
