@@ -1,4 +1,4 @@
-#include "data_processor.h"
+#include "packets/data_processor.h"
 
 #include "config/t_ini.h"
 #include "types/container_codec.h"
@@ -83,4 +83,12 @@ bool DataProcessor::GetFieldsDef(const std::string& format, int section,
   const FormatFields& fields = formats.at(kNamedSection).at(format);
   for (const std::string& name : names) defs.push_back(fields.at(name));
   return true;
+}
+
+const DataProcessor::FormatFields* DataProcessor::FindFormat(const std::string& section,
+                                                             const std::string& format) const {
+  const auto formatsOfSection = formats.find(section);
+  if (formatsOfSection == formats.end()) return nullptr;
+  const auto fields = formatsOfSection->second.find(format);
+  return fields == formatsOfSection->second.end() ? nullptr : &fields->second;
 }
