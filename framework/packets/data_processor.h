@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
 
 struct FldDef {
   std::string label;      // display label, the parameter of the field's messages

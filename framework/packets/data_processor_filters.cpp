@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "packets/data_processor.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
+#include "framework/packets/data_processor.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
 
 namespace {
 

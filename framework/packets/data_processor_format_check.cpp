@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "packets/data_processor.h"
+#include "framework/packets/data_processor.h"
 #include "qvplatform/literal_text.h"
-#include "resources/message_texts.h"
-#include "text/amount_text.h"
-#include "text/validators.h"
-#include "types/container_codec.h"
+#include "framework/resources/message_texts.h"
+#include "framework/text/amount_text.h"
+#include "framework/text/validators.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

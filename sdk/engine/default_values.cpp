@@ -1,12 +1,12 @@
-#include "engine/default_values.h"
+#include "sdk/engine/default_values.h"
 
 #include <functional>
 #include <map>
 #include <string>
 
-#include "engine/session_variables.h"
-#include "types/container_codec.h"
-#include "types/t_exception.h"
+#include "sdk/engine/session_variables.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

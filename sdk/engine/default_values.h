@@ -17,11 +17,11 @@
 // shared definition (only read).
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "definitions/request_definition.h"
-#include "engine/engine_environment.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "sdk/definitions/request_definition.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 // Applies the items in definition order. With firstPass only the items whose
 // DO_BEFORE_TRANSFORM is exactly "Y" apply; without it every item does. False, with the

@@ -14,9 +14,9 @@
 
 #include <string>
 
-#include "engine/qv_expression.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "sdk/engine/qv_expression.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 class EngineEnvironment {
  public:

@@ -6,10 +6,10 @@
 // expression_terms.cpp.
 #pragma once
 
-#include "engine/qv_expression.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
+#include "sdk/engine/qv_expression.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
 
 class ExpressionRun {
  public:

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "engine/expression_run.h"
-#include "types/t_exception.h"
+#include "sdk/engine/expression_run.h"
+#include "framework/types/t_exception.h"
 
 namespace errors = expression_errors;
 

@@ -1,13 +1,13 @@
-#include "engine/field_format.h"
+#include "sdk/engine/field_format.h"
 
 #include <functional>
 #include <map>
 #include <string>
 
-#include "engine/value_checks.h"
-#include "packets/field_checks.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "sdk/engine/value_checks.h"
+#include "framework/packets/field_checks.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

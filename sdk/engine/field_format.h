@@ -23,9 +23,9 @@
 
 #include <cstdint>
 
-#include "definitions/request_definition.h"
-#include "engine/engine_environment.h"
-#include "types/qv_string.h"
+#include "sdk/definitions/request_definition.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr int32_t kFieldTypeDecimal = 5005;
 inline constexpr int32_t kFieldTypeInteger = 5006;

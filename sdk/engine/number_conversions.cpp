@@ -1,11 +1,11 @@
-#include "engine/number_conversions.h"
+#include "sdk/engine/number_conversions.h"
 
 #include <string>
 
-#include "engine/field_format.h"
-#include "engine/transform_steps.h"
-#include "text/amount_text.h"
-#include "text/validators.h"
+#include "sdk/engine/field_format.h"
+#include "sdk/engine/transform_steps.h"
+#include "framework/text/amount_text.h"
+#include "framework/text/validators.h"
 
 namespace {
 

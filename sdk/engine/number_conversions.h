@@ -26,9 +26,9 @@
 #include <map>
 #include <string>
 
-#include "definitions/request_definition.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "sdk/definitions/request_definition.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 struct HostNumberFormat {
   int digits = 0;

@@ -1,9 +1,9 @@
-#include "engine/qv_expression.h"
+#include "sdk/engine/qv_expression.h"
 
 #include <string>
 
-#include "engine/expression_run.h"
-#include "types/t_exception.h"
+#include "sdk/engine/expression_run.h"
+#include "framework/types/t_exception.h"
 
 namespace errors = expression_errors;
 

@@ -37,9 +37,9 @@
 
 #include <cstddef>
 
-#include "types/qv_property.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
 
 namespace expression_errors {
 inline constexpr char kConstant[] = "Incorrect expression[1]: Constant definition error";

@@ -1,4 +1,4 @@
-#include "engine/required_fields.h"
+#include "sdk/engine/required_fields.h"
 
 #include <set>
 #include <string>

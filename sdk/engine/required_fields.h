@@ -5,11 +5,11 @@
 // count).
 #pragma once
 
-#include "definitions/request_definition.h"
-#include "engine/engine_environment.h"
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "sdk/definitions/request_definition.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 // False at the first listed field that the record lacks or holds blank, with error "QVCN020  ;"
 // and the field name (untranslated). The record is not changed.

@@ -1,4 +1,4 @@
-#include "engine/session_variables.h"
+#include "sdk/engine/session_variables.h"
 
 #include <map>
 #include <string>

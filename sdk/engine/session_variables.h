@@ -4,8 +4,8 @@
 // whole and case-sensitively; values are read afresh at every call.
 #pragma once
 
-#include "engine/engine_environment.h"
-#include "types/qv_string.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_string.h"
 
 // True, and the variable's value in value, when name is a session variable; false, value
 // untouched, otherwise.

@@ -1,17 +1,17 @@
-#include "engine/store_environment.h"
+#include "sdk/engine/store_environment.h"
 
 #include <functional>
 #include <map>
 
-#include "bindings/gdm.h"
-#include "common/common_helpers.h"
-#include "dispatch/error_translation.h"
-#include "hostcall/business_modes.h"
-#include "hostcall/global_var.h"
-#include "system/t_corp_info.h"
-#include "system/t_sys_property.h"
-#include "text/sys_date_time.h"
-#include "types/t_exception.h"
+#include "framework/bindings/gdm.h"
+#include "framework/common/common_helpers.h"
+#include "sdk/dispatch/error_translation.h"
+#include "sdk/hostcall/business_modes.h"
+#include "sdk/hostcall/global_var.h"
+#include "framework/system/t_corp_info.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/text/sys_date_time.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

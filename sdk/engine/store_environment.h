@@ -9,7 +9,7 @@
 // local clock. Nothing is cached; any thread registered with the store.
 #pragma once
 
-#include "engine/engine_environment.h"
+#include "sdk/engine/engine_environment.h"
 
 class StoreEngineEnvironment final : public EngineEnvironment {
  public:

@@ -1,11 +1,11 @@
-#include "engine/transform_steps.h"
+#include "sdk/engine/transform_steps.h"
 
 #include <functional>
 #include <map>
 #include <string>
 
-#include "text/amount_text.h"
-#include "types/t_exception.h"
+#include "framework/text/amount_text.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 // Threads: the request's thread; only the record is written.
 #pragma once
 
-#include "definitions/request_definition.h"
-#include "engine/engine_environment.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "sdk/definitions/request_definition.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 // Runs the items in list order. Raises TException with the message id when CONVERT_BUSMOD's check
 // fails; the items after it are not applied, the value it wrote stays.

@@ -1,4 +1,4 @@
-#include "engine/value_checks.h"
+#include "sdk/engine/value_checks.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,12 +7,12 @@
 #include <map>
 #include <string>
 
-#include "common/check_data.h"
-#include "engine/default_values.h"
-#include "engine/transform_steps.h"
-#include "text/validators.h"
-#include "types/container_codec.h"
-#include "types/t_exception.h"
+#include "framework/common/check_data.h"
+#include "sdk/engine/default_values.h"
+#include "sdk/engine/transform_steps.h"
+#include "framework/text/validators.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 // Threads: the request's thread; the items belong to the shared definition and are only read.
 #pragma once
 
-#include "definitions/request_definition.h"
-#include "engine/engine_environment.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
+#include "sdk/definitions/request_definition.h"
+#include "sdk/engine/engine_environment.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
 
 // Runs the items in list order; with beforeTransform only those whose CHECK_BEFORE_TRANSFORM is
 // exactly "Y". False at the first failing check with its text in error (replaced); true, error

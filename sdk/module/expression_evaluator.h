@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine/qv_expression.h"
+#include "sdk/engine/qv_expression.h"
 
 using ExpressionEvaluator = TQVExpression;
 

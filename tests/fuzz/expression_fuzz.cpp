@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/qv_expression.h"
-#include "types/t_exception.h"
+#include "sdk/engine/qv_expression.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "packets/data_processor.h"
+#include "framework/packets/data_processor.h"
 #include "qvplatform/literal_text.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // The default step, its session variables and references, and the condition and IF_VALUE
 // evaluation it shares with the value checks.
-#include "engine/default_values.h"
+#include "sdk/engine/default_values.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/session_variables.h"
+#include "sdk/engine/session_variables.h"
 #include "fake_engine_environment.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/default_values.h"
-#include "engine/qv_expression.h"
-#include "engine/value_checks.h"
+#include "sdk/engine/default_values.h"
+#include "sdk/engine/qv_expression.h"
+#include "sdk/engine/value_checks.h"
 #include "fake_engine_environment.h"
 
 namespace {

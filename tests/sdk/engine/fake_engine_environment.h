@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/engine_environment.h"
-#include "engine/qv_expression.h"
-#include "types/qv_property.h"
+#include "sdk/engine/engine_environment.h"
+#include "sdk/engine/qv_expression.h"
+#include "framework/types/qv_property.h"
 
 namespace engine_test {
 

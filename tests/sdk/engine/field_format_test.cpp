@@ -1,5 +1,5 @@
 // The field format check: the derived format of a field and the check of its value.
-#include "engine/field_format.h"
+#include "sdk/engine/field_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Number conversions between decimal texts and the host's number texts.
-#include "engine/number_conversions.h"
+#include "sdk/engine/number_conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The expression evaluator: conditions (one table of texts with their value or error text),
 // terms, and what an evaluation leaves of the caller's record.
-#include "engine/qv_expression.h"
+#include "sdk/engine/qv_expression.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Required and unique fields of an input interface.
-#include "engine/required_fields.h"
+#include "sdk/engine/required_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The module's engine environment over a real global store and the built resource databases:
 // session variables read what the store holds, look-ups of module objects that do not exist yet
 // find nothing, and message ids become their texts.
-#include "engine/store_environment.h"
+#include "sdk/engine/store_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/default_values.h"
-#include "engine/session_variables.h"
+#include "sdk/engine/default_values.h"
+#include "sdk/engine/session_variables.h"
 #include "qvplatform/literal_text.h"
 #include "support/resource_installation.h"
-#include "system/t_corp_info.h"
-#include "system/t_user_info.h"
+#include "framework/system/t_corp_info.h"
+#include "framework/system/t_user_info.h"
 
 namespace {
 

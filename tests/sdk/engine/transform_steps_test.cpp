@@ -1,5 +1,5 @@
 // Transform steps and the business-mode check they share with the value checks.
-#include "engine/transform_steps.h"
+#include "sdk/engine/transform_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fake_engine_environment.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

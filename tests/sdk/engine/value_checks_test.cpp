@@ -1,5 +1,5 @@
 // Value checks of an input record.
-#include "engine/value_checks.h"
+#include "sdk/engine/value_checks.h"
 
 #include <gtest/gtest.h>
 
