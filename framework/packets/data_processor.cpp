@@ -84,3 +84,11 @@ bool DataProcessor::GetFieldsDef(const std::string& format, int section,
   for (const std::string& name : names) defs.push_back(fields.at(name));
   return true;
 }
+
+const DataProcessor::FormatFields* DataProcessor::FindFormat(const std::string& section,
+                                                             const std::string& format) const {
+  const auto formatsOfSection = formats.find(section);
+  if (formatsOfSection == formats.end()) return nullptr;
+  const auto fields = formatsOfSection->second.find(format);
+  return fields == formatsOfSection->second.end() ? nullptr : &fields->second;
+}

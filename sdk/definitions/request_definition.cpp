@@ -76,7 +76,8 @@ std::unique_ptr<InterfaceDefinition> BuildOutput(DefinitionItems& record, Cursor
 }
 
 template <typename Map>
-auto FindIn(Map& interfaces, const std::string& itfcid) -> decltype(interfaces.begin()->second.get()) {
+auto FindIn(Map& interfaces, const std::string& itfcid)
+    -> decltype(interfaces.begin()->second.get()) {
   const auto found = interfaces.find(itfcid);
   return found == interfaces.end() ? nullptr : found->second.get();
 }
@@ -94,22 +95,10 @@ InterfaceDefinition::~InterfaceDefinition() = default;
 
 bool InterfaceDefinition::FindFieldDefinition(const std::string& field,
                                               DefinitionItems& entry) const {
-  std::lock_guard<std::mutex> lock(m_fldDefLock);
   const auto found = m_mapFldDef.find(field);
   if (found == m_mapFldDef.end()) return false;
   entry = found->second;
   return true;
-}
-
-void InterfaceDefinition::EnsureFieldDefinition(const std::string& field) {
-  std::lock_guard<std::mutex> lock(m_fldDefLock);
-  m_mapFldDef.try_emplace(field);
-}
-
-void InterfaceDefinition::SetFieldDefinitionItem(const std::string& field, const std::string& key,
-                                                 const std::string& value) {
-  std::lock_guard<std::mutex> lock(m_fldDefLock);
-  m_mapFldDef[field][key] = value;
 }
 
 RequestDefinition::RequestDefinition() = default;

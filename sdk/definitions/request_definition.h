@@ -12,22 +12,20 @@
 // shared pointer, so a caller may keep using it after the cache is dropped.
 //
 // Threads: a definition is built on one thread, before it is shared. Afterwards every member is
-// read-only except the field definitions of an interface, to which the step pipeline adds an
-// empty entry for a checked field that has none and into which the field format check writes a
-// maximum length. Those writes and every read of m_mapFldDef of a shared definition go through
-// the guarded accessors of InterfaceDefinition.
+// read-only, so requests on any number of threads read it without a lock. The steps never write
+// into a shared definition: what they derive from it (a field's maximum length, say) they compute
+// at every call, and they look fields up without adding entries.
 #pragma once
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-using DefinitionItems = std::map<std::string, std::string>;    // item map
-using DefinitionItemList = std::vector<DefinitionItems>;        // item list
-using DefinitionNameList = std::vector<std::string>;            // name list
-using DefinitionGroups = std::vector<DefinitionItemList>;       // one item list per container
+using DefinitionItems = std::map<std::string, std::string>;  // item map
+using DefinitionItemList = std::vector<DefinitionItems>;     // item list
+using DefinitionNameList = std::vector<std::string>;         // name list
+using DefinitionGroups = std::vector<DefinitionItemList>;    // one item list per container
 
 // The value under key, or the empty text when items lacks it; never adds the key.
 const std::string& ItemValue(const DefinitionItems& items, const std::string& key);
@@ -46,24 +44,14 @@ class InterfaceDefinition {
   DefinitionNameList m_vecUnique;        // input interfaces: UNIQUE split at " ;"
   DefinitionNameList m_vecInvisibleFld;  // output interfaces: INVISIBLEFLD split at " ;"
   DefinitionItemList m_vecTransformDef;  // TRANSFORM_ITEM records of TRANSFORMDEF
-  // FLDDEF_ITEM records under their FIELD_NAME (input interfaces). Once the definition is shared,
-  // read and write it only through the accessors below.
+  // FLDDEF_ITEM records under their FIELD_NAME (input interfaces).
   std::map<std::string, DefinitionItems> m_mapFldDef;
   DefinitionItemList m_vecDefaultValueDef;  // DEFAULT_ITEM records of DEFAULT_VALUE_DEF
   DefinitionItemList m_vecValueCheckDef;    // CHECK_ITEM records of VALUE_CHECK_DEF (input)
 
-  // Guarded access to m_mapFldDef, safe while other threads run requests of the same definition.
-  // True and a copy of the field's entry in `entry` when the field has one; false otherwise, with
-  // `entry` untouched.
+  // True and a copy of the field's entry of m_mapFldDef in `entry` when the field has one; false
+  // otherwise, with `entry` untouched. Adds nothing.
   bool FindFieldDefinition(const std::string& field, DefinitionItems& entry) const;
-  // Adds an empty entry for the field when it has none; an existing entry is kept.
-  void EnsureFieldDefinition(const std::string& field);
-  // Sets one item of the field's entry, adding the entry when the field has none.
-  void SetFieldDefinitionItem(const std::string& field, const std::string& key,
-                              const std::string& value);
-
- private:
-  mutable std::mutex m_fldDefLock;
 };
 
 class RequestDefinition {
@@ -75,22 +63,22 @@ class RequestDefinition {
   RequestDefinition(const RequestDefinition&) = delete;
   RequestDefinition& operator=(const RequestDefinition&) = delete;
 
-  DefinitionItems m_mapRequest;      // children of REQUEST
-  DefinitionItems m_mapResume;       // children of REQUEST:RESUME
-  DefinitionItems m_mapNextRequest;  // children of REQUEST:NEXT_REQUEST
+  DefinitionItems m_mapRequest;          // children of REQUEST
+  DefinitionItems m_mapResume;           // children of REQUEST:RESUME
+  DefinitionItems m_mapNextRequest;      // children of REQUEST:NEXT_REQUEST
   DefinitionItemList m_vecInterfaceIn;   // one record per input interface, in file order
   DefinitionItemList m_vecInterfaceOut;  // one record per output interface, in file order
-  InterfaceMap m_mapInterfaceIn;   // ITFCID -> definition, one per distinct input ITFCID
-  InterfaceMap m_mapInterfaceOut;  // the same for the output records
+  InterfaceMap m_mapInterfaceIn;         // ITFCID -> definition, one per distinct input ITFCID
+  InterfaceMap m_mapInterfaceOut;        // the same for the output records
 
   // Completes ITFNAM (from ITFCID when empty) in every interface record and builds both interface
-  // maps from the records and the four group lists. A record that has a container key (TRANSFORMDEF,
-  // FLDDEF, DEFAULT_VALUE_DEF, VALUE_CHECK_DEF) takes the next group of that kind, input records
-  // first, then output records (which read only TRANSFORMDEF and DEFAULT_VALUE_DEF); so the
-  // groups must hold one entry for every container the records name, empty ones included (the
-  // flow parser makes them so). A record without a group left gets an empty list. Of two records
-  // with one ITFCID the later one's definition is kept. Called once, before the definition is
-  // shared.
+  // maps from the records and the four group lists. A record that has a container key
+  // (TRANSFORMDEF, FLDDEF, DEFAULT_VALUE_DEF, VALUE_CHECK_DEF) takes the next group of that kind,
+  // input records first, then output records (which read only TRANSFORMDEF and DEFAULT_VALUE_DEF);
+  // so the groups must hold one entry for every container the records name, empty ones included
+  // (the flow parser makes them so). A record without a group left gets an empty list. Of two
+  // records with one ITFCID the later one's definition is kept. Called once, before the definition
+  // is shared.
   void BuildInterfaceDefinitions(const DefinitionGroups& transformGroups,
                                  const DefinitionGroups& fieldGroups,
                                  const DefinitionGroups& defaultGroups,

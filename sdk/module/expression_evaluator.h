@@ -1,27 +1,14 @@
-// The seam through which the module start-up creates the expression evaluator of the request
-// definition engine (TQVExpression) without knowing the engine: the start-up asks the installed
-// factory for one ExpressionEvaluator and keeps it as a module object (g_QVExpression) until the
-// module stops.
-//
-// Until the engine installs its factory, the start-up creates an evaluator that evaluates
-// nothing (the engine's flows are the only users, and none runs without the engine).
-//
-// Threads: the factory pointer is atomic; the factory itself runs under the module's start lock.
+// The module's expression evaluator (g_QVExpression, created by the start-up and deleted when the
+// module stops) is the request definition engine's TQVExpression. It keeps no state between
+// calls: each evaluation works in a context of its own, so the one object serves every session
+// thread at the same time.
 #pragma once
 
 #include <memory>
 
-// The engine's evaluator, as the module start-up sees it: owned by the module, destroyed through
-// this interface when the module stops.
-class ExpressionEvaluator {
- public:
-  virtual ~ExpressionEvaluator() = default;
-};
+#include "sdk/engine/qv_expression.h"
 
-using ExpressionEvaluatorFactory = std::unique_ptr<ExpressionEvaluator> (*)();
+using ExpressionEvaluator = TQVExpression;
 
-// Installs the engine's factory; null restores the placeholder. Returns the factory installed
-// before (null for the placeholder).
-ExpressionEvaluatorFactory SetExpressionEvaluatorFactory(ExpressionEvaluatorFactory factory);
-// A new evaluator from the installed factory (or the placeholder).
+// A new evaluator for the module objects.
 std::unique_ptr<ExpressionEvaluator> CreateExpressionEvaluator();

@@ -1,6 +1,5 @@
 // The definition cache, its singleton and the definition tables used from many threads at once:
-// one instance, one cached definition per path, digests added while others read, saves in order,
-// and field-definition writes into a shared definition.
+// one instance, one cached definition per path, digests added while others read, saves in order.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -113,21 +112,6 @@ TEST(DefinitionsConcurrencyTest, DigestsAddedWhileOthersReadAndEverySaveHoldsEar
   ASSERT_EQ(saves.size(), static_cast<size_t>(kThreads / 2 * 50));
   for (size_t i = 1; i < saves.size(); ++i) EXPECT_EQ(saves[i].size(), saves[i - 1].size() + 1);
   EXPECT_EQ(saves.back().size(), table.Size());
-}
-
-TEST(DefinitionsConcurrencyTest, FieldDefinitionWritesIntoASharedDefinition) {
-  InterfaceDefinition definition;
-  RunThreads([&](int t) {
-    for (int round = 0; round < 100; ++round) {
-      const std::string field = "F" + std::to_string(round % 10);
-      definition.EnsureFieldDefinition(field);
-      definition.SetFieldDefinitionItem(field, "MAXLEN", std::to_string(t));
-      DefinitionItems entry;
-      EXPECT_TRUE(definition.FindFieldDefinition(field, entry));
-    }
-  });
-  DefinitionItems entry;
-  for (int f = 0; f < 10; ++f) EXPECT_TRUE(definition.FindFieldDefinition("F" + std::to_string(f), entry));
 }
 
 }  // namespace

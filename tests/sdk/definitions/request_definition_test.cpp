@@ -120,27 +120,16 @@ TEST(RequestDefinitionTest, GroupsGoToTheRecordsWithTheContainerInputsFirst) {
   EXPECT_TRUE(definition.FindInterfaceOut("O2")->m_vecTransformDef.empty());
 }
 
-TEST(RequestDefinitionTest, FieldDefinitionAccessorsAddAndUpdateEntries) {
+TEST(RequestDefinitionTest, FieldDefinitionLookUpCopiesAndAddsNothing) {
   InterfaceDefinition definition;
   definition.m_mapFldDef["A"] = {{"FIELD_TYPE", "5004"}};
   DefinitionItems entry{{"UNTOUCHED", "1"}};
   EXPECT_FALSE(definition.FindFieldDefinition("B", entry));
   EXPECT_EQ(entry.count("UNTOUCHED"), 1u);
+  EXPECT_EQ(definition.m_mapFldDef.count("B"), 0u);
 
-  definition.EnsureFieldDefinition("A");
-  definition.EnsureFieldDefinition("B");
   ASSERT_TRUE(definition.FindFieldDefinition("A", entry));
   EXPECT_EQ(entry, (DefinitionItems{{"FIELD_TYPE", "5004"}}));
-  ASSERT_TRUE(definition.FindFieldDefinition("B", entry));
-  EXPECT_TRUE(entry.empty());
-
-  definition.SetFieldDefinitionItem("A", "MAXLEN", "20");
-  definition.SetFieldDefinitionItem("C", "MAXLEN", "8");
-  ASSERT_TRUE(definition.FindFieldDefinition("A", entry));
-  EXPECT_EQ(ItemValue(entry, "MAXLEN"), "20");
-  EXPECT_EQ(ItemValue(entry, "FIELD_TYPE"), "5004");
-  ASSERT_TRUE(definition.FindFieldDefinition("C", entry));
-  EXPECT_EQ(ItemValue(entry, "MAXLEN"), "8");
 }
 
 }  // namespace
