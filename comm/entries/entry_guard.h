@@ -5,6 +5,7 @@
 //
 // A body of a flag export returns true (success) or false (failure without a text), or throws
 // TException with the failure text; any other exception becomes a text that says what happened.
+// The lock is not recursive: an export's body works through the layers and never calls an entry.
 #pragma once
 
 #include <cstdint>
