@@ -15,7 +15,7 @@
 
 #include "comm/state/error_text.h"
 #include "comm/state/thread_states.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 

@@ -2,7 +2,7 @@
 #include "comm/language/chinese_text.h"
 
 #include "qvplatform/chinese_variants.h"
-#include "types/text_ops.h"
+#include "framework/types/text_ops.h"
 
 namespace qvcom {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "qvcrypt/qvcrypt_ordinals.h"
 #include "qvplatform/modules.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "comm/language/chinese_text.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/log.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

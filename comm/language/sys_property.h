@@ -27,8 +27,8 @@
 #include "comm/language/encrypted_files.h"
 #include "comm/language/language_converter.h"
 #include "comm/text/key_value_text.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 
 namespace qvcom {
 

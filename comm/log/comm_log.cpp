@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "comm/text/property_files.h"
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 namespace qvcom {
 namespace {

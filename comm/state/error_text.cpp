@@ -5,7 +5,7 @@
 #include <string>
 
 #include "qvcom/qvcom_ordinals.h"
-#include "types/str_util.h"
+#include "framework/types/str_util.h"
 
 namespace qvcom {
 

@@ -7,7 +7,7 @@
 #include "comm/state/client_info.h"
 #include "comm/state/com_messages.h"
 #include "qvplatform/settings.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace qvcom {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "comm/state/crypto_entry_points.h"
 #include "comm/text/key_value_text.h"
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "qvcom/qvcom_ordinals.h"
 
 namespace qvcom {

@@ -1,8 +1,8 @@
-#include "config/qv_ini.h"
+#include "framework/config/qv_ini.h"
 
-#include "types/line_break_markers.h"
-#include "types/qv_string_buffer.h"
-#include "types/qv_string_vector.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/qv_string_buffer.h"
+#include "framework/types/qv_string_vector.h"
 
 void QVIni::Parse(const QVString& text) {
   clear();

@@ -1,8 +1,8 @@
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 
 #include <cstddef>
 
-#include "types/qv_string_buffer.h"
+#include "framework/types/qv_string_buffer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 
 #include <utility>
 
-#include "types/container_codec.h"
-#include "types/str_util.h"
-#include "types/t_string_buffer.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_string_buffer.h"
 
 void TIni::Clear() { sections_.clear(); }
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "comm/language/chinese_text.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "fake_encrypted_files.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

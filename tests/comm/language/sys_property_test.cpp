@@ -11,7 +11,7 @@
 
 #include "fake_encrypted_files.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "comm/log/comm_log.h"
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 namespace {
 

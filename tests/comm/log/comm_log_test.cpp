@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 namespace {
 

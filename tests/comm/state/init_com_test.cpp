@@ -14,7 +14,7 @@
 #include "comm_installation.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/modules.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 
