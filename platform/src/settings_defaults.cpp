@@ -21,6 +21,17 @@ constexpr SettingDefault kSettingDefaults[] = {
     // certificate) standing in for the USB key; a relative path lies below the installation
     // folder.
     {"KeyStoreFolder", "UserKey\\"},
+    // The bank's root certificates (PEM, or DER certificates one after another) against which
+    // the crypto library checks the bank host's certificate chain; a relative path lies below the
+    // installation folder. Without the file no host chain is trusted.
+    {"BankRootCertificates", "Bin\\BankRoots.pem"},
+    // Where the crypto library keeps the last trusted host certificate chain, so that the channel
+    // handshake can name it instead of receiving it again; a relative path lies below the
+    // installation folder.
+    {"CertChainFile", "SysData\\QVCertChain.der"},
+    // The 28-character key text that the host communication library hands to the crypto
+    // library's key-text decoding at every InitCom.
+    {"ComKeyText", "UVZDb20gc3RvcmVkIGtleSB0ZXh0"},
     // Password of the line encryption of the framework log, written into the log configuration
     // at every start-up of the system information.
     {"FrameworkLogPassword", "Tq8mLw2hRv5cXn7pBs4J"},

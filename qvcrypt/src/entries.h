@@ -35,7 +35,8 @@ int32_t InitCryptThreadData(uint32_t mainThreadId, char* error);
 int32_t GetCryptErrorText(char* out);
 void LoginThreadInit(const char* globalKey);
 
-// Certificates, keys, signatures and the secure envelope (key_entries.cpp).
+// The user's key and its certificates (sign_entries.cpp, cert_entries.cpp, key_entries.cpp), the
+// bank host's certificate chain (chain_entries.cpp) and the secure envelope (key_entries.cpp).
 int32_t CreateFse(const char* chainFile, int32_t environment);
 int32_t InitFse(int32_t certificateLogin, const char* pin, char* error);
 void FreeFse();

@@ -1,21 +1,40 @@
-// Entries of the secure envelope, the certificate chain and the writing of certificates into the
-// key. They are not available yet: each one fails with a text that says so, leaves its outputs
-// empty and changes nothing. Releasing what was never made (7) is a quiet success.
+// Entries that write into the user's key: the certificate (27), the three parts of a
+// double-certificate key (36), the renewal mark (24), and the question whether the key holds two
+// certificates (35). A certificate written while a key is open must belong to it, so that a wrong
+// delivery never replaces a working certificate. The secure envelope (1) and the renewal request
+// (8) are not available yet: each fails with a text that says so and leaves its outputs empty.
+#include "certificate.h"
+#include "crypt_error.h"
 #include "entries.h"
 #include "entry_support.h"
+#include "key_store.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
+#include "signatures.h"
+#include "thread_state.h"
 
 namespace qvcrypt::entries {
+namespace {
+
+// The DER form of a certificate given as DER or PEM; CryptError when it holds none.
+std::string CertificateBytes(const char* data, int32_t length, const char* what) {
+  const std::string_view bytes = InputBytes(data, length);
+  if (bytes.empty()) throw CryptError(std::string("no ") + what);
+  X509Ptr parsed = ParseCertificate(bytes);
+  return CertificateDer(parsed.get());
+}
+
+void CheckBelongsToOpenedKey(const std::string& certificate) {
+  const std::shared_ptr<EVP_PKEY> key = OpenedKey();
+  if (key && !KeyMatchesCertificate(key.get(), certificate)) {
+    throw CryptError("the certificate does not belong to the opened key");
+  }
+}
+
+}  // namespace
 
 int32_t CreateFse(const char*, int32_t) {
   return RunFlagEntry([] { ThrowNotSupported("CreateFSE"); });
 }
-
-int32_t VerifyCertChain(const char*, int32_t) {
-  return RunFlagEntry([] { ThrowNotSupported("VerifyCertChain"); });
-}
-
-void ClearCertChain() { ClearLastError(); }
 
 int32_t MakeRenewRequest(char** request, int32_t* length) {
   if (request != nullptr) *request = nullptr;
@@ -23,32 +42,36 @@ int32_t MakeRenewRequest(char** request, int32_t* length) {
   return RunFlagEntry([] { ThrowNotSupported("MakeRenewRequest"); });
 }
 
-int32_t GetCertChain(int32_t, char** chain, int32_t* length) {
-  if (chain != nullptr) *chain = nullptr;
-  ClearLength(length);
-  return RunFlagEntry([] { ThrowNotSupported("GetCertChain"); });
+int32_t MarkCertRenewal(int32_t renewed) {
+  return RunFlagEntry([&] { KeyStore::Configured().MarkRenewed(renewed != 0); });
 }
 
-int32_t GetCertChainId(const char*, char* out) {
-  ClearText(out);
-  return RunFlagEntry([] { ThrowNotSupported("GetCertChainId"); });
-}
-
-int32_t MarkCertRenewal(int32_t) {
-  return RunFlagEntry([] { ThrowNotSupported("MarkCertRenewal"); });
-}
-
-int32_t WriteCert(const char*, int32_t) {
-  return RunFlagEntry([] { ThrowNotSupported("WriteCert"); });
+int32_t WriteCert(const char* certificate, int32_t length) {
+  return RunFlagEntry([&] {
+    const std::string der = CertificateBytes(certificate, length, "certificate");
+    CheckBelongsToOpenedKey(der);
+    KeyStore::Configured().WriteCertificate(der);
+  });
 }
 
 int32_t IsDoubleCertKey() {
-  return RunFlagEntry([] { ThrowNotSupported("IsDoubleCertKey"); });
+  int32_t doubleCert = 0;
+  RunFlagEntry([&] { doubleCert = KeyStore::Configured().ReadInfo().double_cert ? 1 : 0; });
+  return doubleCert;
 }
 
-int32_t WriteDoubleCert(const char*, int32_t, const char*, int32_t, const char*, int32_t,
+int32_t WriteDoubleCert(const char* signingCert, int32_t signingLength, const char* encryptionCert,
+                        int32_t encryptionLength, const char* encryptionKey, int32_t keyLength,
                         char* error) {
-  return RunFlagEntry(error, kQvCryptErrorTextSize, [] { ThrowNotSupported("WriteDoubleCert"); });
+  return RunFlagEntry(error, kQvCryptErrorTextSize, [&] {
+    const std::string signing = CertificateBytes(signingCert, signingLength, "signing certificate");
+    const std::string encryption =
+        CertificateBytes(encryptionCert, encryptionLength, "encryption certificate");
+    const std::string_view key = InputBytes(encryptionKey, keyLength);
+    if (key.empty()) throw CryptError("no encryption key");
+    CheckBelongsToOpenedKey(signing);
+    KeyStore::Configured().WriteDoubleCertificates(signing, encryption, key);
+  });
 }
 
 }  // namespace qvcrypt::entries

@@ -13,6 +13,7 @@
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "setting_path.h"
+#include "stream_files.h"
 
 namespace qvcrypt {
 namespace {
@@ -20,6 +21,8 @@ namespace {
 constexpr char kInfoFile[] = "key.info";
 constexpr char kPrivateKeyFile[] = "private_key.pem";
 constexpr char kCertificateFile[] = "certificate.der";
+constexpr char kEncryptionCertificateFile[] = "encryption_certificate.der";
+constexpr char kEncryptionKeyFile[] = "encryption_key.qvcs";
 constexpr char kWrongPin[] = "the PIN is wrong";
 
 using X509SigPtr = std::unique_ptr<X509_SIG, OpenSslFree<X509_SIG, X509_SIG_free>>;
@@ -50,6 +53,12 @@ bool IsKeyNoText(std::string_view text) {
 
 bool IsLanguage(std::string_view text) { return text == "chn" || text == "fan" || text == "eng"; }
 
+bool ParseFlag(std::string_view value, const char* name, const std::string& path) {
+  if (value == "1") return true;
+  if (value == "0") return false;
+  throw CryptError(std::string("the value of ") + name + " is neither 0 nor 1 in " + path);
+}
+
 KeyInfo ParseInfo(std::string_view text, const std::string& path) {
   KeyInfo info;
   bool haveKeyNo = false;
@@ -75,15 +84,23 @@ KeyInfo ParseInfo(std::string_view text, const std::string& path) {
     } else if (name == "KeyLanguage") {
       if (!IsLanguage(value)) throw CryptError("the key language is not valid in " + path);
       info.language = std::string(value);
+    } else if (name == "DoubleCert") {
+      info.double_cert = ParseFlag(value, "DoubleCert", path);
+    } else if (name == "CertRenewed") {
+      info.renewed = ParseFlag(value, "CertRenewed", path);
     }
   }
   if (!haveKeyNo) throw CryptError("no key number in " + path);
   return info;
 }
 
+// The flags are written only when set, so a plain key's file keeps its three lines.
 std::string FormatInfo(const KeyInfo& info) {
-  return "KeyNo=" + info.key_no + "\nKeyType=" + std::to_string(info.key_type) +
-         "\nKeyLanguage=" + info.language + "\n";
+  std::string text = "KeyNo=" + info.key_no + "\nKeyType=" + std::to_string(info.key_type) +
+                     "\nKeyLanguage=" + info.language + "\n";
+  if (info.double_cert) text += "DoubleCert=1\n";
+  if (info.renewed) text += "CertRenewed=1\n";
+  return text;
 }
 
 }  // namespace
@@ -161,6 +178,28 @@ void KeyStore::Create(const KeyInfo& info, EVP_PKEY* key, std::string_view pin) 
 void KeyStore::WriteCertificate(std::string_view der) const {
   ReadInfo();
   WriteFileOrThrow(PathOf(kCertificateFile), der, 0644);
+}
+
+std::string KeyStore::ReadEncryptionCertificate() const {
+  if (!HasKey()) return {};
+  const std::string path = PathOf(kEncryptionCertificateFile);
+  if (!Files().Exists(path)) return {};
+  return ReadFileOrThrow(path);
+}
+
+void KeyStore::WriteDoubleCertificates(std::string_view signingDer, std::string_view encryptionDer,
+                                       std::string_view encryptionKey) const {
+  if (!ReadInfo().double_cert) throw CryptError("the key holds one certificate only");
+  WriteFileOrThrow(PathOf(kEncryptionCertificateFile), encryptionDer, 0644);
+  WriteFileOrThrow(PathOf(kEncryptionKeyFile),
+                   SealStream(encryptionKey, InstallationStreamKey(true)), 0600);
+  WriteFileOrThrow(PathOf(kCertificateFile), signingDer, 0644);
+}
+
+void KeyStore::MarkRenewed(bool renewed) const {
+  KeyInfo info = ReadInfo();
+  info.renewed = renewed;
+  WriteFileOrThrow(PathOf(kInfoFile), FormatInfo(info), 0600);
 }
 
 void KeyStore::WritePrivateKey(EVP_PKEY* key, std::string_view pin) const {

@@ -4,10 +4,17 @@
 //
 //   key.info         lines "name=value": KeyNo (the key number, 1 to 127 printable ASCII
 //                    characters), KeyType (a decimal number, 1 when absent), KeyLanguage ("chn",
-//                    "fan" or "eng", "chn" when absent)
+//                    "fan" or "eng", "chn" when absent), DoubleCert ("1": the key holds a signing
+//                    and an encryption certificate; "0" when absent), CertRenewed ("1" once the
+//                    bank renewed the certificate; "0" when absent)
 //   private_key.pem  the private key as PKCS #8 EncryptedPrivateKeyInfo (PEM), PBES2 with
 //                    PBKDF2-HMAC-SHA256 (kPinIterations) and AES-256-CBC under the PIN; mode 0600
-//   certificate.der  the user's X.509 certificate (DER); absent until a certificate was written
+//   certificate.der  the user's X.509 certificate (DER); absent until a certificate was written;
+//                    of a double-certificate key the signing certificate
+//   encryption_certificate.der   of a double-certificate key: the encryption certificate (DER)
+//   encryption_key.qvcs          of a double-certificate key: the encryption key as the bank
+//                    delivered it, sealed in the stream format under the installation's key file;
+//                    mode 0600
 //
 // Files are replaced atomically through the platform's file system. PINs and keys are never
 // logged and never appear in an error text. Thread-safe: the object holds only its folder.
@@ -30,6 +37,8 @@ struct KeyInfo {
   std::string key_no;
   int32_t key_type = 1;
   std::string language = "chn";
+  bool double_cert = false;
+  bool renewed = false;
 };
 
 class KeyStore {
@@ -60,6 +69,15 @@ class KeyStore {
   // Writes the key's certificate (DER) in place of any earlier one. Whether it belongs to the
   // private key is checked when the key is opened (InitFSE).
   void WriteCertificate(std::string_view der) const;
+  // The encryption certificate of a double-certificate key; empty when there is none.
+  std::string ReadEncryptionCertificate() const;
+  // Writes the three parts of a double-certificate key: the encryption certificate and key first,
+  // the signing certificate (certificate.der) last. Refused unless the key is a double-certificate
+  // key.
+  void WriteDoubleCertificates(std::string_view signingDer, std::string_view encryptionDer,
+                               std::string_view encryptionKey) const;
+  // Records in key.info whether the bank renewed the certificate.
+  void MarkRenewed(bool renewed) const;
 
  private:
   std::string PathOf(std::string_view name) const;

@@ -3,13 +3,15 @@
 //
 //   qvcrypt_keystore create FOLDER --pin-file FILE [--key-no TEXT] [--subject DN] [--days N]
 //                    [--bits N] [--key-type N] [--language chn|fan|eng] [--bank-extension TEXT]
-//                    [--ca] [--no-certificate] [--issuer FOLDER --issuer-pin-file FILE]
+//                    [--ca] [--no-certificate] [--double-cert]
+//                    [--issuer FOLDER --issuer-pin-file FILE]
 //   qvcrypt_keystore public-key FOLDER
 //   qvcrypt_keystore sign FOLDER --pin-file FILE INPUT
 //
 // create: a new RSA key under the PIN, with a certificate that is self-signed, or signed by the
 // key store named by --issuer (made with --ca, a test authority). --no-certificate leaves the
-// certificate out (a key whose certificate the bank has not delivered yet). Without --key-no the
+// certificate out (a key whose certificate the bank has not delivered yet); --double-cert marks a
+// key that holds a signing and an encryption certificate. Without --key-no the
 // key number is 16 random hexadecimal digits; it is printed.
 // public-key: the hexadecimal DER of the certificate's public key (SubjectPublicKeyInfo), the
 // verification-key text of a signature check.
@@ -39,7 +41,7 @@ int Usage() {
   std::fputs(
       "usage: qvcrypt_keystore create FOLDER --pin-file FILE [--key-no TEXT] [--subject DN]\n"
       "           [--days N] [--bits N] [--key-type N] [--language chn|fan|eng]\n"
-      "           [--bank-extension TEXT] [--ca] [--no-certificate]\n"
+      "           [--bank-extension TEXT] [--ca] [--no-certificate] [--double-cert]\n"
       "           [--issuer FOLDER --issuer-pin-file FILE]\n"
       "       qvcrypt_keystore public-key FOLDER\n"
       "       qvcrypt_keystore sign FOLDER --pin-file FILE INPUT\n",
@@ -94,7 +96,7 @@ struct Arguments {
 };
 
 bool Parse(const std::vector<std::string>& args, Arguments* out) {
-  static const char* const kFlags[] = {"--ca", "--no-certificate"};
+  static const char* const kFlags[] = {"--ca", "--no-certificate", "--double-cert"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.rfind("--", 0) != 0) {
@@ -121,6 +123,7 @@ int Create(const Arguments& a) {
   info.key_no = a.Get("--key-no", Hex(qvcrypt::RandomBytes(8)));
   info.key_type = ToInt(a.Get("--key-type", "1"), "the key type");
   info.language = a.Get("--language", "chn");
+  info.double_cert = a.flags.count("--double-cert") != 0;
 
   qvcrypt::CertificateRequest request;
   request.subject = a.Get("--subject", "CN=" + info.key_no + ",O=QvSdk Test,C=CN");

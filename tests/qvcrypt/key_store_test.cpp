@@ -2,11 +2,8 @@
 // and used through the built module's ordinals (certificate, fields, key number, PIN, signatures).
 #include "key_store.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,182 +11,18 @@
 #include <thread>
 
 #include "crypto_context.h"
+#include "key_store_fixture.h"
 #include "openssl_owners.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
-#include "qvplatform/installation.h"
-#include "qvplatform/registry.h"
-#include "qvplatform/settings.h"
 
 namespace {
 
-constexpr char kPin[] = "402715";
+using qvcrypt_test::FromBase64;
+using qvcrypt_test::FromHex;
+using qvcrypt_test::kPin;
+using qvcrypt_test::ReadFile;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::string FromHex(const std::string& text) {
-  std::string bytes;
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-  }
-  return bytes;
-}
-
-std::string FromBase64(const std::string& text) {
-  std::string bytes(text.size(), '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
-  bytes.resize(static_cast<size_t>(n));
-  for (size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) bytes.pop_back();
-  return bytes;
-}
-
-class KeyStoreTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    module_ = ::dlopen(QV_QVCRYPT_MODULE, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module_, nullptr) << ::dlerror();
-    proc_ = reinterpret_cast<void* (*)(unsigned)>(::dlsym(module_, "QvProcByOrdinal"));
-  }
-
-  void SetUp() override {
-    std::string pattern = "/tmp/qvcrypt-keys-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-    std::filesystem::create_directories(root_ + "inst");
-    platform::SetInstallPathForTesting(root_ + "inst/");
-    registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
-    previous_ = platform::SetProcessRegistry(registry_.get());
-    std::ofstream(root_ + "pin") << kPin << "\n";
-    std::ofstream(root_ + "wrong-pin") << "000000\n";
-    At<QvCryptLoginThreadInitFn>(kQvCryptOrdLoginThreadInit)("");
-  }
-
-  void TearDown() override {
-    At<QvCryptFreeFseFn>(kQvCryptOrdFreeFse)();
-    platform::SetProcessRegistry(previous_);
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::filesystem::remove_all(root_);
-  }
-
-  template <typename Fn>
-  static Fn At(unsigned ordinal) {
-    return reinterpret_cast<Fn>(proc_(ordinal));
-  }
-
-  static std::string LastError() {
-    char text[kQvCryptLastErrorSize] = {};
-    At<QvCryptGetErrorTextFn>(kQvCryptOrdGetCryptErrorText)(text);
-    return text;
-  }
-
-  // Runs the tool; its standard output, or a failed test when it fails.
-  std::string Tool(const std::string& arguments, int* status = nullptr) {
-    const std::string command =
-        std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " " + arguments + " 2>" + root_ + "tool.err";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int result = ::pclose(pipe);
-    if (status != nullptr) {
-      *status = result;
-    } else {
-      EXPECT_EQ(result, 0) << command << ": " << ReadFile(root_ + "tool.err");
-    }
-    if (!output.empty() && output.back() == '\n') output.pop_back();
-    return output;
-  }
-
-  // A key store made by the tool under the test PIN; its folder.
-  std::string MakeStore(const std::string& name, const std::string& options = "") {
-    const std::string folder = root_ + name + "/";
-    Tool("create " + folder + " --pin-file " + root_ + "pin --bits 1024 " + options);
-    return folder;
-  }
-
-  // Makes the key store of a folder the inserted key (setting KeyStoreFolder).
-  void Insert(const std::string& folder) {
-    ASSERT_EQ(registry_->SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
-                                  platform::RegValue::Sz("KeyStoreFolder", folder)),
-              platform::RegStatus::kOk);
-  }
-
-  int32_t InitFse(const char* pin, std::string* error = nullptr) {
-    char text[kQvCryptErrorTextSize] = {};
-    const int32_t result = At<QvCryptInitFseFn>(kQvCryptOrdInitFse)(1, pin, text);
-    if (error != nullptr) *error = text;
-    return result;
-  }
-
-  // The signature of the data by the opened key; empty with the error text in *error on failure.
-  std::string Sign(const std::string& data, std::string* error = nullptr) {
-    char* signature = nullptr;
-    int32_t length = 0;
-    char text[kQvCryptErrorTextSize] = {};
-    const int32_t ok = At<QvCryptSignFn>(kQvCryptOrdSign)(
-        data.data(), static_cast<int32_t>(data.size()), &signature, &length, text);
-    std::string bytes = ok ? std::string(signature, static_cast<size_t>(length)) : "";
-    At<QvCryptFreeBufferFn>(kQvCryptOrdFreeBuffer)(signature);
-    if (error != nullptr) *error = text;
-    return bytes;
-  }
-
-  int32_t Verify(const std::string& key, const std::string& data, const std::string& signature,
-                 std::string* error = nullptr) {
-    char text[kQvCryptErrorTextSize] = {};
-    const int32_t result = At<QvCryptVerifySignFn>(kQvCryptOrdVerifySign)(
-        key.data(), static_cast<int32_t>(key.size()), data.data(),
-        static_cast<int32_t>(data.size()), signature.data(), static_cast<int32_t>(signature.size()),
-        text);
-    if (error != nullptr) *error = text;
-    return result;
-  }
-
-  std::string ReadCert(int32_t* result = nullptr) {
-    char out[kQvCryptCertOutSize] = {};
-    int32_t length = 0;
-    const int32_t ok = At<QvCryptReadCertFn>(kQvCryptOrdReadCert)(out, &length);
-    if (result != nullptr) *result = ok;
-    return std::string(out, static_cast<size_t>(length));
-  }
-
-  // A field of the certificate; "!" followed by the error text when the library refuses.
-  std::string Field(const std::string& certificate, const char* field, const char* part) {
-    char out[kQvCryptCertFieldOutSize] = {};
-    int32_t length = 0;
-    if (!At<QvCryptGetCertFieldFn>(kQvCryptOrdGetCertField)(
-            certificate.data(), static_cast<int32_t>(certificate.size()), field, part, out,
-            &length)) {
-      return "!" + LastError();
-    }
-    return std::string(out, static_cast<size_t>(length));
-  }
-
-  std::string PublicKey(const std::string& certificate) {
-    char out[kQvCryptCertOutSize] = {};
-    int32_t length = 0;
-    int32_t inputLength = static_cast<int32_t>(certificate.size());
-    if (!At<QvCryptMyPublicKeyFn>(kQvCryptOrdMyPublicKey)(out, &length, certificate.data(),
-                                                          &inputLength)) {
-      return "!" + LastError();
-    }
-    return std::string(out, static_cast<size_t>(length));
-  }
-
-  static void* module_;
-  static void* (*proc_)(unsigned);
-  std::string root_;
-  std::unique_ptr<platform::FileRegistry> registry_;
-  platform::Registry* previous_ = nullptr;
-};
-
-void* KeyStoreTest::module_ = nullptr;
-void* (*KeyStoreTest::proc_)(unsigned) = nullptr;
+class KeyStoreTest : public qvcrypt_test::KeyStoreFixture {};
 
 TEST_F(KeyStoreTest, SignAndVerifyRoundTrip) {
   const std::string folder = MakeStore("user", "--bits 2048");

@@ -13,7 +13,8 @@
  * - Every reply, content or text handed out through a char** is a new buffer of its length plus
  *   one byte, zero-filled behind the content, that belongs to the caller and is given back
  *   through QvComFreeBuffer (ordinal 5); the array of ordinal 27 through QvComFreeBufferArray
- *   (ordinal 28). A char** must point to null on entry.
+ *   (ordinal 28). Whatever a char** points to on entry is ignored (never written into, never
+ *   freed): a success always stores a fresh buffer there, a failure leaves it as it was.
  * - State is per thread: InitCom makes the calling thread a main thread; any other thread copies
  *   a main thread's state with InitThreadGlobalData before its first host call.
  * - No entry lets an exception escape.
@@ -138,7 +139,7 @@ typedef int32_t (*QvComGetSpeedFn)(void);
 typedef int32_t (*QvComCommFn)(int32_t mode, const char* interfaceName, const char* request,
                                char** reply, char* error, int32_t markerFlag);
 /* 23: the data cut by the fixed-width definition of interfaceName into property-list text
- * (name "=" value pairs joined by " ;"); *text stays null when there is no such definition.
+ * (name "=" value pairs joined by " ;"); *text becomes null when there is no such definition.
  * length is not read. */
 typedef void (*QvComDataToPropertyFn)(const char* data, int32_t length, const char* interfaceName,
                                       char** text);

@@ -26,6 +26,7 @@ set_target_properties(sdk_interface_c_test PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 target_link_libraries(sdk_interface_c_test PRIVATE qvsdk_api qvcom_double_control
                                                    Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(sdk_interface_c_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 add_dependencies(sdk_interface_c_test qv_test_qvsdk_echo gdm QVCrypt qv_test_qvcom_double
                  qv_test_qvbase_double_whole resource_data sdk_interface_test_data)
 target_compile_definitions(sdk_interface_c_test PRIVATE

@@ -16,59 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "c/c_test_checks.h"
 #include "qvcom_double_control.h"
 #include "qvsdk/qvsdk.h"
-
-static int g_failures = 0;
-
-#define CHECK(condition)                                                      \
-  do {                                                                        \
-    if (!(condition)) {                                                       \
-      fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      ++g_failures;                                                           \
-    }                                                                         \
-  } while (0)
-
-#define CHECK_TEXT(text, expected)                                                      \
-  do {                                                                                  \
-    const char* actual_ = (text);                                                       \
-    if (actual_ == NULL || strstr(actual_, (expected)) == NULL) {                       \
-      fprintf(stderr, "%s:%d: \"%s\" does not hold \"%s\"\n", __FILE__, __LINE__,      \
-              actual_ != NULL ? actual_ : "(null)", (expected));                        \
-      ++g_failures;                                                                     \
-    }                                                                                   \
-  } while (0)
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
 static char g_root[256];
 static char g_install[320];
 
-static void Fatal(const char* what) {
-  fprintf(stderr, "set-up failed: %s (%s)\n", what, strerror(errno));
-  exit(2);
-}
-
 static void JoinPath(char* out, size_t size, const char* folder, const char* name) {
   if ((size_t)snprintf(out, size, "%s%s", folder, name) >= size) Fatal("path too long");
-}
-
-static void MakeFolder(const char* path) {
-  if (mkdir(path, 0700) != 0 && errno != EEXIST) Fatal(path);
-}
-
-static void CopyFile(const char* from, const char* to) {
-  FILE* in = fopen(from, "rb");
-  if (in == NULL) Fatal(from);
-  FILE* out = fopen(to, "wb");
-  if (out == NULL) Fatal(to);
-  char block[65536];
-  size_t count;
-  while ((count = fread(block, 1, sizeof block, in)) > 0) {
-    if (fwrite(block, 1, count, out) != count) Fatal(to);
-  }
-  fclose(in);
-  if (fclose(out) != 0) Fatal(to);
 }
 
 static void WriteText(const char* path, const char* text) {
@@ -214,11 +172,24 @@ static void ExchangeSink(void* context, int32_t field, const char* bytes, int32_
   size_t size = 0;
   char digits[32];
   switch (field) {
-    case kQvComDoubleFieldEntry: target = exchange->entry; size = sizeof exchange->entry; break;
-    case kQvComDoubleFieldKey: target = exchange->key; size = sizeof exchange->key; break;
-    case kQvComDoubleFieldText: target = exchange->text; size = sizeof exchange->text; break;
-    case kQvComDoubleFieldMode: target = digits; size = sizeof digits; break;
-    default: return;
+    case kQvComDoubleFieldEntry:
+      target = exchange->entry;
+      size = sizeof exchange->entry;
+      break;
+    case kQvComDoubleFieldKey:
+      target = exchange->key;
+      size = sizeof exchange->key;
+      break;
+    case kQvComDoubleFieldText:
+      target = exchange->text;
+      size = sizeof exchange->text;
+      break;
+    case kQvComDoubleFieldMode:
+      target = digits;
+      size = sizeof digits;
+      break;
+    default:
+      return;
   }
   size_t count = (size_t)length < size - 1 ? (size_t)length : size - 1;
   memcpy(target, bytes, count);
@@ -386,7 +357,8 @@ static void TestLegacyLayouts(void) {
   static const char* const kTypes[] = {"0", "1"};
   for (size_t i = 0; i < 2; ++i) {
     /* No legacy function has this name: RETCOD -9 in the RESPONSE layout, XmlComm itself 0. */
-    Packet(request, sizeof request, "getaccinfo", kTypes[i], "<SUMMARY><ACCNBR>1</ACCNBR></SUMMARY>");
+    Packet(request, sizeof request, "getaccinfo", kTypes[i],
+           "<SUMMARY><ACCNBR>1</ACCNBR></SUMMARY>");
     struct Answer answer = Call(request, response, sizeof response);
     CHECK(answer.result == 0);
     CHECK_TEXT(response, "<RESPONSE>");
@@ -447,7 +419,8 @@ static void* RequestThread(void* unused) {
 
 static void TestThreads(void) {
   pthread_t threads[kThreads];
-  for (int i = 0; i < kThreads; ++i) CHECK(pthread_create(&threads[i], NULL, RequestThread, NULL) == 0);
+  for (int i = 0; i < kThreads; ++i)
+    CHECK(pthread_create(&threads[i], NULL, RequestThread, NULL) == 0);
   for (int i = 0; i < kThreads; ++i) {
     void* failures = NULL;
     pthread_join(threads[i], &failures);

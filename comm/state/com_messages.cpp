@@ -1,0 +1,39 @@
+// The table of QVCom's own texts.
+#include "comm/state/com_messages.h"
+
+#include "qvplatform/literal_text.h"
+
+namespace qvcom {
+namespace {
+
+struct MessageRow {
+  std::string_view id;
+  std::u8string_view text;
+};
+
+constexpr MessageRow kMessages[] = {
+    {kHostUnreachableId, u8"通讯故障：请检查通讯设置和通讯线路是否正常"},
+    {kCryptoEntriesMissingId, u8"通讯库初始化时取加密函数地址失败！"},
+    {kNotCertificateLoginId, u8"非数字证书登录方式!"},
+    {kFileNotOnServerId, u8"文件不存在."},
+    {kNotAvailableId, u8"此版本尚未提供该功能:%1 ;"},
+};
+
+}  // namespace
+
+std::string ComMessage(std::string_view id) {
+  for (const MessageRow& row : kMessages) {
+    if (row.id == id) return std::string(id) + " " + platform::Cp936(row.text);
+  }
+  return std::string();
+}
+
+std::string NoChannelText(std::string_view id) {
+  return std::string(id) + platform::Cp936(u8" 通讯信道尚未建立!");
+}
+
+std::string NotAvailableText(std::string_view what) {
+  return ComMessage(kNotAvailableId) + std::string(what);
+}
+
+}  // namespace qvcom

@@ -1,0 +1,40 @@
+// QVCom's own failure texts, defined once: a message id ("QVCM" and three digits), a blank and
+// the text in code page 936. A value that a text takes follows it after " ;" and fills "%1" when
+// the id is translated for display. resources/text/messages.tsv holds the same ids for display.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qvcom {
+
+inline constexpr char kHostUnreachableId[] = "QVCM001";
+inline constexpr char kCryptoEntriesMissingId[] = "QVCM104";
+inline constexpr char kNotCertificateLoginId[] = "QVCM119";
+inline constexpr char kFileNotOnServerId[] = "QVCM135";
+inline constexpr char kNotAvailableId[] = "QVCM190";
+
+// Ids of the exports' "no channel" texts.
+inline constexpr char kNoChannelTestComId[] = "QVCM109";
+inline constexpr char kNoChannelPropertiesId[] = "QVCM110";
+inline constexpr char kNoChannelServerFileId[] = "QVCM112";
+inline constexpr char kNoChannelComId[] = "QVCM114";
+inline constexpr char kNoChannelGetCertId[] = "QVCM116";
+inline constexpr char kNoChannelRenewCertId[] = "QVCM118";
+inline constexpr char kNoChannelSendComId[] = "QVCM121";
+inline constexpr char kNoChannelCommStringId[] = "QVCM123";
+inline constexpr char kNoChannelCertLoginId[] = "QVCM125";
+inline constexpr char kNoChannelCertRelationId[] = "QVCM128";
+inline constexpr char kNoChannelCofaceComId[] = "QVCM133";
+
+// The id, a blank and the id's text; the empty text for an id without one.
+std::string ComMessage(std::string_view id);
+// The id followed by " 通讯信道尚未建立!".
+std::string NoChannelText(std::string_view id);
+// "QVCM190 此版本尚未提供该功能:%1 ;" followed by the name of what is missing.
+std::string NotAvailableText(std::string_view what);
+
+// The text InitThreadGlobalData writes for an unknown main thread.
+inline constexpr char kMainGlobalDataMissing[] = "MainGlobalData not initialized.";
+
+}  // namespace qvcom

@@ -1,0 +1,66 @@
+// InitCom's steps.
+#include "comm/state/init_com.h"
+
+#include "comm/language/language_converter.h"
+#include "comm/language/sys_property.h"
+#include "comm/state/application_names.h"
+#include "comm/state/client_info.h"
+#include "comm/state/com_messages.h"
+#include "qvplatform/settings.h"
+#include "framework/types/t_exception.h"
+
+namespace qvcom {
+namespace {
+
+constexpr char kParameterSeparator[] = " ;";
+
+// The decoded bytes of the stored key text; the decoding's result is not judged (nothing reads
+// the bytes).
+std::string DecodeStoredKey(const CryptoEntryPoints& crypto) {
+  const std::string keyText = platform::ReadSetting(kComKeyTextSetting);
+  char* bytes = nullptr;
+  int32_t length = 0;
+  crypto.decode_key_text(keyText.c_str(), &bytes, &length);
+  std::string key;
+  if (bytes != nullptr && length > 0) key.assign(bytes, static_cast<size_t>(length));
+  crypto.free_crypt_buffer(bytes);
+  return key;
+}
+
+bool HasBootstrapServer(const std::string& urls) {
+  for (const std::string& entry : SplitString(urls, ",")) {
+    if (!entry.empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void PrepareInitCom(ThreadGlobalData& state, void* cryptoModule, int32_t certificateLogin,
+                    const std::string& parameters) {
+  const TextMap settings = ParseProperties(parameters, kParameterSeparator);
+  const std::string installPath = GetMapValue(settings, "InstallPath");
+  const std::string language = GetMapValue(settings, "Language");
+  const std::string applicationName = GetMapValue(settings, "APPNAM");
+
+  state.certificate_login = (certificateLogin & 0xFF) != 0;
+  state.crypto_module = cryptoModule;
+  state.clock_offset = 0;
+  state.converter = std::make_shared<LanguageConverter>(cryptoModule, installPath, language);
+  state.properties = std::make_shared<SysProperty>(installPath, language, cryptoModule);
+  if (!BindCryptoEntryPoints(cryptoModule, &state.crypto)) {
+    throw TException(ComMessage(kCryptoEntriesMissingId));
+  }
+  state.decoded_key = DecodeStoredKey(state.crypto);
+  state.install_folder = installPath;
+  state.application_name = applicationName;
+  SetApplicationNames(applicationName, GetMapValue(settings, "Version"));
+  state.client_info = CollectClientInfo();
+
+  if (!HasBootstrapServer(GetMapValue(settings, "URL"))) {
+    throw TException(ComMessage(kHostUnreachableId));
+  }
+  throw TException(NotAvailableText("InitCom host discovery"));
+}
+
+}  // namespace qvcom
