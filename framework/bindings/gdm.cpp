@@ -7,17 +7,14 @@
 #include <mutex>
 #include <utility>
 
-#include "framework/bindings/plugin_manager.h"
-#include "framework/system/registry_helpers.h"
+#include "framework/config/registry_helpers.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
 
 namespace {
 
-constexpr char kMissingOrdinalText[] = "QVFR039";
 constexpr char kLoadFailedText[] = "Load GDMNew DLL failed!";
-constexpr char kNotLoadedText[] = "GDM is not loaded.";
 constexpr char kLibraryName[] = "gdm.dll";
 constexpr char kLibraryInInstallation[] = "bin\\gdm.dll";
 constexpr char kModuleHandleKey[] = "SYS:BASEDLL:GDM";
@@ -421,42 +418,4 @@ void GDM::GetIniPlusSection(const std::string& key, const std::string& section, 
   StringToVecMap(GetNamedText(gdm::kGetIniPlusSection, key, section), records, g_FieldSeparator,
                  g_RecordSeparator);
   out = std::move(records);
-}
-
-// --- Plug-ins -----------------------------------------------------------------------------------
-
-int32_t GDM::CallPluginFunction(const std::string& module, const std::string& text1,
-                                const std::string& text2, std::string& result, std::string& error) {
-  // A plug-in not loaded yet gets its chance first; the answer is not needed (gdm finds the
-  // plug-in's handle itself), and the look-up never raises.
-  PluginManager::LoadPlugin(module);
-  try {
-    auto call = Bound<gdm::CallPluginFunctionFn>(gdm::kCallPluginFunction);
-    auto release = Bound<gdm::FreePluginBufferFn>(gdm::kFreePluginBuffer);
-    if (call == nullptr || release == nullptr) {
-      error = kMissingOrdinalText;
-      return -1;
-    }
-    ErrorBuffer errorText;
-    char* resultText = nullptr;
-    const int32_t code = call(module.c_str(), reinterpret_cast<uintptr_t>(text1.c_str()),
-                              reinterpret_cast<uintptr_t>(text2.c_str()),
-                              reinterpret_cast<uintptr_t>(&resultText), errorText.text);
-    if (code != 0) {
-      errorText.text[gdm::kErrorTextSize - 1] = '\0';
-      error = errorText.text;
-      return code;
-    }
-    if (resultText != nullptr) {
-      result = resultText;
-      release(module.c_str(), resultText);
-    }
-    return 0;
-  } catch (const TException& e) {
-    error = e.GetMessage();
-    return -1;
-  } catch (...) {
-    error = kNotLoadedText;
-    return -1;
-  }
 }

@@ -24,18 +24,22 @@
 #include <string>
 #include <vector>
 
-#include "gdm/gdm_ordinals.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
-#include "qvplatform/modules.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/qv_property_vector.h"
 #include "framework/types/qv_string.h"
+#include "gdm/gdm_ordinals.h"
+#include "qvplatform/modules.h"
 
 class GDM {
  public:
   using Record = std::map<std::string, std::string>;
   using RecordList = std::vector<Record>;
+
+  // The texts of the binding's own failures: a required ordinal missing, and no instance yet.
+  static constexpr char kMissingOrdinalText[] = "QVFR039";
+  static constexpr char kNotLoadedText[] = "GDM is not loaded.";
 
   // Binds module's ordinals. When a required ordinal is missing (all but 5, 6, 8 and 361), frees
   // the module when ownsModule is set and raises TException "QVFR039". Records the calling
@@ -135,7 +139,9 @@ class GDM {
                                 RecordList& out);
 
   // Calls the business plug-in registered under "PLUGIN:DESC:" + module with the two texts and
-  // returns its result code; never raises. On 0 with a result text, result receives it and the
+  // returns its result code; never raises. A plug-in not registered yet is first asked of the
+  // plug-in registry (PluginManager::LoadPlugin), so this call lives beside the registry, in
+  // gdm_plugin_call.cpp. On 0 with a result text, result receives it and the
   // plug-in's buffer goes back through the plug-in's FreeBuffer; on any other code, error
   // receives the error text and result is left alone.
   static int32_t CallPluginFunction(const std::string& module, const std::string& text1,

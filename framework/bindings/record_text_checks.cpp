@@ -2,6 +2,7 @@
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/config/t_ini_plus.h"
+#include "framework/text/host_text_checks.h"
 #include "framework/types/shared_constants.h"
 
 bool BreaksRecordText(const std::string& value) {
@@ -34,4 +35,15 @@ std::optional<RecordTextBreak> FindRecordTextBreak(const TIniPlus& packet) {
     }
   }
   return std::nullopt;
+}
+
+std::string FindIllegalValue(const QVIniPlus& packet) {
+  for (const auto& [section, records] : packet) {
+    for (const QVProperty& record : records) {
+      for (const auto& [name, value] : record) {
+        if (!IsLegalText(value)) return value;
+      }
+    }
+  }
+  return std::string();
 }

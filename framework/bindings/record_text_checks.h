@@ -2,7 +2,8 @@
 // " ;", records one per line, line breaks inside values written as markers). A value that holds
 // the field separator " ;" would be read back as further fields of its record, and a value that
 // holds a line-break marker would come back with a line break the caller never wrote: the host
-// would act on fields that were never sent. Such packets are refused before anything is sent.
+// would act on fields that were never sent. Such packets are refused before anything is sent, as
+// are packets with a value that is not legal host text.
 //
 // Section and field names come from the code, not from outside input, and are not examined.
 // Stateless and re-entrant.
@@ -27,3 +28,7 @@ bool BreaksRecordText(const std::string& value);
 // order; none when every value is safe.
 std::optional<RecordTextBreak> FindRecordTextBreak(const QVIniPlus& packet);
 std::optional<RecordTextBreak> FindRecordTextBreak(const TIniPlus& packet);
+
+// The first field value of the packet, in the same order, that is not legal host text
+// (IsLegalText of text/host_text_checks.h); empty when every value is legal.
+std::string FindIllegalValue(const QVIniPlus& packet);

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "framework/bindings/qv_base_exports.h"
-#include "qvplatform/modules.h"
-#include "framework/system/t_info_prop.h"
+#include "framework/config/t_info_prop.h"
 #include "framework/types/container_codec.h"
+#include "qvplatform/modules.h"
 
 class TQVBase {
  public:

@@ -6,21 +6,22 @@
 #include <string>
 
 #include "framework/bindings/field_definition_file.h"
+#include "framework/bindings/gdm.h"
 #include "framework/bindings/record_text_checks.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/config_registry.h"
 #include "framework/config/qv_ini_plus.h"
+#include "framework/config/store_keys.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/log/framework_log.h"
+#include "framework/text/host_text_checks.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/registry.h"
-#include "framework/system/t_local_file.h"
-#include "framework/text/host_text_checks.h"
-#include "framework/types/qv_string.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ FieldDefinitionTables& Tables() {
 
 // Loads the files that exist and are not loaded yet; the lock is held by the caller.
 void LoadTablesLocked(FieldDefinitionTables& tables) {
-  const std::string folder = TLocalFile().GetPropDir();
+  const std::string folder = GDM::GetString(store_keys::kPropDir);  // the property folder
   for (const char* file : kDefinitionFiles) {
     const std::string path = folder + file;
     if (tables.tables.count(path) != 0 || !platform::DefaultFileSystem().Exists(path)) continue;

@@ -5,16 +5,22 @@
 #include <vector>
 
 #include "framework/bindings/ordinal_binder.h"
-#include "framework/bindings/store_access.h"
 #include "framework/config/config_registry.h"
+#include "framework/config/store_access.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/threads.h"
-#include "framework/types/qv_property.h"
-#include "framework/types/t_exception.h"
 
 TQVCrypt* g_QVCrypt = nullptr;
+
+std::string EncipherLogLine(const std::string& line, const std::string& password) {
+  TQVCrypt* crypt = g_QVCrypt;
+  if (crypt == nullptr) throw TException("the crypto binding does not exist yet");
+  return crypt->SymkeyEncrypt(line, password);
+}
 
 namespace {
 

@@ -208,3 +208,8 @@ class TQVCrypt {
 // The module's process-wide binding: created at module start on the handle stored under
 // "SYS:BASEDLL:QVCRYPT", before other threads use it, and deleted at module stop after they end.
 extern TQVCrypt* g_QVCrypt;
+
+// The framework log's cipher (log/framework_log.h: LogLineCipher), which the module installs at
+// its start: g_QVCrypt's SymkeyEncrypt of the line under the password; TException when the binding
+// does not exist yet.
+std::string EncipherLogLine(const std::string& line, const std::string& password);

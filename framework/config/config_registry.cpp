@@ -7,23 +7,24 @@
 #include <charconv>
 #include <optional>
 
-#include "framework/bindings/gdm.h"
+#include "framework/config/store_access.h"
+#include "framework/config/store_keys.h"
 #include "framework/config/t_ini.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/paths.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
-constexpr char kAppNameKey[] = "SYS:BASE:APPNAM";
 constexpr char kProductFamilyName[] = "quayview";
 
 // Whether the store names the product family's application. A store that is not loaded, or that
 // refuses the calling thread, names none.
 bool ConfigFileInForce() {
   try {
-    if (!GDM::HasString(kAppNameKey)) return false;
-    return platform::AsciiLower(GDM::GetString(kAppNameKey)) == kProductFamilyName;
+    StoreAccess& store = ModuleStoreAccess();
+    if (!store.HasString(store_keys::kAppName)) return false;
+    return platform::AsciiLower(store.GetString(store_keys::kAppName)) == kProductFamilyName;
   } catch (const TException&) {
     return false;
   }

@@ -10,14 +10,15 @@
 // stands for one value.
 //
 // None of these reads raises: a missing key, section or file gives false or the empty text.
-// Without a loaded store, or on a thread the store refuses, the real registry is read.
+// The store is reached through the module's store access (store_access.h). Without a loaded
+// store, or on a thread the store refuses, the real registry is read.
 #pragma once
 
 #include <string>
 
-#include "qvplatform/registry.h"
-#include "framework/system/registry_helpers.h"
+#include "framework/config/registry_helpers.h"
 #include "framework/types/qv_property.h"
+#include "qvplatform/registry.h"
 
 // With the file in force: false when the file cannot be read; otherwise every pair of the key's
 // section is set into values (pairs already there stay unless overwritten) and the result is

@@ -1,19 +1,19 @@
 // The framework log.
 #include "framework/log/framework_log.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <string_view>
 
-#include "framework/bindings/store_access.h"
-#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/store_access.h"
 #include "framework/log/log_file.h"
 #include "framework/log/log_file_system.h"
-#include "qvplatform/paths.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/paths.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ constexpr char kConfigKey[] = "SYS:BASE:LOGCFG";
 constexpr uint32_t kDefaultMaxSize = 2000000;
 
 std::mutex g_logMutex;
+std::atomic<LogLineCipher> g_cipher{nullptr};
 
 std::string ConfigField(const char* name) {
   return ModuleStoreAccess().GetPropertyItem(kConfigKey, name);
@@ -69,6 +70,14 @@ void LogErrorTagged(std::string text, std::string tag) { LogError("[" + tag + "]
 
 void LogInfoTagged(std::string text, std::string tag) { LogInfo("[" + tag + "]" + text); }
 
+void LogErrorLine(const std::string& text, const std::string& tag) {
+  if (tag.empty()) {
+    LogError(text);
+  } else {
+    LogErrorTagged(text, tag);
+  }
+}
+
 void WriteLogLine(std::string text) {
   try {
     const std::string trimPath = ConfigField("LOGPATH");
@@ -90,9 +99,13 @@ void WriteLogLine(std::string text) {
 std::string EncryptLogLine(const std::string& line) {
   const std::string password = ConfigField("PASSWORD");
   if (password.empty()) return line;
-  TQVCrypt* crypt = g_QVCrypt;
-  if (crypt == nullptr) throw TException("the crypto binding does not exist yet");
-  return crypt->SymkeyEncrypt(line, password);
+  const LogLineCipher cipher = g_cipher.load(std::memory_order_acquire);
+  if (cipher == nullptr) throw TException("no cipher of the log is installed");
+  return cipher(line, password);
+}
+
+LogLineCipher SetLogLineCipher(LogLineCipher cipher) {
+  return g_cipher.exchange(cipher, std::memory_order_acq_rel);
 }
 
 void TrimLogFile() {

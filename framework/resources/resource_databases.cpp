@@ -4,14 +4,14 @@
 #include <map>
 #include <mutex>
 
+#include "framework/bindings/gdm.h"
 #include "framework/bindings/sqlite_binding.h"
 #include "framework/config/config_registry.h"
-#include "qvplatform/literal_text.h"
+#include "framework/config/store_keys.h"
 #include "framework/resources/general_exception.h"
 #include "framework/resources/sqlite_statement.h"
-#include "framework/system/t_base_info.h"
-#include "framework/system/t_local_file.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/literal_text.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ std::string FindName(const LanguageNames& names, int charset, int inCharset) {
 // The set-up proper; call with g_setupMutex held.
 void SetUp() {
   ResetResourceDatabases();
-  LoadSqliteLibrary(TLocalFile().GetRootDir() + kSqliteLibrary);
+  LoadSqliteLibrary(GDM::GetString(store_keys::kRootDir) + kSqliteLibrary);
   const std::string folder = GetResourceDataFolder();
   if (folder.empty()) throw GeneralException(platform::Cp936(u8"找不到数据库"));
   {
@@ -157,7 +157,7 @@ void ResetResourceDatabases() {
 }
 
 std::string GetApplicationKey() {
-  return "SOFTWARE\\ZRT\\" + TBaseInfo().GetAppName() + "\\Application";
+  return "SOFTWARE\\ZRT\\" + GDM::GetString(store_keys::kAppName) + "\\Application";
 }
 
 std::string GetResourceDataFolder() {

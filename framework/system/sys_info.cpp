@@ -7,10 +7,11 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/config_registry.h"
-#include "qvplatform/ascii.h"
-#include "qvplatform/settings.h"
+#include "framework/resources/resource_databases.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/ascii.h"
+#include "qvplatform/settings.h"
 
 SysInfo* g_SysInfo = nullptr;
 
@@ -95,7 +96,7 @@ void SysInfo::Init() {
   const std::string appName = BaseInfo.GetAppName();
   const SubkeyValues application(appName, "\\Application");
   BaseInfo.SetVersion(application["Version"]);
-  LocalFile.SetRootDir(application["InstallPath"]);
+  LocalFile.SetRootDir(application["InstallPath"], &CurrentLanguageEnglishName);
 
   // 6-7. The global key and the symmetric key derived from it. The decoded key keeps the zero
   // bytes that pad it to the registry text's length; both keys are stored whole.

@@ -1,6 +1,8 @@
 // The store keys of the system parameter tables (TSysProperty), defined once.
 #pragma once
 
+#include "framework/config/store_keys.h"
+
 namespace sys_prop {
 
 inline constexpr char kCity[] = "SYS:PROP:CITY";
@@ -16,7 +18,7 @@ inline constexpr char kUniSysParam[] = "SYS:PROP:UNISYSPARAM";
 inline constexpr char kLC[] = "SYS:PROP:LC";
 
 // The store strings of the system information that the loader reads.
-inline constexpr char kPropDir[] = "SYS:LOCALFILE:PROPDIR";
+inline constexpr const auto& kPropDir = store_keys::kPropDir;
 inline constexpr char kDownloadedFile[] = "SYS:LOCALFILE:DOWNLOADEDFILE";
 
 }  // namespace sys_prop

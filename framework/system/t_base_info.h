@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/config/store_keys.h"
 #include "framework/text/sys_date_time.h"
 
 class TBaseInfo {
@@ -78,7 +79,7 @@ class TBaseInfo {
 // The keys of this part.
 namespace base_info_keys {
 inline constexpr char kVersion[] = "SYS:BASE:VERSION";
-inline constexpr char kAppName[] = "SYS:BASE:APPNAM";
+inline constexpr const auto& kAppName = store_keys::kAppName;
 inline constexpr char kOSVersion[] = "SYS:BASE:OSVERSION";
 inline constexpr char kSymKey[] = "SYS:BASE:SYMKEY";
 inline constexpr char kGlobalKey[] = "SYS:BASE:GLOBALKEY";

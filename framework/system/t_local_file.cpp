@@ -1,16 +1,16 @@
 #include "framework/system/t_local_file.h"
 
 #include "framework/bindings/gdm.h"
-#include "qvplatform/paths.h"
-#include "framework/resources/resource_databases.h"
+#include "framework/config/store_keys.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/paths.h"
 
 namespace {
 
 // The keys of this part.
-constexpr char kRootDir[] = "SYS:LOCALFILE:ROOTDIR";
+constexpr const auto& kRootDir = store_keys::kRootDir;
 constexpr char kBinDir[] = "SYS:LOCALFILE:BINDIR";
-constexpr char kPropDir[] = "SYS:LOCALFILE:PROPDIR";
+constexpr const auto& kPropDir = store_keys::kPropDir;
 constexpr char kTempDir[] = "SYS:LOCALFILE:TEMPDIR";
 constexpr char kAbsSysDir[] = "SYS:LOCALFILE:ABSSYSDIR";
 constexpr char kImgDir[] = "SYS:LOCALFILE:IMGDIR";
@@ -63,7 +63,7 @@ std::string TLocalFile::CsHelpOf(const std::string& languageName) {
   return "Help\\QuayViewCS.hlp";
 }
 
-void TLocalFile::SetRootDir(const std::string& root) {
+void TLocalFile::SetRootDir(const std::string& root, LanguageSource language) {
   Text(kRootDir, root);
   SetBinDir(root + "Bin\\");
   SetPropDir(root + "SysProp\\");
@@ -73,9 +73,9 @@ void TLocalFile::SetRootDir(const std::string& root) {
   SetReceiptDir(root + "Receipt\\");
   // The help files follow the current language, named in English so that every language, the
   // traditional one included, finds its own files.
-  const std::string language = CurrentLanguageEnglishName();
-  SetHelpFile(root + HelpFileOf(language));
-  SetCsHelp(root + CsHelpOf(language));
+  const std::string languageName = language();
+  SetHelpFile(root + HelpFileOf(languageName));
+  SetCsHelp(root + CsHelpOf(languageName));
   SetQVComDll(root + "Bin\\QVCom.Dll");
   SetQVCryptDll(root + "Bin\\QVCrypt.Dll");
   SetFinanceDll(root + "Bin\\Finance.Dll");

@@ -9,8 +9,9 @@
 // Windows form ("SysData\") and the platform's path rules resolve them at each file-system call.
 //
 // Failures: a getter of a key never written raises the store binding's TException; a setter
-// passes on the binding's TException. SetRootDir runs the resource set-up (for the language of
-// the help files), whose failures pass through. A folder that cannot be created is not reported.
+// passes on the binding's TException. The language source given to SetRootDir may raise (the
+// resource set-up behind CurrentLanguageEnglishName does); its failures pass through. A folder
+// that cannot be created is not reported.
 //
 // Threads: no lock; the values go to the calling thread's store container.
 #pragma once
@@ -30,9 +31,15 @@ class TLocalFile {
   // Does nothing.
   void Init();
 
-  // Writes ROOTDIR unchanged and the layout under it: the folders, the help files of the current
-  // language, the module files, DOWNLOADEDFILE, CHAINFILE and TRSCODPATH.
-  void SetRootDir(const std::string& root);
+  // Names the current language in English ("English", "Traditional Chinese", ...).
+  using LanguageSource = std::string (*)();
+
+  // Writes ROOTDIR unchanged and the layout under it: the folders, the help files of the language
+  // that `language` names, the module files, DOWNLOADEDFILE, CHAINFILE and TRSCODPATH. The
+  // language is asked once, after ROOTDIR is written: the system information passes
+  // CurrentLanguageEnglishName (resources/resource_databases.h), whose resource set-up loads
+  // SQLite from the root folder.
+  void SetRootDir(const std::string& root, LanguageSource language);
   // date yyyymmdd; folder "" means "000000000000", any other must be a plain name (see
   // IsPlainFolderName), else TException "Invalid data folder name: " + folder before anything is
   // written. Writes DATADIR, SYSDATADIR, LOCALINFO, TRSCODPATH, USEFREQ and PAYTEMPFILE; with the

@@ -10,6 +10,13 @@
 
 TSysProperty* g_SysProperty = nullptr;
 
+bool ReadWithModuleSysProperty(const std::string& path, TIni& ini) {
+  TSysProperty* tables = g_SysProperty;
+  if (tables == nullptr) return false;
+  tables->LoadEncryptIni(path, ini);  // raises QVFR040 itself, after dropping the list
+  return true;
+}
+
 TSysProperty::TSysProperty(const std::string& /*appName*/) {}
 
 TSysProperty::~TSysProperty() = default;

@@ -217,3 +217,8 @@ class TSysProperty {
 // The module's process-wide object: created at module start (after g_QVCrypt) and deleted at
 // module stop. Null until then; the account texts then use a temporary object.
 extern TSysProperty* g_SysProperty;
+
+// The QVCom binding's reader of field-definition files (bindings/field_definition_file.h:
+// FieldDefinitionFileReader), which the module installs at its start: g_SysProperty's
+// LoadEncryptIni, giving true; false when g_SysProperty does not exist.
+bool ReadWithModuleSysProperty(const std::string& path, TIni& ini);

@@ -1,6 +1,6 @@
 #include "framework/text/csv_text.h"
 
-#include "framework/text/file_utils.h"
+#include "framework/files/file_utils.h"
 #include "framework/types/qv_string_vector.h"
 
 std::string CsvQuote(const std::string& text) {

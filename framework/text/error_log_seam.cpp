@@ -3,20 +3,10 @@
 #include <mutex>
 #include <utility>
 
-#include "framework/log/framework_log.h"
-
 namespace {
 
-void DefaultWriter(const std::string& text, const std::string& tag) {
-  if (tag.empty()) {
-    LogError(text);
-  } else {
-    LogErrorTagged(text, tag);
-  }
-}
-
 std::mutex g_writerMutex;
-ErrorLogWriter g_writer;  // empty: DefaultWriter
+ErrorLogWriter g_writer;  // empty: the lines are dropped
 
 }  // namespace
 
@@ -32,12 +22,9 @@ void WriteErrorLog(const std::string& text, const std::string& tag) {
     std::lock_guard<std::mutex> lock(g_writerMutex);
     writer = g_writer;
   }
+  if (!writer) return;
   try {
-    if (writer) {
-      writer(text, tag);
-    } else {
-      DefaultWriter(text, tag);
-    }
+    writer(text, tag);
   } catch (...) {
     // A log line that cannot be written is dropped; the check that wrote it goes on.
   }

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "framework/config/qv_ini_plus.h"
-#include "qvplatform/ascii.h"
-#include "qvplatform/literal_text.h"
-#include "qvplatform/text_convert.h"
 #include "framework/text/code_page_text.h"
 #include "framework/text/error_log_seam.h"
 #include "framework/types/shared_constants.h"
+#include "qvplatform/ascii.h"
+#include "qvplatform/literal_text.h"
+#include "qvplatform/text_convert.h"
 
 namespace {
 
@@ -93,17 +92,6 @@ bool IsLegalText(const std::string& text) { return FindIllegalByte(text) == std:
 int GetIllegalCharPos(const std::string& text) {
   const size_t pos = FindIllegalByte(text);
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
-}
-
-std::string FindIllegalValue(const QVIniPlus& packet) {
-  for (const auto& [section, records] : packet) {
-    for (const QVProperty& record : records) {
-      for (const auto& [name, value] : record) {
-        if (!IsLegalText(value)) return value;
-      }
-    }
-  }
-  return std::string();
 }
 
 bool CheckIllegalChar(const std::string& text, bool log, const std::string& context) {

@@ -8,8 +8,6 @@
 
 #include <string>
 
-class QVIniPlus;
-
 // Whether the two bytes (taken as 0-255) form a GBK pair: first 0x81-0xFE, second 0x40-0x7E or
 // 0x80-0xFE.
 bool IsGBKChar(unsigned char first, unsigned char second);
@@ -22,12 +20,9 @@ bool IsLegalText(const std::string& text);
 // skipped whole, so the position never points at the second byte of a pair.
 int GetIllegalCharPos(const std::string& text);
 
-// The first field value of the packet, visiting sections in name order, records in order and
-// fields in name order, that is not legal host text; empty when every value is legal.
-std::string FindIllegalValue(const QVIniPlus& packet);
-
-// True when the text holds an illegal byte. With log set it also writes one error entry to the
-// framework log (error_log_seam.h), tagged with context unless context is empty:
+// True when the text holds an illegal byte. With log set it also writes one error entry through
+// the error-log seam (error_log_seam.h; the module points it at the framework log), tagged with
+// context unless context is empty:
 //
 //   "发现非法字符:" (code page 936) "field " NAME ", offset " N ", byte 0x" HH
 //

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "framework/bindings/t_qv_crypt.h"
-#include "framework/text/file_utils.h"
+#include "framework/files/file_utils.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "sdk/definitions/field_definition_files.h"
 
+#include "framework/files/file_utils.h"
 #include "framework/system/sys_info.h"
 #include "framework/system/t_sys_property.h"
-#include "framework/text/file_utils.h"
 #include "framework/types/t_exception.h"
 
 FieldDefinitionTable g_mapFlddef;
@@ -56,10 +56,9 @@ void LoadFieldDefinitionFiles() {
   if (g_SysInfo == nullptr || g_SysProperty == nullptr) {
     throw TException("[LoadFieldDefinitionFiles] module not started.");
   }
-  LoadFieldDefinitionFiles(g_mapFlddef, g_SysInfo->LocalFile.GetPropDir(),
-                           [](const std::string& path, TIni& ini) {
-                             g_SysProperty->LoadEncryptIni(path, ini);
-                           });
+  LoadFieldDefinitionFiles(
+      g_mapFlddef, g_SysInfo->LocalFile.GetPropDir(),
+      [](const std::string& path, TIni& ini) { g_SysProperty->LoadEncryptIni(path, ini); });
 }
 
 void ClearFieldDefinitionFiles() { g_mapFlddef.Clear(); }

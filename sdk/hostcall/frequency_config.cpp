@@ -8,14 +8,14 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/t_ini.h"
-#include "sdk/hostcall/call_frequency.h"
+#include "framework/files/file_utils.h"
 #include "framework/system/t_local_file.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/system/t_user_info.h"
-#include "framework/text/file_utils.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "sdk/hostcall/call_frequency.h"
 
 namespace {
 

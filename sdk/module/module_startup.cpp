@@ -9,17 +9,18 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "sdk/dispatch/business_registry.h"
-#include "sdk/hostcall/call_frequency.h"
-#include "sdk/hostcall/global_var.h"
 #include "framework/log/framework_log.h"
-#include "sdk/module/api_text.h"
-#include "qvplatform/ascii.h"
+#include "framework/system/framework_seams.h"
 #include "framework/system/sys_info.h"
 #include "framework/system/sys_property_lookups.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/ascii.h"
+#include "sdk/dispatch/business_registry.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/global_var.h"
+#include "sdk/module/api_text.h"
 
 TQVBase* g_QVBase = nullptr;
 ExpressionEvaluator* g_QVExpression = nullptr;
@@ -85,6 +86,9 @@ void* StoredHandle(const char* key) {
 int StartCreating(const char* name, int length, char* message, CreatedObjects& created) {
   std::lock_guard<std::recursive_mutex> guard(ModuleLock());
   try {
+    // The framework's lower floors reach the store, the log, the crypto binding and the system
+    // parameter tables through these from now on.
+    InstallFrameworkSeams();
     if (name != nullptr && length > 0) g_appName.assign(name, static_cast<size_t>(length));
     const std::string appName = g_appName;
     GDM::LoadInstance(appName);
@@ -186,8 +190,8 @@ int StartModule(const char* name, int length, char* message) {
 void StopModule() {
   std::lock_guard<std::recursive_mutex> guard(ModuleLock());
   CreatedObjects all;
-  all.base = all.crypt = all.com = all.sysProperty = all.sysInfo = all.globalVar =
-      all.expression = true;
+  all.base = all.crypt = all.com = all.sysProperty = all.sysInfo = all.globalVar = all.expression =
+      true;
   Release(all);
 }
 

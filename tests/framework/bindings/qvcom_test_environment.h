@@ -2,7 +2,8 @@
 // and the QVCom double as libQVCom.so, with a registry of its own; gdm is loaded through GDM (the
 // test's thread registered), the crypto binding g_QVCrypt is built on the real library (it reads
 // the enciphered field-definition files), the property folder is stored under
-// "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset.
+// "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset. The framework's seams
+// are installed as the module's start installs them.
 //
 // The binding's field-definition tables are process-wide and loaded once: under ctest every test
 // runs in a process of its own, so each test starts without tables.
@@ -17,14 +18,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "comm/qvcom_double_client.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "comm/qvcom_double_client.h"
+#include "framework/scoped_framework_seams.h"
+#include "framework/system/t_local_file.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
-#include "framework/system/t_local_file.h"
 
 namespace qvtest {
 
@@ -97,6 +99,7 @@ class QvComTestEnvironment {
   platform::Registry* previousRegistry_ = nullptr;
   platform::ModuleHandle crypt_ = nullptr;
   std::unique_ptr<QvComDouble> com_;
+  ScopedFrameworkSeams seams_;
 };
 
 // A fixture with the environment and a binding on the double.

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "framework/bindings/gdm.h"
+#include "framework/bindings/gdm_store_access.h"
 #include "qvplatform/paths.h"
 #include "store/gdm_installation.h"
 #include "store/scoped_registry.h"
@@ -25,6 +26,7 @@ class ConfigRegistryTest : public gdm_test::GdmFixture {
  protected:
   void SetUp() override {
     GdmFixture::SetUp();
+    previousStore_ = SetModuleStoreAccess(&GdmStoreAccess());  // as the module's start does
     const char* old = ::getenv("XDG_RUNTIME_DIR");
     if (old != nullptr) oldRuntimeDir_ = old;
     runtimeDir_ = (installation_.root() / "run").string();
@@ -41,6 +43,7 @@ class ConfigRegistryTest : public gdm_test::GdmFixture {
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
+    SetModuleStoreAccess(previousStore_);
     GdmFixture::TearDown();
   }
 
@@ -56,6 +59,7 @@ class ConfigRegistryTest : public gdm_test::GdmFixture {
   }
 
   gdm_test::ScopedRegistry registry_;
+  StoreAccess* previousStore_ = nullptr;
   std::string runtimeDir_;
   std::optional<std::string> oldRuntimeDir_;
 };

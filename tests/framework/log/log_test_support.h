@@ -10,6 +10,7 @@
 
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/crypt_test_environment.h"
+#include "framework/log/framework_log.h"
 #include "framework/types/base64.h"
 
 namespace qvtest {
@@ -37,7 +38,8 @@ inline std::vector<std::string> LogLines(const std::string& bytes, bool* complet
 }
 
 // Sets up "SYS:BASE:LOGCFG" as the system information start-up does, with the log file in a fresh
-// folder (LOGPATH in Windows form, as stored), and makes the crypto binding the module's.
+// folder (LOGPATH in Windows form, as stored), makes the crypto binding the module's and installs
+// the log's cipher over it, as the module's start does.
 class LogFixtureState {
  public:
   LogFixtureState() {
@@ -53,8 +55,10 @@ class LogFixtureState {
     store.SetPropertyItem("SYS:BASE:LOGCFG", "MAXSIZE", "2000000");
     crypt_ = new TQVCrypt(env_.module(), "QvSdk");
     g_QVCrypt = crypt_;
+    previousCipher_ = SetLogLineCipher(&EncipherLogLine);
   }
   ~LogFixtureState() {
+    SetLogLineCipher(previousCipher_);
     g_QVCrypt = nullptr;
     delete crypt_;
   }
@@ -73,6 +77,7 @@ class LogFixtureState {
   std::string folder_;
   std::string path_;
   TQVCrypt* crypt_ = nullptr;
+  LogLineCipher previousCipher_ = nullptr;
 };
 
 }  // namespace qvtest

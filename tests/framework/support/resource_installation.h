@@ -1,7 +1,8 @@
 // A temporary installation for the tests of the resource databases and the system information:
 // <scratch>/inst/ with Bin/libgdm.so, and SysData/ holding copies of the databases and tables the
 // build made; a scratch registry with InstallPath and Language under the application key; gdm
-// loaded from it, with "SYS:BASE:APPNAM" "QvSdk" and the root folder in the store.
+// loaded from it, with "SYS:BASE:APPNAM" "QvSdk" and the root folder in the store, and the
+// framework's seams installed as the module's start installs them.
 //
 // One installation serves the whole test program (gdm stays loaded); Restore() gives each test
 // fresh copies, the default registry values and a reset resource layer.
@@ -17,11 +18,12 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/sqlite_binding.h"
-#include "qvplatform/installation.h"
-#include "qvplatform/registry.h"
 #include "framework/resources/code_tables.h"
 #include "framework/resources/resource_databases.h"
+#include "framework/scoped_framework_seams.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/installation.h"
+#include "qvplatform/registry.h"
 
 namespace resource_test {
 
@@ -118,6 +120,7 @@ class Installation {
   std::string root_;
   platform::FileRegistry* registry_ = nullptr;
   platform::Registry* previousRegistry_ = nullptr;
+  qvtest::ScopedFrameworkSeams seams_;
   static inline std::unique_ptr<Installation> instance_;
 };
 

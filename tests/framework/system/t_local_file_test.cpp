@@ -4,12 +4,22 @@
 
 #include <filesystem>
 
-#include "support/resource_installation.h"
+#include "framework/resources/resource_databases.h"
 #include "framework/types/t_exception.h"
+#include "support/resource_installation.h"
 
 namespace {
 
 using resource_test::Installation;
+
+std::string English() { return "English"; }
+
+// The root folder in the store when the language is asked.
+std::string g_rootWhenAsked;
+std::string RecordRootAndNameEnglish() {
+  g_rootWhenAsked = TLocalFile().GetRootDir();
+  return "English";
+}
 
 class TLocalFileTest : public ::testing::Test {
  protected:
@@ -24,9 +34,9 @@ class TLocalFileTest : public ::testing::Test {
 
 TEST_F(TLocalFileTest, LayoutUnderTheRootByConcatenation) {
   TLocalFile files;
-  files.SetRootDir("C:\\Bank");
+  files.SetRootDir("C:\\Bank", &English);
   EXPECT_EQ(files.GetBinDir(), "C:\\BankBin\\");
-  files.SetRootDir(install.root());
+  files.SetRootDir(install.root(), &English);
   EXPECT_EQ(files.GetRootDir(), install.root());
   EXPECT_EQ(files.GetPropDir(), install.root() + "SysProp\\");
   EXPECT_EQ(files.GetAbsSysDir(), install.root() + "SysData\\");
@@ -49,15 +59,24 @@ TEST_F(TLocalFileTest, HelpFilesFollowTheLanguage) {
     install.Restore();
     install.SetValue("Language", c.language);
     TLocalFile files;
-    files.SetRootDir(install.root());
+    files.SetRootDir(install.root(), &CurrentLanguageEnglishName);
     EXPECT_EQ(files.GetHelpFile(), install.root() + c.help);
     EXPECT_EQ(files.GetCsHelp(), install.root() + c.csHelp);
   }
 }
 
+// The resource set-up behind the language loads SQLite from the root folder in the store.
+TEST_F(TLocalFileTest, TheLanguageIsAskedAfterTheRootIsWritten) {
+  TLocalFile files;
+  files.SetRootDir("C:\\Bank\\", &English);
+  files.SetRootDir(install.root(), &RecordRootAndNameEnglish);
+  EXPECT_EQ(g_rootWhenAsked, install.root());
+  EXPECT_EQ(files.GetHelpFile(), install.root() + "Help\\QuayViewEN.chm");
+}
+
 TEST_F(TLocalFileTest, DataDirsAndTheDefaultDataPath) {
   TLocalFile files;
-  files.SetRootDir(install.root());
+  files.SetRootDir(install.root(), &English);
   files.SetAccountDir("/acc/");
   files.SetDefDataPath(false);
   files.SetDataDirs("20240102", "");
@@ -83,7 +102,7 @@ TEST_F(TLocalFileTest, DataDirsAndTheDefaultDataPath) {
 
 TEST_F(TLocalFileTest, DataDirsTakeOnlyAPlainFolderName) {
   TLocalFile files;
-  files.SetRootDir(install.root());
+  files.SetRootDir(install.root(), &English);
   files.SetDefDataPath(false);
   files.SetDataDirs("20240102", "user01");
   const std::string data = install.root() + "Data\\user01\\";

@@ -1,6 +1,5 @@
-// Host text checks on GBK and BIG5 input: the legality rules, the host length, the packet walk,
-// the error entry of a refused text (which must never carry the field's value) and the UTF-16
-// containment test.
+// Host text checks on GBK and BIG5 input: the legality rules, the host length, the error entry of
+// a refused text (which must never carry the field's value) and the UTF-16 containment test.
 #include "framework/text/host_text_checks.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/config/qv_ini_plus.h"
+#include "framework/text/error_log_seam.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "framework/text/error_log_seam.h"
 
 namespace {
 
@@ -106,21 +104,6 @@ TEST(HostTextChecksTest, HostLengthAddsTwoPerRunOfDoubleByteCharacters) {
       {"\x80\x80", 2},  // no pair
   };
   for (const Case& c : cases) EXPECT_EQ(GetHostLength(c.text), c.length) << c.text;
-}
-
-TEST(HostTextChecksTest, FindIllegalValueWalksSectionsRecordsAndFieldsInOrder) {
-  QVIniPlus packet;
-  packet.PutField("B", "AAA", "b-first\x01", 0);
-  packet.PutField("A", "ZZZ", "a-rec0", 0);
-  packet.PutField("A", "YYY", "a1-y\x02", 1);
-  packet.PutField("A", "XXX", "a1-x\x03", 1);
-  EXPECT_EQ(FindIllegalValue(packet), "a1-x\x03");
-
-  QVIniPlus legal;
-  legal.PutField("INFO", "FUNNAM", kGbZhongWen, 0);
-  legal.PutField("INFO", "LGNNAM", kBig5YinHang, 0);
-  EXPECT_EQ(FindIllegalValue(legal), "");
-  EXPECT_EQ(FindIllegalValue(QVIniPlus()), "");
 }
 
 TEST(HostTextChecksTest, CheckIllegalCharNamesTheFieldWithoutItsValue) {

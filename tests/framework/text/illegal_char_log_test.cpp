@@ -1,5 +1,5 @@
-// A refused text reaches the framework log file through the default writer, naming the field and
-// the byte but holding nothing of the value.
+// A refused text reaches the framework log file through the writer the module installs, naming
+// the field and the byte but holding nothing of the value.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -7,12 +7,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
-#include "framework/bindings/store_access.h"
+#include "framework/config/store_access.h"
 #include "framework/fake_store_access.h"
-#include "qvplatform/literal_text.h"
+#include "framework/log/framework_log.h"
+#include "framework/text/error_log_seam.h"
 #include "framework/text/host_text_checks.h"
 #include "framework/types/base64.h"
+#include "qvplatform/literal_text.h"
 
 namespace {
 
@@ -28,8 +31,10 @@ class IllegalCharLogTest : public ::testing::Test {
     store_.SetPropertyItem("SYS:BASE:LOGCFG", "PASSWORD", "");
     store_.SetPropertyItem("SYS:BASE:LOGCFG", "MAXSIZE", "2000000");
     previous_ = SetModuleStoreAccess(&store_);
+    previousWriter_ = SetErrorLogWriter(&LogErrorLine);
   }
   void TearDown() override {
+    SetErrorLogWriter(std::move(previousWriter_));
     SetModuleStoreAccess(previous_);
     std::filesystem::remove_all(folder_);
   }
@@ -43,6 +48,7 @@ class IllegalCharLogTest : public ::testing::Test {
 
   qvtest::FakeStoreAccess store_;
   StoreAccess* previous_ = nullptr;
+  ErrorLogWriter previousWriter_;
   std::string folder_;
 };
 

@@ -1,5 +1,5 @@
-// A scratch folder for the tests of the text units that write files, with byte-exact reads and
-// writes that bypass the code under test.
+// A scratch folder for the tests of the text and file units that write files, with byte-exact
+// reads and writes that bypass the code under test.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "framework/config/t_ini.h"
-#include "host_call_fixture.h"
+#include "framework/files/file_utils.h"
 #include "framework/system/t_local_file.h"
 #include "framework/system/t_sys_property.h"
-#include "framework/text/file_utils.h"
 #include "framework/types/t_exception.h"
+#include "host_call_fixture.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "comm/qvcom_double_client.h"
+#include "framework/config/registry_helpers.h"
 #include "qvplatform/installation.h"
 #include "store/scoped_registry.h"
-#include "framework/system/registry_helpers.h"
 
 namespace qvtest {
 

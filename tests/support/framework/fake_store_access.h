@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "framework/bindings/store_access.h"
+#include "framework/config/store_access.h"
 #include "framework/types/t_exception.h"
 
 namespace qvtest {
@@ -27,6 +27,11 @@ class FakeStoreAccess final : public StoreAccess {
     ints_[key] = value;
   }
 
+  bool HasString(const std::string& key) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failing_) throw TException("store down");
+    return strings_.count(key) != 0;
+  }
   std::string GetString(const std::string& key) override {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failing_) throw TException("store down");

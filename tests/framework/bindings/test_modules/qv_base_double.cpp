@@ -23,12 +23,12 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/qv_base_exports.h"
-#include "qvplatform/modules.h"
-#include "qvplatform/paths.h"
-#include "framework/system/registry_helpers.h"
+#include "framework/config/registry_helpers.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/modules.h"
+#include "qvplatform/paths.h"
 
 #define QV_EXPORT extern "C" __attribute__((visibility("default")))
 

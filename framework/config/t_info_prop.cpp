@@ -1,4 +1,4 @@
-#include "framework/system/t_info_prop.h"
+#include "framework/config/t_info_prop.h"
 
 #include "framework/types/container_codec.h"
 

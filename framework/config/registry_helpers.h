@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "qvplatform/registry.h"
 #include "framework/types/qv_property.h"
+#include "qvplatform/registry.h"
 
 using RegistryValueMap = std::map<std::string, std::string>;
 

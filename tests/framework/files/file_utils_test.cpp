@@ -1,6 +1,6 @@
 // File utilities over the platform's file system, and the dialog routines through the fake user
 // interface.
-#include "framework/text/file_utils.h"
+#include "framework/files/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "../text/text_file_fixture.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/literal_text.h"
-#include "text_file_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/system/registry_helpers.h"
+#include "framework/config/registry_helpers.h"
 
 #include <vector>
 

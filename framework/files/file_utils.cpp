@@ -1,4 +1,4 @@
-#include "framework/text/file_utils.h"
+#include "framework/files/file_utils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,11 +7,11 @@
 #include <system_error>
 #include <vector>
 
+#include "framework/types/system_helpers.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/user_interface.h"
-#include "framework/types/system_helpers.h"
 
 namespace {
 
