@@ -12,6 +12,13 @@
 
 class QVIni : public QVIniAncestor<QVProperty> {
  public:
+  QVIni() = default;
+  QVIni(const QVIni&) = default;
+  QVIni& operator=(const QVIni&) = default;
+  QVIni(QVIni&&) noexcept = default;
+  QVIni& operator=(QVIni&&) noexcept = default;
+  ~QVIni() override = default;
+
   // Keys before the first header join the first named section; a section name read twice keeps
   // its later record; the lines after a header "[]" join the next header's record; a last section
   // without keys is not stored.

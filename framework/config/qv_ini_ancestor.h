@@ -15,13 +15,13 @@
 template <class Value>
 class QVIniAncestor : public QVMap<QVString, Value> {
  public:
-  QVIniAncestor()
-      : fieldSeparator_(g_FieldSeparator),
-        recordSeparator_(g_RecordSeparator),
-        crMarker_(g_CRMarker),
-        lfMarker_(g_LFMarker) {}
+  QVIniAncestor() = default;
   QVIniAncestor(const QVIniAncestor&) = default;
   QVIniAncestor& operator=(const QVIniAncestor&) = default;
+  // Declared so that the virtual destructor does not suppress them: packets and tables are
+  // handed on by moving, never by copying whole sections. A moved-from instance is empty.
+  QVIniAncestor(QVIniAncestor&&) noexcept = default;
+  QVIniAncestor& operator=(QVIniAncestor&&) noexcept = default;
   virtual ~QVIniAncestor() = default;
 
   // Replaces the whole content by the sections read from text.
@@ -51,15 +51,10 @@ class QVIniAncestor : public QVMap<QVString, Value> {
   }
 
  protected:
-  const QVString& FieldSeparator() const { return fieldSeparator_; }
-  const QVString& RecordSeparator() const { return recordSeparator_; }
-  const QVString& CRMarker() const { return crMarker_; }
-  const QVString& LFMarker() const { return lfMarker_; }
-
- private:
-  // Fixed at construction; no operation changes them (not const, so that instances assign).
-  QVString fieldSeparator_;
-  QVString recordSeparator_;
-  QVString crMarker_;
-  QVString lfMarker_;
+  // The separators and markers are the system's fixed ones, so a moved-from instance still
+  // writes and reads the same format.
+  static const QVString& FieldSeparator() { return g_FieldSeparator; }
+  static const QVString& RecordSeparator() { return g_RecordSeparator; }
+  static const QVString& CRMarker() { return g_CRMarker; }
+  static const QVString& LFMarker() { return g_LFMarker; }
 };

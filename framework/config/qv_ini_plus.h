@@ -18,6 +18,13 @@
 
 class QVIniPlus : public QVIniAncestor<QVPropertyVector> {
  public:
+  QVIniPlus() = default;
+  QVIniPlus(const QVIniPlus&) = default;
+  QVIniPlus& operator=(const QVIniPlus&) = default;
+  QVIniPlus(QVIniPlus&&) noexcept = default;
+  QVIniPlus& operator=(QVIniPlus&&) noexcept = default;
+  ~QVIniPlus() override = default;
+
   // Reads the sections of text: a header is a line whose first byte other than blanks and tabs is
   // "[" and in which a "]" is followed only by blanks, tabs and CRs up to the line break; the name
   // lies between them, unchanged. Text before the first header is ignored; a name read twice keeps

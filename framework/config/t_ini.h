@@ -20,6 +20,8 @@ class TIni {
   virtual ~TIni() = default;
   TIni(const TIni&) = default;
   TIni& operator=(const TIni&) = default;
+  TIni(TIni&&) noexcept = default;
+  TIni& operator=(TIni&&) noexcept = default;
 
   void Clear();
   // Replaces the whole content by the parse of text. Lines are trimmed of blanks (and of one

@@ -16,16 +16,10 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-TIniPlus::TIniPlus()
-    : lineSeparator_(g_RecordSeparator),
-      fieldSeparator_(g_FieldSeparator),
-      crMarker_(g_CRMarker),
-      lfMarker_(g_LFMarker) {}
-
 void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
   Clear();
   const std::string working =
-      prepareLineBreaks ? ReplaceRetChar(text, crMarker_, lfMarker_) : StrUtil::TrimEx(text);
+      prepareLineBreaks ? ReplaceRetChar(text, g_CRMarker, g_LFMarker) : StrUtil::TrimEx(text);
   std::vector<std::string> lines;
   SplitLines(working, lines);
   std::string current;
@@ -43,7 +37,7 @@ void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
       current = line.substr(1, line.size() - 2);
     } else {
       Record record;
-      ParseString(line, record, fieldSeparator_);
+      ParseString(line, record, g_FieldSeparator);
       pending.push_back(std::move(record));
     }
   }
@@ -53,8 +47,8 @@ void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
 std::string TIniPlus::ToStream() const {
   TStringBuffer buffer(kFirstChunk, kChunkStep);
   for (const auto& [name, records] : sections_) {
-    buffer << "[" << name << "]" << lineSeparator_;
-    buffer << ToString(records, fieldSeparator_, lineSeparator_);
+    buffer << "[" << name << "]" << g_RecordSeparator;
+    buffer << ToString(records, g_FieldSeparator, g_RecordSeparator);
   }
   return buffer.ToString();
 }
@@ -219,7 +213,7 @@ std::string TIniPlus::ToString(const Record& record, const std::string& separato
   for (const auto& [name, value] : record) {
     if (!first) buffer << separator;
     first = false;
-    buffer << name << "=" << ConvertReturnToCode(value, crMarker_, lfMarker_);
+    buffer << name << "=" << ConvertReturnToCode(value, g_CRMarker, g_LFMarker);
   }
   if (trailing) buffer << separator;
   return buffer.ToString();

@@ -19,9 +19,11 @@ class TIniPlus {
   using Record = std::map<std::string, std::string>;
   using RecordList = std::vector<Record>;
 
-  TIniPlus();
+  TIniPlus() = default;
   TIniPlus(const TIniPlus&) = default;
   TIniPlus& operator=(const TIniPlus&) = default;
+  TIniPlus(TIniPlus&&) noexcept = default;
+  TIniPlus& operator=(TIniPlus&&) noexcept = default;
   ~TIniPlus() = default;
 
   // Replaces the whole content by the parse of text. With prepareLineBreaks the text first passes
@@ -72,8 +74,4 @@ class TIniPlus {
   static Record* RecordAt(RecordList& records, int index);
 
   std::map<std::string, RecordList> sections_;
-  std::string lineSeparator_;
-  std::string fieldSeparator_;
-  std::string crMarker_;
-  std::string lfMarker_;
 };

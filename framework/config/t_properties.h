@@ -15,6 +15,8 @@ class TProperties {
   ~TProperties() = default;
   TProperties(const TProperties&) = default;
   TProperties& operator=(const TProperties&) = default;
+  TProperties(TProperties&&) noexcept = default;
+  TProperties& operator=(TProperties&&) noexcept = default;
 
   // Reads the file (created empty when missing and create is true) and parses it with
   // LoadFromStream. False, with the set unchanged, when the file cannot be opened or reads short;
