@@ -1,10 +1,34 @@
 #include "config/t_ini.h"
 
+#include <string_view>
 #include <utility>
 
+#include "config/ini_names.h"
 #include "types/container_codec.h"
 #include "types/str_util.h"
 #include "types/t_string_buffer.h"
+
+namespace {
+
+constexpr std::string_view kWriter = "TIni";
+
+// Lines are trimmed of blanks, and so is a section name between its brackets; lines after a
+// header with an empty name are dropped. An entry line is skipped as a comment when it starts
+// with "#" or ";", taken for a header when it starts with "[" and ends with "]", and cut at its
+// first "=".
+constexpr unsigned kSectionNameRules =
+    ini_names::kNotEmpty | ini_names::kNoLf | ini_names::kNoBlankAtEnds;
+constexpr unsigned kKeyRules = ini_names::kNoLf | ini_names::kNoEquals | ini_names::kNoBlankAtEnds |
+                               ini_names::kNoCommentStart;
+
+void CheckKey(const std::string& key, const std::string& value) {
+  ini_names::Check(kWriter, "key", key, kKeyRules);
+  if (!key.empty() && key[0] == '[' && !value.empty() && value.back() == ']') {
+    ini_names::Refuse(kWriter, "key", key, ini_names::kReadAsHeader);
+  }
+}
+
+}  // namespace
 
 void TIni::Clear() { sections_.clear(); }
 
@@ -42,8 +66,12 @@ void TIni::AddSection(const std::string& section, const std::vector<std::string>
 std::string TIni::ToString() const {
   TStringBuffer buffer(5120, 3072);
   for (const auto& [name, entries] : sections_) {
+    ini_names::Check(kWriter, "section name", name, kSectionNameRules);
     buffer << "[" << name << "]\r\n";
-    for (const auto& [key, value] : entries) buffer << key << "=" << value << "\r\n";
+    for (const auto& [key, value] : entries) {
+      CheckKey(key, value);
+      buffer << key << "=" << value << "\r\n";
+    }
   }
   return buffer.ToString();
 }
