@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-
 #include <pugixml.hpp>
 
 #include "packets/packet_encoding.h"
