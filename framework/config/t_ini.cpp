@@ -21,9 +21,24 @@ constexpr unsigned kSectionNameRules =
 constexpr unsigned kKeyRules = ini_names::kNoLf | ini_names::kNoEquals | ini_names::kNoBlankAtEnds |
                                ini_names::kNoCommentStart;
 
+// The end of an entry line as the reader sees it: blanks trimmed, then one CR and the blanks
+// before it.
+std::string_view LineEndAsRead(std::string_view value) {
+  const auto trimBlanks = [&] {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  };
+  trimBlanks();
+  if (!value.empty() && value.back() == '\r') {
+    value.remove_suffix(1);
+    trimBlanks();
+  }
+  return value;
+}
+
 void CheckKey(const std::string& key, const std::string& value) {
   ini_names::Check(kWriter, "key", key, kKeyRules);
-  if (!key.empty() && key[0] == '[' && !value.empty() && value.back() == ']') {
+  const std::string_view end = LineEndAsRead(value);
+  if (!key.empty() && key[0] == '[' && !end.empty() && end.back() == ']') {
     ini_names::Refuse(kWriter, "key", key, ini_names::kReadAsHeader);
   }
 }

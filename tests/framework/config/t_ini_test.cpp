@@ -113,9 +113,9 @@ TEST(TIniText, RoundTripKeepsEntries) {
 TEST(TIniText, NamesTheTextCannotCarryAreRefused) {
   const RefusedEntry cases[] = {
       {"S", ";k", "1", ";k"},     {"S", "#k", "1", "#k"},     {"S", "[k", "v]", "[k"},
-      {"S", "k=j", "1", "k=j"},   {"S", " k", "1", " k"},     {"S", "k ", "1", "k "},
-      {"S", "k\nj", "1", "k\nj"}, {"", "k", "1", ""},         {" S", "k", "1", " S"},
-      {"S ", "k", "1", "S "},     {"a\nb", "k", "1", "a\nb"},
+      {"S", "[k", "v] \r", "[k"}, {"S", "k=j", "1", "k=j"},   {"S", " k", "1", " k"},
+      {"S", "k ", "1", "k "},     {"S", "k\nj", "1", "k\nj"}, {"", "k", "1", ""},
+      {" S", "k", "1", " S"},     {"S ", "k", "1", "S "},     {"a\nb", "k", "1", "a\nb"},
   };
   for (const RefusedEntry& c : cases) {
     TIni ini;
