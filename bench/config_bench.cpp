@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "bindings/field_definition_file.h"
+#include "framework/bindings/field_definition_file.h"
 
-#include "bindings/t_qv_crypt.h"
-#include "config/t_ini.h"
-#include "system/t_sys_property.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/t_ini.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

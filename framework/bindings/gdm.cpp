@@ -1,4 +1,4 @@
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <mutex>
 #include <utility>
 
-#include "bindings/plugin_manager.h"
-#include "system/registry_helpers.h"
-#include "types/container_codec.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/bindings/plugin_manager.h"
+#include "framework/system/registry_helpers.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

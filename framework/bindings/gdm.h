@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "bindings/gdm_ordinals.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "gdm/gdm_ordinals.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvplatform/modules.h"
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 class GDM {
  public:

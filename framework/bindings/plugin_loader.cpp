@@ -1,14 +1,14 @@
-#include "bindings/plugin_loader.h"
+#include "framework/bindings/plugin_loader.h"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "bindings/plugin_manager.h"
-#include "log/framework_log.h"
+#include "framework/bindings/plugin_manager.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

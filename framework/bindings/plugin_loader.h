@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "qvplatform/modules.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // Loads and registers the plug-in of that name and returns its module handle; a plug-in that is
 // registered already is not loaded again. Raises TException naming the reason: a name that is

@@ -1,14 +1,14 @@
-#include "bindings/plugin_manager.h"
+#include "framework/bindings/plugin_manager.h"
 
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "log/framework_log.h"
+#include "framework/bindings/gdm.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/user_interface.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

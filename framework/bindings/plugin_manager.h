@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "qvplatform/modules.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // One loaded plug-in library under its name.
 class PluginObject {

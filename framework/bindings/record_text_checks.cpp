@@ -1,8 +1,8 @@
-#include "bindings/record_text_checks.h"
+#include "framework/bindings/record_text_checks.h"
 
-#include "config/qv_ini_plus.h"
-#include "config/t_ini_plus.h"
-#include "types/shared_constants.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/types/shared_constants.h"
 
 bool BreaksRecordText(const std::string& value) {
   for (const std::string* part : {&static_cast<const std::string&>(g_FieldSeparator),

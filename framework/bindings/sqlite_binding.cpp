@@ -1,4 +1,4 @@
-#include "bindings/sqlite_binding.h"
+#include "framework/bindings/sqlite_binding.h"
 
 #include <array>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include "qvplatform/modules.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/text_convert.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

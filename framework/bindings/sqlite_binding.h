@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

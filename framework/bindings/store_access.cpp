@@ -1,9 +1,9 @@
 // The module's store access seam.
-#include "bindings/store_access.h"
+#include "framework/bindings/store_access.h"
 
 #include <atomic>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "bindings/t_qv_base.h"
+#include "framework/bindings/t_qv_base.h"
 
 #include <array>
 
-#include "config/config_registry.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/paths.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

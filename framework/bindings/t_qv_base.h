@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bindings/qv_base_exports.h"
+#include "framework/bindings/qv_base_exports.h"
 #include "qvplatform/modules.h"
-#include "system/t_info_prop.h"
-#include "types/container_codec.h"
+#include "framework/system/t_info_prop.h"
+#include "framework/types/container_codec.h"
 
 class TQVBase {
  public:

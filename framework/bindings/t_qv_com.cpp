@@ -1,16 +1,16 @@
 // TQVCom: binding of the library's ordinals, the thread set-up, the speed and the helpers every
 // operation shares.
-#include "bindings/t_qv_com.h"
+#include "framework/bindings/t_qv_com.h"
 
 #include <cstring>
 #include <limits>
 #include <string>
 
-#include "bindings/ordinal_binder.h"
-#include "log/framework_log.h"
+#include "framework/bindings/ordinal_binder.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/log.h"
 #include "qvplatform/threads.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 TQVCom* g_QVCom = nullptr;
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 
 class QVIniPlus;
 class QVProperty;

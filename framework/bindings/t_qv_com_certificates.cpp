@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/t_qv_com.h"
-#include "config/t_ini_plus.h"
-#include "log/framework_log.h"
-#include "types/t_exception.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/log/framework_log.h"
+#include "framework/types/t_exception.h"
 
 std::string TQVCom::GetCert(const std::string& name) {
   TraceFunction("GetCert");

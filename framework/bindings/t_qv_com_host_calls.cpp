@@ -5,22 +5,22 @@
 #include <mutex>
 #include <string>
 
-#include "bindings/field_definition_file.h"
-#include "bindings/record_text_checks.h"
-#include "bindings/t_qv_com.h"
-#include "config/config_registry.h"
-#include "config/qv_ini_plus.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "log/framework_log.h"
+#include "framework/bindings/field_definition_file.h"
+#include "framework/bindings/record_text_checks.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/config_registry.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/registry.h"
-#include "system/t_local_file.h"
-#include "text/host_text_checks.h"
-#include "types/qv_string.h"
-#include "types/t_exception.h"
+#include "framework/system/t_local_file.h"
+#include "framework/text/host_text_checks.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

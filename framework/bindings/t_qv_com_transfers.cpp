@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "bindings/t_qv_com.h"
-#include "config/t_ini.h"
-#include "log/framework_log.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/t_ini.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/ascii.h"
-#include "types/container_codec.h"
-#include "types/qv_property.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // TQVCrypt: binding of the library's ordinals, the thread set-up and the last error text.
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 
 #include <string>
 #include <vector>
 
-#include "bindings/ordinal_binder.h"
-#include "bindings/store_access.h"
-#include "config/config_registry.h"
+#include "framework/bindings/ordinal_binder.h"
+#include "framework/bindings/store_access.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/threads.h"
-#include "types/qv_property.h"
-#include "types/t_exception.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/t_exception.h"
 
 TQVCrypt* g_QVCrypt = nullptr;
 

@@ -2,13 +2,13 @@
 #include <charconv>
 #include <string>
 
-#include "bindings/store_access.h"
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/store_access.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/user_interface.h"
-#include "types/base64.h"
-#include "types/qv_string.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "qvplatform/settings.h"
-#include "types/base64.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/settings.h"
-#include "types/container_codec.h"
-#include "types/qv_string.h"
-#include "types/t_exception.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "common/check_data.h"
+#include "framework/common/check_data.h"
 
 #include <initializer_list>
 #include <string>
 
-#include "common/common_helpers.h"
-#include "text/date_value.h"
-#include "text/validators.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/common/common_helpers.h"
+#include "framework/text/date_value.h"
+#include "framework/text/validators.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // to make a refused date's message readable).
 #pragma once
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // Exactly 8 digits ("QVCO004"), then CheckYearMonthDay of characters 1-4, 5-6 and 7-8.
 void CheckDate(const QVString& date);

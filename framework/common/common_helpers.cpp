@@ -1,12 +1,12 @@
-#include "common/common_helpers.h"
+#include "framework/common/common_helpers.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "common/language_layer.h"
-#include "common/message_boxes.h"
+#include "framework/common/language_layer.h"
+#include "framework/common/message_boxes.h"
 #include "qvplatform/literal_text.h"
-#include "text/host_text_checks.h"
+#include "framework/text/host_text_checks.h"
 
 namespace {
 

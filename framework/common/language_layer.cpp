@@ -1,13 +1,13 @@
-#include "common/language_layer.h"
+#include "framework/common/language_layer.h"
 
 #include <mutex>
 #include <utility>
 
-#include "resources/code_tables.h"
-#include "resources/message_texts.h"
-#include "resources/resource_databases.h"
-#include "resources/text_translation.h"
-#include "types/qv_string.h"
+#include "framework/resources/code_tables.h"
+#include "framework/resources/message_texts.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/resources/text_translation.h"
+#include "framework/types/qv_string.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "resources/resource_databases.h"  // kCharsetSimplified, kCharsetTraditional
+#include "framework/resources/resource_databases.h"  // kCharsetSimplified, kCharsetTraditional
 
 class LanguageLayer {
  public:

@@ -1,4 +1,4 @@
-#include "common/message_boxes.h"
+#include "framework/common/message_boxes.h"
 
 #include <cerrno>
 #include <cstring>

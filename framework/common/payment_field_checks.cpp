@@ -1,9 +1,9 @@
-#include "common/payment_field_checks.h"
+#include "framework/common/payment_field_checks.h"
 
 #include <algorithm>
 
-#include "text/validators.h"
-#include "types/t_exception.h"
+#include "framework/text/validators.h"
+#include "framework/types/t_exception.h"
 
 bool IsDateAtLeast(const std::string& text, const TDateTime& limit) {
   try {

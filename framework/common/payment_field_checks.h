@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/date_value.h"
+#include "framework/text/date_value.h"
 
 // Whether the yyyymmdd date (at time of day 0) is equal to or later than limit; false for a text
 // that DateStrToDateTime refuses.

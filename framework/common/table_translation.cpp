@@ -1,11 +1,11 @@
-#include "common/table_translation.h"
+#include "framework/common/table_translation.h"
 
 #include <string>
 #include <utility>
 
-#include "common/language_layer.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/common/language_layer.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/config_file_io.h"
+#include "framework/config/config_file_io.h"
 
 namespace config_file_io {
 

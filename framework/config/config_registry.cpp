@@ -1,4 +1,4 @@
-#include "config/config_registry.h"
+#include "framework/config/config_registry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,11 +7,11 @@
 #include <charconv>
 #include <optional>
 
-#include "bindings/gdm.h"
-#include "config/t_ini.h"
+#include "framework/bindings/gdm.h"
+#include "framework/config/t_ini.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/paths.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "qvplatform/registry.h"
-#include "system/registry_helpers.h"
-#include "types/qv_property.h"
+#include "framework/system/registry_helpers.h"
+#include "framework/types/qv_property.h"
 
 // With the file in force: false when the file cannot be read; otherwise every pair of the key's
 // section is set into values (pairs already there stay unless overwritten) and the result is

@@ -1,10 +1,10 @@
-#include "config/ini_names.h"
+#include "framework/config/ini_names.h"
 
 #include <algorithm>
 
-#include "types/line_break_markers.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 namespace ini_names {
 

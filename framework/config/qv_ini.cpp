@@ -1,11 +1,11 @@
-#include "config/qv_ini.h"
+#include "framework/config/qv_ini.h"
 
 #include <string_view>
 #include <utility>
 
-#include "config/ini_names.h"
-#include "types/line_break_markers.h"
-#include "types/qv_string_vector.h"
+#include "framework/config/ini_names.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/qv_string_vector.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // written as the markers "<+Rx7Ytsc/>" (CR LF) and "<+Nx7Ytsc/>" (LF).
 #pragma once
 
-#include "config/qv_ini_ancestor.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_ancestor.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 class QVIni : public QVIniAncestor<QVProperty> {
  public:

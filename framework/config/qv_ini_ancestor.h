@@ -7,10 +7,10 @@
 // A value object used by one thread at a time.
 #pragma once
 
-#include "config/config_file_io.h"
-#include "types/qv_property.h"
-#include "types/qv_string.h"
-#include "types/shared_constants.h"
+#include "framework/config/config_file_io.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/shared_constants.h"
 
 template <class Value>
 class QVIniAncestor : public QVMap<QVString, Value> {

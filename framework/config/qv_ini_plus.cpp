@@ -1,4 +1,4 @@
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 
 #include <cstddef>
 

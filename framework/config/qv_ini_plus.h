@@ -10,11 +10,11 @@
 // addresses a record. A value object used by one thread at a time.
 #pragma once
 
-#include "config/qv_ini_ancestor.h"
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
+#include "framework/config/qv_ini_ancestor.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
 
 class QVIniPlus : public QVIniAncestor<QVPropertyVector> {
  public:

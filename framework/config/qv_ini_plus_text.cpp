@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "config/ini_names.h"
-#include "config/qv_ini_plus.h"
-#include "types/line_break_markers.h"
+#include "framework/config/ini_names.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/line_break_markers.h"
 
 namespace {
 

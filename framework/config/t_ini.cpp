@@ -1,12 +1,12 @@
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 
 #include <string_view>
 #include <utility>
 
-#include "config/ini_names.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
-#include "types/t_string_buffer.h"
+#include "framework/config/ini_names.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 
 #include <string_view>
 #include <utility>
 
-#include "config/ini_names.h"
-#include "text/return_codes.h"
-#include "types/container_codec.h"
-#include "types/line_break_markers.h"
-#include "types/shared_constants.h"
-#include "types/str_util.h"
-#include "types/t_string_buffer.h"
+#include "framework/config/ini_names.h"
+#include "framework/text/return_codes.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace {
 

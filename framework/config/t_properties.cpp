@@ -1,9 +1,9 @@
-#include "config/t_properties.h"
+#include "framework/config/t_properties.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "config/config_file_io.h"
+#include "framework/config/config_file_io.h"
 
 bool TProperties::Load(const std::string& path, bool create) {
   std::string bytes;

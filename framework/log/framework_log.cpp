@@ -1,5 +1,5 @@
 // The framework log.
-#include "log/framework_log.h"
+#include "framework/log/framework_log.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <mutex>
 #include <string_view>
 
-#include "bindings/store_access.h"
-#include "bindings/t_qv_crypt.h"
-#include "log/log_file.h"
-#include "log/log_file_system.h"
+#include "framework/bindings/store_access.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/log/log_file.h"
+#include "framework/log/log_file_system.h"
 #include "qvplatform/paths.h"
-#include "types/base64.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Locked appends and trims of the framework log file.
-#include "log/log_file.h"
+#include "framework/log/log_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,5 +1,5 @@
 // The framework log's file-system seam.
-#include "log/log_file_system.h"
+#include "framework/log/log_file_system.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
-#include "data_processor.h"
+#include "framework/packets/data_processor.h"
 
-#include "config/t_ini.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/config/t_ini.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "field_checks.h"
+#include "framework/packets/field_checks.h"
 
 #include <algorithm>
 
-#include "field_text_rules.h"
+#include "framework/packets/field_text_rules.h"
 #include "qvplatform/ascii.h"
-#include "text/validators.h"
+#include "framework/text/validators.h"
 
 namespace {
 

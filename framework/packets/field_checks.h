@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 QVString CheckAccountField(const QVString& name, const QVString& value);
 QVString CheckCurrencyField(const QVString& name, const QVString& value);

@@ -1,4 +1,4 @@
-#include "field_text_rules.h"
+#include "framework/packets/field_text_rules.h"
 
 #include <cstring>
 

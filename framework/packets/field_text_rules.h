@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/host_text_checks.h"  // GetHostLength, IsLegalText
+#include "framework/text/host_text_checks.h"  // GetHostLength, IsLegalText
 
 // Empty text when every byte is a letter, a digit, CR, LF, a blank or one of ' ( ) + , - . / :;
 // otherwise the message key "ed16".

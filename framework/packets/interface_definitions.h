@@ -7,9 +7,9 @@
 // used from any thread that serves a request, so it must be safe to call concurrently.
 #pragma once
 
-#include "config/qv_ini.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 class InterfaceDefinitions {
  public:

@@ -1,8 +1,8 @@
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
-#include "text/code_page_text.h"
+#include "framework/text/code_page_text.h"
 
 namespace {
 

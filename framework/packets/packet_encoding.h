@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr int kPacketEncodingGbk = 0;
 inline constexpr int kPacketEncodingBig5 = 1;

@@ -1,8 +1,8 @@
-#include "request_field_check.h"
+#include "framework/packets/request_field_check.h"
 
 #include <set>
 
-#include "field_checks.h"
+#include "framework/packets/field_checks.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 // definitions are read afresh on every call. The caller owns the packet for the call.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "interface_definitions.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/packets/interface_definitions.h"
+#include "framework/types/qv_string.h"
 
 QVString CheckRequestFields(const InterfaceDefinitions& definitions, const QVString& requestId,
                             QVIniPlus& packet, bool strip, const QVString& direction);

@@ -1,4 +1,4 @@
-#include "request_packet_reader.h"
+#include "framework/packets/request_packet_reader.h"
 
 #include <pugixml.hpp>
 

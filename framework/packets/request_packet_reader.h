@@ -25,9 +25,9 @@
 // No state is shared; any thread may read packets at any time. The text may be of any size.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "sdk_xml_walker.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/packets/sdk_xml_walker.h"
+#include "framework/types/qv_string.h"
 
 bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVString& error,
                      PacketMessageRenderer render = nullptr);

@@ -1,10 +1,10 @@
-#include "response_packet_writer.h"
+#include "framework/packets/response_packet_writer.h"
 
 #include <string>
 
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 #include "qvplatform/ascii.h"
-#include "types/shared_constants.h"
+#include "framework/types/shared_constants.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 // any thread.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8);
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5);

@@ -1,6 +1,6 @@
-#include "sdk_xml_walker.h"
+#include "framework/packets/sdk_xml_walker.h"
 
-#include "packet_encoding.h"
+#include "framework/packets/packet_encoding.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <pugixml.hpp>
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 // Turns a coded message (a message id, optionally "  ;" and its parameter) into the text that
 // goes into an error text. Null keeps the coded text.

@@ -1,6 +1,6 @@
-#include "transform.h"
+#include "framework/packets/transform.h"
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 bool TTransform::CanToDisplay(const QVProperty& record, const QVProperty& row) const {
   return row.ContainsKey("filnam") && !record.GetValue(row.GetValue("filnam")).empty();

@@ -11,8 +11,8 @@
 // on every thread.
 #pragma once
 
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 class TTransform {
  public:

@@ -4,8 +4,8 @@
 // called from any thread that serves a request, only to read.
 #pragma once
 
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 class TransformLookups {
  public:

@@ -1,11 +1,11 @@
-#include "transform_registry.h"
+#include "framework/packets/transform_registry.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "value_transforms.h"
+#include "framework/packets/value_transforms.h"
 
 namespace {
 

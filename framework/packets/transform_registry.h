@@ -16,12 +16,12 @@
 // the table is guarded, and the objects never change.
 #pragma once
 
-#include "config/qv_ini.h"
-#include "config/qv_ini_plus.h"
-#include "interface_definitions.h"
-#include "transform.h"
-#include "transform_lookups.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/packets/interface_definitions.h"
+#include "framework/packets/transform.h"
+#include "framework/packets/transform_lookups.h"
+#include "framework/types/qv_string.h"
 
 // One object of each of the twelve transform classes, stored under its code (replacing what the
 // code held). Always true.

@@ -1,11 +1,11 @@
-#include "value_transforms.h"
+#include "framework/packets/value_transforms.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "text/amount_text.h"
-#include "types/t_exception.h"
-#include "types/text_ops.h"
+#include "framework/text/amount_text.h"
+#include "framework/types/t_exception.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 

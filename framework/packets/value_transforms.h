@@ -25,8 +25,8 @@
 // read system information hold a reference to the look-ups, which must outlive them.
 #pragma once
 
-#include "transform.h"
-#include "transform_lookups.h"
+#include "framework/packets/transform.h"
+#include "framework/packets/transform_lookups.h"
 
 // The display text of an account: the branch name and ", " when branchNumber is not empty, the
 // account number, then ", " and the currency name when currencyNumber is not empty, then ", " and

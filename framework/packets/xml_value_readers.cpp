@@ -1,4 +1,4 @@
-#include "xml_value_readers.h"
+#include "framework/packets/xml_value_readers.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <pugixml.hpp>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 using XmlValueMap = std::map<std::string, std::string>;
 using XmlValueRecords = std::vector<XmlValueMap>;

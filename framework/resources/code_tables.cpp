@@ -1,13 +1,13 @@
-#include "resources/code_tables.h"
+#include "framework/resources/code_tables.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 
-#include "config/config_registry.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/file_system.h"
-#include "resources/resource_databases.h"
-#include "types/t_exception.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "resources/field_definitions.h"
+#include "framework/resources/field_definitions.h"
 
 #include <vector>
 
-#include "resources/resource_databases.h"
-#include "resources/sqlite_statement.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/resources/sqlite_statement.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include <string>
 
-#include "config/qv_ini.h"
-#include "types/qv_property_vector.h"
+#include "framework/config/qv_ini.h"
+#include "framework/types/qv_property_vector.h"
 
 // Empties table, then appends the parameters of the interface (and of one file name when given).
 void QueryTransformParams(const std::string& interfaceId, const std::string& fileName,

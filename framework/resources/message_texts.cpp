@@ -1,11 +1,11 @@
-#include "resources/message_texts.h"
+#include "framework/resources/message_texts.h"
 
 #include <vector>
 
 #include "qvplatform/chinese_variants.h"
-#include "resources/resource_databases.h"
-#include "resources/sqlite_statement.h"
-#include "types/str_util.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/resources/sqlite_statement.h"
+#include "framework/types/str_util.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 struct sqlite3;
 

@@ -1,4 +1,4 @@
-#include "resources/msg_pool.h"
+#include "framework/resources/msg_pool.h"
 
 #include <map>
 #include <string_view>

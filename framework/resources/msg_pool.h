@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // The controls' Language property.
 enum TLanguageType { ltAnsi = 0, ltGB = 1, ltBIG5 = 2 };

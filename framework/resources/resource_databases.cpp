@@ -1,17 +1,17 @@
-#include "resources/resource_databases.h"
+#include "framework/resources/resource_databases.h"
 
 #include <atomic>
 #include <map>
 #include <mutex>
 
-#include "bindings/sqlite_binding.h"
-#include "config/config_registry.h"
+#include "framework/bindings/sqlite_binding.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/literal_text.h"
-#include "resources/general_exception.h"
-#include "resources/sqlite_statement.h"
-#include "system/t_base_info.h"
-#include "system/t_local_file.h"
-#include "types/t_exception.h"
+#include "framework/resources/general_exception.h"
+#include "framework/resources/sqlite_statement.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_local_file.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

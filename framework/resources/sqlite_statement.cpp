@@ -1,4 +1,4 @@
-#include "resources/sqlite_statement.h"
+#include "framework/resources/sqlite_statement.h"
 
 Statement::Statement(sqlite3* db, const std::string& sql) {
   if (db == nullptr) return;

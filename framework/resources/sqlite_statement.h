@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "bindings/sqlite_binding.h"
-#include "types/qv_string.h"
+#include "framework/bindings/sqlite_binding.h"
+#include "framework/types/qv_string.h"
 
 class Statement {
  public:

@@ -1,8 +1,8 @@
-#include "resources/text_translation.h"
+#include "framework/resources/text_translation.h"
 
-#include "resources/resource_databases.h"
-#include "resources/sqlite_statement.h"
-#include "text/code_page_text.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/resources/sqlite_statement.h"
+#include "framework/text/code_page_text.h"
 
 namespace {
 

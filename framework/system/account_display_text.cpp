@@ -1,12 +1,12 @@
-#include "system/account_display_text.h"
+#include "framework/system/account_display_text.h"
 
 #include <memory>
 #include <vector>
 
-#include "packets/value_transforms.h"
-#include "system/sys_property_lookups.h"
-#include "system/t_sys_property.h"
-#include "types/container_codec.h"
+#include "framework/packets/value_transforms.h"
+#include "framework/system/sys_property_lookups.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

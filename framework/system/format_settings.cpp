@@ -1,4 +1,4 @@
-#include "system/format_settings.h"
+#include "framework/system/format_settings.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
-#include "system/one_char_value.h"
+#include "framework/system/one_char_value.h"
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 
 void SetOneCharValue(const std::string& key, char value) {
   GDM::SetString(key, value == '\0' ? std::string() : std::string(1, value));

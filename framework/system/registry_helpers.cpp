@@ -1,4 +1,4 @@
-#include "system/registry_helpers.h"
+#include "framework/system/registry_helpers.h"
 
 #include <vector>
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "qvplatform/registry.h"
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 using RegistryValueMap = std::map<std::string, std::string>;
 

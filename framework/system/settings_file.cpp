@@ -1,8 +1,8 @@
-#include "system/settings_file.h"
+#include "framework/system/settings_file.h"
 
-#include "bindings/t_qv_crypt.h"
-#include "system/t_local_file.h"
-#include "types/t_exception.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/system/t_local_file.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

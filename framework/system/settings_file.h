@@ -19,9 +19,9 @@
 
 #include <string>
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
 
 // The file's place under the installation root folder.
 inline constexpr char kSettingsFileRelativePath[] = "SysProp\\formats\\settings.dat";

@@ -1,16 +1,16 @@
-#include "system/sys_info.h"
+#include "framework/system/sys_info.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_crypt.h"
-#include "config/config_registry.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/settings.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 SysInfo* g_SysInfo = nullptr;
 

@@ -21,13 +21,13 @@
 #include <string>
 
 #include "qvplatform/file_system.h"
-#include "system/t_base_info.h"
-#include "system/t_busi_info.h"
-#include "system/t_comm_info.h"
-#include "system/t_corp_info.h"
-#include "system/t_local_file.h"
-#include "system/t_local_info.h"
-#include "system/t_user_info.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_busi_info.h"
+#include "framework/system/t_comm_info.h"
+#include "framework/system/t_corp_info.h"
+#include "framework/system/t_local_file.h"
+#include "framework/system/t_local_info.h"
+#include "framework/system/t_user_info.h"
 
 class SysInfo {
  public:

@@ -1,8 +1,8 @@
-#include "system/sys_property_lookups.h"
+#include "framework/system/sys_property_lookups.h"
 
-#include "bindings/gdm.h"
-#include "system/t_sys_property.h"
-#include "types/container_codec.h"
+#include "framework/bindings/gdm.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

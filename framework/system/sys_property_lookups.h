@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "packets/transform_lookups.h"
+#include "framework/packets/transform_lookups.h"
 
 class TSysProperty;
 

@@ -1,12 +1,12 @@
-#include "system/t_base_info.h"
+#include "framework/system/t_base_info.h"
 
 #include <charconv>
 #include <mutex>
 
-#include "bindings/gdm.h"
-#include "system/format_settings.h"
-#include "types/str_util.h"
-#include "types/system_helpers.h"
+#include "framework/bindings/gdm.h"
+#include "framework/system/format_settings.h"
+#include "framework/types/str_util.h"
+#include "framework/types/system_helpers.h"
 
 namespace keys = base_info_keys;
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text/sys_date_time.h"
+#include "framework/text/sys_date_time.h"
 
 class TBaseInfo {
  public:

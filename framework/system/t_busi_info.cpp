@@ -1,6 +1,6 @@
-#include "system/t_busi_info.h"
+#include "framework/system/t_busi_info.h"
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 
 void TBusiInfo::Init() { SetEncryptLocal(false); }
 

@@ -1,7 +1,7 @@
-#include "system/t_corp_info.h"
+#include "framework/system/t_corp_info.h"
 
-#include "bindings/gdm.h"
-#include "system/one_char_value.h"
+#include "framework/bindings/gdm.h"
+#include "framework/system/one_char_value.h"
 
 namespace keys = corp_info_keys;
 

@@ -1,6 +1,6 @@
-#include "system/t_info_prop.h"
+#include "framework/system/t_info_prop.h"
 
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "system/t_local_file.h"
+#include "framework/system/t_local_file.h"
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "qvplatform/paths.h"
-#include "resources/resource_databases.h"
-#include "types/t_exception.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "system/t_local_info.h"
+#include "framework/system/t_local_info.h"
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 
 namespace keys = local_info_keys;
 

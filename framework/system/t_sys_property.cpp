@@ -1,12 +1,12 @@
 // TSysProperty: life, whole tables, sections, items and web links.
-#include "system/t_sys_property.h"
+#include "framework/system/t_sys_property.h"
 
 #include <utility>
 
-#include "bindings/gdm.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "system/sys_prop_keys.h"
+#include "framework/bindings/gdm.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/system/sys_prop_keys.h"
 
 TSysProperty* g_SysProperty = nullptr;
 

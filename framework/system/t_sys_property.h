@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_property.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
 
 class TIni;
 class TIniPlus;

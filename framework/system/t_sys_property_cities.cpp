@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "common/common_helpers.h"
-#include "common/language_layer.h"
-#include "config/t_ini.h"
+#include "framework/bindings/gdm.h"
+#include "framework/common/common_helpers.h"
+#include "framework/common/language_layer.h"
+#include "framework/config/t_ini.h"
 #include "qvplatform/literal_text.h"
-#include "system/sys_prop_keys.h"
-#include "system/t_sys_property.h"
+#include "framework/system/sys_prop_keys.h"
+#include "framework/system/t_sys_property.h"
 
 namespace {
 

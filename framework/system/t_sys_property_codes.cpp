@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "common/common_helpers.h"
+#include "framework/bindings/gdm.h"
+#include "framework/common/common_helpers.h"
 #include "qvplatform/literal_text.h"
-#include "system/sys_prop_keys.h"
-#include "system/t_sys_property.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
+#include "framework/system/sys_prop_keys.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 #include <mutex>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_crypt.h"
-#include "common/common_helpers.h"
-#include "common/language_layer.h"
-#include "common/table_translation.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "log/framework_log.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/common/common_helpers.h"
+#include "framework/common/language_layer.h"
+#include "framework/common/table_translation.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/log/framework_log.h"
 #include "qvplatform/file_system.h"
-#include "system/sys_prop_keys.h"
-#include "system/t_sys_property.h"
-#include "types/container_codec.h"
-#include "types/t_exception.h"
+#include "framework/system/sys_prop_keys.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

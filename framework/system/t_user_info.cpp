@@ -1,8 +1,8 @@
-#include "system/t_user_info.h"
+#include "framework/system/t_user_info.h"
 
-#include "bindings/gdm.h"
-#include "system/one_char_value.h"
-#include "types/qv_string.h"
+#include "framework/bindings/gdm.h"
+#include "framework/system/one_char_value.h"
+#include "framework/types/qv_string.h"
 
 namespace keys = user_info_keys;
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property_vector.h"
 
 class TUserInfo {
  public:

@@ -1,14 +1,14 @@
-#include "text/amount_text.h"
+#include "framework/text/amount_text.h"
 
 #include <initializer_list>
 #include <string_view>
 
 #include "qvplatform/ascii.h"
-#include "text/code_page_text.h"
-#include "text/word_pairs.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
-#include "types/text_ops.h"
+#include "framework/text/code_page_text.h"
+#include "framework/text/word_pairs.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/amount_words.h"
+#include "framework/text/amount_words.h"
 
 #include <array>
 #include <cstdint>
@@ -6,13 +6,13 @@
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
-#include "text/amount_text.h"
-#include "text/validators.h"
-#include "text/word_pairs.h"
-#include "types/str_util.h"
-#include "types/system_helpers.h"
-#include "types/t_exception.h"
-#include "types/text_ops.h"
+#include "framework/text/amount_text.h"
+#include "framework/text/validators.h"
+#include "framework/text/word_pairs.h"
+#include "framework/types/str_util.h"
+#include "framework/types/system_helpers.h"
+#include "framework/types/t_exception.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 

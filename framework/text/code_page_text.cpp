@@ -1,4 +1,4 @@
-#include "text/code_page_text.h"
+#include "framework/text/code_page_text.h"
 
 #include <cstdint>
 #include <string_view>

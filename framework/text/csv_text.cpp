@@ -1,7 +1,7 @@
-#include "text/csv_text.h"
+#include "framework/text/csv_text.h"
 
-#include "text/file_utils.h"
-#include "types/qv_string_vector.h"
+#include "framework/text/file_utils.h"
+#include "framework/types/qv_string_vector.h"
 
 std::string CsvQuote(const std::string& text) {
   std::string converted;

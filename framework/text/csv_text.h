@@ -7,7 +7,7 @@
 #include <string>
 
 #include "qvplatform/file_system.h"
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property_vector.h"
 
 // Writes the table to path (replacing the file): the column list split at separator (empty
 // pieces dropped) names the fields and their order; a header line of the names, each between

@@ -1,10 +1,10 @@
-#include "text/date_value.h"
+#include "framework/text/date_value.h"
 
 #include <cstdint>
 
-#include "text/validators.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/text/validators.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "text/error_log_seam.h"
+#include "framework/text/error_log_seam.h"
 
 #include <mutex>
 #include <utility>
 
-#include "log/framework_log.h"
+#include "framework/log/framework_log.h"
 
 namespace {
 

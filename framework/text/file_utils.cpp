@@ -1,4 +1,4 @@
-#include "text/file_utils.h"
+#include "framework/text/file_utils.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,7 +11,7 @@
 #include "qvplatform/literal_text.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/user_interface.h"
-#include "types/system_helpers.h"
+#include "framework/types/system_helpers.h"
 
 namespace {
 

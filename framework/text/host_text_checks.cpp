@@ -1,16 +1,16 @@
-#include "text/host_text_checks.h"
+#include "framework/text/host_text_checks.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/text_convert.h"
-#include "text/code_page_text.h"
-#include "text/error_log_seam.h"
-#include "types/shared_constants.h"
+#include "framework/text/code_page_text.h"
+#include "framework/text/error_log_seam.h"
+#include "framework/types/shared_constants.h"
 
 namespace {
 

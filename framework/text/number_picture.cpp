@@ -1,8 +1,8 @@
-#include "text/number_picture.h"
+#include "framework/text/number_picture.h"
 
-#include "types/str_util.h"
-#include "types/t_exception.h"
-#include "types/text_ops.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
+#include "framework/types/text_ops.h"
 
 std::string FormatNumberByPicture(const std::string& number, const std::string& picture) {
   std::string text = StrUtil::Trim(number);

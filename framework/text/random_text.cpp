@@ -1,11 +1,11 @@
-#include "text/random_text.h"
+#include "framework/text/random_text.h"
 
 #include <openssl/rand.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

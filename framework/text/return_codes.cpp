@@ -1,4 +1,4 @@
-#include "text/return_codes.h"
+#include "framework/text/return_codes.h"
 
 std::string ConvertReturnToCode(const std::string& text, const std::string& crCode,
                                 const std::string& lfCode) {

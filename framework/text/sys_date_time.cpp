@@ -1,9 +1,9 @@
-#include "text/sys_date_time.h"
+#include "framework/text/sys_date_time.h"
 
 #include <ctime>
 
-#include "types/str_util.h"
-#include "types/text_ops.h"
+#include "framework/types/str_util.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 

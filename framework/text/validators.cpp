@@ -1,4 +1,4 @@
-#include "text/validators.h"
+#include "framework/text/validators.h"
 
 #include <array>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "qvplatform/ascii.h"
-#include "text/word_pairs.h"
-#include "types/str_util.h"
+#include "framework/text/word_pairs.h"
+#include "framework/types/str_util.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "text/word_pairs.h"
+#include "framework/text/word_pairs.h"
 
 #include <array>
 #include <string_view>
 
 #include "qvplatform/literal_text.h"
-#include "types/system_helpers.h"
+#include "framework/types/system_helpers.h"
 
 namespace {
 

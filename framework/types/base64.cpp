@@ -1,4 +1,4 @@
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 #include <climits>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "types/chunk_chain.h"
+#include "framework/types/chunk_chain.h"
 
 #include <algorithm>
 #include <cstring>

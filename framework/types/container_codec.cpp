@@ -1,9 +1,9 @@
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 #include <utility>
 
-#include "types/line_break_markers.h"
-#include "types/t_string_buffer.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "types/line_break_markers.h"
+#include "framework/types/line_break_markers.h"
 
-#include "types/shared_constants.h"
-#include "types/str_util.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/str_util.h"
 
 namespace {
 // The bytes both markers end with: a value without them holds no marker.

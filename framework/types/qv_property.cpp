@@ -1,9 +1,9 @@
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 #include <algorithm>
 
-#include "types/line_break_markers.h"
-#include "types/qv_string_buffer.h"
+#include "framework/types/line_break_markers.h"
+#include "framework/types/qv_string_buffer.h"
 
 namespace {
 

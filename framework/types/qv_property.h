@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_map.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
+#include "framework/types/qv_map.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
 
 // The direction of one sort key: 0 ascending, any other value descending.
 typedef int32_t order_t;

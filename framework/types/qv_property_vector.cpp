@@ -1,9 +1,9 @@
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property_vector.h"
 
 #include <utility>
 
-#include "types/qv_string_buffer.h"
-#include "types/shared_constants.h"
+#include "framework/types/qv_string_buffer.h"
+#include "framework/types/shared_constants.h"
 
 namespace {
 

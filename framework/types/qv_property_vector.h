@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_property.h"
-#include "types/qv_string.h"
-#include "types/qv_string_vector.h"
-#include "types/qv_vector.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_string_vector.h"
+#include "framework/types/qv_vector.h"
 
 class QVPropertyVector : public QVVector<QVProperty> {
  public:

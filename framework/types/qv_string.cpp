@@ -1,9 +1,9 @@
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 #include <cstdint>
 
 #include "qvplatform/ascii.h"
-#include "types/text_ops.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 constexpr char kBlank = ' ';

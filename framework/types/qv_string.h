@@ -109,4 +109,4 @@ template <>
 struct std::hash<QVString> : std::hash<std::string> {};
 
 // Both headers together: a QVString's Split needs the list type, and the list holds QVStrings.
-#include "types/qv_string_vector.h"
+#include "framework/types/qv_string_vector.h"

@@ -1,4 +1,4 @@
-#include "types/qv_string_buffer.h"
+#include "framework/types/qv_string_buffer.h"
 
 QVStringBuffer::QVStringBuffer(int firstSize, int stepSize) : chain_(firstSize, stepSize) {}
 

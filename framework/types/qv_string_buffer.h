@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "types/chunk_chain.h"
-#include "types/qv_string.h"
+#include "framework/types/chunk_chain.h"
+#include "framework/types/qv_string.h"
 
 class QVStringBuffer {
  public:

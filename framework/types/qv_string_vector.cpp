@@ -1,4 +1,4 @@
-#include "types/qv_string_vector.h"
+#include "framework/types/qv_string_vector.h"
 
 QVStringVector::QVStringVector(const QVString& text, const QVString& separator, bool keepEmpty) {
   Split(text, separator, keepEmpty);

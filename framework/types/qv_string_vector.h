@@ -4,8 +4,8 @@
 // directly.
 #pragma once
 
-#include "types/qv_string.h"
-#include "types/qv_vector.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/qv_vector.h"
 
 class QVPropertyVector;
 

@@ -1,4 +1,4 @@
-#include "types/running_marker.h"
+#include "framework/types/running_marker.h"
 
 #include <mutex>
 #include <string_view>

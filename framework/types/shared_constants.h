@@ -4,7 +4,7 @@
 // use them during static initialisation).
 #pragma once
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // Between the items of a record or list text, and in the C interface's argument texts.
 inline const QVString g_FieldSeparator = " ;";

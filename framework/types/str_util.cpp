@@ -1,9 +1,9 @@
-#include "types/str_util.h"
+#include "framework/types/str_util.h"
 
 #include <string_view>
 
 #include "qvplatform/ascii.h"
-#include "types/text_ops.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "types/system_helpers.h"
+#include "framework/types/system_helpers.h"
 
 #include <time.h>
 

@@ -3,7 +3,7 @@
 // ANSI code page, the current local date and time texts.
 #pragma once
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // The design's version code for a platform id (1 = Windows 9x family, 2 = NT family, anything
 // else = another platform), its major and minor version, and whether the product is a

@@ -1,9 +1,9 @@
-#include "types/t_string_buffer.h"
+#include "framework/types/t_string_buffer.h"
 
 #include <cmath>
 #include <limits>
 
-#include "types/text_ops.h"
+#include "framework/types/text_ops.h"
 
 TStringBuffer::TStringBuffer(int firstSize, int stepSize) : chain_(firstSize, stepSize) {}
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "types/chunk_chain.h"
+#include "framework/types/chunk_chain.h"
 
 class TStringBuffer {
  public:

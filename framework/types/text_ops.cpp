@@ -1,4 +1,4 @@
-#include "types/text_ops.h"
+#include "framework/types/text_ops.h"
 
 #include <locale.h>
 #include <stdlib.h>

@@ -1,9 +1,9 @@
-#include "definitions/definition_file_reader.h"
+#include "sdk/definitions/definition_file_reader.h"
 
 #include <atomic>
 
-#include "bindings/t_qv_crypt.h"
-#include "text/file_utils.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/text/file_utils.h"
 
 namespace {
 

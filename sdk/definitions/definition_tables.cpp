@@ -1,4 +1,4 @@
-#include "definitions/definition_tables.h"
+#include "sdk/definitions/definition_tables.h"
 
 DefinitionTable g_propDefinitionFiles;
 DefinitionTable g_propDefinitionDigests;

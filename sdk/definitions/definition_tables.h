@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 class DefinitionTable {
  public:

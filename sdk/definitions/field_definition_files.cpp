@@ -1,9 +1,9 @@
-#include "definitions/field_definition_files.h"
+#include "sdk/definitions/field_definition_files.h"
 
-#include "system/sys_info.h"
-#include "system/t_sys_property.h"
-#include "text/file_utils.h"
-#include "types/t_exception.h"
+#include "framework/system/sys_info.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/text/file_utils.h"
+#include "framework/types/t_exception.h"
 
 FieldDefinitionTable g_mapFlddef;
 

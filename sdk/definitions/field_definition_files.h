@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "qvplatform/file_system.h"
 
 class FieldDefinitionTable {

@@ -1,10 +1,10 @@
-#include "definitions/flow_xml_parser.h"
+#include "sdk/definitions/flow_xml_parser.h"
 
 #include <cstring>
 
 #include <pugixml.hpp>
 
-#include "packets/xml_value_readers.h"
+#include "framework/packets/xml_value_readers.h"
 
 namespace {
 

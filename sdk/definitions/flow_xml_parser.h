@@ -21,7 +21,7 @@
 
 #include <string>
 
-#include "definitions/request_definition.h"
+#include "sdk/definitions/request_definition.h"
 
 // Fills definition (made empty by the caller) from text. False with error set when definition is
 // null ("[FlowxmlParser] RequestDefinition object can't be null.") or the text is not a well-formed

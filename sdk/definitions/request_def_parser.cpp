@@ -1,8 +1,8 @@
-#include "definitions/request_def_parser.h"
+#include "sdk/definitions/request_def_parser.h"
 
-#include "definitions/flow_xml_parser.h"
-#include "types/base64.h"
-#include "types/qv_string.h"
+#include "sdk/definitions/flow_xml_parser.h"
+#include "framework/types/base64.h"
+#include "framework/types/qv_string.h"
 
 namespace {
 

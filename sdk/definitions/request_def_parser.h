@@ -21,8 +21,8 @@
 #include <mutex>
 #include <string>
 
-#include "definitions/definition_file_reader.h"
-#include "definitions/request_definition.h"
+#include "sdk/definitions/definition_file_reader.h"
+#include "sdk/definitions/request_definition.h"
 
 class RequestDefParser {
  public:

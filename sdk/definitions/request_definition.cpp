@@ -1,6 +1,6 @@
-#include "definitions/request_definition.h"
+#include "sdk/definitions/request_definition.h"
 
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "dispatch/base_business.h"
+#include "sdk/dispatch/base_business.h"
 
 #include <algorithm>
 
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 std::vector<std::string> SplitFunctionList(const QVString& list) {
   CodecStringList names;

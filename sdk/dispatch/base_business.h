@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 // The separator of a function-name list.
 inline constexpr char kFunctionListSeparator[] = " ;";

@@ -3,7 +3,7 @@
 // not hold a name twice.
 #include <vector>
 
-#include "dispatch/business_registry.h"
+#include "sdk/dispatch/business_registry.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
   static const std::vector<BusinessFactory> rows{};

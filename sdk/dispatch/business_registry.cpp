@@ -1,4 +1,4 @@
-#include "dispatch/business_registry.h"
+#include "sdk/dispatch/business_registry.h"
 
 #include <atomic>
 #include <map>
@@ -6,9 +6,9 @@
 #include <shared_mutex>
 #include <utility>
 
-#include "dispatch/request_flow_engine.h"
-#include "packets/transform_registry.h"
-#include "types/t_exception.h"
+#include "sdk/dispatch/request_flow_engine.h"
+#include "framework/packets/transform_registry.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/base_business.h"
-#include "packets/transform_lookups.h"
-#include "types/qv_string.h"
+#include "sdk/dispatch/base_business.h"
+#include "framework/packets/transform_lookups.h"
+#include "framework/types/qv_string.h"
 
 // One row of the factory table: the manager's class name and its factory.
 struct BusinessFactory {

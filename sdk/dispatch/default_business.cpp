@@ -1,9 +1,9 @@
-#include "dispatch/default_business.h"
+#include "sdk/dispatch/default_business.h"
 
-#include "hostcall/call_frequency.h"
-#include "hostcall/host_call_definitions.h"
-#include "hostcall/host_call_wrappers.h"
-#include "types/qv_property_vector.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/host_call_definitions.h"
+#include "sdk/hostcall/host_call_wrappers.h"
+#include "framework/types/qv_property_vector.h"
 
 namespace {
 

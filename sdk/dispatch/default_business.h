@@ -16,7 +16,7 @@
 // use it.
 #pragma once
 
-#include "dispatch/base_business.h"
+#include "sdk/dispatch/base_business.h"
 
 class DefaultBusiness final : public BaseBusiness {
  public:

@@ -1,4 +1,4 @@
-#include "dispatch/error_catalogue.h"
+#include "sdk/dispatch/error_catalogue.h"
 
 #include <mutex>
 #include <shared_mutex>

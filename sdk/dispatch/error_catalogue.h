@@ -10,8 +10,8 @@
 // other threads translate texts.
 #pragma once
 
-#include "config/qv_ini.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr char kCatalogueEnglish[] = "ENGLISH";
 inline constexpr char kCatalogueChinese[] = "CHINESE";

@@ -1,18 +1,18 @@
-#include "dispatch/error_translation.h"
+#include "sdk/dispatch/error_translation.h"
 
 #include <cstddef>
 #include <mutex>
 #include <utility>
 
-#include "common/common_helpers.h"
-#include "common/language_layer.h"
-#include "dispatch/error_catalogue.h"
+#include "framework/common/common_helpers.h"
+#include "framework/common/language_layer.h"
+#include "sdk/dispatch/error_catalogue.h"
 #include "qvplatform/ascii.h"
-#include "resources/message_texts.h"
-#include "resources/resource_databases.h"
-#include "text/code_page_text.h"
-#include "types/container_codec.h"
-#include "types/t_exception.h"
+#include "framework/resources/message_texts.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/text/code_page_text.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // The resource look-ups this unit makes. The default is the framework's: the language layer's
 // charset, LocalizeMessage and MessageText; tests install a table-backed one.

@@ -1,11 +1,11 @@
-#include "dispatch/legacy_functions.h"
+#include "sdk/dispatch/legacy_functions.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 
-#include "dispatch/message_buffer.h"
+#include "sdk/dispatch/message_buffer.h"
 
 namespace {
 

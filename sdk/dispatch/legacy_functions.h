@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <span>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr size_t kLegacyResultArraySize = 65536;
 

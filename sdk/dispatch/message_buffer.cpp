@@ -1,4 +1,4 @@
-#include "dispatch/message_buffer.h"
+#include "sdk/dispatch/message_buffer.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "dispatch/request_flow_engine.h"
+#include "sdk/dispatch/request_flow_engine.h"
 
 #include <atomic>
 
-#include "dispatch/error_catalogue.h"
+#include "sdk/dispatch/error_catalogue.h"
 
 bool NoRequestFlowEngine::EnsureDefinitionFile(const QVString& /*name*/) { return false; }
 

@@ -8,8 +8,8 @@
 // at once and outlive its installation.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 class RequestFlowEngine {
  public:

@@ -1,21 +1,21 @@
-#include "dispatch/xml_comm.h"
+#include "sdk/dispatch/xml_comm.h"
 
 #include <cstring>
 #include <memory>
 
-#include "common/common_helpers.h"
-#include "dispatch/business_registry.h"
-#include "dispatch/default_business.h"
-#include "dispatch/error_translation.h"
-#include "dispatch/legacy_functions.h"
-#include "dispatch/message_buffer.h"
-#include "dispatch/request_flow_engine.h"
-#include "hostcall/result_buffer.h"
-#include "packets/packet_encoding.h"
-#include "packets/request_packet_reader.h"
-#include "packets/response_packet_writer.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/common/common_helpers.h"
+#include "sdk/dispatch/business_registry.h"
+#include "sdk/dispatch/default_business.h"
+#include "sdk/dispatch/error_translation.h"
+#include "sdk/dispatch/legacy_functions.h"
+#include "sdk/dispatch/message_buffer.h"
+#include "sdk/dispatch/request_flow_engine.h"
+#include "sdk/hostcall/result_buffer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -31,10 +31,10 @@
 // guarded.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_property.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 int XmlCommImpl(const char* request, char** result, int* resultLength, char* message);
 

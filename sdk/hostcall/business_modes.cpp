@@ -1,9 +1,9 @@
-#include "hostcall/business_modes.h"
+#include "sdk/hostcall/business_modes.h"
 
 #include <functional>
 
-#include "system/t_user_info.h"
-#include "types/qv_property_vector.h"
+#include "framework/system/t_user_info.h"
+#include "framework/types/qv_property_vector.h"
 
 namespace {
 

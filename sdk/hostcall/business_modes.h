@@ -11,8 +11,8 @@
 // store container holds the user's table.
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 // The step code of operation records.
 inline constexpr char kBusinessOperationStep[] = "BUSOPR";

@@ -1,15 +1,15 @@
-#include "hostcall/call_frequency.h"
+#include "sdk/hostcall/call_frequency.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "common/common_helpers.h"
-#include "hostcall/global_var.h"
-#include "hostcall/module_options.h"
+#include "framework/common/common_helpers.h"
+#include "sdk/hostcall/global_var.h"
+#include "sdk/hostcall/module_options.h"
 #include "qvplatform/threads.h"
-#include "system/t_base_info.h"
-#include "system/t_user_info.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_user_info.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // Call types.
 inline constexpr int FREQ_QUERY = 0;

@@ -1,21 +1,21 @@
-#include "hostcall/frequency_config.h"
+#include "sdk/hostcall/frequency_config.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "bindings/t_qv_com.h"
-#include "bindings/t_qv_crypt.h"
-#include "config/t_ini.h"
-#include "hostcall/call_frequency.h"
-#include "system/t_local_file.h"
-#include "system/t_sys_property.h"
-#include "system/t_user_info.h"
-#include "text/file_utils.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
-#include "types/t_exception.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/t_ini.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "framework/system/t_local_file.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/system/t_user_info.h"
+#include "framework/text/file_utils.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

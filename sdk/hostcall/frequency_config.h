@@ -18,7 +18,7 @@
 // system parameter tables or the crypto binding pass as TException.
 #pragma once
 
-#include "hostcall/global_var.h"
+#include "sdk/hostcall/global_var.h"
 
 inline constexpr char kCallFrequencyFileName[] = "CallFrequency.ini";
 inline constexpr char kSignedCodesFileName[] = "SIGNEDPRID.TXT";

@@ -1,4 +1,4 @@
-#include "hostcall/global_var.h"
+#include "sdk/hostcall/global_var.h"
 
 #include <mutex>
 #include <utility>

@@ -17,8 +17,8 @@
 #include <shared_mutex>
 #include <string>
 
-#include "packets/data_processor.h"
-#include "text/sys_date_time.h"
+#include "framework/packets/data_processor.h"
+#include "framework/text/sys_date_time.h"
 
 class TGlobalVar : public TSysDateTime {
  public:

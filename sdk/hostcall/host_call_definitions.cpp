@@ -1,8 +1,8 @@
-#include "hostcall/host_call_definitions.h"
+#include "sdk/hostcall/host_call_definitions.h"
 
 #include <atomic>
 
-#include "resources/field_definitions.h"
+#include "framework/resources/field_definitions.h"
 
 int ResourceInterfaceDefinitions::GetRequestDefinition(const QVString& requestId,
                                                        QVPropertyVector& rows) const {

@@ -7,7 +7,7 @@
 // outlive its installation.
 #pragma once
 
-#include "packets/interface_definitions.h"
+#include "framework/packets/interface_definitions.h"
 
 // The look-ups of resources/field_definitions.h.
 class ResourceInterfaceDefinitions : public InterfaceDefinitions {

@@ -1,16 +1,16 @@
-#include "hostcall/host_call_wrappers.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 
 #include <exception>
 #include <string>
 
-#include "bindings/t_qv_com.h"
-#include "hostcall/call_frequency.h"
-#include "hostcall/host_call_definitions.h"
-#include "packets/request_field_check.h"
-#include "packets/transform_registry.h"
+#include "framework/bindings/t_qv_com.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/host_call_definitions.h"
+#include "framework/packets/request_field_check.h"
+#include "framework/packets/transform_registry.h"
 #include "qvplatform/log.h"
 #include "qvplatform/settings.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

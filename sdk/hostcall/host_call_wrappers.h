@@ -44,8 +44,8 @@
 
 #include <cstdint>
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_string.h"
 
 // Host-call modes.
 inline constexpr int COMM_MODE_NORMAL = 2002;

@@ -1,13 +1,13 @@
-#include "hostcall/interface_helpers.h"
+#include "sdk/hostcall/interface_helpers.h"
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "hostcall/host_call_definitions.h"
-#include "hostcall/host_call_wrappers.h"
-#include "types/container_codec.h"
-#include "types/str_util.h"
+#include "sdk/hostcall/host_call_definitions.h"
+#include "sdk/hostcall/host_call_wrappers.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/str_util.h"
 
 namespace {
 

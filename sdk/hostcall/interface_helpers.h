@@ -17,9 +17,9 @@
 // the installed interface definitions (hostcall/host_call_definitions.h).
 #pragma once
 
-#include "config/qv_ini_plus.h"
-#include "types/qv_property_vector.h"
-#include "types/qv_string.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/types/qv_property_vector.h"
+#include "framework/types/qv_string.h"
 
 // Separator of CheckInterfaces' section list, e.g. "NTOPRMODX; NTOPRBRGX; NTOPRBRGX1".
 inline constexpr char kInterfaceListSeparator[] = "; ";

@@ -1,6 +1,6 @@
-#include "hostcall/module_options.h"
+#include "sdk/hostcall/module_options.h"
 
-#include "config/config_registry.h"
+#include "framework/config/config_registry.h"
 #include "qvplatform/registry.h"
 
 QVString ReadOption(const QVString& name) {

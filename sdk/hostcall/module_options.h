@@ -3,7 +3,7 @@
 // its configuration file instead). Read anew at every call; no state; any thread.
 #pragma once
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr char kModuleOptionsKey[] = "SOFTWARE\\ZRT\\QvSdk\\Options";
 

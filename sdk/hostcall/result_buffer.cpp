@@ -1,11 +1,11 @@
-#include "hostcall/result_buffer.h"
+#include "sdk/hostcall/result_buffer.h"
 
 #include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 QVString ResultBufferTooSmallMessage(size_t textLength, size_t capacity) {
   return "[ResultBuffer] The result of " + std::to_string(textLength) +

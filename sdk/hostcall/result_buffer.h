@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 // The message of a text that does not fit: "SDK0003" is the message of exhausted memory; this
 // one names the sizes, in bytes, of the text (without its zero byte) and of the buffer.

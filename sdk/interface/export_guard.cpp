@@ -1,15 +1,15 @@
-#include "interface/export_guard.h"
+#include "sdk/interface/export_guard.h"
 
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 
-#include "dispatch/business_registry.h"
-#include "dispatch/error_catalogue.h"
-#include "dispatch/error_translation.h"
-#include "module/api_text.h"
-#include "module/module_startup.h"
-#include "types/t_exception.h"
+#include "sdk/dispatch/business_registry.h"
+#include "sdk/dispatch/error_catalogue.h"
+#include "sdk/dispatch/error_translation.h"
+#include "sdk/module/api_text.h"
+#include "sdk/module/module_startup.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

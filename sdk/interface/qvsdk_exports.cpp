@@ -2,11 +2,11 @@
 // the bodies of the functions that later versions serve answer NotServed.
 #include <cstdint>
 
-#include "dispatch/xml_comm.h"
-#include "interface/export_guard.h"
-#include "log/framework_log.h"
-#include "module/api_text.h"
-#include "module/module_startup.h"
+#include "sdk/dispatch/xml_comm.h"
+#include "sdk/interface/export_guard.h"
+#include "framework/log/framework_log.h"
+#include "sdk/module/api_text.h"
+#include "sdk/module/module_startup.h"
 #include "qvsdk/qvsdk.h"
 
 #define QVSDK_EXPORT extern "C" __attribute__((visibility("default")))

@@ -1,8 +1,8 @@
-#include "module/api_text.h"
+#include "sdk/module/api_text.h"
 
 #include <cstring>
 
-#include "hostcall/result_buffer.h"
+#include "sdk/hostcall/result_buffer.h"
 
 void WriteMessageBuffer(char* buffer, std::string_view text) { CopyToMessageBuffer(buffer, text); }
 

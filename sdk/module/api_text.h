@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "dispatch/legacy_functions.h"
-#include "dispatch/message_buffer.h"
-#include "types/qv_string.h"
+#include "sdk/dispatch/legacy_functions.h"
+#include "sdk/dispatch/message_buffer.h"
+#include "framework/types/qv_string.h"
 
 inline constexpr size_t kTraceBufferSize = 200;
 // The size of the result arrays that callers of GetAccInfo, ListMode, ListAccount,

@@ -1,4 +1,4 @@
-#include "module/expression_evaluator.h"
+#include "sdk/module/expression_evaluator.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "module/module_startup.h"
+#include "sdk/module/module_startup.h"
 
 #include <atomic>
 #include <cstdint>
@@ -6,20 +6,20 @@
 #include <mutex>
 #include <utility>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_com.h"
-#include "bindings/t_qv_crypt.h"
-#include "dispatch/business_registry.h"
-#include "hostcall/call_frequency.h"
-#include "hostcall/global_var.h"
-#include "log/framework_log.h"
-#include "module/api_text.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "sdk/dispatch/business_registry.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/global_var.h"
+#include "framework/log/framework_log.h"
+#include "sdk/module/api_text.h"
 #include "qvplatform/ascii.h"
-#include "system/sys_info.h"
-#include "system/sys_property_lookups.h"
-#include "system/t_sys_property.h"
-#include "types/container_codec.h"
-#include "types/t_exception.h"
+#include "framework/system/sys_info.h"
+#include "framework/system/sys_property_lookups.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/t_exception.h"
 
 TQVBase* g_QVBase = nullptr;
 ExpressionEvaluator* g_QVExpression = nullptr;

@@ -32,8 +32,8 @@
 #include <string>
 #include <string_view>
 
-#include "bindings/t_qv_base.h"
-#include "module/expression_evaluator.h"
+#include "framework/bindings/t_qv_base.h"
+#include "sdk/module/expression_evaluator.h"
 
 inline constexpr char kDefaultAppName[] = "QvSdk";
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "types/container_codec.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/types/container_codec.h"
 
 namespace gdm_store {
 

@@ -1,7 +1,7 @@
 #include "gdm_ini_text.h"
 
-#include "types/shared_constants.h"
-#include "types/str_util.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/str_util.h"
 
 namespace gdm_store {
 

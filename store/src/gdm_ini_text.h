@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 
 namespace gdm_store {
 

@@ -2,7 +2,7 @@
 // TIni::ToString writes and gdm's reader loads; sections and entries are read one at a time.
 #include "gdm_ini_text.h"
 #include "keyed_entries.h"
-#include "types/shared_constants.h"
+#include "framework/types/shared_constants.h"
 #include "value_texts.h"
 
 namespace gdm_store {

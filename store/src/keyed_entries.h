@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "bindings/gdm_ordinals.h"
+#include "gdm/gdm_ordinals.h"
 #include "data_container.h"
 #include "store_entry.h"
 

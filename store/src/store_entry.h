@@ -13,7 +13,7 @@
 
 #include "data_container.h"
 #include "thread_registry.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace gdm_store {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store_texts.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace gdm_store {
 

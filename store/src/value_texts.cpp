@@ -1,6 +1,6 @@
 #include "value_texts.h"
 
-#include "types/shared_constants.h"
+#include "framework/types/shared_constants.h"
 
 namespace gdm_store {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "config/qv_ini.h"
+#include "framework/config/qv_ini.h"
 #include "round_trip.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 #include "round_trip.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <pugixml.hpp>
 
-#include "packets/packet_encoding.h"
-#include "packets/request_packet_reader.h"
-#include "packets/response_packet_writer.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
 #include "qvplatform/code_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 // The text written by write, or false when the writer refused the content.
 template <class Write>

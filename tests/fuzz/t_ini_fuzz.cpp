@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "round_trip.h"
 
 namespace {

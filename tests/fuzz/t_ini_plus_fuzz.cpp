@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 #include "round_trip.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/t_properties.h"
+#include "framework/config/t_properties.h"
 #include "round_trip.h"
 
 namespace {

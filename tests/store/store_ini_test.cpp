@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/store_calls.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "store/store_calls.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "store/gdm_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "qvcom_double_state.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/threads.h"

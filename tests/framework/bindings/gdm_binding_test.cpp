@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "store/gdm_installation.h"
 #include "store/scoped_registry.h"
 #include "store/store_calls.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "bindings/plugin_loader.h"
-#include "bindings/plugin_manager.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/plugin_loader.h"
+#include "framework/bindings/plugin_manager.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "store/gdm_installation.h"

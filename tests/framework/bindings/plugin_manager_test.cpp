@@ -2,7 +2,7 @@
 // plug-ins loaded from the Plugin folder only and registered under "PLUGIN:DESC:", the load
 // request (message 1227) answered by a handler on the fake main form, calls through gdm, and
 // releases, including one that fails half-way.
-#include "bindings/plugin_manager.h"
+#include "framework/bindings/plugin_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "bindings/plugin_loader.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/plugin_loader.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/literal_text.h"
 #include "store/gdm_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "bindings/qvcom_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/modules.h"

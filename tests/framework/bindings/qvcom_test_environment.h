@@ -17,14 +17,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_com.h"
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "comm/qvcom_double_client.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
-#include "system/t_local_file.h"
+#include "framework/system/t_local_file.h"
 
 namespace qvtest {
 

@@ -1,12 +1,12 @@
 // The store access of the crypto binding and the log goes to the real store through GDM unless a
 // test installs a double.
-#include "bindings/store_access.h"
+#include "framework/bindings/store_access.h"
 
 #include <gtest/gtest.h>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "store/gdm_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

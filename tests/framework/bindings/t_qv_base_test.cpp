@@ -2,7 +2,7 @@
 // (registry, library, exports), the text and record forms of the operations with QVBase's buffers
 // going back, and the stand-in's InitModule starting gdm, QVCrypt and QVCom and publishing working
 // handles.
-#include "bindings/t_qv_base.h"
+#include "framework/bindings/t_qv_base.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/gdm_ordinals.h"
-#include "bindings/qvcom_ordinals.h"
+#include "framework/bindings/gdm.h"
+#include "gdm/gdm_ordinals.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "framework/base_installation.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

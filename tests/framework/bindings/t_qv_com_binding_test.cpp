@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "bindings/qvcom_ordinals.h"
-#include "bindings/t_qv_com.h"
+#include "qvcom/qvcom_ordinals.h"
+#include "framework/bindings/t_qv_com.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/threads.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

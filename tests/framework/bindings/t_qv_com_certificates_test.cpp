@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "bindings/t_qv_com.h"
-#include "config/t_ini_plus.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

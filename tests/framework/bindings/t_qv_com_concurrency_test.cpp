@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_com.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_com.h"
 #include "qvcom_test_environment.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "bindings/t_qv_com.h"
-#include "config/qv_ini_plus.h"
-#include "config/t_ini_plus.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/literal_text.h"
-#include "types/qv_string.h"
-#include "types/t_exception.h"
+#include "framework/types/qv_string.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "bindings/t_qv_com.h"
-#include "config/t_ini.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/config/t_ini.h"
 #include "qvcom_test_environment.h"
-#include "types/qv_property.h"
-#include "types/t_exception.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

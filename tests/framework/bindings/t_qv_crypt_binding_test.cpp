@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "framework/crypt_test_environment.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/threads.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "crypt_test_bytes.h"
 #include "framework/crypt_test_environment.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
-#include "types/base64.h"
-#include "types/t_exception.h"
+#include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

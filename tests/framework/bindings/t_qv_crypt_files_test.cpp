@@ -8,12 +8,12 @@
 #include <sstream>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "framework/crypt_test_environment.h"
 #include "qvplatform/file_system.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

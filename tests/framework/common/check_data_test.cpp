@@ -1,5 +1,5 @@
 // Data checks of request fields and their message ids.
-#include "common/check_data.h"
+#include "framework/common/check_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_language_layer.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

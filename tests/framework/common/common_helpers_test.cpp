@@ -1,6 +1,6 @@
 // Common helpers over a language-layer double: message-id detection, the error box, and the
 // name tests under GB and BIG5.
-#include "common/common_helpers.h"
+#include "framework/common/common_helpers.h"
 
 #include <gtest/gtest.h>
 

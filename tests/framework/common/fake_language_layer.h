@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/language_layer.h"
-#include "text/code_page_text.h"
+#include "framework/common/language_layer.h"
+#include "framework/text/code_page_text.h"
 
 class FakeLanguageLayer final : public LanguageLayer {
  public:

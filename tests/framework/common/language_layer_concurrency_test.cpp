@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/common_helpers.h"
+#include "framework/common/common_helpers.h"
 #include "fake_language_layer.h"
-#include "text/error_log_seam.h"
-#include "text/host_text_checks.h"
+#include "framework/text/error_log_seam.h"
+#include "framework/text/host_text_checks.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Message boxes through the user-interface seam and the texts of the last error.
-#include "common/message_boxes.h"
+#include "framework/common/message_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Field checks of the payment handlers: date limits, digit account numbers, positive amounts.
-#include "common/payment_field_checks.h"
+#include "framework/common/payment_field_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "common/check_data.h"
-#include "common/common_helpers.h"
-#include "common/language_layer.h"
+#include "framework/common/check_data.h"
+#include "framework/common/common_helpers.h"
+#include "framework/common/language_layer.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
 #include "support/resource_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Translation of loaded tables into the current charset: which sections each charset touches.
-#include "common/table_translation.h"
+#include "framework/common/table_translation.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "fake_language_layer.h"
 #include "qvplatform/literal_text.h"
 

@@ -1,10 +1,10 @@
-#include "config/config_file_io.h"
+#include "framework/config/config_file_io.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "config/qv_ini.h"
+#include "framework/config/qv_ini.h"
 #include "qvplatform/file_system.h"
 #include "temp_folder.h"
 

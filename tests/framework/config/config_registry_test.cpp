@@ -1,6 +1,6 @@
 // Registry reads served from "__Config.ini" in the user's private temporary folder when the
 // store names the product family's application, and from the registry otherwise.
-#include "config/config_registry.h"
+#include "framework/config/config_registry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "qvplatform/paths.h"
 #include "store/gdm_installation.h"
 #include "store/scoped_registry.h"

@@ -4,11 +4,11 @@
 
 #include <type_traits>
 
-#include "config/qv_ini.h"
-#include "config/qv_ini_plus.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
-#include "config/t_properties.h"
+#include "framework/config/qv_ini.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
+#include "framework/config/t_properties.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "config/qv_ini.h"
+#include "framework/config/qv_ini.h"
 
 #include <gtest/gtest.h>
 

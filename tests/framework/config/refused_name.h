@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 template <class Write>
 void ExpectNameRefused(Write write, const std::string& name) {

@@ -1,4 +1,4 @@
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 
 #include <gtest/gtest.h>
 

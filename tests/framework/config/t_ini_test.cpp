@@ -1,4 +1,4 @@
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 
 #include <gtest/gtest.h>
 

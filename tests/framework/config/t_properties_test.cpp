@@ -1,4 +1,4 @@
-#include "config/t_properties.h"
+#include "framework/config/t_properties.h"
 
 #include <gtest/gtest.h>
 

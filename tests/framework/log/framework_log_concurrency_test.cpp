@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "log/framework_log.h"
+#include "framework/log/framework_log.h"
 #include "log_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The framework log: entry layout with and without a password, the trim rule, and failures that
 // lose nothing.
-#include "log/framework_log.h"
+#include "framework/log/framework_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "log/log_file_system.h"
+#include "framework/log/log_file_system.h"
 #include "log_test_support.h"
 #include "qvplatform/file_system.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "framework/crypt_test_environment.h"
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 namespace qvtest {
 

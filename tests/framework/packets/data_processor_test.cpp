@@ -1,11 +1,11 @@
-#include "packets/data_processor.h"
+#include "framework/packets/data_processor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "packets/field_checks.h"
+#include "framework/packets/field_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "packets/field_text_rules.h"
+#include "framework/packets/field_text_rules.h"
 #include "qvplatform/literal_text.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "packets/interface_definitions.h"
-#include "packets/transform_lookups.h"
+#include "framework/packets/interface_definitions.h"
+#include "framework/packets/transform_lookups.h"
 
 // Rows by key; a key listed in failing makes its look-up fail.
 class FakeInterfaceDefinitions : public InterfaceDefinitions {

@@ -1,4 +1,4 @@
-#include "packets/request_field_check.h"
+#include "framework/packets/request_field_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "packets/response_packet_writer.h"
+#include "framework/packets/response_packet_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "packets/request_packet_reader.h"
+#include "framework/packets/request_packet_reader.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "packet_test_doubles.h"
-#include "packets/transform_registry.h"
-#include "types/t_exception.h"
+#include "framework/packets/transform_registry.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "packets/transform_registry.h"
-#include "packets/value_transforms.h"
+#include "framework/packets/transform_registry.h"
+#include "framework/packets/value_transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "packet_test_doubles.h"
 #include "qvplatform/code_page.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

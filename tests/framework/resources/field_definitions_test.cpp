@@ -1,4 +1,4 @@
-#include "resources/field_definitions.h"
+#include "framework/resources/field_definitions.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "resources/message_texts.h"
+#include "framework/resources/message_texts.h"
 #include "support/resource_installation.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/message_texts.h"
+#include "framework/resources/message_texts.h"
 
 #include <gtest/gtest.h>
 

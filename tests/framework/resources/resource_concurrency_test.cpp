@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "qvplatform/literal_text.h"
-#include "resources/message_texts.h"
-#include "resources/msg_pool.h"
-#include "resources/text_translation.h"
+#include "framework/resources/message_texts.h"
+#include "framework/resources/msg_pool.h"
+#include "framework/resources/text_translation.h"
 #include "support/resource_installation.h"
 
 namespace {

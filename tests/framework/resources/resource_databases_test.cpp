@@ -1,4 +1,4 @@
-#include "resources/resource_databases.h"
+#include "framework/resources/resource_databases.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "qvplatform/literal_text.h"
-#include "resources/general_exception.h"
+#include "framework/resources/general_exception.h"
 #include "support/resource_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

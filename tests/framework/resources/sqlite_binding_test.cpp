@@ -1,4 +1,4 @@
-#include "bindings/sqlite_binding.h"
+#include "framework/bindings/sqlite_binding.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

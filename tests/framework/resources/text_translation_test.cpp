@@ -1,4 +1,4 @@
-#include "resources/text_translation.h"
+#include "framework/resources/text_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "qvplatform/literal_text.h"
-#include "resources/code_tables.h"
+#include "framework/resources/code_tables.h"
 #include "support/resource_installation.h"
 
 namespace {

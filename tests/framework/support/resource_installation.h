@@ -15,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/sqlite_binding.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/sqlite_binding.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
-#include "resources/code_tables.h"
-#include "resources/resource_databases.h"
-#include "types/t_exception.h"
+#include "framework/resources/code_tables.h"
+#include "framework/resources/resource_databases.h"
+#include "framework/types/t_exception.h"
 
 namespace resource_test {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"

@@ -1,16 +1,16 @@
 // Account display texts and the value transforms' look-ups over the loaded fixture tables and the
 // store's company list.
-#include "system/account_display_text.h"
+#include "framework/system/account_display_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "qvplatform/literal_text.h"
 #include "system/sys_prop_environment.h"
-#include "system/sys_property_lookups.h"
-#include "system/t_sys_property.h"
+#include "framework/system/sys_property_lookups.h"
+#include "framework/system/t_sys_property.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // ReadReg, WriteReg and GetInstallPath over a file registry in a temporary folder.
-#include "system/registry_helpers.h"
+#include "framework/system/registry_helpers.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

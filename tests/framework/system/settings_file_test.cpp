@@ -1,13 +1,13 @@
-#include "system/settings_file.h"
+#include "framework/system/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "support/system_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "system/sys_info.h"
+#include "framework/system/sys_info.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "support/system_installation.h"
-#include "text/sys_date_time.h"
-#include "types/t_exception.h"
+#include "framework/text/sys_date_time.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_crypt.h"
-#include "common/language_layer.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/common/language_layer.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/modules.h"
-#include "resources/resource_databases.h"
+#include "framework/resources/resource_databases.h"
 #include "support/resource_installation.h"
 
 namespace sys_prop_test {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "qvplatform/literal_text.h"
 #include "system/sys_prop_environment.h"
-#include "system/t_sys_property.h"
-#include "types/t_exception.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

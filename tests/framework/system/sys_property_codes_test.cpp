@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "qvplatform/literal_text.h"
 #include "system/sys_prop_environment.h"
-#include "system/t_sys_property.h"
+#include "framework/system/t_sys_property.h"
 
 namespace {
 

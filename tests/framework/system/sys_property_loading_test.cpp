@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "common/fake_language_layer.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvplatform/literal_text.h"
 #include "system/sys_prop_environment.h"
-#include "system/t_sys_property.h"
-#include "types/base64.h"
-#include "types/t_exception.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "bindings/gdm.h"
-#include "config/t_ini.h"
-#include "config/t_ini_plus.h"
+#include "framework/bindings/gdm.h"
+#include "framework/config/t_ini.h"
+#include "framework/config/t_ini_plus.h"
 #include "system/sys_prop_environment.h"
-#include "system/t_sys_property.h"
-#include "types/t_exception.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "system/t_base_info.h"
+#include "framework/system/t_base_info.h"
 
 #include <gtest/gtest.h>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "support/resource_installation.h"
-#include "system/format_settings.h"
-#include "types/t_exception.h"
+#include "framework/system/format_settings.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

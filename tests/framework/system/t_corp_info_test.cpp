@@ -1,11 +1,11 @@
-#include "system/t_corp_info.h"
+#include "framework/system/t_corp_info.h"
 
 #include <gtest/gtest.h>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "support/resource_installation.h"
-#include "system/t_busi_info.h"
-#include "types/t_exception.h"
+#include "framework/system/t_busi_info.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

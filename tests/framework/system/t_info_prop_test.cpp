@@ -1,4 +1,4 @@
-#include "system/t_info_prop.h"
+#include "framework/system/t_info_prop.h"
 
 #include <gtest/gtest.h>
 

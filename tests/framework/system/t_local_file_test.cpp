@@ -1,11 +1,11 @@
-#include "system/t_local_file.h"
+#include "framework/system/t_local_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "support/resource_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "system/t_local_info.h"
+#include "framework/system/t_local_info.h"
 
 #include <gtest/gtest.h>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "support/resource_installation.h"
-#include "system/t_comm_info.h"
+#include "framework/system/t_comm_info.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "system/t_user_info.h"
+#include "framework/system/t_user_info.h"
 
 #include <gtest/gtest.h>
 
-#include "bindings/gdm.h"
+#include "framework/bindings/gdm.h"
 #include "support/resource_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

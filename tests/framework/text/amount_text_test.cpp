@@ -1,5 +1,5 @@
 // Host amounts, display amounts, rates and date texts, including the refused over-long values.
-#include "text/amount_text.h"
+#include "framework/text/amount_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

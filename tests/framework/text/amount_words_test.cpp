@@ -1,5 +1,5 @@
 // Amounts, integers and dates in Chinese and English words, under code pages 936 and 950.
-#include "text/amount_words.h"
+#include "framework/text/amount_words.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "text/amount_text.h"
+#include "framework/text/amount_text.h"
 
 namespace {
 

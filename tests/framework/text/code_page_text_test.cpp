@@ -1,12 +1,12 @@
 // Code-page settings, simplified/traditional changes, GBK and UTF-8, form encoding.
-#include "text/code_page_text.h"
+#include "framework/text/code_page_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "qvplatform/code_page.h"
-#include "types/system_helpers.h"
+#include "framework/types/system_helpers.h"
 
 namespace {
 

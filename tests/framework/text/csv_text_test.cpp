@@ -1,12 +1,12 @@
 // Comma-separated export of a table.
-#include "text/csv_text.h"
+#include "framework/text/csv_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "text_file_fixture.h"
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property_vector.h"
 
 namespace {
 

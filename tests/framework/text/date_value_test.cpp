@@ -1,11 +1,11 @@
 // yyyymmdd texts to day numbers of the class library's date-time value, and their refusals.
-#include "text/date_value.h"
+#include "framework/text/date_value.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // File utilities over the platform's file system, and the dialog routines through the fake user
 // interface.
-#include "text/file_utils.h"
+#include "framework/text/file_utils.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // Host text checks on GBK and BIG5 input: the legality rules, the host length, the packet walk,
 // the error entry of a refused text (which must never carry the field's value) and the UTF-16
 // containment test.
-#include "text/host_text_checks.h"
+#include "framework/text/host_text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "config/qv_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
-#include "text/error_log_seam.h"
+#include "framework/text/error_log_seam.h"
 
 namespace {
 

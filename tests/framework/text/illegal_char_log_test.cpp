@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "bindings/store_access.h"
+#include "framework/bindings/store_access.h"
 #include "framework/fake_store_access.h"
 #include "qvplatform/literal_text.h"
-#include "text/host_text_checks.h"
-#include "types/base64.h"
+#include "framework/text/host_text_checks.h"
+#include "framework/types/base64.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Number pictures, including the refused numbers that do not fit, and the small conversions.
-#include "text/number_picture.h"
+#include "framework/text/number_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Random helpers: output shapes, alphabets and ranges, and no repetition between quick calls.
-#include "text/random_text.h"
+#include "framework/text/random_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/return_codes.h"
+#include "framework/text/return_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/sys_date_time.h"
+#include "framework/text/sys_date_time.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The server clock kept as a millisecond difference to the local clock.
-#include "text/sys_date_time.h"
+#include "framework/text/sys_date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Field validators of both builds, with the suffix bytes of code pages 936 and 950.
-#include "text/validators.h"
+#include "framework/text/validators.h"
 
 #include <gtest/gtest.h>
 

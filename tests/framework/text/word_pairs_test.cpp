@@ -1,5 +1,5 @@
 // The word-pair table: its size, the bytes of both forms, and the form the active code page picks.
-#include "text/word_pairs.h"
+#include "framework/text/word_pairs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Base64: the standard alphabet with "=" padding, the decoder's buffer rule and bad input.
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "types/container_codec.h"
+#include "framework/types/container_codec.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "qvplatform/code_page.h"
-#include "types/shared_constants.h"
-#include "types/system_helpers.h"
-#include "types/t_exception.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/system_helpers.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "types/qv_property.h"
+#include "framework/types/qv_property.h"
 
 #include <gtest/gtest.h>
 

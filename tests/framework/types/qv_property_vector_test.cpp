@@ -1,4 +1,4 @@
-#include "types/qv_property_vector.h"
+#include "framework/types/qv_property_vector.h"
 
 #include <gtest/gtest.h>
 

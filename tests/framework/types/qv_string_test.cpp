@@ -1,5 +1,5 @@
 // QVString: case, trimming, replacing, searching in double-byte text, padding, number texts.
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // QVStringVector splitting and QVString::SplitLines: empty pieces, line breaks, short texts.
-#include "types/qv_string_vector.h"
+#include "framework/types/qv_string_vector.h"
 
 #include <gtest/gtest.h>
 

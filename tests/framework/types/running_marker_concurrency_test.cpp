@@ -8,7 +8,7 @@
 
 #include "../../platform/scratch_folder.h"
 #include "qvplatform/process_marker.h"
-#include "types/running_marker.h"
+#include "framework/types/running_marker.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // MutexRunning over the platform's process markers: one holder per name, the text kept to the
 // block's 127 bytes, and the create-false call closing only the handle it is given.
-#include "types/running_marker.h"
+#include "framework/types/running_marker.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
 // StrUtil, both builds: trimming with full-width blanks, filling, cut positions in double-byte
 // text, counting, number texts.
-#include "types/str_util.h"
+#include "framework/types/str_util.h"
 
 #include <gtest/gtest.h>
 

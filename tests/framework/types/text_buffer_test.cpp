@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "types/chunk_chain.h"
-#include "types/qv_string_buffer.h"
-#include "types/t_string_buffer.h"
+#include "framework/types/chunk_chain.h"
+#include "framework/types/qv_string_buffer.h"
+#include "framework/types/t_string_buffer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "definitions/request_definition.h"
+#include "sdk/definitions/request_definition.h"
 
 namespace definition_test {
 

@@ -1,11 +1,11 @@
 // The guarded look-up tables of listed definition files.
-#include "definitions/definition_tables.h"
+#include "sdk/definitions/definition_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

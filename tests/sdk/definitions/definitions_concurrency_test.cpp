@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "definitions/definition_tables.h"
-#include "definitions/request_def_parser.h"
+#include "sdk/definitions/definition_tables.h"
+#include "sdk/definitions/request_def_parser.h"
 #include "fake_definition_reader.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "bindings/t_qv_crypt.h"
+#include "framework/bindings/t_qv_crypt.h"
 #include "definition_dump.h"
-#include "definitions/request_def_parser.h"
+#include "sdk/definitions/request_def_parser.h"
 #include "framework/crypt_test_environment.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/text_convert.h"
-#include "types/base64.h"
+#include "framework/types/base64.h"
 
 namespace {
 

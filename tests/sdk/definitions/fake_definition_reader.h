@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "definitions/definition_file_reader.h"
-#include "types/base64.h"
+#include "sdk/definitions/definition_file_reader.h"
+#include "framework/types/base64.h"
 
 namespace definition_test {
 

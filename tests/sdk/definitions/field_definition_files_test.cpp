@@ -1,6 +1,6 @@
 // The table of field-definition files: which files are loaded, in which order, once between two
 // clears, and what a file that cannot be read leaves behind.
-#include "definitions/field_definition_files.h"
+#include "sdk/definitions/field_definition_files.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The flow definition parser: a whole definition file against its golden structure, the value
 // rules of the document, and groups reaching the interfaces they were read from.
-#include "definitions/flow_xml_parser.h"
+#include "sdk/definitions/flow_xml_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The definition loader and cache: the refusals in their order, the digest check, and a file read
 // and parsed once per path until the cache is released.
-#include "definitions/request_def_parser.h"
+#include "sdk/definitions/request_def_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Building the interface definitions of a request definition from its interface records and the
 // groups of their containers.
-#include "definitions/request_definition.h"
+#include "sdk/definitions/request_definition.h"
 
 #include <gtest/gtest.h>
 

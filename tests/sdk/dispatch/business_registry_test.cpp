@@ -1,6 +1,6 @@
 // The business registry: every name of a manager leads to it, duplicates are refused, a manager
 // is deleted once, look-ups never insert, and building twice changes nothing.
-#include "dispatch/business_registry.h"
+#include "sdk/dispatch/business_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "dispatch/business_registry.h"
-#include "dispatch/xml_comm.h"
+#include "sdk/dispatch/business_registry.h"
+#include "sdk/dispatch/xml_comm.h"
 #include "hostcall/host_call_fixture.h"
-#include "types/qv_string.h"
+#include "framework/types/qv_string.h"
 
 namespace dispatch_test {
 

@@ -1,7 +1,7 @@
 // Error-text translation: the forms of a coded text, the resource databases before the bank's
 // catalogue, the catalogue by charset, one-pass placeholder filling and the re-translation of a
 // text rendered in Chinese.
-#include "dispatch/error_translation.h"
+#include "sdk/dispatch/error_translation.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "dispatch/error_catalogue.h"
-#include "types/t_exception.h"
+#include "sdk/dispatch/error_catalogue.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "bindings/gdm.h"
-#include "bindings/t_qv_com.h"
-#include "dispatch/error_catalogue.h"
-#include "dispatch/legacy_functions.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_com.h"
+#include "sdk/dispatch/error_catalogue.h"
+#include "sdk/dispatch/legacy_functions.h"
 #include "dispatch_fixture.h"
 
 namespace {

@@ -1,19 +1,19 @@
 // XmlComm's road: parse, data type, flow engine, registry, DefaultBusiness, the response's INFO
 // record and its three layouts; the fixed-argument path by name; failures without a response.
-#include "dispatch/xml_comm.h"
+#include "sdk/dispatch/xml_comm.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "dispatch/default_business.h"
-#include "dispatch/legacy_functions.h"
-#include "dispatch/message_buffer.h"
-#include "dispatch/request_flow_engine.h"
+#include "sdk/dispatch/default_business.h"
+#include "sdk/dispatch/legacy_functions.h"
+#include "sdk/dispatch/message_buffer.h"
+#include "sdk/dispatch/request_flow_engine.h"
 #include "dispatch_fixture.h"
-#include "hostcall/host_call_wrappers.h"
-#include "hostcall/result_buffer.h"
+#include "sdk/hostcall/host_call_wrappers.h"
+#include "sdk/hostcall/result_buffer.h"
 
 namespace {
 

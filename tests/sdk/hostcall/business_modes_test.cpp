@@ -1,13 +1,13 @@
 // Business-mode look-ups over the user's table under SYS:USER:VPAUTY, the completion of a request
 // section, and the module's options.
-#include "hostcall/business_modes.h"
+#include "sdk/hostcall/business_modes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "host_call_fixture.h"
-#include "hostcall/module_options.h"
+#include "sdk/hostcall/module_options.h"
 
 namespace {
 

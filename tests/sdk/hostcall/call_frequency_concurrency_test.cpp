@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "hostcall/call_frequency.h"
-#include "hostcall/global_var.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/global_var.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // LoadFrequencyConfig: the intervals from the enciphered CallFrequency.ini or from the system
 // parameters, the signed codes of SIGNEDPRID.TXT, the notice parameters, the finance formats and
 // the server clock of a logged-in user.
-#include "hostcall/frequency_config.h"
+#include "sdk/hostcall/frequency_config.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "config/t_ini.h"
+#include "framework/config/t_ini.h"
 #include "host_call_fixture.h"
-#include "system/t_local_file.h"
-#include "system/t_sys_property.h"
-#include "text/file_utils.h"
-#include "types/t_exception.h"
+#include "framework/system/t_local_file.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/text/file_utils.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "bindings/qvcom_test_environment.h"
-#include "bindings/t_qv_com.h"
+#include "framework/bindings/t_qv_com.h"
 #include "common/fake_language_layer.h"
-#include "hostcall/call_frequency.h"
-#include "hostcall/global_var.h"
-#include "hostcall/host_call_definitions.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/global_var.h"
+#include "sdk/hostcall/host_call_definitions.h"
 #include "packets/packet_test_doubles.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
-#include "system/t_base_info.h"
-#include "system/t_user_info.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_user_info.h"
 
 namespace hostcall_test {
 

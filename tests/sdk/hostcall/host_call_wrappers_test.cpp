@@ -1,7 +1,7 @@
 // The host-call wrappers against the QVCom double: continuation over several exchanges, paging,
 // the exchange bound and the repeated resume key, the frequency check and stamp around the call,
 // the field check and host failures returned as text. Golden record texts pin what is sent.
-#include "hostcall/host_call_wrappers.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 
 #include <gtest/gtest.h>
 

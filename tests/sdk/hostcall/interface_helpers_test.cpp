@@ -1,7 +1,7 @@
 // The record helpers of the business managers: the interface check, field removal, failed-result
 // marks, the unique-field check and leading zeros stripped, including the fields and sections
 // that reading adds to the caller's packet.
-#include "hostcall/interface_helpers.h"
+#include "sdk/hostcall/interface_helpers.h"
 
 #include <gtest/gtest.h>
 

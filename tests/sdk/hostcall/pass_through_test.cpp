@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host_call_fixture.h"
-#include "hostcall/host_call_wrappers.h"
-#include "hostcall/interface_helpers.h"
+#include "sdk/hostcall/host_call_wrappers.h"
+#include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 

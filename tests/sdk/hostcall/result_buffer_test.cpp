@@ -1,13 +1,13 @@
 // Result buffers: the copy with its zero byte, the capacity that a text must fit, and the
 // allocated buffer of the C interface.
-#include "hostcall/result_buffer.h"
+#include "sdk/hostcall/result_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // answering the request's QVTESTX.VALUE as QVTESTZ.ECHO. Registered when the library is loaded.
 #include <memory>
 
-#include "dispatch/business_registry.h"
+#include "sdk/dispatch/business_registry.h"
 
 namespace {
 

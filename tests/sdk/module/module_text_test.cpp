@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "module/api_text.h"
-#include "module/module_startup.h"
+#include "sdk/module/api_text.h"
+#include "sdk/module/module_startup.h"
 #include "qvplatform/code_page.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // do-nothing entry, except those named in QV_DOUBLE_MISSING (a brace list of ordinals).
 #include <cstdint>
 
-#include "bindings/gdm_ordinals.h"
+#include "gdm/gdm_ordinals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/gdm_ordinals.h"
+#include "gdm/gdm_ordinals.h"
 #include "qvplatform/modules.h"
 
 namespace {

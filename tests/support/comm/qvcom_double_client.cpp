@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "config/qv_ini_plus.h"
-#include "config/t_ini_plus.h"
+#include "framework/config/qv_ini_plus.h"
+#include "framework/config/t_ini_plus.h"
 #include "qvplatform/modules.h"
 
 namespace qvtest {

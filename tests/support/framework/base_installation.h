@@ -20,7 +20,7 @@
 #include "comm/qvcom_double_client.h"
 #include "qvplatform/installation.h"
 #include "store/scoped_registry.h"
-#include "system/registry_helpers.h"
+#include "framework/system/registry_helpers.h"
 
 namespace qvtest {
 

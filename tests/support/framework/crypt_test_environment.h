@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/store_access.h"
+#include "framework/bindings/store_access.h"
 #include "framework/fake_store_access.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "bindings/store_access.h"
-#include "types/t_exception.h"
+#include "framework/bindings/store_access.h"
+#include "framework/types/t_exception.h"
 
 namespace qvtest {
 

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/gdm_ordinals.h"
+#include "framework/bindings/gdm.h"
+#include "gdm/gdm_ordinals.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "store/gdm_installation.h"
-#include "types/t_exception.h"
+#include "framework/types/t_exception.h"
 
 namespace gdm_test {
 

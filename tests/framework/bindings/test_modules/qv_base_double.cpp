@@ -21,14 +21,14 @@
 #include <optional>
 #include <string>
 
-#include "bindings/gdm.h"
-#include "bindings/qv_base_exports.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/qv_base_exports.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/paths.h"
-#include "system/registry_helpers.h"
-#include "types/container_codec.h"
-#include "types/shared_constants.h"
-#include "types/t_exception.h"
+#include "framework/system/registry_helpers.h"
+#include "framework/types/container_codec.h"
+#include "framework/types/shared_constants.h"
+#include "framework/types/t_exception.h"
 
 #define QV_EXPORT extern "C" __attribute__((visibility("default")))
 
