@@ -1,8 +1,25 @@
 #include "framework/config/qv_ini.h"
 
+#include <string_view>
+#include <utility>
+
+#include "framework/config/ini_names.h"
 #include "framework/types/line_break_markers.h"
-#include "framework/types/qv_string_buffer.h"
 #include "framework/types/qv_string_vector.h"
+
+namespace {
+
+constexpr std::string_view kWriter = "QVIni";
+
+bool IsHeaderLine(std::string_view line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+// What the reader needs of a key to give it back on its own line.
+constexpr unsigned kKeyRules = ini_names::kNoLf | ini_names::kNoEquals | ini_names::kNoSeparator |
+                               ini_names::kNoBlankAtEnds | ini_names::kNoCommentStart;
+
+}  // namespace
 
 void QVIni::Parse(const QVString& text) {
   clear();
@@ -12,9 +29,9 @@ void QVIni::Parse(const QVString& text) {
   QVProperty record;
   for (const QVString& line : lines) {
     if (line[0] == ';' || line[0] == '#') continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    if (IsHeaderLine(line)) {
       if (!current.empty()) {
-        (*this)[current] = record;
+        (*this)[current] = std::move(record);
         record.clear();
       }
       current = QVString(line.substr(1, line.size() - 2));
@@ -22,7 +39,7 @@ void QVIni::Parse(const QVString& text) {
       ParseRecordLine(line, record);
     }
   }
-  if (!current.empty() && !record.empty()) (*this)[current] = record;
+  if (!current.empty()) (*this)[current] = std::move(record);
 }
 
 // Items are cut at " ;" and trimmed of blanks, so a value holding " ;" or blanks at either end
@@ -40,14 +57,28 @@ void QVIni::ParseRecordLine(const QVString& line, QVProperty& record) const {
 }
 
 QVString QVIni::ToString() const {
-  QVStringBuffer buffer(20480, 10240);
+  std::string out;
   for (const auto& [name, record] : *this) {
-    buffer << "[" << name << "]" << RecordSeparator();
-    // One key=value line per key, in the record text's escaping: raw line breaks would split
+    ini_names::Check(kWriter, "section name", name, ini_names::kNotEmpty | ini_names::kNoLf);
+    out += '[';
+    out += name;
+    out += ']';
+    out += RecordSeparator();
+    // One key=value line per key, with line breaks in values as markers: raw ones would split
     // the entry when read, while the markers come back as CR LF and LF.
-    if (!record.empty()) buffer << record.ToString(RecordSeparator(), true, true);
+    for (const auto& [key, value] : record) {
+      ini_names::Check(kWriter, "key", key, kKeyRules);
+      const size_t lineStart = out.size();
+      out += key;
+      out += '=';
+      ini_names::AppendValue(out, value);
+      if (IsHeaderLine(std::string_view(out).substr(lineStart))) {
+        ini_names::Refuse(kWriter, "key", key, ini_names::kReadAsHeader);
+      }
+      out += RecordSeparator();
+    }
   }
-  return buffer.ToString();
+  return QVString(std::move(out));
 }
 
 QVString QVIni::GetProperty(const QVString& section, const QVString& key) const {

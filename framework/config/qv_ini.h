@@ -20,11 +20,13 @@ class QVIni : public QVIniAncestor<QVProperty> {
   ~QVIni() override = default;
 
   // Keys before the first header join the first named section; a section name read twice keeps
-  // its later record; the lines after a header "[]" join the next header's record; a last section
-  // without keys is not stored.
+  // its later record; the lines after a header "[]" join the next header's record; a section
+  // without keys is stored empty wherever it stands.
   void Parse(const QVString& text) override;
   // For each section "[" name "]" CR LF, then key "=" value CR LF in key order. A value holding
-  // an LF has its CR LF pairs and remaining LFs written as the markers.
+  // an LF has its CR LF pairs and remaining LFs written as the markers. Refused with a TException
+  // naming it: an empty section name or one holding LF; a key holding "=", LF or " ;", with
+  // blanks at its ends, starting with "#" or ";", or whose line reads as a header ("[k" = "v]").
   QVString ToString() const override;
 
   // The value of key in the section's record; empty when absent. Nothing is inserted.

@@ -26,7 +26,9 @@ class QVIniAncestor : public QVMap<QVString, Value> {
 
   // Replaces the whole content by the sections read from text.
   virtual void Parse(const QVString& text) = 0;
-  // The whole content as text; no sections give the empty text.
+  // The whole content as text; no sections give the empty text. A section or field name that the
+  // text cannot carry (it would read back as a comment, a header, another name or nothing) is
+  // refused with a TException naming it.
   virtual QVString ToString() const = 0;
 
   // Removes the section when present.
@@ -44,7 +46,8 @@ class QVIniAncestor : public QVMap<QVString, Value> {
 
   // Writes ToString() to the file, replacing its content atomically (update makes no difference:
   // the file is created or replaced either way). True when every byte was written; on failure the
-  // file keeps its old content.
+  // file keeps its old content. A name the text cannot carry raises ToString's TException before
+  // the file is touched.
   virtual bool SaveToFile(const QVString& path, bool update) {
     (void)update;
     return config_file_io::WriteWholeFile(platform::DefaultFileSystem(), path, ToString());

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 
-#include "framework/types/qv_string_buffer.h"
-
 namespace {
 
 // The record at index, or null when index (compared as unsigned) is not below the record count.
@@ -13,90 +11,7 @@ auto RecordAt(Vector& records, int index) -> decltype(&records[0]) {
   return position < records.size() ? &records[position] : nullptr;
 }
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
-
-// The reader is one pass over the bytes:
-//
-//   line start --"[" --> open --"]" --> closed --LF--> header: the section read before it (the
-//       |                  ^              |             "pending" one) is stored with its body,
-//   blank/tab stay         |  other byte   |             and this name becomes pending
-//   at line start          +--- cancels ---+  (blank, tab, CR keep it closed; a further "]"
-//                                             after a cancel closes it anew)
-//
-// A pending section's body runs from the byte after its header line to the end of the line before
-// the next header (or to the end of the text).
-void QVIniPlus::Parse(const QVString& text) {
-  clear();
-  bool lineStart = true;
-  bool open = false;
-  bool closed = false;
-  bool pending = false;
-  QVString pendingName;
-  std::ptrdiff_t bodyStart = 0;
-  std::ptrdiff_t previousLineEnd = 0;  // last content position of the previous line
-  std::ptrdiff_t nameStart = 0;
-  std::ptrdiff_t nameEnd = 0;
-
-  const auto storePending = [&](std::ptrdiff_t bodyEnd) {  // bodyEnd inclusive
-    QVPropertyVector table;
-    if (bodyEnd >= bodyStart) {
-      table.FromString(QVString(text.substr(static_cast<size_t>(bodyStart),
-                                            static_cast<size_t>(bodyEnd - bodyStart + 1))));
-    }
-    (*this)[pendingName] = table;
-  };
-  const auto headerName = [&] {
-    return QVString(
-        text.substr(static_cast<size_t>(nameStart), static_cast<size_t>(nameEnd - nameStart + 1)));
-  };
-
-  const auto size = static_cast<std::ptrdiff_t>(text.size());
-  for (std::ptrdiff_t i = 0; i < size; ++i) {
-    const char c = text[static_cast<size_t>(i)];
-    if (c == '\n') {
-      if (closed) {
-        if (pending) storePending(previousLineEnd);
-        pendingName = headerName();
-        pending = true;
-        bodyStart = i + 1;
-      }
-      if (i > 0) previousLineEnd = text[static_cast<size_t>(i - 1)] == '\r' ? i - 2 : i - 1;
-      lineStart = true;
-      open = false;
-      closed = false;
-      continue;
-    }
-    if (closed && !IsBlankOrTab(c) && c != '\r') {
-      closed = false;  // "]" followed by more text: no header (this byte closes nothing)
-      continue;
-    }
-    if (c == '[' && lineStart) {
-      open = true;
-      lineStart = false;
-      nameStart = i + 1;
-    } else if (c == ']' && open) {
-      nameEnd = i - 1;
-      closed = true;
-    } else if (!IsBlankOrTab(c)) {
-      lineStart = false;
-    }
-  }
-  if (pending) storePending(closed ? previousLineEnd : size - 1);
-  if (closed) (*this)[headerName()] = QVPropertyVector();
-}
-
-QVString QVIniPlus::ToString() const {
-  QVStringBuffer buffer(20480, 10240);
-  for (const auto& [name, records] : *this) {
-    buffer << "[" << name << "]" << RecordSeparator();
-    // A record without fields is an empty line, which the reader skips: an empty record does not
-    // survive a round trip. Values holding " ;" are cut there when read. The format keeps both.
-    buffer << records.ToString(RecordSeparator());
-  }
-  return buffer.ToString();
-}
 
 const QVPropertyVector* QVIniPlus::Find(const QVString& section) const {
   const auto it = find(section);

@@ -31,6 +31,11 @@ class QVIniPlus : public QVIniAncestor<QVPropertyVector> {
   // its later body; each body is read as a table text (comment lines and lines shorter than two
   // bytes give no record).
   void Parse(const QVString& text) override;
+  // The text form above. A name the text cannot carry is refused with a TException naming it: a
+  // section name holding LF or not read back from its header line (such as "a]"); a field name
+  // that is empty, holds "=", LF or " ;", or has blanks at its ends; a first field name that
+  // starts the line as a comment ("#", ";" after blanks and tabs); a record whose line reads as a
+  // header ({"[": "]"}). Values are written as they stand (line breaks as markers).
   QVString ToString() const override;
 
   bool IsSectionExist(const QVString& section) const;
@@ -58,4 +63,5 @@ class QVIniPlus : public QVIniAncestor<QVPropertyVector> {
 
  private:
   const QVPropertyVector* Find(const QVString& section) const;
+  size_t TextLength() const;
 };

@@ -1,10 +1,49 @@
 #include "framework/config/t_ini.h"
 
+#include <string_view>
 #include <utility>
 
+#include "framework/config/ini_names.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_string_buffer.h"
+
+namespace {
+
+constexpr std::string_view kWriter = "TIni";
+
+// Lines are trimmed of blanks, and so is a section name between its brackets; lines after a
+// header with an empty name are dropped. An entry line is skipped as a comment when it starts
+// with "#" or ";", taken for a header when it starts with "[" and ends with "]", and cut at its
+// first "=".
+constexpr unsigned kSectionNameRules =
+    ini_names::kNotEmpty | ini_names::kNoLf | ini_names::kNoBlankAtEnds;
+constexpr unsigned kKeyRules = ini_names::kNoLf | ini_names::kNoEquals | ini_names::kNoBlankAtEnds |
+                               ini_names::kNoCommentStart;
+
+// The end of an entry line as the reader sees it: blanks trimmed, then one CR and the blanks
+// before it.
+std::string_view LineEndAsRead(std::string_view value) {
+  const auto trimBlanks = [&] {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  };
+  trimBlanks();
+  if (!value.empty() && value.back() == '\r') {
+    value.remove_suffix(1);
+    trimBlanks();
+  }
+  return value;
+}
+
+void CheckKey(const std::string& key, const std::string& value) {
+  ini_names::Check(kWriter, "key", key, kKeyRules);
+  const std::string_view end = LineEndAsRead(value);
+  if (!key.empty() && key[0] == '[' && !end.empty() && end.back() == ']') {
+    ini_names::Refuse(kWriter, "key", key, ini_names::kReadAsHeader);
+  }
+}
+
+}  // namespace
 
 void TIni::Clear() { sections_.clear(); }
 
@@ -42,8 +81,12 @@ void TIni::AddSection(const std::string& section, const std::vector<std::string>
 std::string TIni::ToString() const {
   TStringBuffer buffer(5120, 3072);
   for (const auto& [name, entries] : sections_) {
+    ini_names::Check(kWriter, "section name", name, kSectionNameRules);
     buffer << "[" << name << "]\r\n";
-    for (const auto& [key, value] : entries) buffer << key << "=" << value << "\r\n";
+    for (const auto& [key, value] : entries) {
+      CheckKey(key, value);
+      buffer << key << "=" << value << "\r\n";
+    }
   }
   return buffer.ToString();
 }

@@ -33,8 +33,11 @@ class TIni {
   // the section, which is created when absent. No comment or duplicate test is made.
   void AddSection(const std::string& section, const std::vector<std::string>& lines);
   // "[" name "]" CR LF, then key "=" value CR LF per entry, for every section in name order.
-  // Nothing is escaped: a key or value holding CR or LF, a key holding "=" or beginning with ";",
-  // "#" or "[", and blanks around keys and values do not survive LoadFromStream.
+  // Nothing is escaped. A name that would not read back is refused with a TException naming it:
+  // a section name that is empty, holds LF or has blanks at its ends; a key holding LF or "=",
+  // with blanks at its ends, starting with "#" or ";", or whose line reads as a header ("[k" =
+  // "v]"). Values holding LF or with blanks at their ends do not survive LoadFromStream, and a
+  // section without entries is dropped by it wherever it stands.
   std::string ToString() const;
 
   // Look-ups that never insert.

@@ -1,5 +1,9 @@
 #include "framework/config/t_ini_plus.h"
 
+#include <string_view>
+#include <utility>
+
+#include "framework/config/ini_names.h"
 #include "framework/text/return_codes.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/line_break_markers.h"
@@ -13,6 +17,18 @@ constexpr int kFirstChunk = 5120;
 constexpr int kChunkStep = 3072;
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+constexpr std::string_view kWriter = "TIniPlus";
+
+// A line is trimmed of blanks and has its markers restored before it is read, then a record line
+// is cut at every " ;", a part starting with "#" or ";" is skipped and the first "=" ends the
+// name; a header "[]" hands its records on to the next one. Raw CRs would be taken for line
+// breaks when the text is read with its line breaks prepared.
+constexpr unsigned kSectionNameRules =
+    ini_names::kNotEmpty | ini_names::kNoCrOrLf | ini_names::kNoMarker;
+constexpr unsigned kFieldNameRules = ini_names::kNoCrOrLf | ini_names::kNoMarker |
+                                     ini_names::kNoEquals | ini_names::kNoSeparator |
+                                     ini_names::kNoCommentStart;
 
 }  // namespace
 
@@ -31,7 +47,7 @@ void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       if (!current.empty()) {
-        sections_[current] = pending;
+        sections_[current] = std::move(pending);
         pending.clear();
       }
       current = line.substr(1, line.size() - 2);
@@ -41,12 +57,14 @@ void TIniPlus::LoadStream(const std::string& text, bool prepareLineBreaks) {
       pending.push_back(std::move(record));
     }
   }
-  if (!current.empty() && !pending.empty()) sections_[current] = pending;
+  // A section without records is kept at the end as everywhere else.
+  if (!current.empty()) sections_[current] = std::move(pending);
 }
 
 std::string TIniPlus::ToStream() const {
   TStringBuffer buffer(kFirstChunk, kChunkStep);
   for (const auto& [name, records] : sections_) {
+    ini_names::Check(kWriter, "section name", name, kSectionNameRules);
     buffer << "[" << name << "]" << g_RecordSeparator;
     buffer << ToString(records, g_FieldSeparator, g_RecordSeparator);
   }
@@ -211,6 +229,8 @@ std::string TIniPlus::ToString(const Record& record, const std::string& separato
   TStringBuffer buffer(kFirstChunk, kChunkStep);
   bool first = true;
   for (const auto& [name, value] : record) {
+    ini_names::Check(kWriter, "field name", name,
+                     first ? kFieldNameRules | ini_names::kNoLeadingBlank : kFieldNameRules);
     if (!first) buffer << separator;
     first = false;
     buffer << name << "=" << ConvertReturnToCode(value, g_CRMarker, g_LFMarker);

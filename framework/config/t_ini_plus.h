@@ -29,8 +29,12 @@ class TIniPlus {
   // Replaces the whole content by the parse of text. With prepareLineBreaks the text first passes
   // through ReplaceRetChar (raw line breaks inside values become markers); otherwise it is
   // trimmed of white space and full-width blanks (StrUtil::TrimEx). Record lines before the first
-  // named section are carried into it; a header "[]" carries its records to the next header.
+  // named section are carried into it; a header "[]" carries its records to the next header; a
+  // header without records gives an empty section wherever it stands.
   void LoadStream(const std::string& text, bool prepareLineBreaks);
+  // The text form above. A name the text cannot carry is refused with a TException naming it: a
+  // section name that is empty or holds CR, LF or a marker; a field name holding CR, LF, a marker,
+  // "=" or " ;", or starting with "#" or ";"; a first field name starting with a blank.
   std::string ToStream() const;
 
   std::vector<std::string> ListSectionName() const;

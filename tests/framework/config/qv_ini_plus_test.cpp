@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "refused_name.h"
 #include "temp_folder.h"
 
 namespace {
@@ -55,6 +56,49 @@ TEST(QVIniPlusText, LineBreaksInValues) {
   EXPECT_EQ(Parsed(text), Content(packet));
 }
 
+// Before, these were written as they stand and came back as comments, headers or other names.
+TEST(QVIniPlusText, NamesTheTextCannotCarryAreRefused) {
+  struct Case {
+    std::string section;
+    Fields record;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"S", {{"#k", "1"}, {"z", "2"}}, "#k"},
+      {"S", {{";k", "1"}}, ";k"},
+      {"S", {{"\t#k", "1"}}, "\t#k"},
+      {"S", {{"[", "]"}}, "["},
+      {"S", {{" [a", "b] "}}, " [a"},
+      {"S", {{"k=j", "1"}}, "k=j"},
+      {"S", {{"a", "1"}, {"b ;c", "2"}}, "b ;c"},
+      {"S", {{" k", "1"}}, " k"},
+      {"S", {{"k ", "1"}}, "k "},
+      {"S", {{"", "1"}}, ""},
+      {"S", {{"k\nj", "1"}}, "k\nj"},
+      {"a\nb", {{"k", "1"}}, "a\nb"},
+      {"a]", {{"k", "1"}}, "a]"},
+      {"a] \t", {{"k", "1"}}, "a] \t"},
+  };
+  for (const Case& c : cases) {
+    QVIniPlus packet;
+    packet.PutProperty(c.section, Record(c.record), 0);
+    ExpectNameRefused([&] { packet.ToString(); }, c.refused);
+  }
+}
+
+// Names that merely look odd are carried: the writer refuses only what would not read back.
+TEST(QVIniPlusText, OddNamesTheTextCarries) {
+  QVIniPlus packet;
+  packet.PutProperty("S", Record({{"!a", "1"}, {"#k", "2"}, {";j", "3"}, {"[x", "y]"}}), 0);
+  packet.PutProperty("S", Record({{"[k", "v"}, {"k\r", "\r"}}), 1);
+  packet.PutProperty("S", Record({{"\tk", "1"}, {"<+Nx7Ytsc/>", "2"}}), 2);
+  for (const char* name : {"", " A ", "a]x", "a]]", "[a", "a\rb", "#c", ";c"}) {
+    packet.PutField(name, "k", "v", 0);
+  }
+  packet.SetVecProperty("empty", QVPropertyVector());
+  EXPECT_EQ(Parsed(packet.ToString()), Content(packet));
+}
+
 TEST(QVIniPlusParse, Headers) {
   struct Case {
     const char* text;
@@ -76,6 +120,10 @@ TEST(QVIniPlusParse, Headers) {
       {"[P]\r\n[a]x]\r\nk=1", {{"P", {}}, {"a]x", {{{"k", "1"}}}}}},
       {"[P]\r\nx[a]\r\nk=1", {{"P", {{}, {{"k", "1"}}}}}},
       {"[A]\r\nx=1\r\n[A]\r\ny=2\r\n", {{"A", {{{"y", "2"}}}}}},
+      {"[A]\r\nx=1\r\n[A]", {{"A", {}}}},
+      // A comment line is one wherever it stands, also as the only line between two headers.
+      {"[A]\r\n#k=1\r\n[B]", {{"A", {}}, {"B", {}}}},
+      {"[A]\r\n ;k=1", {{"A", {}}}},
       {"k=0\r\n[A]\r\nx=1", {{"A", {{{"x", "1"}}}}}},
       {"k=0\r\nno header", {}},
       {"", {}},

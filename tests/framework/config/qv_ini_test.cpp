@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "refused_name.h"
 #include "temp_folder.h"
 
 namespace {
@@ -35,7 +36,9 @@ TEST(QVIniParse, SectionsAndRecords) {
   const Case cases[] = {
       {"a=1\r\n[S]\r\nb=2", {{"S", {{"a", "1"}, {"b", "2"}}}}},
       {"[A]\r\n[B]\r\nx=1", {{"A", {}}, {"B", {{"x", "1"}}}}},
-      {"[A]\r\nx=1\r\n[B]", {{"A", {{"x", "1"}}}}},
+      // An empty section is kept wherever it stands (before, a last one was dropped).
+      {"[A]\r\nx=1\r\n[B]", {{"A", {{"x", "1"}}}, {"B", {}}}},
+      {"[A]\r\nx=1\r\n[A]", {{"A", {}}}},
       {"[]\r\nx=1\r\n[B]\r\ny=2", {{"B", {{"x", "1"}, {"y", "2"}}}}},
       {"[A]\r\nk=1\r\n[]\r\nx=1", {{"A", {{"k", "1"}}}}},
       {"[S]\r\n [A]\r\nx=1\r\n[A] \r\ny=2", {{"S", {{"x", "1"}, {"y", "2"}}}}},
@@ -79,6 +82,37 @@ TEST(QVIniText, SeparatorInsideAValueSplitsIt) {
   QVIni back;
   back.Parse(ini.ToString());
   EXPECT_EQ(Content(back), (Sections{{"S", {{"k", "a"}, {"m", "b"}}}}));
+}
+
+// Before, these were written as they stand and came back as comments, headers or other keys.
+TEST(QVIniText, NamesTheTextCannotCarryAreRefused) {
+  const RefusedEntry cases[] = {
+      {"S", ";k", "1", ";k"}, {"S", "#k", "1", "#k"},     {"S", "[k", "v]", "[k"},
+      {"S", "[", "]", "["},   {"S", "k=j", "1", "k=j"},   {"S", "a ;b", "1", "a ;b"},
+      {"S", " k", "1", " k"}, {"S", "k ", "1", "k "},     {"S", "k\nj", "1", "k\nj"},
+      {"", "k", "1", ""},     {"a\nb", "k", "1", "a\nb"},
+  };
+  for (const RefusedEntry& c : cases) {
+    QVIni ini;
+    ini[c.section][c.key] = c.value;
+    ExpectNameRefused([&] { ini.ToString(); }, c.refused);
+  }
+}
+
+TEST(QVIniText, OddNamesAndEmptySectionsRoundTrip) {
+  QVIni ini;
+  ini["S"]["[k"] = "v";
+  ini["S"][""] = "";
+  ini["S"]["\tk"] = "1";
+  ini["S"]["k\r"] = "2";
+  ini[" A "]["k"] = "1";
+  ini["[a]"]["k"] = "1";
+  ini["a\rb"]["k"] = "1";
+  ini["z"];  // the last section, empty
+  ini["B"];
+  QVIni back;
+  back.Parse(ini.ToString());
+  EXPECT_EQ(Content(back), Content(ini));
 }
 
 TEST(QVIniAccess, SectionsAndProperties) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "refused_name.h"
+
 namespace {
 
 using Record = TIniPlus::Record;
@@ -39,11 +41,56 @@ TEST(TIniPlusText, EmptyRecordAndSeparatorInValueDoNotSurvive) {
   EXPECT_EQ(Loaded(ini.ToStream())["S"], (Records{{{"b", "c"}, {"k", "a"}}}));
 }
 
+// Blanks survive except at the start of a line (a first field name with a leading blank is
+// refused).
 TEST(TIniPlusText, BlanksAroundNamesAndValues) {
   TIniPlus ini;
-  ini.PutProperty("S", Record{{" a", "x "}, {" b", "y "}}, 0);
-  EXPECT_EQ(ini.ToStream(), "[S]\r\n a=x  ; b=y  ;\r\n");
-  EXPECT_EQ(Loaded(ini.ToStream())["S"], (Records{{{"a", "x "}, {" b", "y "}}}));
+  ini.PutProperty("S", Record{{"", "0"}, {" b", "y "}, {"a ", " x "}}, 0);
+  EXPECT_EQ(ini.ToStream(), "[S]\r\n=0 ; b=y  ;a = x  ;\r\n");
+  EXPECT_EQ(Loaded(ini.ToStream())["S"], ini["S"]);
+}
+
+// Before, a section name holding a marker came back with a raw line break, and the other names
+// came back as comments, as other names or not at all.
+TEST(TIniPlusText, NamesTheTextCannotCarryAreRefused) {
+  struct Case {
+    std::string section;
+    Record record;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {"a" + kLf + "b", {{"k", "1"}}, "a" + kLf + "b"},
+      {"a" + kCr + "b", {{"k", "1"}}, "a" + kCr + "b"},
+      {"", {{"k", "1"}}, ""},
+      {"a\nb", {{"k", "1"}}, "a\nb"},
+      {"a\rb", {{"k", "1"}}, "a\rb"},
+      {"S", {{"#k", "1"}}, "#k"},
+      {"S", {{"a", "1"}, {";k", "1"}}, ";k"},
+      {"S", {{"k=j", "1"}}, "k=j"},
+      {"S", {{"a ;b", "1"}}, "a ;b"},
+      {"S", {{" k", "1"}}, " k"},
+      {"S", {{"k\nj", "1"}}, "k\nj"},
+      {"S", {{"k" + kLf, "1"}}, "k" + kLf},
+  };
+  for (const Case& c : cases) {
+    TIniPlus ini;
+    ini.PutProperty(c.section, c.record, 0);
+    ExpectNameRefused([&] { ini.ToStream(); }, c.refused);
+  }
+}
+
+TEST(TIniPlusText, OddNamesAndEmptySectionsRoundTrip) {
+  TIniPlus ini;
+  ini.PutProperty("S", Record{{"", "v"}, {" k", "1"}, {"k ", "2"}, {"[x", "y]"}}, 0);
+  ini.PutProperty(" A ", Record{{"k", "1"}}, 0);
+  ini.PutProperty("[a]", Record{{"k", "1"}}, 0);
+  ini.GetSectionSize("B");
+  ini.GetSectionSize("z");  // the last section, empty
+  for (const bool prepare : {false, true}) {
+    TIniPlus back = Loaded(ini.ToStream(), prepare);
+    EXPECT_EQ(back.ListSectionName(), ini.ListSectionName());
+    for (const std::string& name : ini.ListSectionName()) EXPECT_EQ(back[name], ini[name]) << name;
+  }
 }
 
 TEST(TIniPlusLoad, RecordsBeforeTheFirstHeaderJoinIt) {
@@ -65,12 +112,14 @@ TEST(TIniPlusLoad, HeadersWithoutRecords) {
   EXPECT_EQ(ini.ListSectionName(), (Names{"A", "B"}));
   EXPECT_EQ(ini.GetSectionSize("A"), 0);
   EXPECT_EQ(ini.GetSectionSize("B"), 1);
-  EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[B]\r\n").ListSectionName(), Names{"A"});
+  // Kept at the end as well (before, a last header without records was dropped).
+  EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[B]\r\n").ListSectionName(), (Names{"A", "B"}));
+  EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[B]").GetSectionSize("B"), 0);
 }
 
 TEST(TIniPlusLoad, RepeatedSectionName) {
   EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[A]\r\ny=2 ;\r\n")["A"], (Records{{{"y", "2"}}}));
-  EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[A]\r\n")["A"], (Records{{{"x", "1"}}}));
+  EXPECT_EQ(Loaded("[A]\r\nx=1 ;\r\n[A]\r\n")["A"], Records{});
 }
 
 TEST(TIniPlusLoad, HeaderLinesAreTrimmedNamesAreNot) {

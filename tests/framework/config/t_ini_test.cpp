@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "refused_name.h"
+
 namespace {
 
 using Entries = TIni::EntryList;
@@ -94,9 +96,32 @@ TEST(TIniText, RoundTripKeepsEntries) {
   ini.WriteProperty("S", "a", "1");
   ini.WriteProperty("S", "b", "x=y");
   ini.WriteProperty("R", "c", "");
+  // Names that merely look odd are carried.
+  ini.WriteProperty("S", "[k", "v");
+  ini.WriteProperty("S", "", "empty key");
+  ini.WriteProperty("S", "k;#", "1");
+  ini.WriteProperty("[a]", "k", "1");
+  ini.WriteProperty("a\rb", "k\r", "1");
   TIni back;
   back.LoadFromStream(ini.ToString());
   EXPECT_EQ(back.ToString(), ini.ToString());
+  EXPECT_EQ(back.GetSection("S"), ini.GetSection("S"));
+}
+
+// Before, these were written as they stand and came back as comments, headers, other names or
+// not at all.
+TEST(TIniText, NamesTheTextCannotCarryAreRefused) {
+  const RefusedEntry cases[] = {
+      {"S", ";k", "1", ";k"},     {"S", "#k", "1", "#k"},     {"S", "[k", "v]", "[k"},
+      {"S", "[k", "v] \r", "[k"}, {"S", "k=j", "1", "k=j"},   {"S", " k", "1", " k"},
+      {"S", "k ", "1", "k "},     {"S", "k\nj", "1", "k\nj"}, {"", "k", "1", ""},
+      {" S", "k", "1", " S"},     {"S ", "k", "1", "S "},     {"a\nb", "k", "1", "a\nb"},
+  };
+  for (const RefusedEntry& c : cases) {
+    TIni ini;
+    ini.WriteProperty(c.section, c.key, c.value);
+    ExpectNameRefused([&] { ini.ToString(); }, c.refused);
+  }
 }
 
 }  // namespace
