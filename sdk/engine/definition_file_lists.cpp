@@ -1,5 +1,7 @@
 #include "sdk/engine/definition_file_lists.h"
 
+#include <mutex>
+
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/system/t_local_file.h"
@@ -35,17 +37,37 @@ std::string DefinitionListPath(const char* file) {
   return PropDir() + kListedFileFolder + "\\" + file;
 }
 
+bool ListedKeyLocalPath(const std::string& key, std::string& path, std::string& error) {
+  return ListedFileLocalPath(PropDir(), std::string(kListedFileFolder) + "/" + key, path, error);
+}
+
+bool LoadDigestList(QVProperty& digests) {
+  std::string text;
+  if (g_QVCrypt == nullptr ||
+      !g_QVCrypt->LoadEncryptStream(DefinitionListPath(kDigestListFile), text))
+    return false;
+  digests.clear();
+  digests.FromString(text, "\n");
+  return true;
+}
+
+bool SaveDigestList(const QVProperty& digests) {
+  static std::mutex writer;
+  std::lock_guard<std::mutex> lock(writer);
+  return SaveEncryptedAtomically(DefinitionListPath(kDigestListFile),
+                                 digests.ToString("\n", false, true));
+}
+
 void LoadDefinitionFileLists() {
   const QVProperty listed =
       ReadList(DefinitionListPath(kDownloadListFile), "Read FILESTOBEDOWNLOADED.TXT failed!");
   QVProperty files;
-  const std::string propDir = PropDir();
   for (const auto& [rawKey, value] : listed) {
     const std::string key = StrUtil::Trim(rawKey);
     if (key.empty() || key[0] == '#') continue;
     std::string path;
     std::string error;
-    if (!ListedFileLocalPath(propDir, std::string(kListedFileFolder) + "/" + key, path, error)) {
+    if (!ListedKeyLocalPath(key, path, error)) {
       platform::LogWarning(error);
       continue;
     }
@@ -72,11 +94,7 @@ bool EnsureDefinitionFile(const std::string& name) {
   std::string error;
   if (!CreateListedFileFolders(PropDir(), path, error)) throw TException(error);
   if (!SaveEncryptedAtomically(path, content)) throw TException("Save " + path + " failed!");
-  const bool saved =
-      g_propDefinitionDigests.SetAndSave(name, DigestText(content), [](const QVProperty& table) {
-        return SaveEncryptedAtomically(DefinitionListPath(kDigestListFile),
-                                       table.ToString("\n", false, true));
-      });
+  const bool saved = g_propDefinitionDigests.SetAndSave(name, DigestText(content), SaveDigestList);
   if (!saved) throw TException("Save FILESSIGN.TXT failed");
   return true;
 }

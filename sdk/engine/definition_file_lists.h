@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "framework/types/qv_property.h"
+
 // Raises TException "Read FILESTOBEDOWNLOADED.TXT failed!" or "Read FILESSIGN.TXT failed!".
 void LoadDefinitionFileLists();
 
@@ -28,6 +30,13 @@ std::string GetDefinitionFilePath(const std::string& name);
 
 // The property folder's digest list and download list.
 std::string DefinitionListPath(const char* file);
+// The local path of a list key: the one rule by which the refresh stores a listed file and the
+// engine reads it (the property folder + "DCCFGFILE\" + the key with backslashes). False with
+// error when the key is unsafe.
+bool ListedKeyLocalPath(const std::string& key, std::string& path, std::string& error);
+// Reads and writes of the digest list; the writes are atomic and one at a time in the process.
+bool LoadDigestList(QVProperty& digests);
+bool SaveDigestList(const QVProperty& digests);
 inline constexpr char kDownloadListFile[] = "FILESTOBEDOWNLOADED.TXT";
 inline constexpr char kDigestListFile[] = "FILESSIGN.TXT";
 inline constexpr char kListedFileFolder[] = "DCCFGFILE";

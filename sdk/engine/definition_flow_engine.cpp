@@ -1,10 +1,7 @@
 #include "sdk/engine/definition_flow_engine.h"
 
-#include "sdk/definitions/definition_tables.h"
-#include "sdk/definitions/field_definition_files.h"
-#include "sdk/definitions/request_def_parser.h"
-#include "sdk/dispatch/error_catalogue.h"
 #include "sdk/engine/definition_file_lists.h"
+#include "sdk/engine/login_refresh.h"
 #include "sdk/engine/request_flow.h"
 
 bool DefinitionFlowEngine::EnsureDefinitionFile(const QVString& name) {
@@ -16,10 +13,4 @@ int DefinitionFlowEngine::RunRequestFlow(const QVString& name, QVIniPlus& reques
   return ::RunRequestFlow(environment_, name, request, response, error, outerRequest);
 }
 
-void DefinitionFlowEngine::ClearFlowCaches() {
-  RequestDefParser::ReleaseInstance();
-  g_propDefinitionFiles.Clear();
-  g_propDefinitionDigests.Clear();
-  ClearFieldDefinitionFiles();
-  ErrorCatalogue::Clear();
-}
+void DefinitionFlowEngine::ClearFlowCaches() { ::ClearFlowCaches(); }
