@@ -1,5 +1,8 @@
 #include "sdk/engine/listed_file_paths.h"
 
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/bindings/t_qv_crypt.h"
@@ -72,7 +75,9 @@ bool CreateListedFileFolders(const std::string& propDir, const std::string& loca
 bool SaveEncryptedAtomically(const std::string& path, const std::string& content) {
   if (g_QVCrypt == nullptr) return false;
   platform::FileSystem& fs = platform::DefaultFileSystem();
-  const std::string temporary = path + ".saving";
+  // A name of the writing thread's own, so that two threads saving one path never share it.
+  const std::string temporary =
+      path + ".saving" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
   if (!g_QVCrypt->SaveEncryptStream(temporary, content)) {
     (void)fs.DeleteFile(temporary);
     return false;

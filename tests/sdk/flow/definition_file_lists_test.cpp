@@ -69,7 +69,10 @@ TEST_F(DefinitionFileListsTest, AListedFileWithoutDigestIsFetchedOnceAndSigned) 
   EXPECT_EQ(Stored("DCCFGFILE/FILESSIGN.TXT"),
             "DCBATPAY=" + DigestText(BankFile("DCCFGFILE/DCBATPAY.XML")) +
                 "\nDCQRYTRS=" + DigestText(text));
-  EXPECT_FALSE(Exists("DCCFGFILE/FILESSIGN.TXT.saving"));
+  std::vector<platform::FolderEntry> entries;
+  ASSERT_TRUE(platform::DefaultFileSystem().ListFolder(propDir_ + "DCCFGFILE", &entries).ok());
+  for (const auto& entry : entries)
+    EXPECT_EQ(entry.name.find(".saving"), std::string::npos) << entry.name;  // no leftovers
 
   // A file deleted since is fetched again instead of failing every request.
   (void)platform::DefaultFileSystem().DeleteFile(propDir_ + "DCCFGFILE/SUB/DCQRYTRS.XML");
