@@ -4,13 +4,12 @@
 #include <string>
 
 #include "framework/bindings/t_qv_com.h"
-#include "sdk/hostcall/call_frequency.h"
-#include "sdk/hostcall/host_call_definitions.h"
 #include "framework/packets/request_field_check.h"
 #include "framework/packets/transform_registry.h"
-#include "qvplatform/log.h"
-#include "qvplatform/settings.h"
 #include "framework/types/t_exception.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/exchange_bound.h"
+#include "sdk/hostcall/host_call_definitions.h"
 
 namespace {
 
@@ -63,15 +62,16 @@ QVString ContinuedExchanges(int mode, const QVString& code, QVIniPlus& request, 
   const QVString refused = PrepareRequest(code, request);
   if (!refused.empty()) return refused;
   const QVStringVector sections = request.GetSectionNames();
-  const int64_t limit = HostCallExchangeLimit();
-  for (int64_t exchanges = 1;; ++exchanges) {
+  ExchangeBound bound(code);
+  for (;;) {
     QVIniPlus exchange;
     Com().Comm(mode, code, request, exchange);
     const bool more = AsksToContinue(exchange);
     if (more) RebuildRequest(request, sections, exchange);
     reply.Add(exchange);
     if (!more) break;
-    if (exchanges >= limit) return ExchangeLimitMessage(code, limit);
+    const QVString stop = bound.Continue();
+    if (!stop.empty()) return stop;
   }
   TransformResponsePacket(reply, HostCallDefinitions());
   return QVString();
@@ -123,10 +123,10 @@ struct PagingKeys {
 QVString PagedExchanges(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                         const PagingKeys& keys, bool keyBeforeEachPage) {
   const InterfaceDefinitions& definitions = HostCallDefinitions();
-  const int64_t limit = HostCallExchangeLimit();
+  ExchangeBound bound(code);
   QVString key;
   QVString secondKey;
-  for (int64_t pages = 1;; ++pages) {
+  for (;;) {
     if (keyBeforeEachPage) keys.Write(request, key, secondKey);
     const QVString sentKey = keys.Key(request);
     const QVString sentSecondKey = keys.SecondKey(request);
@@ -139,8 +139,9 @@ QVString PagedExchanges(const QVString& code, QVIniPlus& request, QVIniPlus& rep
     if (page.GetSectionSize(keys.section) <= 0 || keys.Key(page).empty()) return QVString();
     key = keys.Key(page);
     secondKey = keys.SecondKey(page);
-    if (key == sentKey && secondKey == sentSecondKey) return RepeatedKeyMessage(code);
-    if (pages >= limit) return ExchangeLimitMessage(code, limit);
+    // Both keys as one text, so that either of them changing counts as progress.
+    const QVString stop = bound.Continue(sentKey + '\0' + sentSecondKey, key + '\0' + secondKey);
+    if (!stop.empty()) return stop;
     if (!keyBeforeEachPage) keys.Write(request, key, secondKey);
   }
 }
@@ -168,23 +169,6 @@ QVString Paged(const QVString& code, QVIniPlus& request, QVIniPlus& reply, const
 }
 
 }  // namespace
-
-int64_t HostCallExchangeLimit() {
-  int64_t limit = 0;
-  if (platform::ReadSettingInt(kHostCallExchangeLimitSetting, &limit) && limit > 0) return limit;
-  platform::LogWarning("HostCallExchangeLimit is not a positive integer; using " +
-                       std::to_string(kDefaultHostCallExchangeLimit));
-  return kDefaultHostCallExchangeLimit;
-}
-
-QVString ExchangeLimitMessage(const QVString& code, int64_t limit) {
-  return "[EasyComm]The host asked for more than " + std::to_string(limit) + " exchanges of " +
-         code + ".";
-}
-
-QVString RepeatedKeyMessage(const QVString& code) {
-  return "[EasyComm]The host repeated the resume key of " + code + ".";
-}
 
 QVString EasyCommMode(int mode, const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                       bool check) {

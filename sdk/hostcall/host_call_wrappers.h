@@ -46,6 +46,7 @@
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_string.h"
+#include "sdk/hostcall/exchange_bound.h"
 
 // Host-call modes.
 inline constexpr int COMM_MODE_NORMAL = 2002;
@@ -55,14 +56,6 @@ inline constexpr int COMM_MODE_SWIFT_PACKAGE_TEXT = 2011;
 // The continuation signal of a reply.
 inline constexpr char kContinuationSection[] = "CLTDALCOD";
 inline constexpr char kContinuationField[] = "DALCOD";
-
-inline constexpr char kHostCallExchangeLimitSetting[] = "HostCallExchangeLimit";
-inline constexpr int64_t kDefaultHostCallExchangeLimit = 10000;
-
-// The bound in force: the setting when it is a positive integer, else the default.
-int64_t HostCallExchangeLimit();
-QVString ExchangeLimitMessage(const QVString& code, int64_t limit);
-QVString RepeatedKeyMessage(const QVString& code);
 
 QVString EasyComm(const QVString& code, QVIniPlus& request, QVIniPlus& reply, bool check);
 QVString EasyCommMode(int mode, const QVString& code, QVIniPlus& request, QVIniPlus& reply,

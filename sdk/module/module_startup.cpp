@@ -18,6 +18,9 @@
 #include "framework/types/t_exception.h"
 #include "qvplatform/ascii.h"
 #include "sdk/dispatch/business_registry.h"
+#include "sdk/dispatch/request_flow_engine.h"
+#include "sdk/engine/definition_flow_engine.h"
+#include "sdk/engine/store_environment.h"
 #include "sdk/hostcall/call_frequency.h"
 #include "sdk/hostcall/global_var.h"
 #include "sdk/module/api_text.h"
@@ -48,6 +51,10 @@ std::recursive_mutex& ModuleLock() {
 std::string g_appName = kDefaultAppName;
 // The value transforms' look-ups over g_SysProperty, installed while it exists.
 SysPropertyLookups* g_lookups = nullptr;
+// The request definition engine over the module's store and evaluator, installed while the
+// evaluator exists.
+StoreEngineEnvironment* g_engineEnvironment = nullptr;
+DefinitionFlowEngine* g_flowEngine = nullptr;
 std::atomic<bool> g_exemptIdentityNoted{false};
 std::atomic<bool> g_keptSessionNoted{false};
 
@@ -74,7 +81,13 @@ void Release(const CreatedObjects& created) {
   }
   if (created.sysInfo) Delete(g_SysInfo);
   if (created.globalVar) Delete(g_GlobalVar);
-  if (created.expression) Delete(g_QVExpression);
+  if (created.expression) {
+    if (g_flowEngine != nullptr) g_flowEngine->ClearFlowCaches();
+    SetRequestFlowEngine(nullptr);
+    Delete(g_flowEngine);
+    Delete(g_engineEnvironment);
+    Delete(g_QVExpression);
+  }
 }
 
 void* StoredHandle(const char* key) {
@@ -129,6 +142,9 @@ int StartCreating(const char* name, int length, char* message, CreatedObjects& c
     if (g_QVExpression == nullptr) {
       g_QVExpression = CreateExpressionEvaluator().release();
       created.expression = true;
+      g_engineEnvironment = new StoreEngineEnvironment(*g_QVExpression);
+      g_flowEngine = new DefinitionFlowEngine(*g_engineEnvironment);
+      SetRequestFlowEngine(g_flowEngine);
     }
     g_SysInfo->BaseInfo.SetAppName(appName);
     return 0;

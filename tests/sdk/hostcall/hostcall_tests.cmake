@@ -1,7 +1,7 @@
-# The host-call and dispatch tests script the QVCom double in a temporary installation that also
+# The host-call, dispatch and request-flow tests script the QVCom double in a temporary installation that also
 # holds gdm and the crypto library (tests/framework/bindings/qvcom_test_environment.h), with the
 # table-backed definitions and language layer of the framework's tests.
-foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_tests
+foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_tests sdk_flow_tests
                sdk_dispatch_concurrency_tests)
   if(TARGET ${_tests})
     add_dependencies(${_tests} gdm QVCrypt)
@@ -9,6 +9,7 @@ foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_te
     target_include_directories(${_tests} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../support
                                                  ${CMAKE_CURRENT_LIST_DIR}/../../framework)
     target_compile_definitions(${_tests} PRIVATE
+      QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       QV_GDM_MODULE="$<TARGET_FILE:gdm>"
       QV_QVCRYPT_MODULE="$<TARGET_FILE:QVCrypt>")
   endif()
