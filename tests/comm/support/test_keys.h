@@ -4,8 +4,10 @@
 
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <memory>
 #include <stdexcept>
@@ -83,6 +85,54 @@ inline std::string RsaDecrypt(EVP_PKEY* key, std::string_view data) {
   if (!ok) return {};
   out.resize(length);
   return out;
+}
+
+}  // namespace comm_test
+
+namespace comm_test {
+
+// A certificate for the TLS server on 127.0.0.1 (common name and IP subject alternative name),
+// self-signed, valid from `notBeforeSeconds` to `notAfterSeconds` around now; PEM.
+inline std::string LoopbackCertificatePem(EVP_PKEY* key, long notBeforeSeconds = -60,
+                                          long notAfterSeconds = 3600) {
+  X509* cert = X509_new();
+  X509_set_version(cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 2);
+  X509_gmtime_adj(X509_getm_notBefore(cert), notBeforeSeconds);
+  X509_gmtime_adj(X509_getm_notAfter(cert), notAfterSeconds);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509V3_CTX v3;
+  X509V3_set_ctx_nodb(&v3);
+  X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+                                   std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &v3, nid, value);
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+  }
+  X509_sign(cert, key, EVP_sha256());
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_X509(bio, cert);
+  X509_free(cert);
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio, &data);
+  std::string pem(data, length);
+  BIO_free(bio);
+  return pem;
+}
+
+inline std::string PrivateKeyPem(EVP_PKEY* key) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+  char* data = nullptr;
+  const long length = BIO_get_mem_data(bio, &data);
+  std::string pem(data, length);
+  BIO_free(bio);
+  return pem;
 }
 
 }  // namespace comm_test
