@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "comm/channel/frame_transport.h"
+#include "comm/crypto/cert_chain.h"
 #include "comm/crypto/session_cipher.h"
 
 namespace qvcom {
@@ -62,6 +63,10 @@ class CHostChannel {
   const CSessionCipher* Cipher() const { return cipher_.get(); }
   void SetCipher(std::unique_ptr<CSessionCipher> cipher) { cipher_ = std::move(cipher); }
 
+  // The host's certificate chain as the handshake received it (the host's own first); the
+  // connection set-up hands its ConcatDer() to the crypto library's trust check.
+  CCertChain& ServerChain() { return serverChain_; }
+
  private:
   std::string Post(const std::string& header, std::string_view payload);
   std::string PostSubPackage(const std::string& header, const std::string& packet);
@@ -73,6 +78,7 @@ class CHostChannel {
   uint32_t session_ = 0;
   int mode_ = kChannelModePlain;
   std::unique_ptr<CSessionCipher> cipher_;
+  CCertChain serverChain_;
 };
 
 }  // namespace qvcom

@@ -46,6 +46,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     // every wait on sent or received bytes. The channel's frames, the HttpRequest export, the
     // HttpCom export and the RequestUrl export.
     {"ChannelPostTimeoutMs", "60000"},
+    // The 17-character label of the channel's session-key expansion, which the bank's host uses
+    // too.
+    {"ChannelKeyExpansionLabel", "QVCom session key"},
     {"HttpRequestTimeoutMs", "60000"},
     {"HttpComTimeoutMs", "5000"},
     {"RequestUrlTimeoutMs", "5000"},
