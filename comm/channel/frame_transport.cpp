@@ -20,7 +20,8 @@ std::string HttpFrameTransport::Post(std::string_view frame) {
   arguments.port = address_.port;
   arguments.path = address_.servletPath;
   arguments.body = frame;
-  arguments.timeoutMs = TimeoutSetting(kChannelPostTimeoutSetting);
+  arguments.timeoutMs =
+      address_.timeoutMs > 0 ? address_.timeoutMs : TimeoutSetting(kChannelPostTimeoutSetting);
   std::string reply;
   const int result = HttpRequestEx(client_, arguments, &reply);
   if (result != kHttpSucceeded) {

@@ -26,6 +26,7 @@ struct ChannelAddress {
   std::string servletPath;
   std::string proxy;  // the proxy setting text in its clear form
   bool https = false;
+  int timeoutMs = 0;  // 0: the setting ChannelPostTimeoutMs
 };
 
 class HttpFrameTransport : public FrameTransport {
