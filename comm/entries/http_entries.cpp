@@ -1,52 +1,114 @@
-// Entries of the HTTP transport: HttpRequest (19), HttpCom (20), RequestUrl (33). The transport is
-// not part of this build: each entry refuses what it would refuse (result 2, nothing sent) and
-// answers everything else as a failed request whose reply text says that the transport is not
-// available yet.
+// Entries of the HTTP transport: HttpRequest (19), HttpCom (20), RequestUrl (33). Each call makes
+// its own HTTP client (the channel keeps one of its own, alive across its frames); a failure
+// with a reply text is written to the communication log with the host as its subject.
 #include <string>
 
 #include "comm/entries/entries.h"
 #include "comm/entries/entry_guard.h"
+#include "comm/log/comm_log.h"
 #include "comm/state/com_buffers.h"
 #include "comm/state/com_messages.h"
+#include "comm/transport/http_request_ex.h"
+#include "comm/transport/transport_settings.h"
 #include "qvcom/qvcom_ordinals.h"
+#include "qvplatform/installation.h"
 
 namespace qvcom::entries {
 namespace {
 
-bool IsVerb(int32_t verb) { return verb >= kQvComVerbPost && verb <= kQvComVerbUnlink; }
+void LogFailure(const std::string& host, const std::string& text) {
+  AppendCommLog(platform::InstallPath(), host, text, kCommLogError);
+}
 
-// A failed request: the reply (when there is a pointer for it) holds the failure text, its length
-// counting the zero byte as a failure text's does.
-int32_t FailedRequest(const std::string& text, char** reply, uint32_t* replyLength) {
-  return RunValueExport<int32_t>(kQvComHttpFailed, [&](ThreadGlobalData&) {
-    if (reply != nullptr) {
-      *reply = NewComBuffer(text);
-      if (replyLength != nullptr) *replyLength = static_cast<uint32_t>(text.size() + 1);
-    }
-    return kQvComHttpFailed;
-  });
+std::optional<std::string> Optional(const char* text) {
+  return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// Runs the request; the reply (body, or failure text counting its zero byte) goes to the
+// caller's pointers when given.
+int32_t Request(const HttpArguments& arguments, char** reply, uint32_t* replyLength) {
+  HttpClient client(BankRootsForHttps());
+  std::string text;
+  const int result = HttpRequestEx(client, arguments, &text, LogFailure);
+  if (result == kHttpInvalidArguments) return result;
+  if (reply != nullptr && (result == kHttpSucceeded || !text.empty())) {
+    *reply = NewComBuffer(text);
+    if (replyLength != nullptr)
+      *replyLength = static_cast<uint32_t>(text.size() + (result == kHttpSucceeded ? 0 : 1));
+  }
+  return result;
 }
 
 }  // namespace
 
-int32_t HttpRequest(int32_t, int32_t verb, const char*, const char* host, const char*, const char*,
-                    const char* data, int32_t length, char** reply, uint32_t* replyLength) {
-  if (!IsVerb(verb) || host == nullptr || length < 0 || (data == nullptr && length > 0)) {
+int32_t HttpRequest(int32_t https, int32_t verb, const char* proxy, const char* host,
+                    const char* port, const char* path, const char* data, int32_t length,
+                    char** reply, uint32_t* replyLength) {
+  if (host == nullptr || length < 0 || (data == nullptr && length > 0))
     return kQvComHttpInvalidArguments;
-  }
-  return FailedRequest(NotAvailableText("HttpRequest"), reply, replyLength);
-}
-
-int32_t HttpCom(int32_t, const char*, const char*, const char*, const char*, int32_t, char**,
-                uint32_t*, char* error) {
-  return RunFlagExport(error, NullErrorBuffer::kUseFallback, [](ThreadGlobalData&) -> bool {
-    throw TException(NotAvailableText("HttpCom"));
+  return RunValueExport<int32_t>(kQvComHttpFailed, [&](ThreadGlobalData&) {
+    HttpArguments arguments;
+    arguments.https = https != 0;
+    arguments.verb = verb;
+    arguments.proxy = Optional(proxy);
+    arguments.host = host;
+    arguments.port = Optional(port);
+    arguments.path = Optional(path);
+    arguments.body = std::string_view(data != nullptr ? data : "", length);
+    arguments.timeoutMs = TimeoutSetting(kHttpRequestTimeoutSetting);
+    return Request(arguments, reply, replyLength);
   });
 }
 
-int32_t RequestUrl(const char* url, const char*, char** reply) {
+int32_t HttpCom(int32_t verb, const char* proxy, const char* server, const char* path,
+                const char* data, int32_t length, char** reply, uint32_t* replyLength,
+                char* error) {
+  return RunFlagExport(error, NullErrorBuffer::kUseFallback, [&](ThreadGlobalData&) -> bool {
+    const auto address = server != nullptr ? SplitServerAddress(server) : std::nullopt;
+    int result = kHttpInvalidArguments;
+    std::string text;
+    const bool https = address && address->port == "443";
+    if (address && length >= 0 && (data != nullptr || length == 0)) {
+      HttpArguments arguments;
+      arguments.https = https;
+      arguments.verb = verb;
+      arguments.proxy = Optional(proxy);
+      arguments.host = address->host;
+      arguments.port = address->port;
+      arguments.path = Optional(path);
+      arguments.body = std::string_view(data != nullptr ? data : "", length);
+      arguments.timeoutMs = TimeoutSetting(kHttpComTimeoutSetting);
+      HttpClient client(BankRootsForHttps());
+      result = HttpRequestEx(client, arguments, &text, LogFailure);
+    }
+    if (result == kHttpSucceeded) {
+      if (reply == nullptr) throw TException(ComMessage(kHttpComNoReplyId));
+      *reply = NewComBuffer(text);
+      if (replyLength != nullptr) *replyLength = static_cast<uint32_t>(text.size());
+      return true;
+    }
+    std::string message = ComMessage(kHttpComFailedId);
+    if (reply != nullptr && !text.empty())
+      message += std::string(https ? ":isHttps:" : ":notHttps:") + ":" + text;
+    throw TException(message);
+  });
+}
+
+int32_t RequestUrl(const char* url, const char* proxy, char** reply) {
   if (url == nullptr) return kQvComHttpInvalidArguments;
-  return FailedRequest(NotAvailableText("RequestUrl"), reply, nullptr);
+  const auto parsed = ParseRequestUrl(url);
+  if (!parsed) return kQvComHttpInvalidArguments;
+  return RunValueExport<int32_t>(kQvComHttpFailed, [&](ThreadGlobalData&) {
+    HttpArguments arguments;
+    arguments.https = parsed->https;
+    arguments.verb = kHttpGet;
+    arguments.proxy = proxy != nullptr && *proxy != '\0' ? proxy : "PROXYAUTO";
+    arguments.host = parsed->host;
+    if (!parsed->port.empty()) arguments.port = parsed->port;
+    if (!parsed->path.empty()) arguments.path = parsed->path;
+    arguments.timeoutMs = TimeoutSetting(kRequestUrlTimeoutSetting);
+    return Request(arguments, reply, nullptr);
+  });
 }
 
 }  // namespace qvcom::entries

@@ -17,6 +17,8 @@ constexpr MessageRow kMessages[] = {
     {kNotCertificateLoginId, u8"非数字证书登录方式!"},
     {kFileNotOnServerId, u8"文件不存在."},
     {kNotAvailableId, u8"此版本尚未提供该功能:%1 ;"},
+    {kHttpComFailedId, u8"通讯故障(#12)"},
+    {kHttpComNoReplyId, u8"通讯故障(#13)"},
 };
 
 }  // namespace

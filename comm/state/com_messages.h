@@ -13,6 +13,8 @@ inline constexpr char kCryptoEntriesMissingId[] = "QVCM104";
 inline constexpr char kNotCertificateLoginId[] = "QVCM119";
 inline constexpr char kFileNotOnServerId[] = "QVCM135";
 inline constexpr char kNotAvailableId[] = "QVCM190";
+inline constexpr char kHttpComFailedId[] = "QVCM159";
+inline constexpr char kHttpComNoReplyId[] = "QVCM160";
 
 // Ids of the exports' "no channel" texts.
 inline constexpr char kNoChannelTestComId[] = "QVCM109";

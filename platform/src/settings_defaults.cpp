@@ -42,6 +42,16 @@ constexpr SettingDefault kSettingDefaults[] = {
     // host signals more, or pages of a keyed list. A host that never stops would otherwise hold
     // the user's session for ever.
     {"HostCallExchangeLimit", "10000"},
+    // Time-outs in milliseconds of QVCom's HTTP requests: each applies to the connection and to
+    // every wait on sent or received bytes. The channel's frames, the HttpRequest export, the
+    // HttpCom export and the RequestUrl export.
+    {"ChannelPostTimeoutMs", "60000"},
+    // The 17-character label of the channel's session-key expansion, which the bank's host uses
+    // too.
+    {"ChannelKeyExpansionLabel", "QVCom session key"},
+    {"HttpRequestTimeoutMs", "60000"},
+    {"HttpComTimeoutMs", "5000"},
+    {"RequestUrlTimeoutMs", "5000"},
 };
 
 }  // namespace

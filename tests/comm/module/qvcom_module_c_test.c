@@ -28,9 +28,6 @@
   "\xB5\xD8\xD6\xB7\xCA\xB1\xCA\xA7\xB0\xDC"
 /* "QVCM135 文件不存在." */
 #define FILE_NOT_ON_SERVER "QVCM135 \xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA."
-/* "QVCM190 此版本尚未提供该功能:%1 ;" */
-#define NOT_AVAILABLE \
-  "QVCM190 \xB4\xCB\xB0\xE6\xB1\xBE\xC9\xD0\xCE\xB4\xCC\xE1\xB9\xA9\xB8\xC3\xB9\xA6\xC4\xDC:%1 ;"
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
@@ -103,12 +100,21 @@ static void CheckBuffersAndSpeed(void) {
    * pointed to is neither written nor freed. */
   char mine[4] = "abc";
   char* reply = mine;
-  CHECK(ENTRY(QvComRequestUrlFn, kQvComOrdRequestUrl)("http://host/", NULL, &reply) ==
+  /* Nothing listens on port 1 of the loopback: the request fails with the transport's text. */
+  CHECK(ENTRY(QvComRequestUrlFn, kQvComOrdRequestUrl)("http://127.0.0.1:1/", "NONEPROXY", &reply) ==
         kQvComHttpFailed);
   CHECK(reply != mine);
   CHECK(strcmp(mine, "abc") == 0);
-  CHECK(reply != NULL && strncmp(reply, NOT_AVAILABLE, strlen(NOT_AVAILABLE)) == 0);
+  CHECK(reply != NULL && reply[0] != '\0');
   CHECK(freeBuffer(reply) == 0);
+
+  /* HttpCom names the failure and the road: plain HTTP on a port other than 443. */
+  char error[256] = "";
+  uint32_t replyLength = 0;
+  reply = NULL;
+  CHECK(ENTRY(QvComHttpComFn, kQvComOrdHttpCom)(1, "NONEPROXY", "127.0.0.1:1", "x", NULL, 0, &reply,
+                                                &replyLength, error) == 0);
+  CHECK(strncmp(error, "QVCM159 ", 8) == 0 && strstr(error, ":notHttps::") != NULL);
 
   /* Arguments that are refused leave the reply alone. */
   reply = mine;

@@ -7,13 +7,17 @@
 
 namespace comm_test {
 
-// The message of the Exception that call throws, or "(nothing thrown)".
+// The message of the Exception that call throws (GetMessage(), else what()), or
+// "(nothing thrown)".
 template <typename Exception = TException, typename Call>
 std::string ThrownText(Call call) {
   try {
     call();
   } catch (const Exception& e) {
-    return e.GetMessage();
+    if constexpr (requires { e.GetMessage(); })
+      return e.GetMessage();
+    else
+      return e.what();
   }
   return "(nothing thrown)";
 }

@@ -1,0 +1,56 @@
+#include "hostsim/session/host_handshake.h"
+
+#include "comm/crypto/crypto_primitives.h"
+
+namespace hostsim {
+namespace {
+
+constexpr size_t kRandomSize = 32;
+constexpr size_t kSealedPreMasterSize = 128;  // the host's 1024-bit key
+
+std::string ExchangeChain(RequestReader& request, HostState& state) {
+  request.Int32();  // the client's stored chain number: the host always sends its chain
+  state.clientRandom = request.Bytes(kRandomSize);
+  request.String();  // client information
+  state.cipher.reset();
+  state.serverRandom = qvcom::MakeTimedRandom(kRandomSize);
+  std::string signature = state.identity.Sign(state.serverRandom);
+  if (state.faults.badSignature) signature[7] ^= 0x5A;
+  const std::string& chain = state.identity.CertificateDer();
+  return ReplyWriter()
+      .Int32(0)
+      .Bytes(state.serverRandom)
+      .Bytes(signature)
+      .Int32(static_cast<uint32_t>(chain.size()))
+      .Bytes(chain)
+      .String(state.sessionProperties)
+      .Finish();
+}
+
+std::string ExchangeKey(RequestReader& request, HostState& state) {
+  const std::string keyData = request.Rest();
+  const std::string preMaster = state.identity.Decrypt(keyData.substr(0, kSealedPreMasterSize));
+  if (preMaster.size() != 46) return ReplyWriter().Bytes(std::string(26, '\x01')).Finish();
+  const std::string keyBlock =
+      qvcom::Prf(preMaster, state.keyExpansionLabel, state.clientRandom + state.serverRandom);
+  auto cipher = std::make_unique<qvcom::CSessionCipher>(
+      qvcom::CCipherKey(qvcom::kCipherModeRc5Cbc, keyBlock.substr(0, 16)));
+  const std::string check = cipher->Decrypt(keyData.substr(kSealedPreMasterSize));
+  const bool matches = check.size() == 16 && check.substr(8) == state.serverRandom.substr(0, 8);
+  const std::string proof = qvcom::MakeTimedRandom(8) + state.clientRandom.substr(0, 8);
+  const std::string answer = cipher->Encrypt(proof);
+  if (matches) {
+    state.cipher = std::move(cipher);
+    ++state.handshakes;
+  }
+  return ReplyWriter().Bytes(std::string{matches ? '\0' : '\x01', '\0'}).Bytes(answer).Finish();
+}
+
+}  // namespace
+
+void RegisterHandshake(HostState& state) {
+  state.transactions[4220] = ExchangeChain;
+  state.transactions[4221] = ExchangeKey;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,50 @@
+// What the simulated host remembers between requests: the handshake's values and session
+// cipher, the transfers of sub-packages and announced replies, the faults to inject and the
+// registry of transactions. One host serves one client session at a time; every request holds
+// the state's mutex.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "comm/crypto/session_cipher.h"
+#include "hostsim/frames/host_packets.h"
+#include "hostsim/keys/host_identity.h"
+
+namespace hostsim {
+
+struct HostFaults {
+  int delayMs = 0;              // every POST waits this long before answering
+  bool badSignature = false;    // 4220's signature does not verify
+  bool damagedTrailer = false;  // reply packets carry a wrong trailer
+  bool shortFrames = false;     // reply frames are cut to 15 bytes
+  int announceAbove = -1;       // reply frames longer than this are announced (0xFD)
+  int announcedShortBy = 0;     // announced pieces add up to this many bytes fewer
+  bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
+};
+
+struct HostState;
+// A transaction: the request (its code already read) to the reply packet.
+using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
+
+struct HostState {
+  std::mutex mutex;
+  HostIdentity identity;
+  HostFaults faults;
+  std::map<int, Transaction> transactions;
+  std::string keyExpansionLabel;
+  std::string sessionProperties = "CIP=127.0.0.1 ;SNO=1";
+  uint32_t session = 0x5EED0001;
+  std::string clientRandom, serverRandom;
+  std::unique_ptr<qvcom::CSessionCipher> cipher;
+  int32_t nextTransfer = 1;
+  std::map<int32_t, std::string> inbound;   // sub-package transfers being assembled
+  std::map<int32_t, std::string> outbound;  // announced replies waiting to be fetched
+  int handshakes = 0;
+};
+
+}  // namespace hostsim
