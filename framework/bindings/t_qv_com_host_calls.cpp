@@ -1,7 +1,5 @@
 // TQVCom: the host calls with record text (Comm, CofaceCom, CommString, Com), the checks of a
 // request before it is sent, and the completion of a reply from the host field definitions.
-#include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -9,64 +7,42 @@
 #include "framework/bindings/record_text_checks.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/config_registry.h"
+#include "framework/config/field_definition_table.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/log/framework_log.h"
-#include "qvplatform/ascii.h"
-#include "qvplatform/file_system.h"
-#include "qvplatform/literal_text.h"
-#include "qvplatform/registry.h"
 #include "framework/system/t_local_file.h"
 #include "framework/text/host_text_checks.h"
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/ascii.h"
+#include "qvplatform/literal_text.h"
+#include "qvplatform/registry.h"
 
 namespace {
 
 constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QvSdk\\Options";
 constexpr char kDispAllField[] = "DispAllField";
 constexpr char kCommContext[] = "QVCom::Comm";
-constexpr const char* kDefinitionFiles[] = {"FLDDEF.INI", "SVRFLDDEF.INI"};
 constexpr char kUncheckedFieldPrefix[] = "PkgLen";
 
-// The host field-definition tables of the module, by file path (so FLDDEF.INI sorts before
-// SVRFLDDEF.INI), loaded once and kept for the life of the process.
-struct FieldDefinitionTables {
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<TIni>> tables;
-};
-
-FieldDefinitionTables& Tables() {
-  static FieldDefinitionTables* tables = new FieldDefinitionTables();  // never destroyed
-  return *tables;
-}
-
-// Loads the files that exist and are not loaded yet; the lock is held by the caller.
-void LoadTablesLocked(FieldDefinitionTables& tables) {
-  const std::string folder = TLocalFile().GetPropDir();
-  for (const char* file : kDefinitionFiles) {
-    const std::string path = folder + file;
-    if (tables.tables.count(path) != 0 || !platform::DefaultFileSystem().Exists(path)) continue;
-    auto table = std::make_unique<TIni>();
-    LoadFieldDefinitionFile(path, *table);
-    tables.tables.emplace(path, std::move(table));
-  }
-}
+// Loads the field-definition files of the property folder that exist and are not loaded yet into
+// the module's table, which the request engine reads too.
+void LoadTables() { g_mapFlddef.LoadFiles(TLocalFile().GetPropDir(), &LoadFieldDefinitionFile); }
 
 bool IsSkippedSection(const std::string& name) {
   if (name.find_first_not_of(' ') == std::string::npos) return true;
   return name.front() == '$' && name.back() == '$';
 }
 
-// The lock is held by the caller.
-void CompleteLocked(FieldDefinitionTables& tables, QVString& reply) {
+void Complete(const FieldDefinitionTable::Tables& tables, QVString& reply) {
   TIniPlus packet;
   packet.LoadStream(reply, false);
   for (const std::string& section : packet.ListSectionName()) {
     if (IsSkippedSection(section)) continue;
-    TIni* definition = nullptr;
-    for (auto& [path, table] : tables.tables) {
+    const TIni* definition = nullptr;
+    for (const auto& [path, table] : tables) {
       if (table->HasSection(section)) {
         definition = table.get();
         break;
@@ -147,12 +123,22 @@ void TQVCom::Comm(int32_t mode, const QVString& interfaceName, const QVString& r
 }
 
 void TQVCom::CompleteReply(QVString& reply) {
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  if (tables.tables.empty()) {
-    dispAllField_ = ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
+  FieldDefinitionTable::Tables tables = g_mapFlddef.Snapshot();
+  std::string dispAllField;
+  {
+    std::lock_guard<std::mutex> lock(optionLock_);
+    // The engine may have filled the shared table before this object's first call: the option
+    // is read then as well, not only while the table is empty.
+    if (tables.empty() || !dispAllFieldRead_) {
+      dispAllField_ =
+          ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
+      dispAllFieldRead_ = true;
+    }
+    dispAllField = dispAllField_;
+  }
+  if (tables.empty()) {
     try {
-      LoadTablesLocked(tables);
+      LoadTables();
     } catch (const TException& e) {
       // The host has already acted on the request: its reply must reach the caller.
       LogErrorTagged("field definitions unreadable (" + e.GetMessage() +
@@ -165,23 +151,20 @@ void TQVCom::CompleteReply(QVString& reply) {
                      kCommContext);
       return;
     }
+    tables = g_mapFlddef.Snapshot();
   }
-  if (platform::AsciiUpper(dispAllField_) != "TRUE") return;
-  CompleteLocked(tables, reply);
+  if (platform::AsciiUpper(dispAllField) != "TRUE") return;
+  Complete(tables, reply);
 }
 
 void TQVCom::AddNullFlddef(QVString& reply) {
   TraceFunction("AddNullFlddef");
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  CompleteLocked(tables, reply);
+  Complete(g_mapFlddef.Snapshot(), reply);
 }
 
 void TQVCom::InitFlddefData() {
   TraceFunction("InitFlddefData");
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  LoadTablesLocked(tables);
+  LoadTables();
 }
 
 void TQVCom::CofaceCom(int32_t mode, const QVString& interfaceName, const QVIniPlus& request,

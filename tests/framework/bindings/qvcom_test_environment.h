@@ -4,8 +4,8 @@
 // the enciphered field-definition files), the property folder is stored under
 // "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset.
 //
-// The binding's field-definition tables are process-wide and loaded once: under ctest every test
-// runs in a process of its own, so each test starts without tables.
+// The module's field-definition table (g_mapFlddef) is process-wide: the environment empties it
+// when it starts and when it ends, so each test starts without tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,14 +17,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "comm/qvcom_double_client.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "comm/qvcom_double_client.h"
+#include "framework/config/field_definition_table.h"
+#include "framework/system/t_local_file.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
-#include "framework/system/t_local_file.h"
 
 namespace qvtest {
 
@@ -52,10 +53,12 @@ class QvComTestEnvironment {
     TLocalFile().SetPropDir(propDir_);
     com_ = std::make_unique<QvComDouble>(QvComDouble::Loaded());
     com_->Reset();
+    g_mapFlddef.Clear();
   }
 
   // The modules stay loaded (the double keeps its state for the process; Reset clears it).
   ~QvComTestEnvironment() {
+    g_mapFlddef.Clear();
     delete g_QVCrypt;
     g_QVCrypt = nullptr;
     GDM::ReleaseInstanceForTesting();
