@@ -1,34 +1,17 @@
-// Splitting and joining key=value texts.
+// Splitting and joining key=value texts; the splitting is the framework codec's, without its
+// line-break markers.
 #include "comm/text/key_value_text.h"
+
+#include "framework/types/container_codec.h"
 
 namespace qvcom {
 
 std::vector<std::string> SplitString(std::string_view text, std::string_view separator) {
-  std::vector<std::string> pieces;
-  if (separator.empty()) {
-    pieces.emplace_back(text);
-    return pieces;
-  }
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    if (end == std::string_view::npos) break;
-    pieces.emplace_back(text.substr(start, end - start));
-    start = end + separator.size();
-  }
-  pieces.emplace_back(text.substr(start));
-  return pieces;
+  return CutText(text, separator);
 }
 
 TextMap ParseProperties(std::string_view text, std::string_view separator) {
-  TextMap map;
-  for (const std::string& piece : SplitString(text, separator)) {
-    if (piece.empty() || piece[0] == ';' || piece[0] == '#') continue;
-    const size_t equals = piece.find('=');
-    if (equals == std::string::npos) continue;
-    map[piece.substr(0, equals)] = piece.substr(equals + 1);
-  }
-  return map;
+  return ReadRawFields(text, separator);
 }
 
 std::string JoinProperties(const TextMap& map, std::string_view separator, bool trailing) {

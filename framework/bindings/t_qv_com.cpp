@@ -8,9 +8,9 @@
 
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/log/framework_log.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/log.h"
 #include "qvplatform/threads.h"
-#include "framework/types/t_exception.h"
 
 TQVCom* g_QVCom = nullptr;
 
@@ -64,7 +64,9 @@ void TQVCom::Init(void* hQVCom) {
     throw TException(kMissingEntryId);
   }
   mainThreadId_ = platform::CurrentThreadId();
+  std::lock_guard<std::mutex> lock(optionLock_);
   dispAllField_.clear();
+  dispAllFieldRead_ = false;
 }
 
 void TQVCom::InitThreadGlobalData() {

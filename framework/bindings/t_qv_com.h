@@ -10,18 +10,21 @@
 // files, data decoding), t_qv_com_certificates.cpp (certificate operations).
 //
 // Every library buffer is copied at once and handed back; no operation keeps a pointer into
-// library memory. The object owns neither the module nor the field-definition tables.
+// library memory. The object owns neither the module nor the field-definition tables: the reply
+// completion reads the module's one table g_mapFlddef (config/field_definition_table.h), which
+// the request engine reads and the login refresh empties as well.
 //
 // Threads: the entry points and the main thread id are written only by the constructor and
 // Init, before other threads use the object. The library keeps its state per thread, so a thread
 // other than the one that ran InitCom calls InitThreadGlobalData first. The speed is atomic; the
-// process-wide field-definition tables and the DispAllField value are guarded by one lock, held
-// while they are filled and read (never while calling the library).
+// field-definition table guards itself and a completion works on a snapshot of it; the
+// DispAllField value has a lock of its own (never held while calling the library).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,7 +93,8 @@ class TQVCom {
   // "$...$" or blank are left alone. The text is always rewritten in the TIniPlus form.
   void AddNullFlddef(QVString& reply);
   // Loads FLDDEF.INI and SVRFLDDEF.INI of the property folder (SYS:LOCALFILE:PROPDIR) that exist
-  // and are not loaded yet; TException (QVFR040 and the path) for a file that cannot be read.
+  // and are not loaded yet into g_mapFlddef; TException (QVFR040 and the path) for a file that
+  // cannot be read.
   static void InitFlddefData();
 
   // ---- Connection test, HTTP, server files, data decoding (t_qv_com_transfers.cpp) ----
@@ -176,8 +180,9 @@ class TQVCom {
   // Copies a reply (by its length, or up to its first zero byte) and hands it back.
   std::string TakeBuffer(char* buffer, size_t length);
   std::string TakeText(char* buffer);
-  // The core of Comm after the reply arrived: reads the option and the tables when none is
-  // loaded, then completes the reply when asked to. Failures of the tables are logged.
+  // The core of Comm after the reply arrived: reads the option when the table is empty or this
+  // object has not read it yet, loads the tables when none is loaded, then completes the reply
+  // when asked to. Failures of the tables are logged.
   void CompleteReply(QVString& reply);
   // The packet checks of the host calls.
   void CheckRequest(const QVIniPlus& request, bool characters);
@@ -189,8 +194,10 @@ class TQVCom {
   uint32_t mainThreadId_ = 0;
   std::atomic<int32_t> speed_{0};
   void* module_ = nullptr;
-  // The value of the option DispAllField, read with the tables (guarded by their lock).
+  // The value of the option DispAllField and whether this object has read it.
+  std::mutex optionLock_;
   std::string dispAllField_;
+  bool dispAllFieldRead_ = false;
 };
 
 // The module's process-wide binding: created at module start on the handle stored under

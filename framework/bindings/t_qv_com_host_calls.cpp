@@ -1,7 +1,5 @@
 // TQVCom: the host calls with record text (Comm, CofaceCom, CommString, Com), the checks of a
 // request before it is sent, and the completion of a reply from the host field definitions.
-#include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "framework/bindings/record_text_checks.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/config_registry.h"
+#include "framework/config/field_definition_table.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/config/store_keys.h"
 #include "framework/config/t_ini.h"
@@ -28,31 +27,12 @@ namespace {
 constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QvSdk\\Options";
 constexpr char kDispAllField[] = "DispAllField";
 constexpr char kCommContext[] = "QVCom::Comm";
-constexpr const char* kDefinitionFiles[] = {"FLDDEF.INI", "SVRFLDDEF.INI"};
 constexpr char kUncheckedFieldPrefix[] = "PkgLen";
 
-// The host field-definition tables of the module, by file path (so FLDDEF.INI sorts before
-// SVRFLDDEF.INI), loaded once and kept for the life of the process.
-struct FieldDefinitionTables {
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<TIni>> tables;
-};
-
-FieldDefinitionTables& Tables() {
-  static FieldDefinitionTables* tables = new FieldDefinitionTables();  // never destroyed
-  return *tables;
-}
-
-// Loads the files that exist and are not loaded yet; the lock is held by the caller.
-void LoadTablesLocked(FieldDefinitionTables& tables) {
-  const std::string folder = GDM::GetString(store_keys::kPropDir);  // the property folder
-  for (const char* file : kDefinitionFiles) {
-    const std::string path = folder + file;
-    if (tables.tables.count(path) != 0 || !platform::DefaultFileSystem().Exists(path)) continue;
-    auto table = std::make_unique<TIni>();
-    LoadFieldDefinitionFile(path, *table);
-    tables.tables.emplace(path, std::move(table));
-  }
+// Loads the field-definition files of the property folder that exist and are not loaded yet into
+// the module's table, which the request engine reads too.
+void LoadTables() {
+  g_mapFlddef.LoadFiles(GDM::GetString(store_keys::kPropDir), &LoadFieldDefinitionFile);
 }
 
 bool IsSkippedSection(const std::string& name) {
@@ -60,14 +40,13 @@ bool IsSkippedSection(const std::string& name) {
   return name.front() == '$' && name.back() == '$';
 }
 
-// The lock is held by the caller.
-void CompleteLocked(FieldDefinitionTables& tables, QVString& reply) {
+void Complete(const FieldDefinitionTable::Tables& tables, QVString& reply) {
   TIniPlus packet;
   packet.LoadStream(reply, false);
   for (const std::string& section : packet.ListSectionName()) {
     if (IsSkippedSection(section)) continue;
-    TIni* definition = nullptr;
-    for (auto& [path, table] : tables.tables) {
+    const TIni* definition = nullptr;
+    for (const auto& [path, table] : tables) {
       if (table->HasSection(section)) {
         definition = table.get();
         break;
@@ -148,12 +127,22 @@ void TQVCom::Comm(int32_t mode, const QVString& interfaceName, const QVString& r
 }
 
 void TQVCom::CompleteReply(QVString& reply) {
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  if (tables.tables.empty()) {
-    dispAllField_ = ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
+  FieldDefinitionTable::Tables tables = g_mapFlddef.Snapshot();
+  std::string dispAllField;
+  {
+    std::lock_guard<std::mutex> lock(optionLock_);
+    // The engine may have filled the shared table before this object's first call: the option
+    // is read then as well, not only while the table is empty.
+    if (tables.empty() || !dispAllFieldRead_) {
+      dispAllField_ =
+          ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
+      dispAllFieldRead_ = true;
+    }
+    dispAllField = dispAllField_;
+  }
+  if (tables.empty()) {
     try {
-      LoadTablesLocked(tables);
+      LoadTables();
     } catch (const TException& e) {
       // The host has already acted on the request: its reply must reach the caller.
       LogErrorTagged("field definitions unreadable (" + e.GetMessage() +
@@ -166,23 +155,20 @@ void TQVCom::CompleteReply(QVString& reply) {
                      kCommContext);
       return;
     }
+    tables = g_mapFlddef.Snapshot();
   }
-  if (platform::AsciiUpper(dispAllField_) != "TRUE") return;
-  CompleteLocked(tables, reply);
+  if (platform::AsciiUpper(dispAllField) != "TRUE") return;
+  Complete(tables, reply);
 }
 
 void TQVCom::AddNullFlddef(QVString& reply) {
   TraceFunction("AddNullFlddef");
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  CompleteLocked(tables, reply);
+  Complete(g_mapFlddef.Snapshot(), reply);
 }
 
 void TQVCom::InitFlddefData() {
   TraceFunction("InitFlddefData");
-  FieldDefinitionTables& tables = Tables();
-  std::lock_guard<std::mutex> lock(tables.mutex);
-  LoadTablesLocked(tables);
+  LoadTables();
 }
 
 void TQVCom::CofaceCom(int32_t mode, const QVString& interfaceName, const QVIniPlus& request,

@@ -168,10 +168,17 @@ void TIni::WriteProperty(const std::string& section, const StringMap& entries) {
   AddProperty(section, entries);
 }
 
-TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) {
+TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) const {
   StringMap map;
-  for (const auto& [key, value] : sections_[section]) map[key] = value;
+  if (const EntryList* entries = Find(section)) {
+    for (const auto& [key, value] : *entries) map[key] = value;
+  }
   return map;
+}
+
+TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) {
+  sections_[section];  // inserted when absent
+  return std::as_const(*this).GetSectionAsProperty(section);
 }
 
 TIni::EntryList TIni::GetSection(const std::string& section) { return sections_[section]; }

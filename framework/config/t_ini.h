@@ -45,6 +45,8 @@ class TIni {
   bool ContainsKey(const std::string& section, const std::string& key) const;
   std::string GetKey(const std::string& section, const std::string& value) const;
   bool HasSection(const std::string& section) const;  // exists and holds at least one entry
+  // The section's pairs (a repeated key: last value); an absent section gives an empty map.
+  StringMap GetSectionAsProperty(const std::string& section) const;
   std::vector<std::string> ListSection() const;
   int GetSize() const;
   // The name at position index in name order: an index of 0 or less gives the first name, an
@@ -63,7 +65,7 @@ class TIni {
   void ReplaceSection(const std::string& section, EntryList entries);
 
   // Accessors that insert an absent section empty (it then shows in ListSection and ToString).
-  StringMap GetSectionAsProperty(const std::string& section);  // a repeated key: last value
+  StringMap GetSectionAsProperty(const std::string& section);
   EntryList GetSection(const std::string& section);
   std::vector<std::string> ListKey(const std::string& section);
 

@@ -11,22 +11,6 @@ namespace {
 constexpr int kFirstChunk = 5120;
 constexpr int kStepChunk = 3072;
 
-// Appends the pieces of text between separators to pieces, unrestored. An empty separator does
-// not split.
-void CutPieces(const std::string& text, const std::string& separator, CodecStringList& pieces) {
-  if (separator.empty()) {
-    pieces.push_back(text);
-    return;
-  }
-  size_t pos = 0;
-  for (size_t found = text.find(separator, pos); found != std::string::npos;
-       found = text.find(separator, pos)) {
-    pieces.push_back(text.substr(pos, found - pos));
-    pos = found + separator.size();
-  }
-  pieces.push_back(text.substr(pos));
-}
-
 }  // namespace
 
 std::string VectorToString(const CodecStringList& items, const std::string& separator,
@@ -73,32 +57,49 @@ void SplitLines(const std::string& text, CodecStringList& lines) {
   lines.push_back(text.substr(start));
 }
 
-void StringToVector(const std::string& text, const std::string& separator, CodecStringList& items) {
+CodecStringList CutText(std::string_view text, std::string_view separator) {
   CodecStringList pieces;
-  CutPieces(text, separator, pieces);
+  if (separator.empty()) {
+    pieces.emplace_back(text);
+    return pieces;
+  }
+  size_t pos = 0;
+  for (size_t found = text.find(separator, pos); found != std::string_view::npos;
+       found = text.find(separator, pos)) {
+    pieces.emplace_back(text.substr(pos, found - pos));
+    pos = found + separator.size();
+  }
+  pieces.emplace_back(text.substr(pos));
+  return pieces;
+}
+
+CodecRecord ReadRawFields(std::string_view text, std::string_view separator) {
+  CodecRecord fields;
+  for (const std::string& piece : CutText(text, separator)) {
+    if (piece.empty() || piece[0] == ';' || piece[0] == '#') continue;
+    const size_t eq = piece.find('=');
+    if (eq == std::string::npos) continue;
+    fields[piece.substr(0, eq)] = piece.substr(eq + 1);
+  }
+  return fields;
+}
+
+void StringToVector(const std::string& text, const std::string& separator, CodecStringList& items) {
+  CodecStringList pieces = CutText(text, separator);
   for (std::string& piece : pieces) piece = RestoreLineBreaks(piece);
   items = std::move(pieces);
 }
 
 void StringToMap(const std::string& text, CodecRecord& record, const std::string& separator) {
-  CodecStringList pieces;
-  CutPieces(text, separator, pieces);
-  CodecRecord fields;
-  for (const std::string& piece : pieces) {
-    if (piece.empty() || piece[0] == ';' || piece[0] == '#') continue;
-    const size_t eq = piece.find('=');
-    if (eq == std::string::npos) continue;
-    fields[piece.substr(0, eq)] = RestoreLineBreaks(piece.substr(eq + 1));
-  }
+  CodecRecord fields = ReadRawFields(text, separator);
+  for (auto& [key, value] : fields) value = RestoreLineBreaks(value);
   record = std::move(fields);
 }
 
 void StringToVecMap(const std::string& text, CodecRecordList& records,
                     const std::string& fieldSeparator, const std::string& recordSeparator) {
-  CodecStringList pieces;
-  CutPieces(text, recordSeparator, pieces);
   CodecRecordList read;
-  for (const std::string& piece : pieces) {
+  for (const std::string& piece : CutText(text, recordSeparator)) {
     if (piece.empty()) continue;
     CodecRecord record;
     StringToMap(piece, record, fieldSeparator);

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using CodecStringList = std::vector<std::string>;
@@ -40,13 +41,19 @@ std::string VecMapToString(const CodecRecordList& records, const std::string& fi
 // none. An empty text appends nothing. Markers are not restored.
 void SplitLines(const std::string& text, CodecStringList& lines);
 
-// items becomes the pieces of text between separators, each restored; n separators give n + 1
-// pieces, empty ones included, and the empty text gives one empty piece.
+// The pieces of text between separators, unrestored; n separators give n + 1 pieces, empty ones
+// included, and the empty text gives one empty piece.
+CodecStringList CutText(std::string_view text, std::string_view separator);
+
+// The fields of text: pieces as CutText; a piece that is empty, begins with ";" or "#", or holds
+// no "=" is skipped; otherwise the key is the bytes before the first "=" and the value the bytes
+// after it, untrimmed and unrestored; a later key overwrites an earlier one.
+CodecRecord ReadRawFields(std::string_view text, std::string_view separator);
+
+// items becomes the pieces of CutText, each restored.
 void StringToVector(const std::string& text, const std::string& separator, CodecStringList& items);
 
-// record becomes the fields of text: pieces as StringToVector; a piece that is empty, begins with
-// ";" or "#", or holds no "=" is skipped; otherwise the key is the bytes before the first "=" and
-// the value the restored bytes after it, untrimmed; a later key overwrites an earlier one.
+// record becomes the fields of ReadRawFields, each value restored.
 void StringToMap(const std::string& text, CodecRecord& record, const std::string& separator);
 
 // records becomes one record per non-empty piece of text cut at recordSeparator, each read by

@@ -5,8 +5,8 @@
 // "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset. The framework's seams
 // are installed as the module's start installs them.
 //
-// The binding's field-definition tables are process-wide and loaded once: under ctest every test
-// runs in a process of its own, so each test starts without tables.
+// The module's field-definition table (g_mapFlddef) is process-wide: the environment empties it
+// when it starts and when it ends, so each test starts without tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/scoped_framework_seams.h"
+#include "framework/config/field_definition_table.h"
 #include "framework/system/t_local_file.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
@@ -54,10 +55,12 @@ class QvComTestEnvironment {
     TLocalFile().SetPropDir(propDir_);
     com_ = std::make_unique<QvComDouble>(QvComDouble::Loaded());
     com_->Reset();
+    g_mapFlddef.Clear();
   }
 
   // The modules stay loaded (the double keeps its state for the process; Reset clears it).
   ~QvComTestEnvironment() {
+    g_mapFlddef.Clear();
     delete g_QVCrypt;
     g_QVCrypt = nullptr;
     GDM::ReleaseInstanceForTesting();

@@ -116,6 +116,12 @@ TEST(ContainerCodecRead, StringToMap) {
   }
 }
 
+// The raw readers (the host library's key=value texts) leave the markers as they are.
+TEST(ContainerCodecRead, RawReadersKeepTheMarkers) {
+  EXPECT_EQ(CutText("a" + kCR + " ;b", " ;"), (CodecStringList{"a" + kCR, "b"}));
+  EXPECT_EQ(ReadRawFields("B=x" + kLF + " ;#C=1", " ;"), (CodecRecord{{"B", "x" + kLF}}));
+}
+
 TEST(ContainerCodecRead, StringToVecMap) {
   CodecRecordList records{{{"stale", "1"}}};
   StringToVecMap("A=1 ;B=2\r\n\r\n#comment=1\r\nC=3\r\n", records, " ;", "\r\n");

@@ -12,7 +12,8 @@
 #include "fake_engine_environment.h"
 #include "framework/config/t_ini.h"
 #include "framework/types/t_exception.h"
-#include "sdk/definitions/field_definition_files.h"
+#include "framework/config/field_definition_table.h"
+#include "framework/system/field_definition_files.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "framework/config/t_ini.h"
 #include "framework/types/base64.h"
 #include "qvplatform/file_system.h"
-#include "sdk/definitions/field_definition_files.h"
+#include "framework/config/field_definition_table.h"
+#include "framework/system/field_definition_files.h"
 #include "sdk/engine/definition_file_lists.h"
 
 namespace flow_test {

@@ -1,9 +1,4 @@
-#include "sdk/definitions/field_definition_files.h"
-
-#include "framework/files/file_utils.h"
-#include "framework/system/sys_info.h"
-#include "framework/system/t_sys_property.h"
-#include "framework/types/t_exception.h"
+#include "framework/config/field_definition_table.h"
 
 FieldDefinitionTable g_mapFlddef;
 
@@ -29,7 +24,7 @@ bool FieldDefinitionTable::Insert(const std::string& path, std::shared_ptr<const
 }
 
 void FieldDefinitionTable::Clear() {
-  Tables released;
+  Tables released;  // the last reference of a table may go here, outside the lock
   {
     std::lock_guard<std::mutex> lock(lock_);
     released.swap(tables_);
@@ -41,24 +36,14 @@ size_t FieldDefinitionTable::Size() const {
   return tables_.size();
 }
 
-void LoadFieldDefinitionFiles(FieldDefinitionTable& table, const std::string& propDir,
-                              const EncryptedIniLoader& load, platform::FileSystem& fileSystem) {
+void FieldDefinitionTable::LoadFiles(const std::string& propDir, const EncryptedIniLoader& load,
+                                     platform::FileSystem& fileSystem) {
+  std::lock_guard<std::mutex> loading(loadLock_);
   for (const char* name : kFieldDefinitionFiles) {
     const std::string path = propDir + name;
-    if (!IsFileExist(path, fileSystem) || table.Contains(path)) continue;
+    if (!fileSystem.Exists(path) || Contains(path)) continue;
     auto ini = std::make_shared<TIni>();
     load(path, *ini);
-    table.Insert(path, std::move(ini));
+    Insert(path, std::move(ini));
   }
 }
-
-void LoadFieldDefinitionFiles() {
-  if (g_SysInfo == nullptr || g_SysProperty == nullptr) {
-    throw TException("[LoadFieldDefinitionFiles] module not started.");
-  }
-  LoadFieldDefinitionFiles(
-      g_mapFlddef, g_SysInfo->LocalFile.GetPropDir(),
-      [](const std::string& path, TIni& ini) { g_SysProperty->LoadEncryptIni(path, ini); });
-}
-
-void ClearFieldDefinitionFiles() { g_mapFlddef.Clear(); }

@@ -1,6 +1,6 @@
 // The table of field-definition files: which files are loaded, in which order, once between two
 // clears, and what a file that cannot be read leaves behind.
-#include "sdk/definitions/field_definition_files.h"
+#include "framework/config/field_definition_table.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class FieldDefinitionFilesTest : public ::testing::Test {
+class FieldDefinitionTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = "/tmp/qvsdk-flddef-XXXXXX";
@@ -48,12 +48,12 @@ class FieldDefinitionFilesTest : public ::testing::Test {
   FieldDefinitionTable table_;
 };
 
-TEST_F(FieldDefinitionFilesTest, LoadsBothFilesInPathOrderOnceBetweenClears) {
+TEST_F(FieldDefinitionTableTest, LoadsBothFilesInPathOrderOnceBetweenClears) {
   WriteFile("FLDDEF.INI", "[DCPAYREQX]\r\nTRSAMT=Amount&5005\r\n");
   WriteFile("SVRFLDDEF.INI", "[NTPAYRSTZ]\r\nREQNBR=Number&5004\r\n");
-  LoadFieldDefinitionFiles(table_, propDir_, Loader());
-  ASSERT_EQ(loaded_, (std::vector<std::string>{propDir_ + "FLDDEF.INI",
-                                               propDir_ + "SVRFLDDEF.INI"}));
+  table_.LoadFiles(propDir_, Loader());
+  ASSERT_EQ(loaded_,
+            (std::vector<std::string>{propDir_ + "FLDDEF.INI", propDir_ + "SVRFLDDEF.INI"}));
   const FieldDefinitionTable::Tables tables = table_.Snapshot();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables.begin()->first, propDir_ + "FLDDEF.INI");
@@ -61,47 +61,36 @@ TEST_F(FieldDefinitionFilesTest, LoadsBothFilesInPathOrderOnceBetweenClears) {
   EXPECT_EQ(tables.rbegin()->second->GetProperty("NTPAYRSTZ", "REQNBR"), "Number&5004");
 
   // Loaded already: nothing is read again until the table is cleared.
-  LoadFieldDefinitionFiles(table_, propDir_, Loader());
+  table_.LoadFiles(propDir_, Loader());
   EXPECT_EQ(loaded_.size(), 2u);
   table_.Clear();
   // A snapshot taken before the clear keeps its tables.
   EXPECT_EQ(tables.begin()->second->GetProperty("DCPAYREQX", "TRSAMT"), "Amount&5005");
-  LoadFieldDefinitionFiles(table_, propDir_, Loader());
+  table_.LoadFiles(propDir_, Loader());
   EXPECT_EQ(loaded_.size(), 4u);
   EXPECT_EQ(table_.Size(), 2u);
 }
 
-TEST_F(FieldDefinitionFilesTest, AbsentFileIsSkippedSilently) {
+TEST_F(FieldDefinitionTableTest, AbsentFileIsSkippedSilently) {
   WriteFile("SVRFLDDEF.INI", "[A]\r\nB=C&5004\r\n");
-  LoadFieldDefinitionFiles(table_, propDir_, Loader());
+  table_.LoadFiles(propDir_, Loader());
   EXPECT_EQ(loaded_, std::vector<std::string>{propDir_ + "SVRFLDDEF.INI"});
   EXPECT_EQ(table_.Size(), 1u);
   EXPECT_TRUE(table_.Contains(propDir_ + "SVRFLDDEF.INI"));
 }
 
-TEST_F(FieldDefinitionFilesTest, UnreadableFileRaisesAndStopsTheLoad) {
+TEST_F(FieldDefinitionTableTest, UnreadableFileRaisesAndStopsTheLoad) {
   WriteFile("FLDDEF.INI", "[A]\r\nB=C&5004\r\n");
   WriteFile("SVRFLDDEF.INI", "[A]\r\nB=C&5004\r\n");
   failing_ = propDir_ + "FLDDEF.INI";
   try {
-    LoadFieldDefinitionFiles(table_, propDir_, Loader());
+    table_.LoadFiles(propDir_, Loader());
     FAIL() << "no exception";
   } catch (const TException& e) {
     EXPECT_EQ(e.GetMessage(), "QVFR040  ;" + failing_);
   }
   EXPECT_EQ(loaded_.size(), 1u);
   EXPECT_EQ(table_.Size(), 0u);
-}
-
-TEST(FieldDefinitionGlobalsTest, WithoutAStartedModuleTheLoadIsRefused) {
-  try {
-    LoadFieldDefinitionFiles();
-    FAIL() << "no exception";
-  } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "[LoadFieldDefinitionFiles] module not started.");
-  }
-  ClearFieldDefinitionFiles();
-  EXPECT_EQ(g_mapFlddef.Size(), 0u);
 }
 
 }  // namespace
