@@ -15,9 +15,9 @@
 
 #include <string>
 
-#include "qvplatform/registry.h"
 #include "framework/system/registry_helpers.h"
 #include "framework/types/qv_property.h"
+#include "qvplatform/registry.h"
 
 // With the file in force: false when the file cannot be read; otherwise every pair of the key's
 // section is set into values (pairs already there stay unless overwritten) and the result is
@@ -27,7 +27,8 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
 
 // One value. With the file in force: the value of the first pair of the section whose name
 // equals valueName ignoring ASCII letter case, or the empty text. Otherwise the value of that
-// exact name read from the registry key, or the empty text.
+// name (letter case ignored, as everywhere in the registry) read from the registry key, or the
+// empty text.
 std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
                                   const std::string& valueName);
 
