@@ -9,9 +9,9 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/config/t_ini.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/paths.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
@@ -95,6 +95,11 @@ std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& sub
     if (platform::AsciiEqualNoCase(entry.first, valueName)) return entry.second;
   }
   return std::string();
+}
+
+std::string ReadApplicationInstallPath(const std::string& appName) {
+  return ReadConfigRegistryKey(platform::kHKeyLocalMachine,
+                               "SOFTWARE\\ZRT\\" + appName + "\\Application", "InstallPath");
 }
 
 bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QVProperty& record) {

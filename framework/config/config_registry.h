@@ -39,5 +39,11 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QV
 bool ReadConfigMachineKey(const std::string& subkey, RegistryValueMap& values);
 bool ReadConfigMachineKey(const std::string& subkey, QVProperty& record);
 
+// The installation folder of an application as stored: the value InstallPath of
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<appName>\Application read as above, or the empty text. The
+// framework's one reader of it; only the store's loader, which runs before the store can name the
+// product family, reads the registry alone (GetInstallPath).
+std::string ReadApplicationInstallPath(const std::string& appName);
+
 // The file's name in the user's private temporary folder.
 inline constexpr char kTemporaryConfigFileName[] = "__Config.ini";
