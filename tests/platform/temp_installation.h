@@ -12,7 +12,7 @@ namespace platform_test {
 class TempInstallation {
  public:
   TempInstallation()
-      : installation_(qvtest::InstallationSpec()
+      : installation_(qvtest::InstallationPlan()
                           .With(qvtest::modules::kOrdinalTestModule)
                           .With(qvtest::modules::kPlainTestModule)
                           .Folders({"Plugin"})),

@@ -33,7 +33,7 @@ TEST(KeyStoreConcurrencyTest, SharedOpenedKeySignsWhileItIsReopened) {
   auto sign = reinterpret_cast<QvCryptSignFn>(proc(kQvCryptOrdSign));
   auto release = reinterpret_cast<QvCryptFreeBufferFn>(proc(kQvCryptOrdFreeBuffer));
 
-  qvtest::TestInstallation installation(qvtest::InstallationSpec().Named("qvcrypt-conc"));
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().Named("qvcrypt-conc"));
   const std::string& root = installation.root();
   platform::Registry& registry = installation.registry();
   const qvcrypt::KeyStore store(root + "key/");

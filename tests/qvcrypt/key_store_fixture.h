@@ -80,7 +80,7 @@ class KeyStoreFixture : public ::testing::Test {
 
   void SetUp() override {
     installation_ = std::make_unique<qvtest::TestInstallation>(
-        qvtest::InstallationSpec().Named("qvcrypt-keys").Folders({"SysData"}));
+        qvtest::InstallationPlan().Named("qvcrypt-keys").Folders({"SysData"}));
     root_ = installation_->root();
     std::ofstream(root_ + "pin") << kPin << "\n";
     std::ofstream(root_ + "wrong-pin") << "000000\n";

@@ -22,7 +22,7 @@ inline constexpr const char* kCryptDouble = qvtest::modules::kQvCryptDouble.rela
 class CommInstallation {
  public:
   CommInstallation()
-      : installation_(qvtest::InstallationSpec()
+      : installation_(qvtest::InstallationPlan()
                           .Named("qvcom-test")
                           .Folders({"SysData", "SysProp"})
                           .With(qvtest::modules::kQvCom)

@@ -29,7 +29,7 @@ namespace qvtest {
 class QvComTestEnvironment {
  public:
   QvComTestEnvironment()
-      : installation_(InstallationSpec()
+      : installation_(InstallationPlan()
                           .Named("qv_qvcom")
                           .Folders({"SysProp"})
                           .With(modules::kGdm)

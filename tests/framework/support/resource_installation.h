@@ -85,7 +85,7 @@ class Installation {
  private:
   Installation()
       : installation_(
-            qvtest::InstallationSpec().Named("qvresource-test").With(qvtest::modules::kGdm)) {
+            qvtest::InstallationPlan().Named("qvresource-test").With(qvtest::modules::kGdm)) {
     GDM::GetInstance();
     Restore();
   }

@@ -19,7 +19,7 @@ class BaseInstallation {
  public:
   enum class QVBaseKind { kWhole, kWithoutTraceLog, kNone };
 
-  explicit BaseInstallation(QVBaseKind kind = QVBaseKind::kWhole) : installation_(Spec(kind)) {}
+  explicit BaseInstallation(QVBaseKind kind = QVBaseKind::kWhole) : installation_(Plan(kind)) {}
   BaseInstallation(const BaseInstallation&) = delete;
   BaseInstallation& operator=(const BaseInstallation&) = delete;
 
@@ -34,18 +34,18 @@ class BaseInstallation {
   }
 
  private:
-  static InstallationSpec Spec(QVBaseKind kind) {
-    InstallationSpec spec;
-    spec.Named("qv_base")
+  static InstallationPlan Plan(QVBaseKind kind) {
+    InstallationPlan plan;
+    plan.Named("qv_base")
         .With(modules::kGdm)
         .With(modules::kQvCrypt)
         .With(modules::kQvComDouble)
         .With(modules::kEchoPlugin)
         .With(modules::kStorePlugin)
         .InstallPathValue();
-    if (kind == QVBaseKind::kWhole) spec.With(modules::kQvBaseDouble);
-    if (kind == QVBaseKind::kWithoutTraceLog) spec.With(modules::kQvBaseWithoutTraceLog);
-    return spec;
+    if (kind == QVBaseKind::kWhole) plan.With(modules::kQvBaseDouble);
+    if (kind == QVBaseKind::kWithoutTraceLog) plan.With(modules::kQvBaseWithoutTraceLog);
+    return plan;
   }
 
   TestInstallation installation_;

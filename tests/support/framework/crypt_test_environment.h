@@ -17,7 +17,7 @@ namespace qvtest {
 class CryptTestEnvironment {
  public:
   CryptTestEnvironment()
-      : installation_(InstallationSpec()
+      : installation_(InstallationPlan()
                           .Named("qvcrypt-test")
                           .With(modules::kQvCrypt)
                           .With(modules::kQvCryptDouble)

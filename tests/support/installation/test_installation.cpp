@@ -11,69 +11,69 @@
 namespace qvtest {
 namespace fs = std::filesystem;
 
-InstallationSpec& InstallationSpec::With(const InstalledFile& file) {
+InstallationPlan& InstallationPlan::With(const InstalledFile& file) {
   files_.push_back(file);
   return *this;
 }
 
-InstallationSpec& InstallationSpec::Folders(std::initializer_list<const char*> folders) {
+InstallationPlan& InstallationPlan::Folders(std::initializer_list<const char*> folders) {
   folders_.insert(folders_.end(), folders.begin(), folders.end());
   return *this;
 }
 
-InstallationSpec& InstallationSpec::SystemFolders() {
+InstallationPlan& InstallationPlan::SystemFolders() {
   folders_.insert(folders_.end(), std::begin(kSystemFolders), std::end(kSystemFolders));
   return *this;
 }
 
-InstallationSpec& InstallationSpec::FolderCopy(const std::string& builtFolder,
+InstallationPlan& InstallationPlan::FolderCopy(const std::string& builtFolder,
                                                const std::string& relative) {
   folderCopies_.emplace_back(builtFolder, relative);
   return *this;
 }
 
-InstallationSpec& InstallationSpec::Value(platform::RegRoot root, const std::string& key,
+InstallationPlan& InstallationPlan::Value(platform::RegRoot root, const std::string& key,
                                           const std::string& name, const std::string& text) {
   settings_.push_back({root, key, name, text});
   return *this;
 }
 
-InstallationSpec& InstallationSpec::ApplicationValue(const std::string& name,
+InstallationPlan& InstallationPlan::ApplicationValue(const std::string& name,
                                                      const std::string& text) {
   return Value(platform::kHKeyLocalMachine, kApplicationKey, name, text);
 }
 
-InstallationSpec& InstallationSpec::InstallPathValue() {
+InstallationPlan& InstallationPlan::InstallPathValue() {
   installPathValue_ = true;
   return *this;
 }
 
-InstallationSpec& InstallationSpec::RegistryThroughEnvironment() {
+InstallationPlan& InstallationPlan::RegistryThroughEnvironment() {
   throughEnvironment_ = true;
   installPathValue_ = true;
   return *this;
 }
 
-InstallationSpec& InstallationSpec::Named(const std::string& prefix) {
+InstallationPlan& InstallationPlan::Named(const std::string& prefix) {
   prefix_ = prefix;
   return *this;
 }
 
-TestInstallation::TestInstallation(const InstallationSpec& spec) {
-  std::string pattern = (fs::temp_directory_path() / (spec.prefix_ + "-XXXXXX")).string();
+TestInstallation::TestInstallation(const InstallationPlan& plan) {
+  std::string pattern = (fs::temp_directory_path() / (plan.prefix_ + "-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   root_ = fs::canonical(pattern).string() + "/";
   install_ = root_ + "inst/";
   fs::create_directories(install_ + "Bin");
-  for (const std::string& folder : spec.folders_) fs::create_directories(install_ + folder);
-  for (const InstalledFile& file : spec.files_) Install(file);
-  for (const auto& [built, relative] : spec.folderCopies_) CopyFolder(built, relative);
+  for (const std::string& folder : plan.folders_) fs::create_directories(install_ + folder);
+  for (const InstalledFile& file : plan.files_) Install(file);
+  for (const auto& [built, relative] : plan.folderCopies_) CopyFolder(built, relative);
   registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
-  for (const InstallationSpec::Setting& setting : spec.settings_) {
+  for (const InstallationPlan::Setting& setting : plan.settings_) {
     SetValue(setting.root, setting.key, setting.name, setting.text);
   }
-  if (spec.installPathValue_) SetApplicationValue("InstallPath", install_);
-  if (spec.throughEnvironment_) {
+  if (plan.installPathValue_) SetApplicationValue("InstallPath", install_);
+  if (plan.throughEnvironment_) {
     ::setenv("QVSDK_REGISTRY_DIR", (root_ + "reg").c_str(), 1);
     return;
   }

@@ -4,8 +4,8 @@
 // process's (the installation folder through platform::SetInstallPathForTesting, the registry
 // through platform::SetProcessRegistry) while the object lives, and removed with it.
 //
-// A test names what it needs in an InstallationSpec, e.g.
-//   TestInstallation installation(InstallationSpec()
+// A test names what it needs in an InstallationPlan, e.g.
+//   TestInstallation installation(InstallationPlan()
 //                                     .With(modules::kGdm)
 //                                     .With(modules::kQvCrypt)
 //                                     .Folders({"SysData"})
@@ -31,30 +31,30 @@ inline constexpr const char* kSystemFolders[] = {
 // The application key of the installation's values under HKEY_LOCAL_MACHINE.
 inline constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
 
-class InstallationSpec {
+class InstallationPlan {
  public:
   // A built file copied to its place under the installation folder (its folder is made).
-  InstallationSpec& With(const InstalledFile& file);
+  InstallationPlan& With(const InstalledFile& file);
   // Folders under the installation folder (Bin is always made).
-  InstallationSpec& Folders(std::initializer_list<const char*> folders);
+  InstallationPlan& Folders(std::initializer_list<const char*> folders);
   // Every folder of kSystemFolders.
-  InstallationSpec& SystemFolders();
+  InstallationPlan& SystemFolders();
   // Every file of a built folder copied into a folder of the installation (files ending in
   // ".tmp" are left out).
-  InstallationSpec& FolderCopy(const std::string& builtFolder, const std::string& relative);
+  InstallationPlan& FolderCopy(const std::string& builtFolder, const std::string& relative);
   // A text value written into the installation's registry.
-  InstallationSpec& Value(platform::RegRoot root, const std::string& key, const std::string& name,
+  InstallationPlan& Value(platform::RegRoot root, const std::string& key, const std::string& name,
                           const std::string& text);
   // A text value under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Application.
-  InstallationSpec& ApplicationValue(const std::string& name, const std::string& text);
+  InstallationPlan& ApplicationValue(const std::string& name, const std::string& text);
   // The value InstallPath under the application key naming the installation folder.
-  InstallationSpec& InstallPathValue();
+  InstallationPlan& InstallPathValue();
   // The registry and the installation as a program finds them outside the tests: the registry is
   // not installed in the process, QVSDK_REGISTRY_DIR names its folder instead, and the
   // installation folder is not hooked but read from the value InstallPath, which is written.
-  InstallationSpec& RegistryThroughEnvironment();
+  InstallationPlan& RegistryThroughEnvironment();
   // The scratch folder's name starts with this (default "qv-test").
-  InstallationSpec& Named(const std::string& prefix);
+  InstallationPlan& Named(const std::string& prefix);
 
  private:
   friend class TestInstallation;
@@ -75,7 +75,7 @@ class InstallationSpec {
 
 class TestInstallation {
  public:
-  explicit TestInstallation(const InstallationSpec& spec = InstallationSpec());
+  explicit TestInstallation(const InstallationPlan& plan = InstallationPlan());
   ~TestInstallation();
   TestInstallation(const TestInstallation&) = delete;
   TestInstallation& operator=(const TestInstallation&) = delete;

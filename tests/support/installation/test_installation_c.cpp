@@ -16,13 +16,13 @@ std::unique_ptr<qvtest::TestInstallation> g_installation;
 extern "C" const char* QvTestCreateInstallation(const char* prefix, const char* const* folders,
                                                 const char* const* files) {
   try {
-    qvtest::InstallationSpec spec;
-    spec.Named(prefix).RegistryThroughEnvironment();
-    for (; folders != nullptr && *folders != nullptr; ++folders) spec.Folders({*folders});
+    qvtest::InstallationPlan plan;
+    plan.Named(prefix).RegistryThroughEnvironment();
+    for (; folders != nullptr && *folders != nullptr; ++folders) plan.Folders({*folders});
     for (; files != nullptr && files[0] != nullptr && files[1] != nullptr; files += 2) {
-      spec.With({files[0], files[1]});
+      plan.With({files[0], files[1]});
     }
-    g_installation = std::make_unique<qvtest::TestInstallation>(spec);
+    g_installation = std::make_unique<qvtest::TestInstallation>(plan);
     const std::string run = g_installation->root() + "run";
     std::filesystem::create_directories(run);
     ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);

@@ -25,10 +25,10 @@ inline constexpr const char* kMissingDouble = qvtest::modules::kGdmMissingDouble
 inline constexpr const char* kOptionalDouble = qvtest::modules::kGdmOptionalDouble.relative;
 
 // The one test installation with the store's files; withStore false leaves libgdm.so out of Bin.
-inline qvtest::InstallationSpec GdmInstallationSpec(bool withStore = true) {
-  qvtest::InstallationSpec spec;
-  if (withStore) spec.With(qvtest::modules::kGdm);
-  return spec.Named("qv_gdm")
+inline qvtest::InstallationPlan GdmInstallationPlan(bool withStore = true) {
+  qvtest::InstallationPlan plan;
+  if (withStore) plan.With(qvtest::modules::kGdm);
+  return plan.Named("qv_gdm")
       .With(qvtest::modules::kEchoPlugin)
       .With(qvtest::modules::kStorePlugin)
       .With(qvtest::modules::kGdmMissingDouble)
@@ -38,7 +38,7 @@ inline qvtest::InstallationSpec GdmInstallationSpec(bool withStore = true) {
 class GdmInstallation {
  public:
   explicit GdmInstallation(bool withStore = true)
-      : installation_(GdmInstallationSpec(withStore)),
+      : installation_(GdmInstallationPlan(withStore)),
         root_(std::filesystem::path(installation_.root()).parent_path()),
         install_(std::filesystem::path(installation_.install()).parent_path()) {}
   GdmInstallation(const GdmInstallation&) = delete;
