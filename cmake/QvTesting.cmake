@@ -2,7 +2,8 @@
 #
 # Builds the tests of a folder (the current one unless DIR names another): every *_test.cpp goes into <name>_tests, every
 # *_concurrency_test.cpp into <name>_concurrency_tests, labelled `concurrency`, which the
-# ThreadSanitizer build also runs. Test sources are found by pattern so that adding a test
+# ThreadSanitizer build also runs. Every program links test_installation (the temporary
+# installation and the built modules' paths, tests/support/installation/). Test sources are found by pattern so that adding a test
 # file needs no edit here.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -30,7 +31,8 @@ endfunction()
 
 function(_qv_test_exe exe sources support link label)
   add_executable(${exe} ${sources} ${support})
-  target_link_libraries(${exe} PRIVATE ${link} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${exe} PRIVATE ${link} test_installation GTest::gmock GTest::gtest_main
+                                       Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   if(label)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})

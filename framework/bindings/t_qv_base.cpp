@@ -3,16 +3,15 @@
 #include <array>
 
 #include "framework/config/config_registry.h"
-#include "qvplatform/paths.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/paths.h"
 
 namespace {
 
 constexpr char kRegistryFailedText[] = "SDK0000 Read register failed!";
 constexpr char kLoadFailedText[] = "SDK0001 Load QVBase.dll failed!";
 constexpr char kMissingExportText[] = "SDK0002 Get function address of QVBase failed!";
-constexpr char kInstallPathValue[] = "InstallPath";
 constexpr char kLibraryInInstallation[] = "bin\\QVBase.dll";
 
 // The zero-filled message buffer every call passes.
@@ -38,15 +37,10 @@ int StatusCall(Call call, std::string& error) {
 }  // namespace
 
 TQVBase::TQVBase(const std::string& appName) {
-  RegistryValueMap values;
-  const bool read = ReadConfigRegistryKey(platform::kHKeyLocalMachine,
-                                          "SOFTWARE\\ZRT\\" + appName + "\\Application", values);
-  const auto installPath = values.find(kInstallPathValue);
-  if (!read || installPath == values.end() || installPath->second.empty()) {
-    throw TException(kRegistryFailedText);
-  }
+  const std::string installPath = ReadApplicationInstallPath(appName);
+  if (installPath.empty()) throw TException(kRegistryFailedText);
   // A stored folder without its closing separator still names the installation.
-  module_ = platform::LoadModule(platform::JoinPath(installPath->second, kLibraryInInstallation));
+  module_ = platform::LoadModule(platform::JoinPath(installPath, kLibraryInInstallation));
   if (module_ == nullptr) throw TException(kLoadFailedText);
 
   std::array<void*, std::size(qvbase::kExportNames)> entries{};

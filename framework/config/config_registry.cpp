@@ -98,6 +98,11 @@ std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& sub
   return std::string();
 }
 
+std::string ReadApplicationInstallPath(const std::string& appName) {
+  return ReadConfigRegistryKey(platform::kHKeyLocalMachine,
+                               "SOFTWARE\\ZRT\\" + appName + "\\Application", "InstallPath");
+}
+
 bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QVProperty& record) {
   RegistryValueMap values;
   const bool result = ReadConfigRegistryKey(root, subkey, values);

@@ -28,7 +28,8 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
 
 // One value. With the file in force: the value of the first pair of the section whose name
 // equals valueName ignoring ASCII letter case, or the empty text. Otherwise the value of that
-// exact name read from the registry key, or the empty text.
+// name (letter case ignored, as everywhere in the registry) read from the registry key, or the
+// empty text.
 std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
                                   const std::string& valueName);
 
@@ -38,6 +39,12 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QV
 // The same under HKEY_LOCAL_MACHINE.
 bool ReadConfigMachineKey(const std::string& subkey, RegistryValueMap& values);
 bool ReadConfigMachineKey(const std::string& subkey, QVProperty& record);
+
+// The installation folder of an application as stored: the value InstallPath of
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<appName>\Application read as above, or the empty text. The
+// framework's one reader of it; only the store's loader, which runs before the store can name the
+// product family, reads the registry alone (GetInstallPath).
+std::string ReadApplicationInstallPath(const std::string& appName);
 
 // The file's name in the user's private temporary folder.
 inline constexpr char kTemporaryConfigFileName[] = "__Config.ini";

@@ -8,11 +8,22 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "framework/types/qv_property.h"
+#include "qvplatform/ascii.h"
 #include "qvplatform/registry.h"
 
-using RegistryValueMap = std::map<std::string, std::string>;
+// Orders registry value names as the registry compares them: ignoring ASCII letter case.
+struct RegistryNameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return platform::AsciiCompareNoCase(a, b) < 0;
+  }
+};
+
+// A key's values by name; a look-up finds a value whatever the letter case of the name asked.
+using RegistryValueMap = std::map<std::string, std::string, RegistryNameLess>;
 
 // True when the key could be opened and every value was read. After the key opened, values is
 // emptied and then holds every value of the key, whole whatever its length: text values up to

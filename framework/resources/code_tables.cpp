@@ -5,9 +5,10 @@
 #include <mutex>
 
 #include "framework/config/config_registry.h"
-#include "qvplatform/file_system.h"
 #include "framework/resources/resource_databases.h"
+#include "framework/system/t_base_info.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/file_system.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::unique_ptr<Tables> g_owned;  // guarded by g_loadMutex
 
 std::string InstallPath() {
   try {
-    return ReadConfigRegistryKey(platform::kHKeyLocalMachine, GetApplicationKey(), "InstallPath");
+    return ReadApplicationInstallPath(TBaseInfo().GetAppName());
   } catch (const TException&) {
     return std::string();  // no application name in the store: no installation known
   }

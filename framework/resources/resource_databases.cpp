@@ -19,7 +19,6 @@ constexpr const char* kDatabaseFiles[] = {kResourceDb, kResourceCli, kResourceSv
                                           kResourceFld};
 constexpr char kSysDataFolder[] = "SysData\\";
 constexpr char kSqliteLibrary[] = "Bin\\sqlite3.dll";
-constexpr char kInstallPathValue[] = "InstallPath";
 constexpr char kLanguageValue[] = "Language";
 constexpr char kCharsetFailedText[] = "Get current charset failed.";
 constexpr char kCharsetStatement[] = "select charset from languagenames where [name] = ?";
@@ -161,7 +160,7 @@ std::string GetApplicationKey() {
 }
 
 std::string GetResourceDataFolder() {
-  const std::string installPath = ApplicationValue(kInstallPathValue);
+  const std::string installPath = ReadApplicationInstallPath(TBaseInfo().GetAppName());
   return installPath.empty() ? std::string() : installPath + kSysDataFolder;
 }
 

@@ -46,12 +46,8 @@ class SubkeyValues {
   }
   // The value of that name (registry names compare ignoring ASCII letter case), else empty.
   std::string operator[](std::string_view name) const {
-    auto exact = values_.find(std::string(name));
-    if (exact != values_.end()) return exact->second;
-    for (const auto& [valueName, value] : values_) {
-      if (platform::AsciiEqualNoCase(valueName, name)) return value;
-    }
-    return std::string();
+    const auto found = values_.find(name);
+    return found != values_.end() ? found->second : std::string();
   }
 
  private:

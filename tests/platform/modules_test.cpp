@@ -1,7 +1,6 @@
 #include "qvplatform/modules.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qvplatform/installation.h"
 #include "temp_installation.h"
 
 namespace {

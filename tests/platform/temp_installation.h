@@ -1,39 +1,32 @@
-// A temporary installation for the module loader's tests: <scratch>/inst/ with Bin/ (holding
-// copies of the test modules) and Plugin/, set as the process's installation folder while it
-// lives.
+// The module loader's tests' installation: the one test installation with copies of the test
+// modules in Bin and an empty Plugin folder, set as the process's installation while it lives.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-#include "qvplatform/installation.h"
-#include "scratch_folder.h"
+#include "installation/test_installation.h"
 
 namespace platform_test {
 
 class TempInstallation {
  public:
   TempInstallation()
-      : root_(std::filesystem::canonical(scratch_.path())), install_(root_ / "inst") {
-    namespace fs = std::filesystem;
-    fs::create_directories(install_ / "Bin");
-    fs::create_directories(install_ / "Plugin");
-    fs::copy_file(QV_TEST_ORDINAL_MODULE, install_ / "Bin" / "libQvTestOrdinals.so");
-    fs::copy_file(QV_TEST_PLAIN_MODULE, install_ / "Bin" / "libQvTestPlain.so");
-    platform::SetInstallPathForTesting(install_.string());
-  }
-  ~TempInstallation() { platform::SetInstallPathForTesting(std::nullopt); }
-  TempInstallation(const TempInstallation&) = delete;
-  TempInstallation& operator=(const TempInstallation&) = delete;
+      : installation_(qvtest::InstallationPlan()
+                          .With(qvtest::modules::kOrdinalTestModule)
+                          .With(qvtest::modules::kPlainTestModule)
+                          .Folders({"Plugin"})),
+        root_(installation_.root()),
+        install_(std::filesystem::path(installation_.install()).parent_path()) {}
 
   // The scratch folder that holds the installation (canonical).
   const std::filesystem::path& root() const { return root_; }
   // The installation folder (canonical, without a closing "/").
   const std::filesystem::path& install() const { return install_; }
-  std::string BinFile(const std::string& file) const { return (install_ / "Bin" / file).string(); }
+  std::string BinFile(const std::string& file) const { return installation_.File("Bin/" + file); }
 
  private:
-  ScratchFolder scratch_;
+  qvtest::TestInstallation installation_;
   std::filesystem::path root_;
   std::filesystem::path install_;
 };

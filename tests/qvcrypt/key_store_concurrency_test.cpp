@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "certificate_maker.h"
+#include "installation/test_installation.h"
 #include "key_store.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
-#include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
@@ -33,13 +33,9 @@ TEST(KeyStoreConcurrencyTest, SharedOpenedKeySignsWhileItIsReopened) {
   auto sign = reinterpret_cast<QvCryptSignFn>(proc(kQvCryptOrdSign));
   auto release = reinterpret_cast<QvCryptFreeBufferFn>(proc(kQvCryptOrdFreeBuffer));
 
-  std::string pattern = "/tmp/qvcrypt-conc-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const std::string root = pattern + "/";
-  std::filesystem::create_directories(root + "inst");
-  platform::SetInstallPathForTesting(root + "inst/");
-  platform::FileRegistry registry(root + "reg");
-  platform::Registry* previous = platform::SetProcessRegistry(&registry);
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().Named("qvcrypt-conc"));
+  const std::string& root = installation.root();
+  platform::Registry& registry = installation.registry();
   const qvcrypt::KeyStore store(root + "key/");
   {
     qvcrypt::PkeyPtr key = qvcrypt::GenerateRsaKey(1024);
@@ -83,10 +79,6 @@ TEST(KeyStoreConcurrencyTest, SharedOpenedKeySignsWhileItIsReopened) {
   stop = true;
   for (std::thread& session : sessions) session.join();
   close();
-
-  platform::SetProcessRegistry(previous);
-  platform::SetInstallPathForTesting(std::nullopt);
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

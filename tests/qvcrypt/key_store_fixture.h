@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "installation/test_installation.h"
 #include "openssl_owners.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
-#include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
@@ -79,14 +79,9 @@ class KeyStoreFixture : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::string pattern = "/tmp/qvcrypt-keys-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-    std::filesystem::create_directories(root_ + "inst/Bin");
-    std::filesystem::create_directories(root_ + "inst/SysData");
-    platform::SetInstallPathForTesting(root_ + "inst/");
-    registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
-    previous_ = platform::SetProcessRegistry(registry_.get());
+    installation_ = std::make_unique<qvtest::TestInstallation>(
+        qvtest::InstallationPlan().Named("qvcrypt-keys").Folders({"SysData"}));
+    root_ = installation_->root();
     std::ofstream(root_ + "pin") << kPin << "\n";
     std::ofstream(root_ + "wrong-pin") << "000000\n";
     At<QvCryptLoginThreadInitFn>(kQvCryptOrdLoginThreadInit)("");
@@ -94,9 +89,7 @@ class KeyStoreFixture : public ::testing::Test {
 
   void TearDown() override {
     At<QvCryptFreeFseFn>(kQvCryptOrdFreeFse)();
-    platform::SetProcessRegistry(previous_);
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::filesystem::remove_all(root_);
+    installation_.reset();
   }
 
   template <typename Fn>
@@ -140,9 +133,10 @@ class KeyStoreFixture : public ::testing::Test {
   void Insert(const std::string& folder) { SetSetting("KeyStoreFolder", folder); }
 
   void SetSetting(const std::string& name, const std::string& value) {
-    ASSERT_EQ(registry_->SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
-                                  platform::RegValue::Sz(name, value)),
-              platform::RegStatus::kOk);
+    ASSERT_EQ(
+        installation_->registry().SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                                           platform::RegValue::Sz(name, value)),
+        platform::RegStatus::kOk);
   }
 
   int32_t InitFse(const char* pin, std::string* error = nullptr) {
@@ -209,9 +203,8 @@ class KeyStoreFixture : public ::testing::Test {
 
   static inline void* module_ = nullptr;
   static inline void* (*proc_)(unsigned) = nullptr;
+  std::unique_ptr<qvtest::TestInstallation> installation_;
   std::string root_;
-  std::unique_ptr<platform::FileRegistry> registry_;
-  platform::Registry* previous_ = nullptr;
 };
 
 }  // namespace qvcrypt_test

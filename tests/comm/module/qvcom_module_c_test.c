@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "c/c_test_checks.h"
+#include "installation/test_installation_c.h"
 #include "qvcom/qvcom_ordinals.h"
 
 /* "QVCM110 通讯信道尚未建立!" and its siblings. */
@@ -31,32 +32,15 @@
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
-static char g_root[256];
-
 static void BuildInstallation(char* modulePath, size_t size) {
-  char path[512];
-  snprintf(g_root, sizeof g_root, "/tmp/qvcom_c_XXXXXX");
-  if (mkdtemp(g_root) == NULL) Fatal("mkdtemp");
-  snprintf(path, sizeof path, "%s/inst", g_root);
-  MakeFolder(path);
-  snprintf(path, sizeof path, "%s/inst/Bin", g_root);
-  MakeFolder(path);
-  snprintf(modulePath, size, "%s/inst/Bin/libQVCom.so", g_root);
-  CopyFile(QV_QVCOM_MODULE, modulePath);
-  /* A registry and a temporary folder of the test's own. */
-  snprintf(path, sizeof path, "%s/registry", g_root);
-  MakeFolder(path);
-  setenv("QVSDK_REGISTRY_DIR", path, 1);
-  snprintf(path, sizeof path, "%s/run", g_root);
-  MakeFolder(path);
-  setenv("XDG_RUNTIME_DIR", path, 1);
+  static const char* const kFiles[] = {QV_QVCOM_MODULE, "Bin/libQVCom.so", NULL};
+  const char* install = QvTestCreateInstallation("qvcom_c", NULL, kFiles);
+  if ((size_t)snprintf(modulePath, size, "%sBin/libQVCom.so", install) >= size) {
+    Fatal("path too long");
+  }
 }
 
-static void RemoveInstallation(void) {
-  char command[400];
-  snprintf(command, sizeof command, "rm -rf '%s'", g_root);
-  if (system(command) != 0) fprintf(stderr, "could not remove %s\n", g_root);
-}
+static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 
 /* ---- The module's entries ------------------------------------------------------------------ */
 

@@ -1,4 +1,5 @@
-// The QVCom binding's tests: a temporary installation whose Bin holds libgdm.so, libQVCrypt.so
+// The QVCom binding's tests: the one test installation (installation/test_installation.h) whose
+// Bin holds libgdm.so, libQVCrypt.so
 // and the QVCom double as libQVCom.so, with a registry of its own; gdm is loaded through GDM (the
 // test's thread registered), the crypto binding g_QVCrypt is built on the real library (it reads
 // the enciphered field-definition files), the property folder is stored under
@@ -10,11 +11,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +24,8 @@
 #include "framework/config/field_definition_table.h"
 #include "framework/system/t_local_file.h"
 #include "qvplatform/installation.h"
+#include "framework/system/t_local_file.h"
+#include "installation/test_installation.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 
@@ -33,21 +33,14 @@ namespace qvtest {
 
 class QvComTestEnvironment {
  public:
-  QvComTestEnvironment() {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "qv_qvcom_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(pattern).string() + "/";
-    install_ = root_ + "inst/";
-    propDir_ = install_ + "SysProp/";
-    fs::create_directories(install_ + "Bin");
-    fs::create_directories(propDir_);
-    fs::copy_file(QV_GDM_MODULE, install_ + "Bin/libgdm.so");
-    fs::copy_file(QV_QVCRYPT_MODULE, install_ + "Bin/libQVCrypt.so");
-    fs::copy_file(QvComDouble::BuiltPath(), install_ + "Bin/libQVCom.so");
-    platform::SetInstallPathForTesting(install_);
-    registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
-    previousRegistry_ = platform::SetProcessRegistry(registry_.get());
+  QvComTestEnvironment()
+      : installation_(InstallationPlan()
+                          .Named("qv_qvcom")
+                          .Folders({"SysProp"})
+                          .With(modules::kGdm)
+                          .With(modules::kQvCrypt)
+                          .With(modules::kQvComDouble)),
+        propDir_(installation_.File("SysProp/")) {
     GDM::GetInstance();
     crypt_ = platform::LoadModule("QVCrypt.dll");
     if (crypt_ == nullptr) throw std::runtime_error(platform::LastModuleError().text);
@@ -64,11 +57,6 @@ class QvComTestEnvironment {
     delete g_QVCrypt;
     g_QVCrypt = nullptr;
     GDM::ReleaseInstanceForTesting();
-    platform::SetProcessRegistry(previousRegistry_);
-    registry_.reset();
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
   }
 
   QvComTestEnvironment(const QvComTestEnvironment&) = delete;
@@ -77,14 +65,12 @@ class QvComTestEnvironment {
   QvComDouble& com() { return *com_; }
   void* module() const { return com_->module(); }
   const std::string& propDir() const { return propDir_; }
-  platform::Registry& registry() { return *registry_; }
+  platform::Registry& registry() { return installation_.registry(); }
 
   // The option DispAllField under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Options.
   void SetDispAllField(const std::string& value) {
     const char* key = "SOFTWARE\\ZRT\\QvSdk\\Options";
-    registry_->CreateKey(platform::kHKeyLocalMachine, key);
-    registry_->SetValue(platform::kHKeyLocalMachine, key,
-                        platform::RegValue::Sz("DispAllField", value));
+    installation_.SetValue(platform::kHKeyLocalMachine, key, "DispAllField", value);
   }
 
   // A field-definition file of the property folder, enciphered as the system stores it.
@@ -95,11 +81,8 @@ class QvComTestEnvironment {
   }
 
  private:
-  std::string root_;
-  std::string install_;
+  TestInstallation installation_;
   std::string propDir_;
-  std::unique_ptr<platform::FileRegistry> registry_;
-  platform::Registry* previousRegistry_ = nullptr;
   platform::ModuleHandle crypt_ = nullptr;
   std::unique_ptr<QvComDouble> com_;
   ScopedFrameworkSeams seams_;

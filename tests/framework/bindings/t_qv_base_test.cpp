@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 
+#include "comm/qvcom_double_client.h"
+#include "framework/base_installation.h"
 #include "framework/bindings/gdm.h"
+#include "framework/config/registry_helpers.h"
+#include "framework/types/t_exception.h"
 #include "gdm/gdm_ordinals.h"
 #include "qvcom/qvcom_ordinals.h"
-#include "framework/base_installation.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 

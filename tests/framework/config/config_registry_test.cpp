@@ -72,8 +72,25 @@ TEST_F(ConfigRegistryTest, WithoutTheProductFamilysNameTheRegistryIsRead) {
   RegistryValueMap values;
   EXPECT_TRUE(ReadConfigMachineKey(kSubkey, values));
   EXPECT_EQ(values["InstallPath"], "/from/registry/");
-  // The registry form matches the name exactly.
-  EXPECT_EQ(ReadConfigRegistryKey(platform::kHKeyLocalMachine, kSubkey, "installpath"), "");
+}
+
+// Registry value names compare ignoring ASCII letter case, in the registry and in the file alike,
+// whether one value is read or the whole key is looked up afterwards.
+TEST_F(ConfigRegistryTest, ValueNamesIgnoreLetterCase) {
+  for (const char* appName : {"QvSdk", "QuayView"}) {
+    SCOPED_TRACE(appName);
+    GDM::SetString("SYS:BASE:APPNAM", appName);
+    WriteConfig("[80000002\\SOFTWARE\\ZRT\\QvSdk\\Application]\r\nInstallPath=/from/registry/\r\n");
+    for (const char* name : {"installpath", "INSTALLPATH", "InstallPath"}) {
+      EXPECT_EQ(ReadConfigRegistryKey(platform::kHKeyLocalMachine, kSubkey, name),
+                "/from/registry/");
+      RegistryValueMap values;
+      EXPECT_TRUE(ReadConfigMachineKey(kSubkey, values));
+      const auto found = values.find(name);
+      ASSERT_NE(found, values.end());
+      EXPECT_EQ(found->second, "/from/registry/");
+    }
+  }
 }
 
 TEST_F(ConfigRegistryTest, TheFileServesTheFamilysApplication) {

@@ -1,15 +1,15 @@
-// A temporary installation for the tests of the resource databases and the system information:
-// <scratch>/inst/ with Bin/libgdm.so, and SysData/ holding copies of the databases and tables the
-// build made; a scratch registry with InstallPath and Language under the application key; gdm
-// loaded from it, with "SYS:BASE:APPNAM" "QvSdk" and the root folder in the store, and the
-// framework's seams installed as the module's start installs them.
+// The installation of the tests of the resource databases and the system information: the one
+// test installation (installation/test_installation.h) with Bin/libgdm.so, and SysData/ holding
+// copies of the databases and tables the build made; its registry with InstallPath and Language
+// under the application key; gdm loaded from it, with "SYS:BASE:APPNAM" "QvSdk" and the root
+// folder in the store, and the framework's seams installed as the
+// module's start installs them.
 //
 // One installation serves the whole test program (gdm stays loaded); Restore() gives each test
 // fresh copies, the default registry values and a reset resource layer.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -24,10 +24,11 @@
 #include "framework/types/t_exception.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
+#include "installation/test_installation.h"
 
 namespace resource_test {
 
-inline constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
+using qvtest::kApplicationKey;
 
 class Installation {
  public:
@@ -40,31 +41,26 @@ class Installation {
   static void Destroy() { instance_.reset(); }
 
   // The installation folder with a closing "/".
-  const std::string& root() const { return root_; }
-  std::string SysData(const std::string& file) const { return root_ + "SysData/" + file; }
+  const std::string& root() const { return installation_.install(); }
+  std::string SysData(const std::string& file) const { return root() + "SysData/" + file; }
+  // Copies one more built file into the installation.
+  void Install(const qvtest::InstalledFile& file) { installation_.Install(file); }
 
   // Fresh copies of the built files, InstallPath and Language "Simplified Chinese", the store's
   // application name and root folder, a reset resource layer and no loaded code tables.
   void Restore() {
-    namespace fs = std::filesystem;
-    fs::remove_all(root_ + "SysData");
-    fs::create_directories(root_ + "SysData");
-    for (const auto& entry : fs::directory_iterator(QV_SYSDATA_DIR)) {
-      if (entry.path().extension() == ".tmp") continue;
-      fs::copy_file(entry.path(), root_ + "SysData/" + entry.path().filename().string());
-    }
-    SetValue("InstallPath", root_);
+    std::filesystem::remove_all(SysData(""));
+    installation_.CopyFolder(QV_SYSDATA_DIR, "SysData");
+    SetValue("InstallPath", root());
     SetValue("Language", "Simplified Chinese");
     GDM::SetString("SYS:BASE:APPNAM", "QvSdk");
-    GDM::SetString("SYS:LOCALFILE:ROOTDIR", root_);
+    GDM::SetString("SYS:LOCALFILE:ROOTDIR", root());
     ResetResourceDatabases();
     UnloadCodeConversionTablesForTesting();
   }
 
   void SetValue(const std::string& name, const std::string& value) {
-    platform::RegKey key;
-    platform::RegKey::Create(platform::kHKeyLocalMachine, kApplicationKey, &key, *registry_);
-    key.WriteString(name, value);
+    installation_.SetApplicationValue(name, value);
   }
 
   // Runs one statement on a database file of SysData; every parameter is bound as text from code
@@ -91,17 +87,9 @@ class Installation {
   }
 
  private:
-  Installation() {
-    namespace fs = std::filesystem;
-    std::string pattern = "/tmp/qvresource-test-XXXXXX";
-    scratch_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    scratch_ = fs::canonical(scratch_).string();
-    root_ = scratch_ + "/inst/";
-    fs::create_directories(root_ + "Bin");
-    fs::copy_file(QV_GDM_MODULE, root_ + "Bin/libgdm.so");
-    platform::SetInstallPathForTesting(root_);
-    registry_ = new platform::FileRegistry(scratch_ + "/registry");
-    previousRegistry_ = platform::SetProcessRegistry(registry_);
+  Installation()
+      : installation_(
+            qvtest::InstallationPlan().Named("qvresource-test").With(qvtest::modules::kGdm)) {
     GDM::GetInstance();
     Restore();
   }
@@ -109,17 +97,9 @@ class Installation {
   ~Installation() {
     ResetResourceDatabases();
     GDM::ReleaseInstanceForTesting();
-    platform::SetProcessRegistry(previousRegistry_);
-    delete registry_;
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
   }
 
-  std::string scratch_;
-  std::string root_;
-  platform::FileRegistry* registry_ = nullptr;
-  platform::Registry* previousRegistry_ = nullptr;
+  qvtest::TestInstallation installation_;
   qvtest::ScopedFrameworkSeams seams_;
   static inline std::unique_ptr<Installation> instance_;
 };

@@ -53,8 +53,7 @@ class SystemInstallation {
 
  private:
   SystemInstallation() : install_(resource_test::Installation::Get()) {
-    std::filesystem::copy_file(QV_QVCRYPT_MODULE, install_.root() + "Bin/libQVCrypt.so",
-                               std::filesystem::copy_options::overwrite_existing);
+    install_.Install(qvtest::modules::kQvCrypt);
     platform::ModuleHandle module = platform::LoadModule("QVCrypt.dll");
     if (module == nullptr) throw std::runtime_error(platform::LastModuleError().text);
     // Kept for the whole program, as a module keeps its binding until it is unloaded.

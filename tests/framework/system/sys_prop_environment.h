@@ -23,9 +23,9 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/language_layer.h"
+#include "framework/resources/resource_databases.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/modules.h"
-#include "framework/resources/resource_databases.h"
 #include "support/resource_installation.h"
 
 namespace sys_prop_test {
@@ -89,11 +89,9 @@ class Environment {
  private:
   Environment() : install_(resource_test::Installation::Get()) {
     namespace fs = std::filesystem;
-    fs::copy_file(QV_QVCRYPT_MODULE, root() + "Bin/libQVCrypt.so",
-                  fs::copy_options::overwrite_existing);
+    install_.Install(qvtest::modules::kQvCrypt);
+    install_.Install({QV_SYSPROP_FIXTURES "/QVCrypt.key", "Bin/QVCrypt.key"});
     const std::string keyFile = root() + "Bin/QVCrypt.key";
-    fs::copy_file(std::string(QV_SYSPROP_FIXTURES) + "/QVCrypt.key", keyFile,
-                  fs::copy_options::overwrite_existing);
     fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
     platform::ModuleHandle module = platform::LoadModule("QVCrypt.dll");
     if (module == nullptr) throw std::runtime_error(platform::LastModuleError().text);

@@ -4,13 +4,9 @@
 foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_tests sdk_flow_tests
                sdk_dispatch_concurrency_tests)
   if(TARGET ${_tests})
-    add_dependencies(${_tests} gdm QVCrypt)
     target_link_libraries(${_tests} PRIVATE qvcom_double_support)
     target_include_directories(${_tests} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../support
                                                  ${CMAKE_CURRENT_LIST_DIR}/../../framework)
-    target_compile_definitions(${_tests} PRIVATE
-      QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      QV_GDM_MODULE="$<TARGET_FILE:gdm>"
-      QV_QVCRYPT_MODULE="$<TARGET_FILE:QVCrypt>")
+    target_compile_definitions(${_tests} PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
 endforeach()

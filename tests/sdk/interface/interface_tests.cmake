@@ -24,19 +24,11 @@ qv_add_qvsdk_module(qv_test_qvsdk_echo
 add_executable(sdk_interface_c_test ${_qv_iface_dir}/qvsdk_c_interface_test.c)
 set_target_properties(sdk_interface_c_test PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-target_link_libraries(sdk_interface_c_test PRIVATE qvsdk_api qvcom_double_control
+target_link_libraries(sdk_interface_c_test PRIVATE qvsdk_api qvcom_double_control test_installation
                                                    Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(sdk_interface_c_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-add_dependencies(sdk_interface_c_test qv_test_qvsdk_echo gdm QVCrypt qv_test_qvcom_double
-                 qv_test_qvbase_double_whole resource_data sdk_interface_test_data)
-target_compile_definitions(sdk_interface_c_test PRIVATE
-  QV_QVSDK_MODULE="$<TARGET_FILE:qv_test_qvsdk_echo>"
-  QV_GDM_MODULE="$<TARGET_FILE:gdm>"
-  QV_QVCRYPT_MODULE="$<TARGET_FILE:QVCrypt>"
-  QV_QVCOM_DOUBLE="$<TARGET_FILE:qv_test_qvcom_double>"
-  QV_QVBASE_DOUBLE="$<TARGET_FILE:qv_test_qvbase_double_whole>"
-  QV_SYSDATA_DIR="${QV_SYSDATA_DIR}"
-  QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
+add_dependencies(sdk_interface_c_test sdk_interface_test_data)
+target_compile_definitions(sdk_interface_c_test PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
 add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
 add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
 set_tests_properties(sdk_interface_c_concurrency_test PROPERTIES LABELS concurrency)

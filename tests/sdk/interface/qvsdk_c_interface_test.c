@@ -17,76 +17,38 @@
 #include <unistd.h>
 
 #include "c/c_test_checks.h"
+#include "installation/test_installation_c.h"
 #include "qvcom_double_control.h"
 #include "qvsdk/qvsdk.h"
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
-static char g_root[256];
-static char g_install[320];
+static const char* g_install;
 
 static void JoinPath(char* out, size_t size, const char* folder, const char* name) {
   if ((size_t)snprintf(out, size, "%s%s", folder, name) >= size) Fatal("path too long");
 }
 
-static void WriteText(const char* path, const char* text) {
-  FILE* out = fopen(path, "wb");
-  if (out == NULL) Fatal(path);
-  fputs(text, out);
-  if (fclose(out) != 0) Fatal(path);
-  chmod(path, 0600);
-}
-
 static void BuildInstallation(void) {
-  char path[512];
-  char text[1024];
-  snprintf(g_root, sizeof g_root, "/tmp/qvsdk_c_XXXXXX");
-  if (mkdtemp(g_root) == NULL) Fatal("mkdtemp");
-  snprintf(g_install, sizeof g_install, "%s/inst/", g_root);
-  MakeFolder(g_install);
-  static const char* const kFolders[] = {"Bin", "SysData", "SysProp", "Temp", "Data", "Log"};
-  for (size_t i = 0; i < sizeof kFolders / sizeof kFolders[0]; ++i) {
-    JoinPath(path, sizeof path, g_install, kFolders[i]);
-    MakeFolder(path);
-  }
-  JoinPath(path, sizeof path, g_install, "Bin/libgdm.so");
-  CopyFile(QV_GDM_MODULE, path);
-  JoinPath(path, sizeof path, g_install, "Bin/libQVCrypt.so");
-  CopyFile(QV_QVCRYPT_MODULE, path);
-  JoinPath(path, sizeof path, g_install, "Bin/libQVCom.so");
-  CopyFile(QV_QVCOM_DOUBLE, path);
-  JoinPath(path, sizeof path, g_install, "Bin/libQVBase.so");
-  CopyFile(QV_QVBASE_DOUBLE, path);
-  static const char* const kDatabases[] = {"resource.db", "resource.cli", "resource.svr",
-                                           "resource.vcl"};
-  for (size_t i = 0; i < sizeof kDatabases / sizeof kDatabases[0]; ++i) {
-    char from[512];
-    snprintf(from, sizeof from, "%s/%s", QV_SYSDATA_DIR, kDatabases[i]);
-    snprintf(path, sizeof path, "%sSysData/%s", g_install, kDatabases[i]);
-    CopyFile(from, path);
-  }
-  JoinPath(path, sizeof path, g_install, "SysData/resource.fld");
-  CopyFile(QV_TEST_RESOURCE_FLD, path);
-
-  /* The registry: machine.reg names the installation; the user's temporary folder lies inside
-   * the test's folder too. */
-  snprintf(path, sizeof path, "%s/registry", g_root);
-  MakeFolder(path);
-  setenv("QVSDK_REGISTRY_DIR", path, 1);
-  snprintf(text, sizeof text, "[SOFTWARE\\ZRT\\QvSdk\\Application]\nInstallPath=sz:%s\n",
-           g_install);
-  snprintf(path, sizeof path, "%s/registry/machine.reg", g_root);
-  WriteText(path, text);
-  snprintf(path, sizeof path, "%s/run", g_root);
-  MakeFolder(path);
-  setenv("XDG_RUNTIME_DIR", path, 1);
+  static const char* const kFolders[] = {"SysData", "SysProp", "Temp", "Data", "Log", NULL};
+  /* Pairs: the built file and its place in the installation. */
+  /* clang-format off */
+  static const char* const kFiles[] = {
+      QV_GDM_MODULE,                  "Bin/libgdm.so",
+      QV_QVCRYPT_MODULE,              "Bin/libQVCrypt.so",
+      QV_QVCOM_DOUBLE,                "Bin/libQVCom.so",
+      QV_TEST_QVBASE_DOUBLE,          "Bin/libQVBase.so",
+      QV_SYSDATA_DIR "/resource.db",  "SysData/resource.db",
+      QV_SYSDATA_DIR "/resource.cli", "SysData/resource.cli",
+      QV_SYSDATA_DIR "/resource.svr", "SysData/resource.svr",
+      QV_SYSDATA_DIR "/resource.vcl", "SysData/resource.vcl",
+      QV_TEST_RESOURCE_FLD,           "SysData/resource.fld",
+      NULL};
+  /* clang-format on */
+  g_install = QvTestCreateInstallation("qvsdk_c", kFolders, kFiles);
 }
 
-static void RemoveInstallation(void) {
-  char command[400];
-  snprintf(command, sizeof command, "rm -rf '%s'", g_root);
-  if (system(command) != 0) fprintf(stderr, "could not remove %s\n", g_root);
-}
+static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 
 /* ---- The module's exports ------------------------------------------------------------------ */
 

@@ -1,7 +1,7 @@
 /* What the tests written in C share: checks that count their failures (each one reported on
- * standard error with its place) and the set-up helpers of a temporary installation, which end
- * the program with status 2 when the set-up itself fails. For single-file test programs: every
- * definition is static. */
+ * standard error with its place) and Fatal, which ends the program with status 2 when the set-up
+ * itself fails (the temporary installation is installation/test_installation_c.h). For single-file
+ * test programs: every definition is static. */
 #ifndef QV_TESTS_SUPPORT_C_C_TEST_CHECKS_H_
 #define QV_TESTS_SUPPORT_C_C_TEST_CHECKS_H_
 
@@ -46,24 +46,6 @@ static int g_failures = 0;
 static void Fatal(const char* what) {
   fprintf(stderr, "set-up failed: %s (%s)\n", what, strerror(errno));
   exit(2);
-}
-
-static void MakeFolder(const char* path) {
-  if (mkdir(path, 0700) != 0 && errno != EEXIST) Fatal(path);
-}
-
-static void CopyFile(const char* from, const char* to) {
-  FILE* in = fopen(from, "rb");
-  if (in == NULL) Fatal(from);
-  FILE* out = fopen(to, "wb");
-  if (out == NULL) Fatal(to);
-  char block[65536];
-  size_t count;
-  while ((count = fread(block, 1, sizeof block, in)) > 0) {
-    if (fwrite(block, 1, count, out) != count) Fatal(to);
-  }
-  fclose(in);
-  if (fclose(out) != 0) Fatal(to);
 }
 
 #endif /* QV_TESTS_SUPPORT_C_C_TEST_CHECKS_H_ */

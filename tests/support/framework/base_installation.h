@@ -1,78 +1,58 @@
-// A temporary installation for tests that start the modules through QVBase: <root>/inst/ with
-// Bin/ holding copies of libgdm.so, libQVCrypt.so, the QVCom double (libQVCom.so) and a QVBase
-// stand-in (libQVBase.so, whole or without its TraceLog export), and Plugin/ holding the store's
-// two test plug-ins as libEcho.so and libStoreBack.so. While it lives it is the process's
-// installation (platform::SetInstallPathForTesting) and a temporary registry holds its folder as
-// InstallPath under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Application.
-//
-// Needs the compile definitions of the framework bindings' tests (QV_GDM_MODULE,
-// QV_QVCRYPT_MODULE, QV_TEST_QVBASE_DOUBLE, QV_TEST_QVBASE_NO_TRACELOG, QV_TEST_ECHO_PLUGIN,
-// QV_TEST_STORE_PLUGIN) and the QVCom double's support library.
+// The one test installation (installation/test_installation.h) for tests that start the modules
+// through QVBase: Bin holding copies of libgdm.so, libQVCrypt.so, the QVCom double (libQVCom.so)
+// and a QVBase stand-in (libQVBase.so, whole or without its TraceLog export), and Plugin holding
+// the store's two test plug-ins as libEcho.so and libStoreBack.so; its registry holds the folder
+// as InstallPath under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Application.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "comm/qvcom_double_client.h"
 #include "framework/config/registry_helpers.h"
 #include "qvplatform/installation.h"
 #include "store/scoped_registry.h"
+#include "installation/test_installation.h"
+#include "qvplatform/registry.h"
 
 namespace qvtest {
 
 inline constexpr char kTestAppName[] = "QvSdk";
-inline constexpr char kTestAppKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
+inline constexpr const char* kTestAppKey = kApplicationKey;
 
 class BaseInstallation {
  public:
   enum class QVBaseKind { kWhole, kWithoutTraceLog, kNone };
 
-  explicit BaseInstallation(QVBaseKind kind = QVBaseKind::kWhole) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "qv_base_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(pattern).string() + "/";
-    install_ = root_ + "inst/";
-    fs::create_directories(install_ + "Bin");
-    fs::create_directories(install_ + "Plugin");
-    fs::copy_file(QV_GDM_MODULE, install_ + "Bin/libgdm.so");
-    fs::copy_file(QV_QVCRYPT_MODULE, install_ + "Bin/libQVCrypt.so");
-    fs::copy_file(QvComDouble::BuiltPath(), install_ + "Bin/libQVCom.so");
-    if (kind != QVBaseKind::kNone) {
-      fs::copy_file(kind == QVBaseKind::kWhole ? QV_TEST_QVBASE_DOUBLE : QV_TEST_QVBASE_NO_TRACELOG,
-                    install_ + "Bin/libQVBase.so");
-    }
-    fs::copy_file(QV_TEST_ECHO_PLUGIN, install_ + "Plugin/libEcho.so");
-    fs::copy_file(QV_TEST_STORE_PLUGIN, install_ + "Plugin/libStoreBack.so");
-    platform::SetInstallPathForTesting(install_);
-    SetInstallPathValue(install_);
-  }
-  ~BaseInstallation() {
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  explicit BaseInstallation(QVBaseKind kind = QVBaseKind::kWhole) : installation_(Plan(kind)) {}
   BaseInstallation(const BaseInstallation&) = delete;
   BaseInstallation& operator=(const BaseInstallation&) = delete;
 
   // The installation folder in Linux form with a closing "/".
-  const std::string& install() const { return install_; }
-  std::string File(const std::string& relative) const { return install_ + relative; }
-  platform::Registry& registry() { return registry_.registry(); }
+  const std::string& install() const { return installation_.install(); }
+  std::string File(const std::string& relative) const { return installation_.File(relative); }
+  platform::Registry& registry() { return installation_.registry(); }
 
   // Writes the registry's InstallPath value (the installation hook is left alone).
   void SetInstallPathValue(const std::string& folder) {
-    WriteReg(platform::kHKeyLocalMachine, kTestAppKey, {{"InstallPath", folder}});
+    installation_.SetApplicationValue("InstallPath", folder);
   }
 
  private:
-  gdm_test::ScopedRegistry registry_;
-  std::string root_;
-  std::string install_;
+  static InstallationPlan Plan(QVBaseKind kind) {
+    InstallationPlan plan;
+    plan.Named("qv_base")
+        .With(modules::kGdm)
+        .With(modules::kQvCrypt)
+        .With(modules::kQvComDouble)
+        .With(modules::kEchoPlugin)
+        .With(modules::kStorePlugin)
+        .InstallPathValue();
+    if (kind == QVBaseKind::kWhole) plan.With(modules::kQvBaseDouble);
+    if (kind == QVBaseKind::kWithoutTraceLog) plan.With(modules::kQvBaseWithoutTraceLog);
+    return plan;
+  }
+
+  TestInstallation installation_;
 };
 
 }  // namespace qvtest

@@ -1,63 +1,56 @@
-// Test support of the store: a temporary installation (<root>/inst/ with Bin/ and Plugin/) holding
-// a copy of libgdm.so and of the store's test modules, set as the process's installation folder
-// while it lives, and the store's entries by ordinal for tests that call gdm directly.
+// Test support of the store: the one test installation (installation/test_installation.h) holding
+// a copy of libgdm.so and of the store's test modules, and the store's entries by ordinal for
+// tests that call gdm directly.
 //
 // GdmFixture loads gdm through the binding in SetUp (which registers the test's thread) and
 // releases the binding in TearDown, so every test starts with a fresh store.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "framework/bindings/gdm.h"
 #include "gdm/gdm_ordinals.h"
-#include "qvplatform/installation.h"
+#include "installation/test_installation.h"
 #include "qvplatform/modules.h"
 
 namespace gdm_test {
 
 // File names of the copies in the temporary installation.
-inline constexpr char kEchoPlugin[] = "Plugin/libEcho.so";
-inline constexpr char kStorePlugin[] = "Plugin/libStoreBack.so";
-inline constexpr char kMissingDouble[] = "Bin/libGdmMissing.so";
-inline constexpr char kOptionalDouble[] = "Bin/libGdmOptional.so";
+inline constexpr const char* kEchoPlugin = qvtest::modules::kEchoPlugin.relative;
+inline constexpr const char* kStorePlugin = qvtest::modules::kStorePlugin.relative;
+inline constexpr const char* kMissingDouble = qvtest::modules::kGdmMissingDouble.relative;
+inline constexpr const char* kOptionalDouble = qvtest::modules::kGdmOptionalDouble.relative;
+
+// The one test installation with the store's files; withStore false leaves libgdm.so out of Bin.
+inline qvtest::InstallationPlan GdmInstallationPlan(bool withStore = true) {
+  qvtest::InstallationPlan plan;
+  if (withStore) plan.With(qvtest::modules::kGdm);
+  return plan.Named("qv_gdm")
+      .With(qvtest::modules::kEchoPlugin)
+      .With(qvtest::modules::kStorePlugin)
+      .With(qvtest::modules::kGdmMissingDouble)
+      .With(qvtest::modules::kGdmOptionalDouble);
+}
 
 class GdmInstallation {
  public:
-  // withStore false leaves libgdm.so out of Bin.
-  explicit GdmInstallation(bool withStore = true) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "qv_gdm_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = fs::canonical(pattern);
-    install_ = root_ / "inst";
-    fs::create_directories(install_ / "Bin");
-    fs::create_directories(install_ / "Plugin");
-    if (withStore) fs::copy_file(QV_GDM_MODULE, install_ / "Bin" / "libgdm.so");
-    fs::copy_file(QV_TEST_ECHO_PLUGIN, install_ / kEchoPlugin);
-    fs::copy_file(QV_TEST_STORE_PLUGIN, install_ / kStorePlugin);
-    fs::copy_file(QV_TEST_GDM_MISSING_DOUBLE, install_ / kMissingDouble);
-    fs::copy_file(QV_TEST_GDM_OPTIONAL_DOUBLE, install_ / kOptionalDouble);
-    platform::SetInstallPathForTesting(install_.string());
-  }
-  ~GdmInstallation() {
-    platform::SetInstallPathForTesting(std::nullopt);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  explicit GdmInstallation(bool withStore = true)
+      : installation_(GdmInstallationPlan(withStore)),
+        root_(std::filesystem::path(installation_.root()).parent_path()),
+        install_(std::filesystem::path(installation_.install()).parent_path()) {}
   GdmInstallation(const GdmInstallation&) = delete;
   GdmInstallation& operator=(const GdmInstallation&) = delete;
 
+  // The scratch folder and the installation folder, canonical, without a closing "/".
   const std::filesystem::path& root() const { return root_; }
   const std::filesystem::path& install() const { return install_; }
-  std::string File(const std::string& relative) const { return (install_ / relative).string(); }
+  std::string File(const std::string& relative) const { return installation_.File(relative); }
 
  private:
+  qvtest::TestInstallation installation_;
   std::filesystem::path root_;
   std::filesystem::path install_;
 };

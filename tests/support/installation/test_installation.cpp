@@ -1,0 +1,130 @@
+#include "installation/test_installation.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "qvplatform/installation.h"
+
+namespace qvtest {
+namespace fs = std::filesystem;
+
+InstallationPlan& InstallationPlan::With(const InstalledFile& file) {
+  files_.push_back(file);
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::Folders(std::initializer_list<const char*> folders) {
+  folders_.insert(folders_.end(), folders.begin(), folders.end());
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::SystemFolders() {
+  folders_.insert(folders_.end(), std::begin(kSystemFolders), std::end(kSystemFolders));
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::FolderCopy(const std::string& builtFolder,
+                                               const std::string& relative) {
+  folderCopies_.emplace_back(builtFolder, relative);
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::Value(platform::RegRoot root, const std::string& key,
+                                          const std::string& name, const std::string& text) {
+  settings_.push_back({root, key, name, text});
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::ApplicationValue(const std::string& name,
+                                                     const std::string& text) {
+  return Value(platform::kHKeyLocalMachine, kApplicationKey, name, text);
+}
+
+InstallationPlan& InstallationPlan::InstallPathValue() {
+  installPathValue_ = true;
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::RegistryThroughEnvironment() {
+  throughEnvironment_ = true;
+  installPathValue_ = true;
+  return *this;
+}
+
+InstallationPlan& InstallationPlan::Named(const std::string& prefix) {
+  prefix_ = prefix;
+  return *this;
+}
+
+TestInstallation::TestInstallation(const InstallationPlan& plan) {
+  std::string pattern = (fs::temp_directory_path() / (plan.prefix_ + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = fs::canonical(pattern).string() + "/";
+  install_ = root_ + "inst/";
+  fs::create_directories(install_ + "Bin");
+  for (const std::string& folder : plan.folders_) fs::create_directories(install_ + folder);
+  for (const InstalledFile& file : plan.files_) Install(file);
+  for (const auto& [built, relative] : plan.folderCopies_) CopyFolder(built, relative);
+  registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
+  for (const InstallationPlan::Setting& setting : plan.settings_) {
+    SetValue(setting.root, setting.key, setting.name, setting.text);
+  }
+  if (plan.installPathValue_) SetApplicationValue("InstallPath", install_);
+  if (plan.throughEnvironment_) {
+    ::setenv("QVSDK_REGISTRY_DIR", (root_ + "reg").c_str(), 1);
+    return;
+  }
+  previousRegistry_ = platform::SetProcessRegistry(registry_.get());
+  platform::SetInstallPathForTesting(install_);
+  hooked_ = true;
+}
+
+TestInstallation::~TestInstallation() {
+  if (hooked_) {
+    platform::SetInstallPathForTesting(std::nullopt);
+    platform::SetProcessRegistry(previousRegistry_);
+  }
+  registry_.reset();
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void TestInstallation::Install(const InstalledFile& file) {
+  const fs::path target = install_ + file.relative;
+  fs::create_directories(target.parent_path());
+  fs::copy_file(file.built, target, fs::copy_options::overwrite_existing);
+}
+
+void TestInstallation::CopyFolder(const std::string& builtFolder, const std::string& relative) {
+  const std::string target = install_ + relative + "/";
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(builtFolder)) {
+    if (entry.path().extension() == ".tmp") continue;
+    fs::copy_file(entry.path(), target + entry.path().filename().string(),
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+void TestInstallation::SetValue(platform::RegRoot root, const std::string& key,
+                                const std::string& name, const std::string& text) {
+  platform::Registry& target = registry();
+  if (target.CreateKey(root, key) != platform::RegStatus::kOk ||
+      target.SetValue(root, key, platform::RegValue::Sz(name, text)) != platform::RegStatus::kOk) {
+    throw std::runtime_error("cannot write the registry value " + name);
+  }
+}
+
+void TestInstallation::SetApplicationValue(const std::string& name, const std::string& text) {
+  SetValue(platform::kHKeyLocalMachine, kApplicationKey, name, text);
+}
+
+std::string TestInstallation::NewFolder(const std::string& name) {
+  const std::string folder = root_ + name + "-" + std::to_string(++folders_) + "/";
+  fs::create_directories(folder);
+  return folder;
+}
+
+}  // namespace qvtest
