@@ -6,7 +6,8 @@
 
 #include "framework/config/config_registry.h"
 #include "framework/resources/resource_databases.h"
-#include "framework/system/t_base_info.h"
+#include "framework/bindings/gdm.h"
+#include "framework/config/store_keys.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/file_system.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<Tables> g_owned;  // guarded by g_loadMutex
 
 std::string InstallPath() {
   try {
-    return ReadApplicationInstallPath(TBaseInfo().GetAppName());
+    return ReadApplicationInstallPath(GDM::GetString(store_keys::kAppName));
   } catch (const TException&) {
     return std::string();  // no application name in the store: no installation known
   }

@@ -160,7 +160,7 @@ std::string GetApplicationKey() {
 }
 
 std::string GetResourceDataFolder() {
-  const std::string installPath = ReadApplicationInstallPath(TBaseInfo().GetAppName());
+  const std::string installPath = ReadApplicationInstallPath(GDM::GetString(store_keys::kAppName));
   return installPath.empty() ? std::string() : installPath + kSysDataFolder;
 }
 
