@@ -1,9 +1,8 @@
 // The module's store access seam.
 #include "framework/bindings/store_access.h"
 
-#include <atomic>
-
 #include "framework/bindings/gdm.h"
+#include "qvplatform/process_seam.h"
 
 namespace {
 
@@ -17,16 +16,13 @@ class GdmStore final : public StoreAccess {
   std::string GetString(const std::string& key) override { return GDM::GetString(key); }
 };
 
-std::atomic<StoreAccess*> g_installed{nullptr};
+platform::ProcessSeam<StoreAccess> g_installed;
 
 }  // namespace
 
 StoreAccess& ModuleStoreAccess() {
   static GdmStore gdm;
-  StoreAccess* installed = g_installed.load(std::memory_order_acquire);
-  return installed != nullptr ? *installed : gdm;
+  return g_installed.Or(gdm);
 }
 
-StoreAccess* SetModuleStoreAccess(StoreAccess* access) {
-  return g_installed.exchange(access, std::memory_order_acq_rel);
-}
+StoreAccess* SetModuleStoreAccess(StoreAccess* access) { return g_installed.Install(access); }
