@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/bindings/plugin_manager.h"
 #include "framework/system/registry_helpers.h"
 #include "framework/types/container_codec.h"
@@ -41,13 +42,11 @@ std::string g_libraryPath;  // guarded by g_instanceMutex
 uint32_t CallingThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 // The 256-byte error buffer every failing store call fills.
-struct ErrorBuffer {
-  char text[gdm::kErrorTextSize] = {};
-};
+using ErrorBuffer = ErrorTextBuffer<gdm::kErrorTextSize>;
 
 // Raises the store's text when a call returned -1.
 void Check(int32_t result, const ErrorBuffer& error) {
-  if (result == -1) throw TException(std::string(error.text));
+  if (result == -1) throw TException(error.Text());
 }
 
 // A buffer the store returned; given back through FreeStoreBuffer whatever happens.
@@ -96,7 +95,7 @@ void CheckLastError() {
   auto read = reinterpret_cast<gdm::GetLastStoreErrorFn>(GDM::Entry(gdm::kGetLastStoreError));
   if (read == nullptr) return;
   ErrorBuffer error;
-  if (read(error.text) != 0) throw TException(std::string(error.text));
+  if (read(error.text) != 0) throw TException(error.Text());
 }
 
 }  // namespace
@@ -443,8 +442,7 @@ int32_t GDM::CallPluginFunction(const std::string& module, const std::string& te
                               reinterpret_cast<uintptr_t>(text2.c_str()),
                               reinterpret_cast<uintptr_t>(&resultText), errorText.text);
     if (code != 0) {
-      errorText.text[gdm::kErrorTextSize - 1] = '\0';
-      error = errorText.text;
+      error = errorText.Text();
       return code;
     }
     if (resultText != nullptr) {

@@ -8,9 +8,9 @@
 
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/log/framework_log.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/log.h"
 #include "qvplatform/threads.h"
-#include "framework/types/t_exception.h"
 
 TQVCom* g_QVCom = nullptr;
 
@@ -19,10 +19,6 @@ namespace {
 constexpr char kMissingEntryId[] = "QVFR036";
 
 }  // namespace
-
-std::string TQVCom::ErrorBuffer::str() const {
-  return std::string(text, strnlen(text, sizeof text));
-}
 
 TQVCom::TQVCom(void* hQVCom) { Init(hQVCom); }
 
@@ -85,7 +81,7 @@ std::string TQVCom::GetSpeed() const {
          "KB";
 }
 
-void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.str()); }
+void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.Text()); }
 
 void TQVCom::UpdateSpeed() {
   TraceFunction("GetSpeed");

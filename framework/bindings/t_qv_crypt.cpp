@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/bindings/store_access.h"
 #include "framework/config/config_registry.h"
+#include "framework/types/qv_property.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/threads.h"
-#include "framework/types/qv_property.h"
-#include "framework/types/t_exception.h"
 
 TQVCrypt* g_QVCrypt = nullptr;
 
@@ -98,10 +99,9 @@ void TQVCrypt::InitThreadGlobalData(unsigned long mainThreadId) {
         "the crypto state of thread " +
         std::to_string(mainThreadId));
   }
-  char error[kQvCryptThreadErrorSize] = {};
-  if (!pInitCryptThreadData(static_cast<uint32_t>(mainThreadId), error)) {
-    error[sizeof error - 1] = '\0';
-    throw TException(std::string(error));
+  ErrorTextBuffer<kQvCryptThreadErrorSize> error;
+  if (!pInitCryptThreadData(static_cast<uint32_t>(mainThreadId), error.text)) {
+    throw TException(error.Text());
   }
 }
 
