@@ -4,6 +4,12 @@
 #include <memory>
 
 #include "framework/common/common_helpers.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/packet_names.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/default_business.h"
 #include "sdk/dispatch/error_translation.h"
@@ -11,21 +17,16 @@
 #include "sdk/dispatch/message_buffer.h"
 #include "sdk/dispatch/request_flow_engine.h"
 #include "sdk/hostcall/result_buffer.h"
-#include "framework/packets/packet_encoding.h"
-#include "framework/packets/request_packet_reader.h"
-#include "framework/packets/response_packet_writer.h"
-#include "framework/types/str_util.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
-constexpr char kInfoSection[] = "INFO";
-constexpr char kSummarySection[] = "SUMMARY";
-constexpr char kDetailSection[] = "DETAIL";
-constexpr char kFunctionField[] = "FUNNAM";
-constexpr char kDataTypeField[] = "DATTYP";
-constexpr char kResultField[] = "RETCOD";
-constexpr char kErrorField[] = "ERRMSG";
+using packet_names::kDataTypeField;
+using packet_names::kDetailSection;
+using packet_names::kErrorField;
+using packet_names::kFunctionField;
+using packet_names::kInfoSection;
+using packet_names::kResultField;
+using packet_names::kSummarySection;
 constexpr char kRecordSeparator[] = " ;";
 
 // The reader's coded messages in the active language; coded when no language is available, so
