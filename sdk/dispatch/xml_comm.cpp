@@ -84,6 +84,19 @@ void ReadLegacyOutput(LegacyOutput output, const LegacyCall& call, QVProperty& r
   }
 }
 
+// Frees the buffer a body allocated with new[] into the call's resultPointer on every path out,
+// also when the body or the reading of its output throws.
+class ResultPointerOwner {
+ public:
+  explicit ResultPointerOwner(LegacyCall& call) : call_(call) {}
+  ~ResultPointerOwner() { delete[] call_.resultPointer; }
+  ResultPointerOwner(const ResultPointerOwner&) = delete;
+  ResultPointerOwner& operator=(const ResultPointerOwner&) = delete;
+
+ private:
+  LegacyCall& call_;
+};
+
 }  // namespace
 
 int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVector& table,
@@ -91,6 +104,7 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
   auto message = std::make_unique<char[]>(kMessageBufferSize);
   auto resultArray = std::make_unique<char[]>(kLegacyResultArraySize);
   LegacyCall call;
+  const ResultPointerOwner resultPointer(call);
   call.argument = record.ToString(kRecordSeparator, false, true);
   call.detail = table.ToString("\r\n");
   call.message = message.get();
@@ -103,18 +117,12 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
   if (function == nullptr) {
     CopyToMessageBuffer(call.message, TranslateErrorMessage("SDK0039", false));
   } else {
-    try {
-      result = InstalledLegacyBody(*function)(call);
-      if (result == 0 && call.resultLength > 0) {
-        ReadLegacyOutput(function->output, call, record, table);
-      }
-    } catch (...) {
-      delete[] call.resultPointer;
-      throw;
+    result = InstalledLegacyBody(*function)(call);
+    if (result == 0 && call.resultLength > 0) {
+      ReadLegacyOutput(function->output, call, record, table);
     }
   }
   error = QVString(call.message);
-  delete[] call.resultPointer;
   return result;
 }
 
