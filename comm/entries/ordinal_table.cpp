@@ -4,55 +4,51 @@
 
 #include "comm/entries/entries.h"
 #include "qvcom/qvcom_ordinals.h"
+#include "qvplatform/ordinal_table.h"
 
 namespace qvcom {
 namespace {
 
-struct OrdinalRow {
-  unsigned ordinal;
-  void* entry;
-};
-
-template <typename Fn>
-void* Entry(Fn fn) {
-  return reinterpret_cast<void*>(fn);
-}
+using platform::OrdinalEntry;
+using platform::OrdinalRow;
 
 // Ordinal, entry; every entry has the signature the contract gives its ordinal.
 const OrdinalRow kRows[] = {
-    {kQvComOrdInitCom, Entry<QvComInitComFn>(&entries::InitCom)},
-    {kQvComOrdUninitCom, Entry<QvComUninitComFn>(&entries::UninitCom)},
-    {kQvComOrdFreeComBuffer, Entry<QvComFreeBufferFn>(&entries::FreeComBuffer)},
-    {kQvComOrdTestCom, Entry<QvComTestComFn>(&entries::TestCom)},
-    {kQvComOrdGetSvrDateTime, Entry<QvComGetSvrDateTimeFn>(&entries::GetSvrDateTime)},
+    {kQvComOrdInitCom, OrdinalEntry<QvComInitComFn>(&entries::InitCom)},
+    {kQvComOrdUninitCom, OrdinalEntry<QvComUninitComFn>(&entries::UninitCom)},
+    {kQvComOrdFreeComBuffer, OrdinalEntry<QvComFreeBufferFn>(&entries::FreeComBuffer)},
+    {kQvComOrdTestCom, OrdinalEntry<QvComTestComFn>(&entries::TestCom)},
+    {kQvComOrdGetSvrDateTime, OrdinalEntry<QvComGetSvrDateTimeFn>(&entries::GetSvrDateTime)},
     {kQvComOrdGetSvrDateTimeParts,
-     Entry<QvComGetSvrDateTimePartsFn>(&entries::GetSvrDateTimeParts)},
-    {kQvComOrdGetSvrProperties, Entry<QvComGetSvrPropertiesFn>(&entries::GetSvrProperties)},
-    {kQvComOrdGetSvrFile, Entry<QvComGetSvrFileFn>(&entries::GetSvrFile)},
-    {kQvComOrdCom, Entry<QvComComFn>(&entries::Com)},
-    {kQvComOrdGetCert, Entry<QvComGetCertFn>(&entries::GetCert)},
-    {kQvComOrdCertLogin, Entry<QvComCertLoginFn>(&entries::CertLogin)},
-    {kQvComOrdSetCertRelation, Entry<QvComCertLoginFn>(&entries::SetCertRelation)},
-    {kQvComOrdRenewCert, Entry<QvComRenewCertFn>(&entries::RenewCert)},
-    {kQvComOrdSendCom, Entry<QvComSendComFn>(&entries::SendCom)},
-    {kQvComOrdHttpRequest, Entry<QvComHttpRequestFn>(&entries::HttpRequest)},
-    {kQvComOrdHttpCom, Entry<QvComHttpComFn>(&entries::HttpCom)},
-    {kQvComOrdGetSpeed, Entry<QvComGetSpeedFn>(&entries::GetSpeed)},
-    {kQvComOrdComm, Entry<QvComCommFn>(&entries::Comm)},
-    {kQvComOrdDataToProperty, Entry<QvComDataToPropertyFn>(&entries::DataToProperty)},
+     OrdinalEntry<QvComGetSvrDateTimePartsFn>(&entries::GetSvrDateTimeParts)},
+    {kQvComOrdGetSvrProperties, OrdinalEntry<QvComGetSvrPropertiesFn>(&entries::GetSvrProperties)},
+    {kQvComOrdGetSvrFile, OrdinalEntry<QvComGetSvrFileFn>(&entries::GetSvrFile)},
+    {kQvComOrdCom, OrdinalEntry<QvComComFn>(&entries::Com)},
+    {kQvComOrdGetCert, OrdinalEntry<QvComGetCertFn>(&entries::GetCert)},
+    {kQvComOrdCertLogin, OrdinalEntry<QvComCertLoginFn>(&entries::CertLogin)},
+    {kQvComOrdSetCertRelation, OrdinalEntry<QvComCertLoginFn>(&entries::SetCertRelation)},
+    {kQvComOrdRenewCert, OrdinalEntry<QvComRenewCertFn>(&entries::RenewCert)},
+    {kQvComOrdSendCom, OrdinalEntry<QvComSendComFn>(&entries::SendCom)},
+    {kQvComOrdHttpRequest, OrdinalEntry<QvComHttpRequestFn>(&entries::HttpRequest)},
+    {kQvComOrdHttpCom, OrdinalEntry<QvComHttpComFn>(&entries::HttpCom)},
+    {kQvComOrdGetSpeed, OrdinalEntry<QvComGetSpeedFn>(&entries::GetSpeed)},
+    {kQvComOrdComm, OrdinalEntry<QvComCommFn>(&entries::Comm)},
+    {kQvComOrdDataToProperty, OrdinalEntry<QvComDataToPropertyFn>(&entries::DataToProperty)},
     {kQvComOrdPrepareDownloadList,
-     Entry<QvComPrepareDownloadListFn>(&entries::PrepareDownloadList)},
-    {kQvComOrdCofaceCom, Entry<QvComCofaceComFn>(&entries::CofaceCom)},
-    {kQvComOrdCommString, Entry<QvComCommStringFn>(&entries::CommString)},
-    {kQvComOrdReadSvrFiles, Entry<QvComReadSvrFilesFn>(&entries::ReadSvrFiles)},
-    {kQvComOrdFreeComBufferArray, Entry<QvComFreeBufferArrayFn>(&entries::FreeComBufferArray)},
+     OrdinalEntry<QvComPrepareDownloadListFn>(&entries::PrepareDownloadList)},
+    {kQvComOrdCofaceCom, OrdinalEntry<QvComCofaceComFn>(&entries::CofaceCom)},
+    {kQvComOrdCommString, OrdinalEntry<QvComCommStringFn>(&entries::CommString)},
+    {kQvComOrdReadSvrFiles, OrdinalEntry<QvComReadSvrFilesFn>(&entries::ReadSvrFiles)},
+    {kQvComOrdFreeComBufferArray,
+     OrdinalEntry<QvComFreeBufferArrayFn>(&entries::FreeComBufferArray)},
     {kQvComOrdInitThreadGlobalData,
-     Entry<QvComInitThreadGlobalDataFn>(&entries::InitThreadGlobalData)},
-    {kQvComOrdNeedRenewCert, Entry<QvComNeedRenewCertFn>(&entries::NeedRenewCert)},
-    {kQvComOrdGetDoubleCert, Entry<QvComGetDoubleCertFn>(&entries::GetDoubleCert)},
-    {kQvComOrdGetServerPublickey, Entry<QvComGetServerPublickeyFn>(&entries::GetServerPublickey)},
-    {kQvComOrdRequestUrl, Entry<QvComRequestUrlFn>(&entries::RequestUrl)},
-    {kQvComOrdCommBinary, Entry<QvComCommBinaryFn>(&entries::CommBinary)},
+     OrdinalEntry<QvComInitThreadGlobalDataFn>(&entries::InitThreadGlobalData)},
+    {kQvComOrdNeedRenewCert, OrdinalEntry<QvComNeedRenewCertFn>(&entries::NeedRenewCert)},
+    {kQvComOrdGetDoubleCert, OrdinalEntry<QvComGetDoubleCertFn>(&entries::GetDoubleCert)},
+    {kQvComOrdGetServerPublickey,
+     OrdinalEntry<QvComGetServerPublickeyFn>(&entries::GetServerPublickey)},
+    {kQvComOrdRequestUrl, OrdinalEntry<QvComRequestUrlFn>(&entries::RequestUrl)},
+    {kQvComOrdCommBinary, OrdinalEntry<QvComCommBinaryFn>(&entries::CommBinary)},
 };
 
 static_assert(std::size(kRows) == 30, "the 30 exports of the contract");
@@ -61,8 +57,5 @@ static_assert(std::size(kRows) == 30, "the 30 exports of the contract");
 }  // namespace qvcom
 
 extern "C" __attribute__((visibility("default"))) void* QvProcByOrdinal(unsigned ordinal) {
-  for (const qvcom::OrdinalRow& row : qvcom::kRows) {
-    if (row.ordinal == ordinal) return row.entry;
-  }
-  return nullptr;
+  return platform::FindOrdinalEntry(qvcom::kRows, ordinal);
 }

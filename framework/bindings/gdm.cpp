@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/config/registry_helpers.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/shared_constants.h"
@@ -38,13 +39,11 @@ std::string g_libraryPath;  // guarded by g_instanceMutex
 uint32_t CallingThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
 // The 256-byte error buffer every failing store call fills.
-struct ErrorBuffer {
-  char text[gdm::kErrorTextSize] = {};
-};
+using ErrorBuffer = ErrorTextBuffer<gdm::kErrorTextSize>;
 
 // Raises the store's text when a call returned -1.
 void Check(int32_t result, const ErrorBuffer& error) {
-  if (result == -1) throw TException(std::string(error.text));
+  if (result == -1) throw TException(error.Text());
 }
 
 // A buffer the store returned; given back through FreeStoreBuffer whatever happens.
@@ -93,7 +92,7 @@ void CheckLastError() {
   auto read = reinterpret_cast<gdm::GetLastStoreErrorFn>(GDM::Entry(gdm::kGetLastStoreError));
   if (read == nullptr) return;
   ErrorBuffer error;
-  if (read(error.text) != 0) throw TException(std::string(error.text));
+  if (read(error.text) != 0) throw TException(error.Text());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "framework/bindings/t_qv_base.h"
 
-#include <array>
-
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/config/config_registry.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
@@ -15,21 +14,13 @@ constexpr char kMissingExportText[] = "SDK0002 Get function address of QVBase fa
 constexpr char kLibraryInInstallation[] = "bin\\QVBase.dll";
 
 // The zero-filled message buffer every call passes.
-struct MessageBuffer {
-  std::array<char, qvbase::kMessageSize> text{};
-  // The text up to its first zero byte, never past the buffer.
-  std::string Text() const {
-    size_t length = 0;
-    while (length < text.size() && text[length] != '\0') ++length;
-    return std::string(text.data(), length);
-  }
-};
+using MessageBuffer = ErrorTextBuffer<qvbase::kMessageSize>;
 
 // Runs a status export and hands its text to the caller whatever the result.
 template <typename Call>
 int StatusCall(Call call, std::string& error) {
   MessageBuffer message;
-  const int result = call(message.text.data());
+  const int result = call(message.text);
   error = message.Text();
   return result;
 }
@@ -74,7 +65,7 @@ int TQVBase::CallWithOutput(qvbase::OutputFn entry, const std::string& input, st
   MessageBuffer message;
   char* buffer = nullptr;
   int32_t length = 0;
-  const int result = entry(input.c_str(), &buffer, &length, message.text.data());
+  const int result = entry(input.c_str(), &buffer, &length, message.text);
   if (result != 0) {
     error = message.Text();
     return result;
@@ -82,7 +73,7 @@ int TQVBase::CallWithOutput(qvbase::OutputFn entry, const std::string& input, st
   output = buffer != nullptr && length > 0 ? std::string(buffer, static_cast<size_t>(length))
                                            : std::string();
   MessageBuffer released;
-  freeBuffer_(buffer, released.text.data());
+  freeBuffer_(buffer, released.text);
   return 0;
 }
 

@@ -20,10 +20,6 @@ constexpr char kMissingEntryId[] = "QVFR036";
 
 }  // namespace
 
-std::string TQVCom::ErrorBuffer::str() const {
-  return std::string(text, strnlen(text, sizeof text));
-}
-
 TQVCom::TQVCom(void* hQVCom) { Init(hQVCom); }
 
 TQVCom::~TQVCom() = default;
@@ -87,7 +83,7 @@ std::string TQVCom::GetSpeed() const {
          "KB";
 }
 
-void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.str()); }
+void TQVCom::Raise(const ErrorBuffer& error) { throw TException(error.Text()); }
 
 void TQVCom::UpdateSpeed() {
   TraceFunction("GetSpeed");

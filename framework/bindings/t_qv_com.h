@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "qvcom/qvcom_ordinals.h"
 
 class QVIniPlus;
@@ -164,11 +165,8 @@ class TQVCom {
   QvComGetServerPublickeyFn pGetServerPublickey = nullptr;      // 32
 
  private:
-  // The library's text in a zero-filled 256-byte buffer, read up to its first zero byte.
-  struct ErrorBuffer {
-    char text[kQvComErrorTextSize] = {};
-    std::string str() const;
-  };
+  // The library's text in a zero-filled 256-byte buffer.
+  using ErrorBuffer = ErrorTextBuffer<kQvComErrorTextSize>;
 
   // TException with the library's text.
   [[noreturn]] static void Raise(const ErrorBuffer& error);

@@ -8,11 +8,11 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/t_ini.h"
 #include "framework/log/framework_log.h"
-#include "qvplatform/ascii.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/ascii.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool TQVCom::HttpCom(int32_t verb, const std::string& host, const std::string& p
   uint32_t length = 0;
   if (!pHttpCom(verb, proxy.c_str(), host.c_str(), path.c_str(), data.data(),
                 static_cast<int32_t>(data.size()), &reply, &length, failure.text)) {
-    error = failure.str();
+    error = failure.Text();
     return false;
   }
   UpdateSpeed();

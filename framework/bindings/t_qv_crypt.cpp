@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/config/config_registry.h"
 #include "framework/config/store_access.h"
@@ -104,10 +105,9 @@ void TQVCrypt::InitThreadGlobalData(unsigned long mainThreadId) {
         "the crypto state of thread " +
         std::to_string(mainThreadId));
   }
-  char error[kQvCryptThreadErrorSize] = {};
-  if (!pInitCryptThreadData(static_cast<uint32_t>(mainThreadId), error)) {
-    error[sizeof error - 1] = '\0';
-    throw TException(std::string(error));
+  ErrorTextBuffer<kQvCryptThreadErrorSize> error;
+  if (!pInitCryptThreadData(static_cast<uint32_t>(mainThreadId), error.text)) {
+    throw TException(error.Text());
   }
 }
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/store_access.h"
 #include "framework/types/base64.h"
@@ -22,12 +23,6 @@ std::string ReportedBytes(const char* buffer, int32_t length, size_t capacity, c
                      ": the crypto library reported a length outside its buffer");
   }
   return std::string(buffer, static_cast<size_t>(length));
-}
-
-// A zero-terminated text of a caller buffer whose last byte may not be zero.
-std::string BufferText(char* buffer, size_t size) {
-  buffer[size - 1] = '\0';
-  return std::string(buffer);
 }
 
 // The bytes of a hexadecimal text, one per pair of characters read as "%x" would: blanks before
@@ -82,9 +77,9 @@ std::string TQVCrypt::GetCertField(const std::string& fieldName, const std::stri
 std::string TQVCrypt::GetKeyNo(bool showError) {
   char out[kQvCryptKeyNoOutSize] = {};
   int32_t length = 0;
-  char error[kQvCryptKeyNoErrorSize] = {};
-  const int32_t ok = pGetKeyNo("", out, &length, error);
-  const std::string errorText = BufferText(error, sizeof error);
+  ErrorTextBuffer<kQvCryptKeyNoErrorSize> error;
+  const int32_t ok = pGetKeyNo("", out, &length, error.text);
+  const std::string errorText = error.Text();
   if (!errorText.empty()) {
     if (showError) {
       platform::ShowMessageBox(
@@ -110,11 +105,11 @@ void TQVCrypt::VerifySignature(const std::string& keyHex, const std::string& dat
                                const std::string& signatureBase64) {
   const std::string key = HexToBytes(keyHex);
   const std::string signature = Base64::Decode(signatureBase64);
-  char error[kQvCryptErrorTextSize] = {};
+  ErrorTextBuffer<kQvCryptErrorTextSize> error;
   if (!pVerifySign(key.data(), static_cast<int32_t>(key.size()), data.data(),
                    static_cast<int32_t>(data.size()), signature.data(),
-                   static_cast<int32_t>(signature.size()), error)) {
-    const std::string text = BufferText(error, sizeof error);
+                   static_cast<int32_t>(signature.size()), error.text)) {
+    const std::string text = error.Text();
     throw TException(text.empty() ? LibraryError("the signature is not valid") : text);
   }
 }
@@ -122,16 +117,16 @@ void TQVCrypt::VerifySignature(const std::string& keyHex, const std::string& dat
 bool TQVCrypt::Sign(const QVString& data, QVString& signature) {
   char* bytes = nullptr;
   int32_t length = 0;
-  char error[kQvCryptErrorTextSize] = {};
+  ErrorTextBuffer<kQvCryptErrorTextSize> error;
   const int32_t result =
-      pSign(data.data(), static_cast<int32_t>(data.size()), &bytes, &length, error);
+      pSign(data.data(), static_cast<int32_t>(data.size()), &bytes, &length, error.text);
   if (result == 1 && bytes != nullptr && length > 0) {
     signature.assign(TakeLibraryBuffer(bytes, length));
     return true;
   }
   // A buffer that came back with a failure is handed back all the same.
   if (bytes != nullptr) pFreeCryptBuffer(bytes);
-  std::string text = BufferText(error, sizeof error);
+  std::string text = error.Text();
   if (text.empty()) {
     text = result == 1 ? std::string("the crypto library gave an empty signature")
                        : LibraryError("signing failed");

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "framework/bindings/error_text_buffer.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "qvplatform/settings.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/settings.h"
 
 namespace {
 
@@ -124,9 +125,9 @@ std::string TQVCrypt::MD5(const std::string& text) {
 std::string TQVCrypt::SEDigest(const std::string& data) {
   char out[kQvCryptDigestOutSize] = {};
   int32_t length = 0;
-  char error[kQvCryptErrorTextSize] = {};
+  ErrorTextBuffer<kQvCryptErrorTextSize> error;
   if (!pSEDigest(data.data(), static_cast<int32_t>(data.size()), kQvCryptAlgorithmSha1, out,
-                 &length, error)) {
+                 &length, error.text)) {
     return {};
   }
   return DigestBytes(out, length);
@@ -135,9 +136,9 @@ std::string TQVCrypt::SEDigest(const std::string& data) {
 std::string TQVCrypt::GetKYID(const std::string& data) {
   char out[kQvCryptDigestOutSize] = {};
   int32_t length = 0;
-  char error[kQvCryptErrorTextSize] = {};
+  ErrorTextBuffer<kQvCryptErrorTextSize> error;
   if (!pSEDigest(data.data(), static_cast<int32_t>(data.size()), kQvCryptAlgorithmMd5, out, &length,
-                 error)) {
+                 error.text)) {
     throw TException(kDigestFailedId);
   }
   return UpperHex(DigestBytes(out, length));

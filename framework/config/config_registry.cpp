@@ -1,9 +1,5 @@
 #include "framework/config/config_registry.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <optional>
 
@@ -12,6 +8,7 @@
 #include "framework/config/t_ini.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/ascii.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 
 namespace {
@@ -30,25 +27,11 @@ bool ConfigFileInForce() {
   }
 }
 
-// The whole file, when it is a regular file of the user's that no one else can write. Opened
-// without following a link, and checked on the open descriptor, so that the file checked is the
-// file read.
+// The whole file, when it is a regular file of the user's that no one else can write.
 std::optional<std::string> ReadPrivateFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> content;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-      (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
-      bytes.append(buffer, static_cast<size_t>(n));
-    if (n == 0) content = std::move(bytes);
-  }
-  ::close(fd);
-  return content;
+  platform::PrivateFile file;
+  if (!platform::DefaultFileSystem().ReadPrivateFile(path, {}, &file).ok()) return std::nullopt;
+  return std::move(file.contents);
 }
 
 // The parsed file, or nothing when it cannot be read.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qvplatform/file_system.h"
+#include "qvplatform/unique_fd.h"
 
 namespace log_file {
 namespace {
@@ -21,37 +22,30 @@ constexpr int kOpenAttempts = 5;
 // An open file held under an exclusive flock; the lock goes with the descriptor.
 class LockedFile {
  public:
-  LockedFile(const std::string& path, int flags) {
-    fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
+  LockedFile(const std::string& path, int flags)
+      : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
+    if (!fd_.valid()) return;
     int rc;
     do {
-      rc = ::flock(fd_, LOCK_EX);
+      rc = ::flock(fd_.get(), LOCK_EX);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) Close();
+    if (rc != 0) fd_.Reset();
   }
-  ~LockedFile() { Close(); }
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
 
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool ok() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
 
   // Whether the path still names the file this descriptor has open (a trim may have renamed a new
   // file over it while this one waited for the lock).
   bool StillAt(const std::string& path) const {
     struct stat open {
     }, named{};
-    return ::fstat(fd_, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+    return ::fstat(fd_.get(), &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
   }
 
  private:
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
+  platform::UniqueFd fd_;
 };
 
 bool WriteAll(int fd, std::string_view bytes) {

@@ -5,18 +5,21 @@
 #include <vector>
 
 #include "framework/packets/packet_encoding.h"
+#include "framework/packets/packet_names.h"
+#include "framework/types/shared_constants.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
-#include "framework/types/shared_constants.h"
 
 namespace {
 
 const char kGbkDeclaration[] = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
 const char kBig5Declaration[] = "<?xml version=\"1.0\" encoding=\"BIG5\"?>";
 const char kUtf8Declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const char kInfo[] = "INFO";
-const char kSummary[] = "SUMMARY";
-const char kDetail[] = "DETAIL";
+using packet_names::kDataTypeField;
+using packet_names::kDetailSection;
+using packet_names::kInfoSection;
+using packet_names::kRootElement;
+using packet_names::kSummarySection;
 
 // The document's form, chosen from the two flags: its declaration and the code page that
 // declaration names.
@@ -127,13 +130,13 @@ const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
 // The part layouts "0" and "1" share: RESPONSE, INFO's first record, then what writeRest adds.
 template <class WriteRest>
 QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRest) {
-  const QVPropertyVector* info = FindSection(packet, kInfo);
+  const QVPropertyVector* info = FindSection(packet, kInfoSection);
   if (info == nullptr || info->empty()) return QVString();
   XmlBuilder xml(FormOf(big5, false), ResponseTextConverter(big5, false));
   xml.Open("RESPONSE");
-  xml.Open(kInfo);
+  xml.Open(kInfoSection);
   xml.Fields(info->front());
-  xml.Close(kInfo);
+  xml.Close(kInfoSection);
   writeRest(xml);
   xml.Close("RESPONSE");
   return xml.TakeText();
@@ -147,32 +150,32 @@ bool IsDollarName(const QVString& name) {
 
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5) {
   return ResponseDocument(packet, big5, [&packet](XmlBuilder& xml) {
-    const QVPropertyVector* summary = FindSection(packet, kSummary);
+    const QVPropertyVector* summary = FindSection(packet, kSummarySection);
     if (summary != nullptr && !summary->empty()) {
-      xml.TextElement(kSummary, summary->front().ToString(g_FieldSeparator, false, true));
+      xml.TextElement(kSummarySection, summary->front().ToString(g_FieldSeparator, false, true));
     }
-    const QVPropertyVector* detail = FindSection(packet, kDetail);
-    if (detail != nullptr) xml.TextElement(kDetail, detail->ToString(g_RecordSeparator));
+    const QVPropertyVector* detail = FindSection(packet, kDetailSection);
+    if (detail != nullptr) xml.TextElement(kDetailSection, detail->ToString(g_RecordSeparator));
   });
 }
 
 QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
   return ResponseDocument(packet, big5, [&packet](XmlBuilder& xml) {
-    const QVPropertyVector* summary = FindSection(packet, kSummary);
+    const QVPropertyVector* summary = FindSection(packet, kSummarySection);
     if (summary != nullptr && !summary->empty()) {
-      xml.Open(kSummary);
+      xml.Open(kSummarySection);
       xml.Fields(summary->front());
-      xml.Close(kSummary);
+      xml.Close(kSummarySection);
     }
-    const QVPropertyVector* detail = FindSection(packet, kDetail);
+    const QVPropertyVector* detail = FindSection(packet, kDetailSection);
     if (detail != nullptr) {
-      xml.Open(kDetail);
+      xml.Open(kDetailSection);
       for (const QVProperty& record : *detail) {
         xml.Open("RECORD");
         xml.Fields(record);
         xml.Close("RECORD");
       }
-      xml.Close(kDetail);
+      xml.Close(kDetailSection);
     }
   });
 }
@@ -180,17 +183,18 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
   XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8));
-  xml.Open("ZRTSDKPGK");
-  if (const QVPropertyVector* info = FindSection(packet, kInfo)) {
+  xml.Open(kRootElement);
+  if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {
-      xml.Open(kInfo);
+      xml.Open(kInfoSection);
       xml.Fields(record);
-      xml.Close(kInfo);
+      xml.Close(kInfoSection);
     }
   }
   // The sections in the packet's order, which is the order of GetSectionNames.
   for (const auto& [name, records] : packet) {
-    if (records.empty() || name == kInfo || IsDollarName(name) || name.Trim().empty()) continue;
+    if (records.empty() || name == kInfoSection || IsDollarName(name) || name.Trim().empty())
+      continue;
     std::string storage;
     const std::string_view element = xml.ElementName(name, storage);
     if (element.empty()) continue;
@@ -200,14 +204,14 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
       xml.Close(element);
     }
   }
-  xml.Close("ZRTSDKPGK");
+  xml.Close(kRootElement);
   return xml.TakeText();
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
-  const auto info = packet.find(kInfo);
+  const auto info = packet.find(kInfoSection);
   if (info == packet.end()) return QVString();
-  const QVString dattyp = packet.GetField(kInfo, "DATTYP", 0);
+  const QVString dattyp = packet.GetField(kInfoSection, kDataTypeField, 0);
   if (dattyp == "0") return PacketToXmlSections(packet, big5);
   if (dattyp == "1") return PacketToXmlRecords(packet, big5);
   if (dattyp == "2") return PacketToXmlPackage(packet, big5, utf8);

@@ -3,11 +3,14 @@
 #include <utility>
 
 #include "framework/packets/packet_encoding.h"
+#include "framework/packets/packet_names.h"
 
 namespace {
 
-const char kRootName[] = "ZRTSDKPGK";
-const char kInfoSection[] = "INFO";
+using packet_names::kDataTypeField;
+using packet_names::kFunctionField;
+using packet_names::kInfoSection;
+using packet_names::kRootElement;
 
 bool IsText(const pugi::xml_node& node) {
   const pugi::xml_node_type type = node.type();
@@ -35,7 +38,7 @@ bool SdkXmlWalker::VisitTopLevel(const pugi::xml_node& node) {
     return true;
   }
   if (node.type() == pugi::node_element) {
-    if (QVString(node.name()) == kRootName) return true;
+    if (QVString(node.name()) == kRootElement) return true;
     Fail("SDK0181");
     return false;
   }
@@ -84,11 +87,11 @@ bool SdkXmlWalker::end(pugi::xml_node&) {
   }
   const QVProperty noRecord;
   const QVProperty& first = info->second.empty() ? noRecord : info->second.front();
-  if (first.GetValue("FUNNAM").Trim().empty()) {
+  if (first.GetValue(kFunctionField).Trim().empty()) {
     Fail("SDK0147");
     return false;
   }
-  const QVString dattyp = first.GetValue("DATTYP");
+  const QVString dattyp = first.GetValue(kDataTypeField);
   if (dattyp != "0" && dattyp != "1" && dattyp != "2") {
     Fail("SDK0038");
     return false;

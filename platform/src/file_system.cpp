@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "qvplatform/paths.h"
+#include "qvplatform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -28,25 +29,25 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
-// Closes a descriptor on every path out of a function.
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
+// Appends everything up to the end of the file; 0 or the errno of the failing read.
+int ReadToEnd(int fd, std::string* data) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    data->append(buffer, static_cast<size_t>(n));
   }
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  // Closes now and reports the errno of close (0 on success).
-  int Close() {
-    const int result = ::close(fd_) == 0 ? 0 : errno;
-    fd_ = -1;
-    return result;
-  }
+}
 
- private:
-  int fd_;
-};
+FsStatus Refuse(PrivateFile* file, PrivateFileRefusal refusal, FsStatus status, int error = 0) {
+  file->refusal = refusal;
+  file->error = error;
+  return status;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:
@@ -62,30 +63,59 @@ class PosixFileSystem final : public FileSystem {
 
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
     const std::string real = ResolvePath(path);
-    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrnoStatus("cannot open", real, errno);
-    FdCloser closer(fd);
+    const UniqueFd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return ErrnoStatus("cannot open", real, errno);
     std::string data;
-    char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoStatus("cannot read", real, errno);
-      }
-      if (n == 0) break;
-      data.append(buffer, static_cast<size_t>(n));
-    }
+    if (const int error = ReadToEnd(fd.get(), &data))
+      return ErrnoStatus("cannot read", real, error);
     *contents = std::move(data);
+    return {};
+  }
+
+  FsStatus ReadPrivateFile(std::string_view path, const PrivateFileRule& rule,
+                           PrivateFile* file) override {
+    using R = PrivateFileRefusal;
+    *file = PrivateFile();
+    const std::string real(path);
+    // O_NONBLOCK: a FIFO put in the file's place is refused, not waited on.
+    const UniqueFd fd(::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+      const int error = errno;
+      return Refuse(file, R::kCannotOpen, ErrnoStatus("cannot open", real, error), error);
+    }
+    if (::fstat(fd.get(), &file->info) != 0) {
+      const int error = errno;
+      return Refuse(file, R::kCannotInspect, ErrnoStatus("cannot inspect", real, error), error);
+    }
+    const struct stat& st = file->info;
+    if (!S_ISREG(st.st_mode)) {
+      return Refuse(file, R::kNotRegular, FsStatus::Error("\"" + real + "\" is not a file"));
+    }
+    if (st.st_uid != ::geteuid() && !(rule.root_may_own && st.st_uid == 0)) {
+      return Refuse(file, R::kForeignOwner,
+                    FsStatus::Error("\"" + real + "\" belongs to another user"));
+    }
+    if ((st.st_mode & rule.refused_mode_bits) != 0) {
+      return Refuse(file, R::kOpenToOthers,
+                    FsStatus::Error("\"" + real + "\" is open to other users"));
+    }
+    if (static_cast<uint64_t>(st.st_size) > rule.max_size) {
+      return Refuse(file, R::kTooLarge, FsStatus::Error("\"" + real + "\" is too large"));
+    }
+    file->contents.reserve(static_cast<size_t>(st.st_size));
+    if (const int error = ReadToEnd(fd.get(), &file->contents)) {
+      file->contents.clear();
+      return Refuse(file, R::kCannotRead, ErrnoStatus("cannot read", real, error), error);
+    }
     return {};
   }
 
   FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) override {
     const std::string real = ResolvePath(path);
-    const int fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          mode >= 0 ? static_cast<mode_t>(mode) & 0600 : 0666);
+    UniqueFd closer(::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           mode >= 0 ? static_cast<mode_t>(mode) & 0600 : 0666));
+    const int fd = closer.get();
     if (fd < 0) return ErrnoStatus("cannot create", real, errno);
-    FdCloser closer(fd);
     // An explicit mode is applied exactly, whatever the umask; it was opened no wider than 0600.
     if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) {
       return ErrnoStatus("cannot set the permissions of", real, errno);
@@ -98,9 +128,9 @@ class PosixFileSystem final : public FileSystem {
 
   FsStatus AppendFile(std::string_view path, std::string_view contents) override {
     const std::string real = ResolvePath(path);
-    const int fd = ::open(real.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    UniqueFd closer(::open(real.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    const int fd = closer.get();
     if (fd < 0) return ErrnoStatus("cannot open", real, errno);
-    FdCloser closer(fd);
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) return ErrnoStatus("cannot lock", real, errno);
     }

@@ -12,6 +12,7 @@
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/log.h"
+#include "qvplatform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -169,7 +170,9 @@ FsStatus UserTempFolder(std::string* folder) {
   // Checked on the open folder itself, so that nothing can be swapped in between check and use;
   // opened without the closing "/", which would make the kernel follow a symbolic link.
   const std::string unslashed = path.substr(0, path.size() - 1);
-  const int fd = ::open(unslashed.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const UniqueFd folder_fd(
+      ::open(unslashed.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const int fd = folder_fd.get();
   if (fd < 0) {
     if (errno == ELOOP || errno == ENOTDIR) {
       struct stat link;
@@ -191,7 +194,6 @@ FsStatus UserTempFolder(std::string* folder) {
   } else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
     status = ErrnoStatus("cannot make the temporary folder private", path, errno);
   }
-  ::close(fd);
   if (status.ok()) *folder = std::move(path);
   return status;
 }

@@ -12,6 +12,7 @@
 #include "qvplatform/ascii.h"
 #include "qvplatform/fs_status.h"
 #include "qvplatform/paths.h"
+#include "qvplatform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -114,7 +115,8 @@ MarkerAcquire ProcessMarker::Acquire(std::string_view name, std::string* error) 
     SetError(error, status.error());
     return MarkerAcquire::kFailed;
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  UniqueFd marker(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const int fd = marker.get();
   if (fd < 0) {
     SetError(error, ErrnoStatus("cannot open the process marker", path, errno).error());
     return MarkerAcquire::kFailed;
@@ -127,7 +129,6 @@ MarkerAcquire ProcessMarker::Acquire(std::string_view name, std::string* error) 
       std::this_thread::sleep_for(kLockRetryPause);
       continue;
     }
-    ::close(fd);
     if (lock_error == EWOULDBLOCK) {
       SetError(error, "process marker \"" + std::string(name) + "\" is held by another process");
       return MarkerAcquire::kHeldElsewhere;
@@ -138,10 +139,9 @@ MarkerAcquire ProcessMarker::Acquire(std::string_view name, std::string* error) 
   // A former owner that ended without Release left its text behind.
   if (::ftruncate(fd, 0) != 0) {
     SetError(error, ErrnoStatus("cannot clear the process marker", path, errno).error());
-    ::close(fd);
     return MarkerAcquire::kFailed;
   }
-  fd_ = fd;
+  fd_ = marker.Release();
   name_ = std::string(name);
   return MarkerAcquire::kAcquired;
 }
@@ -206,20 +206,17 @@ std::string ProcessMarkerFileName(std::string_view name) {
 }
 
 bool IsProcessMarkerHeld(std::string_view name) {
-  const int fd = OpenForProbe(name, nullptr);
-  if (fd < 0) return false;
-  const bool held = ProbeHeld(fd) == HeldState::kHeld;
-  ::close(fd);
-  return held;
+  const UniqueFd fd(OpenForProbe(name, nullptr));
+  return fd.valid() && ProbeHeld(fd.get()) == HeldState::kHeld;
 }
 
 bool ReadProcessMarkerText(std::string_view name, std::string* text, std::string* error) {
-  const int fd = OpenForProbe(name, error);
-  if (fd < 0) return false;
+  const UniqueFd fd(OpenForProbe(name, error));
+  if (!fd.valid()) return false;
   bool ok = false;
-  switch (ProbeHeld(fd)) {
+  switch (ProbeHeld(fd.get())) {
     case HeldState::kHeld:
-      ok = ReadAllAt(fd, text);
+      ok = ReadAllAt(fd.get(), text);
       if (!ok) SetError(error, "cannot read the process marker \"" + std::string(name) + "\"");
       break;
     case HeldState::kFree:
@@ -229,7 +226,6 @@ bool ReadProcessMarkerText(std::string_view name, std::string* text, std::string
       SetError(error, "cannot test the process marker \"" + std::string(name) + "\"");
       break;
   }
-  ::close(fd);
   return ok;
 }
 

@@ -1,10 +1,10 @@
 // Root keys, statuses, values, the open-key class and the process's registry.
 #include "qvplatform/registry.h"
 
-#include <atomic>
 #include <charconv>
 
 #include "qvplatform/ascii.h"
+#include "qvplatform/process_seam.h"
 
 namespace platform {
 namespace {
@@ -34,7 +34,7 @@ constexpr StatusRow kStatusTexts[] = {
     {RegStatus::kIoError, "registry file could not be read or written"},
 };
 
-std::atomic<Registry*> g_replacement{nullptr};
+ProcessSeam<Registry> g_replacement;
 
 }  // namespace
 
@@ -96,15 +96,13 @@ std::string RegValue::ToText() const {
 Registry::~Registry() = default;
 
 Registry& ProcessRegistry() {
-  if (Registry* replacement = g_replacement.load(std::memory_order_acquire)) return *replacement;
+  if (Registry* replacement = g_replacement.Installed()) return *replacement;
   // Made once and never destroyed, so that code running at exit can still read settings.
   static FileRegistry* const file_registry = new FileRegistry(DefaultRegistryDir());
   return *file_registry;
 }
 
-Registry* SetProcessRegistry(Registry* registry) {
-  return g_replacement.exchange(registry, std::memory_order_acq_rel);
-}
+Registry* SetProcessRegistry(Registry* registry) { return g_replacement.Install(registry); }
 
 RegStatus RegKey::Open(RegRoot root, std::string_view path, RegKey* key, Registry& registry) {
   const RegStatus status = registry.KeyExists(root, path);

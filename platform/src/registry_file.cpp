@@ -16,6 +16,7 @@
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/registry.h"
+#include "qvplatform/unique_fd.h"
 #include "registry_hive.h"
 
 namespace platform {
@@ -109,32 +110,13 @@ bool OthersCanWrite(const struct stat& st) {
   return foreign_owner || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+// What the registry trusts of a file: the user's or root's, that no one else may write, of a
+// registry file's size.
+constexpr PrivateFileRule kRegistryFileRule{
+    .root_may_own = true,
+    .refused_mode_bits = S_IWGRP | S_IWOTH,
+    .max_size = static_cast<uint64_t>(kMaxFileBytes),
 };
-
-bool ReadAll(int fd, std::string* out) {
-  char buffer[65536];
-  while (true) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    out->append(buffer, static_cast<size_t>(n));
-  }
-}
 
 // Creates folder and its missing parents, each 0700.
 bool MakeFolders(const std::string& folder) {
@@ -164,7 +146,7 @@ class FileLock {
   bool locked() const { return locked_; }
 
  private:
-  FileDescriptor fd_;
+  UniqueFd fd_;
   bool locked_ = false;
 };
 
@@ -193,7 +175,7 @@ struct LoadedFile {
 struct FileRegistry::State {
   explicit State(FileSystem& file_system) : files(file_system) {}
 
-  FileSystem& files;   // replaces the files; the rest is read and checked here directly
+  FileSystem& files;   // reads and replaces the files; the folder is checked here directly
   std::string folder;  // with a closing "/"
   std::mutex mutex;    // guards both hives and their files' use by this object
   HiveFile machine{"machine.reg"};
@@ -241,23 +223,26 @@ struct FileRegistry::State {
   LoadedFile Load(HiveFile& file, Notes& notes) {
     LoadedFile loaded;
     const std::string path = folder + file.name;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0) {
-      const int error = errno;
+    PrivateFile read;
+    (void)files.ReadPrivateFile(path, kRegistryFileRule, &read);
+    if (read.refusal == PrivateFileRefusal::kCannotOpen) {
+      const int error = read.error;
       if (error == ENOENT) return loaded;  // no file yet: an empty hive
       Refuse(file, ErrnoNote("cannot open", path, error) + "; ignored", notes);
       // ELOOP: the file is a symbolic link, which could point anywhere.
       loaded.status = error == ELOOP ? RegStatus::kAccessDenied : RegStatus::kIoError;
       return loaded;
     }
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (read.refusal == PrivateFileRefusal::kCannotInspect ||
+        read.refusal == PrivateFileRefusal::kNotRegular) {
       Refuse(file, "registry: " + path + " is not a regular file; ignored", notes);
       loaded.status = RegStatus::kAccessDenied;
       return loaded;
     }
+    const struct stat& st = read.info;
     loaded.stamp = FileStamp::Of(st);
-    if (OthersCanWrite(st)) {
+    if (read.refusal == PrivateFileRefusal::kForeignOwner ||
+        read.refusal == PrivateFileRefusal::kOpenToOthers) {
       Refuse(file,
              "registry: file " + path + " can be written by others (mode " + ModeText(st.st_mode) +
                  ", owner " + std::to_string(st.st_uid) + "); ignored",
@@ -265,17 +250,17 @@ struct FileRegistry::State {
       loaded.status = RegStatus::kAccessDenied;
       return loaded;
     }
-    if (st.st_size > kMaxFileBytes) {
+    if (read.refusal == PrivateFileRefusal::kTooLarge) {
       Refuse(file, "registry: " + path + " is larger than any registry file; ignored", notes);
       loaded.status = RegStatus::kIoError;
       return loaded;
     }
-    loaded.raw.reserve(static_cast<size_t>(st.st_size));
-    if (!ReadAll(fd.get(), &loaded.raw)) {
-      Refuse(file, ErrnoNote("cannot read", path, errno) + "; ignored", notes);
+    if (read.refusal != PrivateFileRefusal::kNone) {
+      Refuse(file, ErrnoNote("cannot read", path, read.error) + "; ignored", notes);
       loaded.status = RegStatus::kIoError;
       return loaded;
     }
+    loaded.raw = std::move(read.contents);
     std::vector<std::string> errors;
     loaded.hive = Hive::Parse(loaded.raw, &errors);
     loaded.damaged = !errors.empty();

@@ -7,6 +7,7 @@
 #include "entries.h"
 #include "entry_support.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
+#include "qvplatform/ordinal_table.h"
 
 namespace qvcrypt {
 namespace {
@@ -17,69 +18,62 @@ int32_t Reserved() {
       [] { throw CryptError("ordinal " + std::to_string(Ordinal) + " has no function"); });
 }
 
-struct OrdinalRow {
-  unsigned ordinal;
-  void* entry;
-};
-
-template <typename Fn>
-void* Entry(Fn fn) {
-  return reinterpret_cast<void*>(fn);
-}
+using platform::OrdinalEntry;
+using platform::OrdinalRow;
 
 // Ordinal, entry; the signatures are those of qvcrypt/qvcrypt_ordinals.h.
 const OrdinalRow kRows[] = {
-    {kQvCryptOrdCreateFse, Entry(&entries::CreateFse)},
-    {kQvCryptOrdInitFse, Entry(&entries::InitFse)},
-    {kQvCryptOrdFreeFse, Entry(&entries::FreeFse)},
-    {kQvCryptOrdFreeBuffer, Entry(&entries::FreeCryptBuffer)},
-    {kQvCryptOrdVerifyCertChain, Entry(&entries::VerifyCertChain)},
-    {kQvCryptOrdChangeKeyPin, Entry(&entries::ChangeKeyPin)},
-    {kQvCryptOrdClearCertChain, Entry(&entries::ClearCertChain)},
-    {kQvCryptOrdMakeRenewRequest, Entry(&entries::MakeRenewRequest)},
-    {9, Entry(&Reserved<9>)},
-    {kQvCryptOrdGetCertField, Entry(&entries::GetCertField)},
-    {kQvCryptOrdGetCertChain, Entry(&entries::GetCertChain)},
-    {kQvCryptOrdGetCertChainId, Entry(&entries::GetCertChainId)},
-    {13, Entry(&Reserved<13>)},
-    {kQvCryptOrdMyPublicKey, Entry(&entries::MyPublicKey)},
-    {15, Entry(&Reserved<15>)},
-    {16, Entry(&Reserved<16>)},
-    {kQvCryptOrdRc4Crypt, Entry(&entries::Rc4Crypt)},
-    {kQvCryptOrdReadCert, Entry(&entries::ReadCert)},
-    {kQvCryptOrdSymkeyDecrypt, Entry(&entries::SymkeyDecrypt)},
-    {kQvCryptOrdDigest, Entry(&entries::SeDigest)},
-    {kQvCryptOrdSymkeyEncrypt, Entry(&entries::SymkeyEncrypt)},
-    {kQvCryptOrdHmacMd5, Entry(&entries::HmacMd5)},
-    {kQvCryptOrdHmacSha1, Entry(&entries::HmacSha1)},
-    {kQvCryptOrdMarkCertRenewal, Entry(&entries::MarkCertRenewal)},
-    {kQvCryptOrdSign, Entry(&entries::Sign)},
-    {26, Entry(&Reserved<26>)},
-    {kQvCryptOrdWriteCert, Entry(&entries::WriteCert)},
-    {28, Entry(&Reserved<28>)},
-    {kQvCryptOrdLoadEncryptStream, Entry(&entries::LoadEncryptStream)},
-    {kQvCryptOrdSaveEncryptStream, Entry(&entries::SaveEncryptStream)},
-    {kQvCryptOrdInitCryptThreadData, Entry(&entries::InitCryptThreadData)},
-    {kQvCryptOrdLoadEncryptStreamWithKey, Entry(&entries::LoadEncryptStreamWithKey)},
-    {kQvCryptOrdSaveEncryptStreamWithKey, Entry(&entries::SaveEncryptStreamWithKey)},
-    {kQvCryptOrdDecodeKeyText, Entry(&entries::DecodeKeyText)},
-    {kQvCryptOrdIsDoubleCertKey, Entry(&entries::IsDoubleCertKey)},
-    {kQvCryptOrdWriteDoubleCert, Entry(&entries::WriteDoubleCert)},
-    {37, Entry(&Reserved<37>)},
-    {38, Entry(&Reserved<38>)},
-    {kQvCryptOrdVerifySign, Entry(&entries::VerifySign)},
-    {kQvCryptOrdGetCryptErrorText, Entry(&entries::GetCryptErrorText)},
-    {kQvCryptOrdEncryptDes, Entry(&entries::EncryptDes)},
-    {kQvCryptOrdDecryptDes, Entry(&entries::DecryptDes)},
-    {kQvCryptOrdMakePasswordKey, Entry(&entries::MakePasswordKey)},
-    {44, Entry(&Reserved<44>)},
-    {45, Entry(&Reserved<45>)},
-    {46, Entry(&Reserved<46>)},
-    {kQvCryptOrdGetKeyType, Entry(&entries::GetKeyType)},
-    {kQvCryptOrdLoginThreadInit, Entry(&entries::LoginThreadInit)},
-    {49, Entry(&Reserved<49>)},
-    {kQvCryptOrdGetKeyLanguage, Entry(&entries::GetKeyLanguage)},
-    {kQvCryptOrdGetKeyNo, Entry(&entries::GetKeyNo)},
+    {kQvCryptOrdCreateFse, OrdinalEntry(&entries::CreateFse)},
+    {kQvCryptOrdInitFse, OrdinalEntry(&entries::InitFse)},
+    {kQvCryptOrdFreeFse, OrdinalEntry(&entries::FreeFse)},
+    {kQvCryptOrdFreeBuffer, OrdinalEntry(&entries::FreeCryptBuffer)},
+    {kQvCryptOrdVerifyCertChain, OrdinalEntry(&entries::VerifyCertChain)},
+    {kQvCryptOrdChangeKeyPin, OrdinalEntry(&entries::ChangeKeyPin)},
+    {kQvCryptOrdClearCertChain, OrdinalEntry(&entries::ClearCertChain)},
+    {kQvCryptOrdMakeRenewRequest, OrdinalEntry(&entries::MakeRenewRequest)},
+    {9, OrdinalEntry(&Reserved<9>)},
+    {kQvCryptOrdGetCertField, OrdinalEntry(&entries::GetCertField)},
+    {kQvCryptOrdGetCertChain, OrdinalEntry(&entries::GetCertChain)},
+    {kQvCryptOrdGetCertChainId, OrdinalEntry(&entries::GetCertChainId)},
+    {13, OrdinalEntry(&Reserved<13>)},
+    {kQvCryptOrdMyPublicKey, OrdinalEntry(&entries::MyPublicKey)},
+    {15, OrdinalEntry(&Reserved<15>)},
+    {16, OrdinalEntry(&Reserved<16>)},
+    {kQvCryptOrdRc4Crypt, OrdinalEntry(&entries::Rc4Crypt)},
+    {kQvCryptOrdReadCert, OrdinalEntry(&entries::ReadCert)},
+    {kQvCryptOrdSymkeyDecrypt, OrdinalEntry(&entries::SymkeyDecrypt)},
+    {kQvCryptOrdDigest, OrdinalEntry(&entries::SeDigest)},
+    {kQvCryptOrdSymkeyEncrypt, OrdinalEntry(&entries::SymkeyEncrypt)},
+    {kQvCryptOrdHmacMd5, OrdinalEntry(&entries::HmacMd5)},
+    {kQvCryptOrdHmacSha1, OrdinalEntry(&entries::HmacSha1)},
+    {kQvCryptOrdMarkCertRenewal, OrdinalEntry(&entries::MarkCertRenewal)},
+    {kQvCryptOrdSign, OrdinalEntry(&entries::Sign)},
+    {26, OrdinalEntry(&Reserved<26>)},
+    {kQvCryptOrdWriteCert, OrdinalEntry(&entries::WriteCert)},
+    {28, OrdinalEntry(&Reserved<28>)},
+    {kQvCryptOrdLoadEncryptStream, OrdinalEntry(&entries::LoadEncryptStream)},
+    {kQvCryptOrdSaveEncryptStream, OrdinalEntry(&entries::SaveEncryptStream)},
+    {kQvCryptOrdInitCryptThreadData, OrdinalEntry(&entries::InitCryptThreadData)},
+    {kQvCryptOrdLoadEncryptStreamWithKey, OrdinalEntry(&entries::LoadEncryptStreamWithKey)},
+    {kQvCryptOrdSaveEncryptStreamWithKey, OrdinalEntry(&entries::SaveEncryptStreamWithKey)},
+    {kQvCryptOrdDecodeKeyText, OrdinalEntry(&entries::DecodeKeyText)},
+    {kQvCryptOrdIsDoubleCertKey, OrdinalEntry(&entries::IsDoubleCertKey)},
+    {kQvCryptOrdWriteDoubleCert, OrdinalEntry(&entries::WriteDoubleCert)},
+    {37, OrdinalEntry(&Reserved<37>)},
+    {38, OrdinalEntry(&Reserved<38>)},
+    {kQvCryptOrdVerifySign, OrdinalEntry(&entries::VerifySign)},
+    {kQvCryptOrdGetCryptErrorText, OrdinalEntry(&entries::GetCryptErrorText)},
+    {kQvCryptOrdEncryptDes, OrdinalEntry(&entries::EncryptDes)},
+    {kQvCryptOrdDecryptDes, OrdinalEntry(&entries::DecryptDes)},
+    {kQvCryptOrdMakePasswordKey, OrdinalEntry(&entries::MakePasswordKey)},
+    {44, OrdinalEntry(&Reserved<44>)},
+    {45, OrdinalEntry(&Reserved<45>)},
+    {46, OrdinalEntry(&Reserved<46>)},
+    {kQvCryptOrdGetKeyType, OrdinalEntry(&entries::GetKeyType)},
+    {kQvCryptOrdLoginThreadInit, OrdinalEntry(&entries::LoginThreadInit)},
+    {49, OrdinalEntry(&Reserved<49>)},
+    {kQvCryptOrdGetKeyLanguage, OrdinalEntry(&entries::GetKeyLanguage)},
+    {kQvCryptOrdGetKeyNo, OrdinalEntry(&entries::GetKeyNo)},
 };
 
 static_assert(std::size(kRows) == kQvCryptOrdLast, "one row per ordinal from 1 to the last");
@@ -88,8 +82,5 @@ static_assert(std::size(kRows) == kQvCryptOrdLast, "one row per ordinal from 1 t
 }  // namespace qvcrypt
 
 extern "C" __attribute__((visibility("default"))) void* QvProcByOrdinal(unsigned ordinal) {
-  for (const qvcrypt::OrdinalRow& row : qvcrypt::kRows) {
-    if (row.ordinal == ordinal) return row.entry;
-  }
-  return nullptr;
+  return platform::FindOrdinalEntry(qvcrypt::kRows, ordinal);
 }

@@ -1,7 +1,6 @@
 // The installation's key file of the encrypted streams.
 #include "stream_key_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,23 +14,16 @@
 namespace qvcrypt {
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+// The key file: the user's own, that no one else may read or write, no larger than a key.
+constexpr platform::PrivateFileRule kKeyFileRule{
+    .root_may_own = false,
+    .refused_mode_bits = 077,
+    .max_size = kStreamKeySize,
 };
 
 // The platform's locale-free text of errno.
-std::string SystemError(const std::string& what, const std::string& path) {
-  return platform::ErrnoStatus(what, path, errno).error();
+std::string SystemError(const std::string& what, const std::string& path, int error = errno) {
+  return platform::ErrnoStatus(what, path, error).error();
 }
 
 }  // namespace
@@ -39,29 +31,31 @@ std::string SystemError(const std::string& what, const std::string& path) {
 std::string InstallationKeyFilePath() { return SettingPath(kStreamKeyFileSetting); }
 
 std::string ReadKeyFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) throw CryptError(SystemError("cannot open the stream key file", path));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw CryptError(SystemError("cannot inspect", path));
-  if (!S_ISREG(info.st_mode)) throw CryptError("the stream key file is not a file: " + path);
-  if (info.st_uid != ::geteuid()) {
-    throw CryptError("the stream key file belongs to another user: " + path);
+  using R = platform::PrivateFileRefusal;
+  platform::PrivateFile file;
+  (void)platform::DefaultFileSystem().ReadPrivateFile(path, kKeyFileRule, &file);
+  switch (file.refusal) {
+    case R::kNone:
+      break;
+    case R::kCannotOpen:
+      throw CryptError(SystemError("cannot open the stream key file", path, file.error));
+    case R::kCannotInspect:
+      throw CryptError(SystemError("cannot inspect", path, file.error));
+    case R::kNotRegular:
+      throw CryptError("the stream key file is not a file: " + path);
+    case R::kForeignOwner:
+      throw CryptError("the stream key file belongs to another user: " + path);
+    case R::kOpenToOthers:
+      throw CryptError("the stream key file may be read or written by others: " + path);
+    case R::kTooLarge:
+      throw CryptError("the stream key file does not hold a key: " + path);
+    case R::kCannotRead:
+      throw CryptError(SystemError("cannot read", path, file.error));
   }
-  if ((info.st_mode & 077) != 0) {
-    throw CryptError("the stream key file may be read or written by others: " + path);
-  }
-  if (info.st_size != static_cast<off_t>(kStreamKeySize)) {
+  if (file.contents.size() != kStreamKeySize) {
     throw CryptError("the stream key file does not hold a key: " + path);
   }
-  std::string key(kStreamKeySize, '\0');
-  size_t done = 0;
-  while (done < key.size()) {
-    const ssize_t n = ::read(fd.get(), key.data() + done, key.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw CryptError(SystemError("cannot read", path));
-    done += static_cast<size_t>(n);
-  }
-  return key;
+  return std::move(file.contents);
 }
 
 std::string ReadOrCreateKeyFile(const std::string& path) {

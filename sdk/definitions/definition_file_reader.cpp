@@ -1,9 +1,8 @@
 #include "sdk/definitions/definition_file_reader.h"
 
-#include <atomic>
-
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/files/file_utils.h"
+#include "qvplatform/process_seam.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ class CryptReader : public DefinitionFileReader {
   }
 };
 
-std::atomic<DefinitionFileReader*> g_installedReader{nullptr};
+platform::ProcessSeam<DefinitionFileReader> g_installedReader;
 
 }  // namespace
 
@@ -30,10 +29,9 @@ DefinitionFileReader& CryptDefinitionFileReader() {
 }
 
 DefinitionFileReader& ProcessDefinitionFileReader() {
-  DefinitionFileReader* reader = g_installedReader.load();
-  return reader != nullptr ? *reader : CryptDefinitionFileReader();
+  return g_installedReader.Or(CryptDefinitionFileReader());
 }
 
 DefinitionFileReader* SetProcessDefinitionFileReader(DefinitionFileReader* reader) {
-  return g_installedReader.exchange(reader);
+  return g_installedReader.Install(reader);
 }

@@ -1,14 +1,14 @@
 #include "sdk/dispatch/business_registry.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
 
-#include "sdk/dispatch/request_flow_engine.h"
 #include "framework/packets/transform_registry.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/process_seam.h"
+#include "sdk/dispatch/request_flow_engine.h"
 
 namespace {
 
@@ -54,12 +54,12 @@ class ForwardingTransformLookups final : public TransformLookups {
     return Forward(&TransformLookups::CompanyNumber, companyName);
   }
 
-  std::atomic<const TransformLookups*> installed{nullptr};
+  platform::ProcessSeam<const TransformLookups> installed;
 
  private:
   template <typename Result, typename... Params, typename... Args>
   Result Forward(Result (TransformLookups::*method)(Params...) const, const Args&... args) const {
-    const TransformLookups* lookups = installed.load();
+    const TransformLookups* lookups = installed.Installed();
     return lookups != nullptr ? (lookups->*method)(args...) : Result();
   }
 };
@@ -158,7 +158,7 @@ std::vector<std::string> RegisteredFunctionNames() {
 }
 
 const TransformLookups* SetTransformLookups(const TransformLookups* lookups) {
-  return g_lookups.installed.exchange(lookups);
+  return g_lookups.installed.Install(lookups);
 }
 
 const TransformLookups& RegistryTransformLookups() { return g_lookups; }

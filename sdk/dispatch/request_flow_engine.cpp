@@ -1,7 +1,6 @@
 #include "sdk/dispatch/request_flow_engine.h"
 
-#include <atomic>
-
+#include "qvplatform/process_seam.h"
 #include "sdk/dispatch/error_catalogue.h"
 
 bool NoRequestFlowEngine::EnsureDefinitionFile(const QVString& /*name*/) { return false; }
@@ -18,15 +17,12 @@ void NoRequestFlowEngine::ClearFlowCaches() { ErrorCatalogue::Clear(); }
 namespace {
 
 NoRequestFlowEngine g_noEngine;
-std::atomic<RequestFlowEngine*> g_installedEngine{nullptr};
+platform::ProcessSeam<RequestFlowEngine> g_installedEngine;
 
 }  // namespace
 
-RequestFlowEngine& CurrentRequestFlowEngine() {
-  RequestFlowEngine* installed = g_installedEngine.load();
-  return installed != nullptr ? *installed : g_noEngine;
-}
+RequestFlowEngine& CurrentRequestFlowEngine() { return g_installedEngine.Or(g_noEngine); }
 
 RequestFlowEngine* SetRequestFlowEngine(RequestFlowEngine* engine) {
-  return g_installedEngine.exchange(engine);
+  return g_installedEngine.Install(engine);
 }

@@ -4,6 +4,12 @@
 #include <memory>
 
 #include "framework/common/common_helpers.h"
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/packet_names.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/packets/response_packet_writer.h"
+#include "framework/types/str_util.h"
+#include "framework/types/t_exception.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/default_business.h"
 #include "sdk/dispatch/error_translation.h"
@@ -11,21 +17,16 @@
 #include "sdk/dispatch/message_buffer.h"
 #include "sdk/dispatch/request_flow_engine.h"
 #include "sdk/hostcall/result_buffer.h"
-#include "framework/packets/packet_encoding.h"
-#include "framework/packets/request_packet_reader.h"
-#include "framework/packets/response_packet_writer.h"
-#include "framework/types/str_util.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
-constexpr char kInfoSection[] = "INFO";
-constexpr char kSummarySection[] = "SUMMARY";
-constexpr char kDetailSection[] = "DETAIL";
-constexpr char kFunctionField[] = "FUNNAM";
-constexpr char kDataTypeField[] = "DATTYP";
-constexpr char kResultField[] = "RETCOD";
-constexpr char kErrorField[] = "ERRMSG";
+using packet_names::kDataTypeField;
+using packet_names::kDetailSection;
+using packet_names::kErrorField;
+using packet_names::kFunctionField;
+using packet_names::kInfoSection;
+using packet_names::kResultField;
+using packet_names::kSummarySection;
 constexpr char kRecordSeparator[] = " ;";
 
 // The reader's coded messages in the active language; coded when no language is available, so
@@ -83,6 +84,19 @@ void ReadLegacyOutput(LegacyOutput output, const LegacyCall& call, QVProperty& r
   }
 }
 
+// Frees the buffer a body allocated with new[] into the call's resultPointer on every path out,
+// also when the body or the reading of its output throws.
+class ResultPointerOwner {
+ public:
+  explicit ResultPointerOwner(LegacyCall& call) : call_(call) {}
+  ~ResultPointerOwner() { delete[] call_.resultPointer; }
+  ResultPointerOwner(const ResultPointerOwner&) = delete;
+  ResultPointerOwner& operator=(const ResultPointerOwner&) = delete;
+
+ private:
+  LegacyCall& call_;
+};
+
 }  // namespace
 
 int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVector& table,
@@ -90,6 +104,7 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
   auto message = std::make_unique<char[]>(kMessageBufferSize);
   auto resultArray = std::make_unique<char[]>(kLegacyResultArraySize);
   LegacyCall call;
+  const ResultPointerOwner resultPointer(call);
   call.argument = record.ToString(kRecordSeparator, false, true);
   call.detail = table.ToString("\r\n");
   call.message = message.get();
@@ -102,18 +117,12 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
   if (function == nullptr) {
     CopyToMessageBuffer(call.message, TranslateErrorMessage("SDK0039", false));
   } else {
-    try {
-      result = InstalledLegacyBody(*function)(call);
-      if (result == 0 && call.resultLength > 0) {
-        ReadLegacyOutput(function->output, call, record, table);
-      }
-    } catch (...) {
-      delete[] call.resultPointer;
-      throw;
+    result = InstalledLegacyBody(*function)(call);
+    if (result == 0 && call.resultLength > 0) {
+      ReadLegacyOutput(function->output, call, record, table);
     }
   }
   error = QVString(call.message);
-  delete[] call.resultPointer;
   return result;
 }
 

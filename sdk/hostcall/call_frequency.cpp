@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "framework/common/common_helpers.h"
-#include "sdk/hostcall/global_var.h"
-#include "sdk/hostcall/module_options.h"
-#include "qvplatform/threads.h"
 #include "framework/system/t_base_info.h"
 #include "framework/system/t_user_info.h"
+#include "qvplatform/process_seam.h"
+#include "qvplatform/threads.h"
+#include "sdk/hostcall/global_var.h"
+#include "sdk/hostcall/module_options.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class PlatformFrequencyClock : public FrequencyClock {
 };
 
 const PlatformFrequencyClock kPlatformClock;
-std::atomic<const FrequencyClock*> g_clock{nullptr};
+platform::ProcessSeam<const FrequencyClock> g_clock;
 
 std::array<std::atomic<uint32_t>, kFrequencyTypeCount> g_minimumIntervals{};
 
@@ -57,13 +58,10 @@ bool IsExemptApplication() {
   }
 }
 
-const FrequencyClock& CurrentFrequencyClock() {
-  const FrequencyClock* clock = g_clock.load();
-  return clock != nullptr ? *clock : kPlatformClock;
-}
+const FrequencyClock& CurrentFrequencyClock() { return g_clock.Or(kPlatformClock); }
 
 const FrequencyClock* SetFrequencyClock(const FrequencyClock* clock) {
-  return g_clock.exchange(clock);
+  return g_clock.Install(clock);
 }
 
 uint32_t GetMinimumInterval(int type) {

@@ -1,8 +1,7 @@
 #include "sdk/hostcall/host_call_definitions.h"
 
-#include <atomic>
-
 #include "framework/resources/field_definitions.h"
+#include "qvplatform/process_seam.h"
 
 int ResourceInterfaceDefinitions::GetRequestDefinition(const QVString& requestId,
                                                        QVPropertyVector& rows) const {
@@ -36,15 +35,12 @@ int ResourceInterfaceDefinitions::LoadTransformParams(const QVString& interfaceI
 namespace {
 
 const ResourceInterfaceDefinitions kResourceDefinitions;
-std::atomic<const InterfaceDefinitions*> g_installed{nullptr};
+platform::ProcessSeam<const InterfaceDefinitions> g_installed;
 
 }  // namespace
 
-const InterfaceDefinitions& HostCallDefinitions() {
-  const InterfaceDefinitions* installed = g_installed.load();
-  return installed != nullptr ? *installed : kResourceDefinitions;
-}
+const InterfaceDefinitions& HostCallDefinitions() { return g_installed.Or(kResourceDefinitions); }
 
 const InterfaceDefinitions* SetHostCallDefinitions(const InterfaceDefinitions* definitions) {
-  return g_installed.exchange(definitions);
+  return g_installed.Install(definitions);
 }

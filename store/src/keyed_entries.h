@@ -14,17 +14,15 @@
 #include "gdm/gdm_ordinals.h"
 #include "data_container.h"
 #include "store_entry.h"
+#include "qvplatform/ordinal_table.h"
 
 namespace gdm_store {
 
-struct OrdinalRow {
-  uint32_t ordinal;
-  void* entry;
-};
+using platform::OrdinalRow;
 
 template <typename Fn>
 void* EntryAddress(Fn* fn) {
-  return reinterpret_cast<void*>(fn);
+  return platform::OrdinalEntry(fn);
 }
 
 // The rows of each family, defined beside its entries.

@@ -161,6 +161,48 @@ TEST_F(FileSystemTest, FailedWriteLeavesOldContentAndNoPartialFile) {
   }
 }
 
+TEST_F(FileSystemTest, ReadPrivateFileTrustsOnlyWhatItsRuleAllows) {
+  ASSERT_TRUE(fs_.WriteFile(At("own"), "secret", 0600).ok());
+  ASSERT_TRUE(fs_.WriteFile(At("readable"), "secret", 0644).ok());
+  ASSERT_TRUE(fs_.WriteFile(At("writable"), "secret", 0620).ok());
+  ASSERT_TRUE(fs_.CreateFolder(At("folder")).ok());
+  ASSERT_EQ(::symlink(At("own").c_str(), At("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+  const PrivateFileRule changeable;  // others may read, not write
+  const PrivateFileRule secret{.refused_mode_bits = 077, .max_size = 6};
+  const PrivateFileRule small{.max_size = 5};
+  struct Case {
+    const char* name;
+    const PrivateFileRule& rule;
+    PrivateFileRefusal refusal;
+    int error;
+  };
+  const Case cases[] = {
+      {"own", changeable, PrivateFileRefusal::kNone, 0},
+      {"own", secret, PrivateFileRefusal::kNone, 0},
+      {"readable", changeable, PrivateFileRefusal::kNone, 0},
+      {"readable", secret, PrivateFileRefusal::kOpenToOthers, 0},
+      {"writable", changeable, PrivateFileRefusal::kOpenToOthers, 0},
+      {"own", small, PrivateFileRefusal::kTooLarge, 0},
+      {"folder", changeable, PrivateFileRefusal::kNotRegular, 0},
+      {"fifo", changeable, PrivateFileRefusal::kNotRegular, 0},  // refused, not waited on
+      {"link", changeable, PrivateFileRefusal::kCannotOpen, ELOOP},
+      {"missing", changeable, PrivateFileRefusal::kCannotOpen, ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrivateFile file;
+    const FsStatus status = fs_.ReadPrivateFile(At(c.name), c.rule, &file);
+    EXPECT_EQ(status.ok(), c.refusal == PrivateFileRefusal::kNone);
+    EXPECT_EQ(file.refusal, c.refusal);
+    EXPECT_EQ(file.error, c.error);
+    EXPECT_EQ(file.contents, status.ok() ? "secret" : "");
+    if (!status.ok()) {
+      EXPECT_NE(status.error().find(At(c.name)), std::string::npos);
+    }
+  }
+}
+
 TEST_F(FileSystemTest, AppendsOfSeveralProcessesNeverInterleave) {
   const std::string path = At("log.dat");
   constexpr int kProcesses = 4;

@@ -436,12 +436,24 @@ TEST_F(RegistryTest, TwoProcessesWriteOneKeyWithoutLosingValues) {
   EXPECT_EQ(values.size(), 2u * kEach);
 }
 
-// A file system whose writes of new files or renames fail on demand.
+// A file system whose reads of registry files, writes of new files or renames fail on demand.
 class FailingFileSystem : public platform::ForwardingFileSystem {
  public:
   FailingFileSystem() : ForwardingFileSystem(platform::DefaultFileSystem()) {}
+  bool fail_read = false;
   bool fail_write = false;
   bool fail_rename = false;
+
+  platform::FsStatus ReadPrivateFile(std::string_view path, const platform::PrivateFileRule& rule,
+                                     platform::PrivateFile* file) override {
+    const platform::FsStatus status = ForwardingFileSystem::ReadPrivateFile(path, rule, file);
+    if (!fail_read || !status.ok()) return status;
+    *file = platform::PrivateFile{.refusal = platform::PrivateFileRefusal::kCannotRead,
+                                  .error = EIO,
+                                  .info = file->info,
+                                  .contents = {}};
+    return platform::FsStatus::Error("cannot read: injected");
+  }
 
   platform::FsStatus WriteNewFile(std::string_view path, std::string_view contents,
                                   int mode) override {
@@ -481,6 +493,28 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFileWhole) {
     }
     *fault = false;
   }
+}
+
+// A file that cannot be read reads as empty with a logged note, and a change to it is refused
+// with kIoError rather than written over the content it could not read.
+TEST_F(RegistryTest, UnreadableFileIsNeitherTrustedNorOverwritten) {
+  ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("InstallPath", "/a/")),
+            RegStatus::kOk);
+  const std::string before = ReadFile(MachineFile());
+  FailingFileSystem files;
+  files.fail_read = true;
+  FileRegistry registry(Folder(), files);
+  RegValue value;
+  {
+    LogCapture log;
+    EXPECT_EQ(registry.QueryValue(kHKeyLocalMachine, kAppKey, "InstallPath", &value),
+              RegStatus::kNotFound);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot read"), std::string::npos);
+  }
+  EXPECT_EQ(registry.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("Other", "x")),
+            RegStatus::kIoError);
+  EXPECT_EQ(ReadFile(MachineFile()), before);
 }
 
 TEST(RegistryDefaultDir, ComesFromTheEnvironment) {

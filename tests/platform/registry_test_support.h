@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "qvplatform/log.h"
+#include "qvplatform/process_seam.h"
 #include "qvplatform/registry.h"
 
 namespace platform {
@@ -53,16 +54,10 @@ class LogCapture {
   std::vector<std::string> lines_;
 };
 
-class ScopedProcessRegistry {
+class ScopedProcessRegistry : public platform::ScopedSeam<platform::Registry> {
  public:
   explicit ScopedProcessRegistry(platform::Registry* registry)
-      : previous_(platform::SetProcessRegistry(registry)) {}
-  ~ScopedProcessRegistry() { platform::SetProcessRegistry(previous_); }
-  ScopedProcessRegistry(const ScopedProcessRegistry&) = delete;
-  ScopedProcessRegistry& operator=(const ScopedProcessRegistry&) = delete;
-
- private:
-  platform::Registry* previous_;
+      : ScopedSeam(&platform::SetProcessRegistry, registry) {}
 };
 
 inline std::string ReadFile(const std::string& path) {

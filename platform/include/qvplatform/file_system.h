@@ -21,6 +21,7 @@
 
 #include "qvplatform/api.h"
 #include "qvplatform/fs_status.h"
+#include "qvplatform/private_file.h"
 
 namespace platform {
 
@@ -45,6 +46,14 @@ class QVP_API FileSystem {
 
   // The whole content of a file.
   virtual FsStatus ReadFile(std::string_view path, std::string* contents) = 0;
+
+  // Reads the whole of a file the system trusts: opened without following a symbolic link and
+  // checked on the open descriptor (a regular file of the user's, within `rule`), so that the file
+  // checked is the file read. The path is used as given, without ResolvePath: the system names its
+  // private files itself. On any refusal `file->refusal` says why and the status fails with a
+  // text that names the path.
+  virtual FsStatus ReadPrivateFile(std::string_view path, const PrivateFileRule& rule,
+                                   PrivateFile* file) = 0;
 
   // Creates a file that must not exist yet with the whole `contents` and flushes it to disk.
   // `mode` is kKeepMode or permission bits applied exactly (whatever the umask). A failure may
@@ -93,6 +102,10 @@ class QVP_API ForwardingFileSystem : public FileSystem {
   bool IsFolder(std::string_view path) override { return target_.IsFolder(path); }
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
     return target_.ReadFile(path, contents);
+  }
+  FsStatus ReadPrivateFile(std::string_view path, const PrivateFileRule& rule,
+                           PrivateFile* file) override {
+    return target_.ReadPrivateFile(path, rule, file);
   }
   FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) override {
     return target_.WriteNewFile(path, contents, mode);
