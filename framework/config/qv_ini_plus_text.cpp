@@ -48,12 +48,6 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
   return line.substr(nameStart, nameEnd - nameStart);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // Sets one field; a later name wins. Records written by ToString list their names in order, so
 // the end of the record is the usual place of a new field.
 void StoreField(QVProperty& record, std::string_view name, std::string_view value) {
@@ -65,30 +59,11 @@ void StoreField(QVProperty& record, std::string_view name, std::string_view valu
   if (record.size() == fields) it->second = std::move(text);  // not moved from when not inserted
 }
 
-// One record line: an item ends at each ";" directly behind a blank (that blank is not part of
-// the item); the first "=" splits name and value, both trimmed of blanks; an item without "=" or
-// without a name gives nothing; markers in values are restored.
+// One record line (see ForEachRecordItem); markers in values are restored.
 void ReadRecord(std::string_view line, QVProperty& record) {
-  size_t itemStart = 0;
-  while (itemStart < line.size()) {
-    size_t itemEnd = line.size();
-    size_t next = line.size();
-    for (size_t semi = line.find(';', itemStart); semi != std::string_view::npos;
-         semi = line.find(';', semi + 1)) {
-      if (semi > 0 && line[semi - 1] == ' ') {
-        itemEnd = semi - 1;
-        next = semi + 1;
-        break;
-      }
-    }
-    const std::string_view item = line.substr(itemStart, itemEnd - itemStart);
-    const size_t eq = item.find('=');
-    if (eq != std::string_view::npos) {
-      const std::string_view name = TrimBlanks(item.substr(0, eq));
-      if (!name.empty()) StoreField(record, name, TrimBlanks(item.substr(eq + 1)));
-    }
-    itemStart = next;
-  }
+  ForEachRecordItem(line, [&record](std::string_view name, std::string_view value) {
+    StoreField(record, name, value);
+  });
 }
 
 void AddRecord(std::string_view line, QVPropertyVector& records) {

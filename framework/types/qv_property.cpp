@@ -1,20 +1,8 @@
 #include "framework/types/qv_property.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "framework/types/line_break_markers.h"
-
-namespace {
-
-// The bytes [begin, end) of text without blanks (0x20 only) at either end.
-std::string TrimmedRange(const std::string& text, size_t begin, size_t end) {
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 QVProperty::QVProperty(const QVString& text) { FromString(text); }
 
@@ -24,30 +12,9 @@ QVProperty::QVProperty(const QVString& text, const QVString& separator) {
 
 int QVProperty::FromString(const QVString& text) {
   clear();
-  size_t itemStart = 0;
-  while (itemStart < text.size()) {
-    // An item ends at a ";" directly behind a blank; a ";" at the very start of the text is an
-    // ordinary byte.
-    size_t itemEnd = text.size();
-    size_t next = text.size();
-    for (size_t semi = text.find(';', itemStart); semi != std::string::npos;
-         semi = text.find(';', semi + 1)) {
-      if (semi > 0 && text[semi - 1] == ' ') {
-        itemEnd = semi - 1;
-        next = semi + 1;
-        break;
-      }
-    }
-    const size_t eq = static_cast<size_t>(
-        std::find(text.begin() + itemStart, text.begin() + itemEnd, '=') - text.begin());
-    if (eq < itemEnd) {
-      QVString name(TrimmedRange(text, itemStart, eq));
-      if (!name.empty()) {
-        (*this)[name] = QVString(RestoreLineBreaks(TrimmedRange(text, eq + 1, itemEnd)));
-      }
-    }
-    itemStart = next;
-  }
+  ForEachRecordItem(text, [this](std::string_view name, std::string_view value) {
+    (*this)[QVString(name.data(), name.size())] = QVString(RestoreLineBreaks(std::string(value)));
+  });
   return 0;
 }
 

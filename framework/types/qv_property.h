@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/types/qv_map.h"
@@ -59,3 +60,36 @@ class QVProperty : public QVMap<QVString, QVString> {
   int Compare(const QVStringVector& keys, const std::vector<order_t>& orders,
               const QVProperty& other) const;
 };
+
+// Calls visit(name, value) for every item of one record text, in order: an item ends at each ";"
+// directly behind a blank (that blank is not part of the item; a ";" at the very start is an
+// ordinary byte); the first "=" splits name and value, both trimmed of blanks (0x20 only); an
+// item without "=" or without a name gives nothing. Values keep their line-break markers.
+template <class Visit>
+void ForEachRecordItem(std::string_view text, Visit&& visit) {
+  const auto trim = [](std::string_view part) {
+    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
+    return part;
+  };
+  size_t itemStart = 0;
+  while (itemStart < text.size()) {
+    size_t itemEnd = text.size();
+    size_t next = text.size();
+    for (size_t semi = text.find(';', itemStart); semi != std::string_view::npos;
+         semi = text.find(';', semi + 1)) {
+      if (semi > 0 && text[semi - 1] == ' ') {
+        itemEnd = semi - 1;
+        next = semi + 1;
+        break;
+      }
+    }
+    const std::string_view item = text.substr(itemStart, itemEnd - itemStart);
+    const size_t eq = item.find('=');
+    if (eq != std::string_view::npos) {
+      const std::string_view name = trim(item.substr(0, eq));
+      if (!name.empty()) visit(name, trim(item.substr(eq + 1)));
+    }
+    itemStart = next;
+  }
+}
