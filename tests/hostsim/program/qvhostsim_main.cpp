@@ -7,12 +7,14 @@
 #include <string>
 
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/transaction_families.h"
 
 int main(int argc, char** argv) {
   const int port = argc > 1 ? std::atoi(argv[1]) : 0;
   const std::string label = argc > 2 ? argv[2] : "QVCom session key";
   hostsim::HostSim host(label);
   host.SetHostList("127.0.0.1\r\n");
+  hostsim::RegisterStandardTransactions(host);
   const int bound = host.Start(port);
   if (bound < 0) {
     std::fprintf(stderr, "qvhostsim: port %d cannot be bound\n", port);
