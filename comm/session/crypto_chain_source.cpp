@@ -4,26 +4,17 @@
 #include <stdexcept>
 
 #include "comm/channel/channel_messages.h"
-#include "qvplatform/modules.h"
+#include "framework/bindings/ordinal_binder.h"
 
 namespace qvcom {
-namespace {
-
-template <typename Fn>
-bool Bind(void* module, unsigned ordinal, Fn* entry) {
-  *entry = reinterpret_cast<Fn>(
-      platform::BindByOrdinal(static_cast<platform::ModuleHandle>(module), ordinal));
-  return *entry != nullptr;
-}
-
-}  // namespace
 
 CryptoChainSource::CryptoChainSource(void* cryptModule) {
-  bool all = Bind(cryptModule, kQvCryptOrdGetCertChain, &getCertChain_);
-  all &= Bind(cryptModule, kQvCryptOrdGetCertChainId, &getCertChainId_);
-  all &= Bind(cryptModule, kQvCryptOrdClearCertChain, &clearCertChain_);
-  all &= Bind(cryptModule, kQvCryptOrdFreeBuffer, &freeBuffer_);
-  if (!all) throw std::runtime_error(ChannelMessage(kCryptEntriesMissing));
+  OrdinalBinder binder(cryptModule);
+  binder.Bind(kQvCryptOrdGetCertChain, getCertChain_);
+  binder.Bind(kQvCryptOrdGetCertChainId, getCertChainId_);
+  binder.Bind(kQvCryptOrdClearCertChain, clearCertChain_);
+  binder.Bind(kQvCryptOrdFreeBuffer, freeBuffer_);
+  if (!binder.missing().empty()) throw std::runtime_error(ChannelMessage(kCryptEntriesMissing));
 }
 
 std::string CryptoChainSource::ChainId(const std::string& host) {
