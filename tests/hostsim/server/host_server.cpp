@@ -80,4 +80,9 @@ void HostSim::SetHostList(std::string text) {
   hostList_ = std::move(text);
 }
 
+void HostSim::WithState(const std::function<void(HostState&)>& change) {
+  std::lock_guard lock(state_.mutex);
+  change(state_);
+}
+
 }  // namespace hostsim

@@ -4,6 +4,7 @@
 // thread from Start() until destruction.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +40,9 @@ class HostSim {
   const std::string& CertificateDer() const { return state_.identity.CertificateDer(); }
   // The host list served at kHostListPath.
   void SetHostList(std::string text);
+  // Runs change on the state under its mutex, for transaction families that keep their own
+  // data in it. change must not call back into this object.
+  void WithState(const std::function<void(HostState&)>& change);
 
  private:
   HostState state_;

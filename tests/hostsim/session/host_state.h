@@ -28,6 +28,7 @@ struct HostFaults {
 };
 
 struct HostState;
+class FixedWidthCalls;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
@@ -45,6 +46,8 @@ struct HostState {
   std::map<int32_t, std::string> inbound;   // sub-package transfers being assembled
   std::map<int32_t, std::string> outbound;  // announced replies waiting to be fetched
   int handshakes = 0;
+  // The fixed-width calls' definitions, scripts and log, made by their first use.
+  std::shared_ptr<FixedWidthCalls> fixedWidthCalls;
 };
 
 }  // namespace hostsim

@@ -1,12 +1,13 @@
 #include "hostsim/transactions/transaction_families.h"
 
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 
 namespace hostsim {
 
 void RegisterStandardTransactions(HostSim& host) {
   // Each family adds one call here.
-  (void)host;
+  RegisterFixedWidthCalls(host);
 }
 
 }  // namespace hostsim
