@@ -26,11 +26,11 @@ struct ChannelAddress {
   std::string port;
   std::string servletPath;
   std::string proxy;  // the proxy setting text in its clear form
+  bool https = false;
+  int timeoutMs = 0;  // 0: the setting ChannelPostTimeoutMs
   // When set, gives the proxy setting's clear form for each post in place of `proxy`, so that a
   // proxy password is held only while its request is built.
   std::function<std::string()> proxyForRequest;
-  bool https = false;
-  int timeoutMs = 0;  // 0: the setting ChannelPostTimeoutMs
 };
 
 class HttpFrameTransport : public FrameTransport {

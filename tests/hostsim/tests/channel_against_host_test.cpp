@@ -29,8 +29,8 @@ class ChannelAgainstHostTest : public ::testing::Test {
   }
 
   std::unique_ptr<CHostChannel> Connect(int timeoutMs = 0) {
-    ChannelAddress address{"127.0.0.1", port_, hostsim::kServletPath,
-                           "NONEPROXY", false, timeoutMs};
+    ChannelAddress address{"127.0.0.1", port_, hostsim::kServletPath, "NONEPROXY", false,
+                           timeoutMs,   {}};
     auto channel = std::make_unique<CHostChannel>(
         std::make_unique<HttpFrameTransport>(std::move(address), ""));
     HandshakeContext context{"127.0.0.1", &clientInformation_, &sessionProperties_, nullptr,
