@@ -4,12 +4,16 @@
 // the state's mutex.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm/crypto/session_cipher.h"
 #include "hostsim/frames/host_packets.h"
@@ -25,6 +29,20 @@ struct HostFaults {
   int announceAbove = -1;       // reply frames longer than this are announced (0xFD)
   int announcedShortBy = 0;     // announced pieces add up to this many bytes fewer
   bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
+};
+
+// What the server transactions serve (transactions/server_transactions.h).
+struct ServerContent {
+  // Files of 4106 and 2306 by the name the client asks for.
+  std::map<std::string, std::string> files;
+  // Properties of 4104 by name: key and value pairs in reply order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> properties;
+  // The server clock (4240, 4105) is the client's local clock basis plus this shift.
+  int64_t clockShiftMs = 0;
+  // When set, 4105 answers these six values (year to second) instead of the clock.
+  std::optional<std::array<int32_t, 6>> dateParts;
+  // The key text of 4241.
+  std::string publicKey;
 };
 
 struct HostState;
@@ -48,6 +66,9 @@ struct HostState {
   int handshakes = 0;
   // The fixed-width calls' definitions, scripts and log, made by their first use.
   std::shared_ptr<FixedWidthCalls> fixedWidthCalls;
+  // Requests served per transaction code, so tests see which exchanges took place.
+  std::map<int, int> requestCounts;
+  ServerContent server;
 };
 
 }  // namespace hostsim

@@ -2,12 +2,14 @@
 
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
 
 void RegisterStandardTransactions(HostSim& host) {
   // Each family adds one call here.
   RegisterFixedWidthCalls(host);
+  RegisterServerTransactions(host);
 }
 
 }  // namespace hostsim
