@@ -3,6 +3,7 @@
 #include "framework/config/registry_helpers.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 
 namespace manager {
 namespace {
@@ -67,5 +68,9 @@ QVString GetOption(const QVString& name, bool storeDefault, const QVString& defa
   }
   return value;
 }
+
+bool SaveLogOption() { return GetOption(kOptSaveLog, false, "") == "TRUE"; }
+
+std::string LockSettingsKey() { return platform::ReadSetting("ManagerLockFileKey"); }
 
 }  // namespace manager

@@ -56,4 +56,12 @@ void SetOption(const QVString& name, const QVString& value);
 // it the default plays no part.
 QVString GetOption(const QVString& name, bool storeDefault, const QVString& defaultValue);
 
+// Whether the option SaveLog switches the communication log on: exactly "TRUE"; an absent value
+// leaves it off.
+bool SaveLogOption();
+
+// The key of the encrypted lock-settings file that the lock forms read and write: the setting
+// ManagerLockFileKey (qvplatform/settings.h).
+std::string LockSettingsKey();
+
 }  // namespace manager

@@ -13,8 +13,8 @@
 
 namespace {
 
-using manager_test::Message;
 using manager::TQVCryptSub;
+using manager_test::Message;
 
 TEST(CryptSubTest, EncryptsLogEntriesAndDecryptsThemAgain) {
   manager_test::ManagerEnvironment env(qvtest::InstallationPlan().With(qvtest::modules::kQvCrypt));
@@ -41,6 +41,20 @@ TEST(CryptSubTest, TheKeyIsASettingWithTheFormerBuiltInDefault) {
   env.installation().SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\Settings",
                               "TextCodecKey", "qzt417");
   EXPECT_EQ(crypt.EncryptText("abc"), line);
+}
+
+TEST(CryptSubTest, EncryptedFilesUnderAKeyAndUnderTheInstallationKey) {
+  manager_test::ManagerEnvironment env(qvtest::InstallationPlan().With(qvtest::modules::kQvCrypt));
+  TQVCryptSub crypt("QVSDK");
+  const std::string file = env.install() + "SysProp/lock.dat";
+  ASSERT_TRUE(crypt.EncryptFile(file, "LOCK=1", "ABC12345678"));
+  std::string content = "untouched";
+  EXPECT_TRUE(crypt.DecryptFile(file, content, "ABC12345678"));
+  EXPECT_EQ(content, "LOCK=1");
+  content = "untouched";
+  EXPECT_FALSE(crypt.DecryptFile(file, content, "XYZ00000000"));
+  EXPECT_FALSE(crypt.DecryptFileDefault(env.install() + "SysProp/none.ini", content));
+  EXPECT_EQ(content, "untouched");
 }
 
 TEST(CryptSubTest, MissingLibraryIsRefusedWithSdkm031) {

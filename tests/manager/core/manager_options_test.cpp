@@ -50,6 +50,23 @@ TEST_F(ManagerOptionsTest, GetOptionWritesBackOnlyForABlankValueWhenAsked) {
   EXPECT_EQ(Stored("RunStatus"), " TRUE ");
 }
 
+TEST_F(ManagerOptionsTest, CommunicationLogIsOffUnlessSaveLogIsTrue) {
+  EXPECT_FALSE(manager::SaveLogOption());
+  for (const char* value : {"true", " TRUE", "FALSE", ""}) {
+    SetOption("SaveLog", value);
+    EXPECT_FALSE(manager::SaveLogOption()) << value;
+  }
+  SetOption("SaveLog", "TRUE");
+  EXPECT_TRUE(manager::SaveLogOption());
+}
+
+TEST_F(ManagerOptionsTest, LockSettingsKeyIsASetting) {
+  EXPECT_EQ(manager::LockSettingsKey().size(), 11u);
+  env_.installation().SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\Settings",
+                               "ManagerLockFileKey", "ABC12345678");
+  EXPECT_EQ(manager::LockSettingsKey(), "ABC12345678");
+}
+
 TEST_F(ManagerOptionsTest, ServicePortIsStoredWithoutBlanks) {
   EXPECT_EQ(manager::GetServicePort("QVSDK"), "");
   manager::SetServicePort("QVSDK", "  8088 ");

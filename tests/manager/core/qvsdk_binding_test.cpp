@@ -14,9 +14,9 @@
 
 namespace {
 
-using manager_test::Message;
 using manager::HandleNoUserRequest;
 using manager::QVSdk;
+using manager_test::Message;
 
 constexpr qvtest::InstalledFile kDouble{QV_TEST_QVSDK_DOUBLE, "Bin/libQVSDK.so"};
 constexpr qvtest::InstalledFile kDoubleWithoutTraceLog{QV_TEST_QVSDK_DOUBLE_NO_TRACELOG,
