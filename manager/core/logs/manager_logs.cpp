@@ -54,8 +54,7 @@ ManagerLogs::ManagerLogs(LogEntryEncoder* encoder, platform::FileSystem& fileSys
             .count();
       }) {}
 
-std::string ManagerLogs::YearFolder(const LocalStamp& stamp) {
-  const std::string logFolder = GetLogFolder(kManagerAppName);
+std::string ManagerLogs::YearFolder(const std::string& logFolder, const LocalStamp& stamp) {
   if (logFolder.empty()) return std::string();
   const std::string folder = logFolder + YearText(stamp);
   if (!fs_.IsFolder(folder) && fs_.CreateFolder(folder).ok()) {
@@ -67,9 +66,10 @@ std::string ManagerLogs::YearFolder(const LocalStamp& stamp) {
 void ManagerLogs::WriteCommLog(const std::string& entry, const std::string& prefix) {
   try {
     // The log folder is looked up (and made) first, whatever the switch says.
-    if (GetLogFolder(kManagerAppName).empty() || !CommLogOn() || encoder_ == nullptr) return;
+    const std::string logFolder = GetLogFolder(kManagerAppName);
+    if (logFolder.empty() || !CommLogOn() || encoder_ == nullptr) return;
     const LocalStamp stamp = ToLocalStamp(clock_());
-    const std::string yearFolder = YearFolder(stamp);
+    const std::string yearFolder = YearFolder(logFolder, stamp);
     if (yearFolder.empty()) return;
     const std::string safePrefix = SafeLogFilePrefix(prefix, kWholePrefixLimit);
     const std::string base =
@@ -99,7 +99,7 @@ void ManagerLogs::WriteTextLine(const char* fileName, std::mutex& lock, const st
                                 int level, const LocalStamp& stamp) {
   const std::string line =
       "[" + KindText(level) + "][" + FormatStamp(stamp, false) + "] " + text + "\r\n";
-  const std::string yearFolder = YearFolder(stamp);
+  const std::string yearFolder = YearFolder(GetLogFolder(kManagerAppName), stamp);
   if (yearFolder.empty()) return;
   std::lock_guard<std::mutex> guard(lock);
   static_cast<void>(fs_.AppendFile(yearFolder + "\\" + fileName, line));
@@ -144,7 +144,7 @@ void ManagerLogs::AddSysLog(LogList& list, const std::string& text, int level) {
 void ManagerLogs::WriteCommCheckLog(const std::string& text) {
   try {
     const LocalStamp stamp = ToLocalStamp(clock_());
-    const std::string yearFolder = YearFolder(stamp);
+    const std::string yearFolder = YearFolder(GetLogFolder(kManagerAppName), stamp);
     std::lock_guard<std::mutex> guard(checkLock_);
     if (!yearFolder.empty()) {
       static_cast<void>(

@@ -9,10 +9,11 @@
 //                      LastCheckTime takes the bank-adjusted time in milliseconds.
 // The kind is the text of SDKM048 (level 0), SDKM166 (level 2) or SDKM049 (any other level).
 //
-// The communication log writes only while its switch is on (the option SaveLog is "TRUE"; off by
-// default). Its file-name prefix is made safe first (SafeLogFilePrefix). Year folders are created
-// 0700 and new communication-log files 0600, since the entries hold customers' requests.
-// Without an install path nothing is written.
+// The communication log writes only while its switch is on (the program sets it from
+// SaveLogOption(): off unless SaveLog is "TRUE"). Its file-name prefix is made safe first
+// (SafeLogFilePrefix). Year folders are created 0700 and new communication-log files 0600, since
+// the entries hold customers' requests. Without an install path no log writes anything (and
+// never into the current folder).
 //
 // Every file is opened and closed per call through the platform's file-system seam, each inside
 // its own lock (the communication log also enciphers inside its lock); the locks are never held
@@ -79,8 +80,8 @@ class ManagerLogs {
   void WriteTextLine(const char* fileName, std::mutex& lock, const std::string& text, int level,
                      const LocalStamp& stamp);
   void AddRow(LogList& list, const std::string& text, int level, const LocalStamp& stamp);
-  // log folder + year, created 0700 when missing; empty without a log folder.
-  std::string YearFolder(const LocalStamp& stamp);
+  // logFolder + year, created 0700 when missing; empty without a log folder.
+  std::string YearFolder(const std::string& logFolder, const LocalStamp& stamp);
 
   LogEntryEncoder* encoder_;
   platform::FileSystem& fs_;
