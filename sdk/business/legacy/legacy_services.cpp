@@ -1,0 +1,72 @@
+#include "sdk/business/legacy/legacy_services.h"
+
+#include <string>
+#include <utility>
+
+#include "framework/bindings/t_qv_com.h"
+#include "framework/packets/data_processor.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_corp_info.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/types/t_exception.h"
+#include "sdk/hostcall/exchange_bound.h"
+#include "sdk/hostcall/global_var.h"
+
+namespace legacy {
+
+TQVCom& HostLink() {
+  TQVCom* com = g_QVCom;
+  if (com == nullptr) throw TException(kNoHostLinkMessage);
+  return *com;
+}
+
+TSysProperty& SysProperties() {
+  if (g_SysProperty != nullptr) return *g_SysProperty;
+  static TSysProperty standIn("QvSdk");
+  return standIn;
+}
+
+std::string ServerDateTime() {
+  if (g_GlobalVar != nullptr) return g_GlobalVar->GetDateTime();
+  return TBaseInfo().GetServerTime().GetDateTime();
+}
+
+std::string ServerDate() { return ServerDateTime().substr(0, 8); }
+
+bool FilterByFinanceFormat(QVProperty& record, const std::string& format) {
+  if (g_GlobalVar == nullptr) return false;
+  const std::shared_ptr<const DataProcessor> processor = g_GlobalVar->GetDataProcessor();
+  return processor != nullptr && processor->Filter(record, format);
+}
+
+std::map<std::string, std::string> CompanyTable() { return TCorpInfo().GetPropCorps(); }
+
+std::string CompanyName(const std::map<std::string, std::string>& companies,
+                        const std::string& number) {
+  const auto found = companies.find(number);
+  return found == companies.end() ? std::string() : found->second;
+}
+
+std::string MessageWithArguments(const std::string& id, const std::string& first) {
+  return id + "  ;" + first;
+}
+
+std::string MessageWithArguments(const std::string& id, const std::string& first,
+                                 const std::string& second) {
+  return id + "  ;" + first + " ;" + second;
+}
+
+ContinuationBound::ContinuationBound(std::string code)
+    : code_(std::move(code)), limit_(HostCallExchangeLimit()) {}
+
+void ContinuationBound::Next(const std::string& sentKey, const std::string& receivedKey) {
+  if (sentKey == receivedKey) {
+    throw TException(MessageWithArguments(kLegacyRepeatedKeyMessage, code_));
+  }
+  if (++exchanges_ > limit_) {
+    throw TException(
+        MessageWithArguments(kLegacyExchangeLimitMessage, code_, std::to_string(limit_)));
+  }
+}
+
+}  // namespace legacy
