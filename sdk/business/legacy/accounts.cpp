@@ -22,11 +22,6 @@ constexpr char kEndlessMutationDate[] = "99991231";
 
 bool IsGroupPaymentCode(const QVString& busCod) { return busCod == "N02040" || busCod == "N02041"; }
 
-// The records of a reply section; an absent section gives none.
-int RecordCount(const QVIniPlus& reply, const char* section) {
-  return std::max(reply.GetSectionSize(section), 0);
-}
-
 void SetMutationDate(QVProperty& info) {
   QVString& date = info["MUTDAT"];
   if (date == kNoMutationDate || date == kEndlessMutationDate) {
@@ -53,7 +48,7 @@ void QueryAccountList(QVPropertyVector& accounts) {
   request.PutField("NTQACLSTX", "CCYNBR", kAllCurrencies, 0);
   QVIniPlus reply;
   legacy::HostLink().Comm(kLegacyNormalMode, "NTQACLST", request, reply);
-  const int count = RecordCount(reply, "NTQACLSTZ");
+  const int count = legacy::RecordCount(reply, "NTQACLSTZ");
   for (int i = 0; i < count; ++i) {
     QVProperty record = reply.GetProperty("NTQACLSTZ", i);
     record["M_ACCNBR"] =
@@ -72,7 +67,7 @@ void QueryPayableAccounts(const QVString& busCod, const QVString& busMod,
   request.PutField("NTBUSMODY", "BUSMOD", busMod, 0);
   QVIniPlus reply;
   legacy::HostLink().Comm(kLegacyNormalMode, code, request, reply);
-  const int count = RecordCount(reply, section);
+  const int count = legacy::RecordCount(reply, section);
   for (int i = 0; i < count; ++i) {
     QVProperty record = reply.GetProperty(section, i);
     // The table is read afresh for every record: a store fault keeps the records appended so far.

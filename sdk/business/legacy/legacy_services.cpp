@@ -1,5 +1,6 @@
 #include "sdk/business/legacy/legacy_services.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -45,6 +46,10 @@ std::string CompanyName(const std::map<std::string, std::string>& companies,
                         const std::string& number) {
   const auto found = companies.find(number);
   return found == companies.end() ? std::string() : found->second;
+}
+
+int RecordCount(const QVIniPlus& packet, const std::string& section) {
+  return std::max(packet.GetSectionSize(section), 0);
 }
 
 std::string MessageWithArguments(const std::string& id, const std::string& first) {

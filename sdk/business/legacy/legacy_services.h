@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_property.h"
 
 class DataProcessor;
@@ -54,6 +55,9 @@ std::map<std::string, std::string> CompanyTable();
 // The name of the company in the table; empty when it is not listed.
 std::string CompanyName(const std::map<std::string, std::string>& companies,
                         const std::string& number);
+
+// The number of records of a reply section; an absent section has none.
+int RecordCount(const QVIniPlus& packet, const std::string& section);
 
 // The message text "id  ;" followed by the arguments joined by " ;".
 std::string MessageWithArguments(const std::string& id, const std::string& first);

@@ -29,10 +29,6 @@ constexpr char kContinuationSection[] = "NTQACCTNY";
 constexpr char kContinuationField[] = "CTNDTA";
 constexpr size_t kMaxSequenceLength = 9;
 
-int RecordCount(const QVIniPlus& packet, const std::string& section) {
-  return std::max(packet.GetSectionSize(section), 0);
-}
-
 void SplitAmount(QVProperty& record) {
   std::string amount = record["TRSAMT"];
   const size_t minus = amount.find('-');
@@ -93,7 +89,7 @@ void CollectTransactionRecords(QVProperty& criteria, const std::vector<QVIniPlus
   const std::string section = criteria[kResInterfaceM];
   const bool supplements = criteria["APDFLG"] == "Y";
   for (const QVIniPlus& reply : replies) {
-    const int count = RecordCount(reply, section);
+    const int count = legacy::RecordCount(reply, section);
     for (int i = 0; i < count; ++i) {
       QVProperty record = reply.GetProperty(section, i);
       if (supplements) {
@@ -220,7 +216,7 @@ QVProperty CheckedSupplementRequest(const QVProperty& request, size_t position) 
 
 void AppendSupplements(const QVIniPlus& reply, QVPropertyVector& supplements) {
   TSysProperty& properties = legacy::SysProperties();
-  const int count = RecordCount(reply, "NTQTSBSIZ1");
+  const int count = legacy::RecordCount(reply, "NTQTSBSIZ1");
   const bool merge = reply.GetSectionSize("NTQTSBSIZ1") == reply.GetSectionSize("NTQTSBSIZ2");
   for (int i = 0; i < count; ++i) {
     QVProperty record = reply.GetProperty("NTQTSBSIZ1", i);

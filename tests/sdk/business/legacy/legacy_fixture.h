@@ -14,6 +14,7 @@
 #include "framework/config/t_ini.h"
 #include "framework/packets/data_processor.h"
 #include "framework/system/t_sys_property.h"
+#include "framework/types/t_exception.h"
 #include "host_call_fixture.h"
 #include "qvplatform/literal_text.h"
 #include "sdk/business/legacy/legacy_services.h"
@@ -22,6 +23,17 @@ namespace legacy_test {
 
 using platform::Cp936;
 using qvtest::qvcom_entry::kComm;
+
+// The text of the TException that call raises, or "no exception".
+template <class Call>
+std::string FailureOf(Call&& call) {
+  try {
+    call();
+  } catch (const TException& e) {
+    return e.GetMessage();
+  }
+  return "no exception";
+}
 
 class LegacyFixture : public hostcall_test::HostCallFixture {
  protected:

@@ -16,20 +16,10 @@
 namespace {
 
 using legacy_test::Cp936;
+using legacy_test::FailureOf;
 using legacy_test::kComm;
 
-class TransactionsTest : public legacy_test::LegacyFixture {
- protected:
-  template <class Call>
-  std::string Failure(Call call) {
-    try {
-      call();
-    } catch (const TException& e) {
-      return e.GetMessage();
-    }
-    return "no exception";
-  }
-};
+class TransactionsTest : public legacy_test::LegacyFixture {};
 
 QVIniPlus Packet(const std::string& text) {
   QVIniPlus packet;
@@ -145,7 +135,7 @@ TEST_F(TransactionsTest, TheQueryBySequenceChecksItsCriteriaFirst) {
     }
     QVPropertyVector records;
     QVPropertyVector summary;
-    EXPECT_EQ(Failure([&] { QueryTransactionsBySequence(criteria, records, summary, 1); }),
+    EXPECT_EQ(FailureOf([&] { QueryTransactionsBySequence(criteria, records, summary, 1); }),
               c.message);
     EXPECT_TRUE(summary.empty());
   }
@@ -236,7 +226,7 @@ TEST_F(TransactionsTest, HistoryCriteriaRules) {
     QVProperty criteria = HistoryCriteria();
     criteria[c.field] = c.value;
     QVPropertyVector result;
-    const std::string failure = Failure([&] { QueryTransactionHistory(criteria, result, true); });
+    const std::string failure = FailureOf([&] { QueryTransactionHistory(criteria, result, true); });
     EXPECT_EQ(failure, c.message.empty() ? "no exception" : c.message);
     EXPECT_EQ(com_.Requests(kComm).size(), c.message.empty() ? 1u : 0u);
   }
@@ -251,7 +241,7 @@ TEST_F(TransactionsTest, AHistoryLoopThatDoesNotEndIsStopped) {
       .Reply(HistoryPage("", "TRSAMT=4", ""));
   QVProperty criteria = HistoryCriteria();
   QVPropertyVector result;
-  EXPECT_EQ(Failure([&] { QueryTransactionHistory(criteria, result, true); }),
+  EXPECT_EQ(FailureOf([&] { QueryTransactionHistory(criteria, result, true); }),
             "SDK0189  ;NTQACHST ;3");
   EXPECT_EQ(com_.Requests(kComm).size(), 3u);
   EXPECT_TRUE(result.empty());
@@ -260,7 +250,7 @@ TEST_F(TransactionsTest, AHistoryLoopThatDoesNotEndIsStopped) {
   com_.On(kComm, "NTQACHST")
       .Reply(HistoryPage("", "TRSAMT=1", "K1"))
       .Reply(HistoryPage("", "TRSAMT=2", "K1"));
-  EXPECT_EQ(Failure([&] { QueryTransactionHistory(criteria, result, true); }),
+  EXPECT_EQ(FailureOf([&] { QueryTransactionHistory(criteria, result, true); }),
             "SDK0190  ;NTQACHST");
   EXPECT_EQ(com_.Requests(kComm).size(), 2u);
   EXPECT_TRUE(result.empty());
@@ -320,7 +310,7 @@ TEST_F(TransactionsTest, ABadSupplementRequestStopsTheQueryBeforeAnyBatchIsSent)
     }
     QVPropertyVector supplements;
     supplements.push_back(QVProperty("OLD=1"));
-    EXPECT_EQ(Failure([&] { QueryTransactionSupplements(requests, supplements); }),
+    EXPECT_EQ(FailureOf([&] { QueryTransactionSupplements(requests, supplements); }),
               "SDK0006  ;600 ;" + TranslateErrorMessage(c.reason, true));
     EXPECT_TRUE(com_.Requests(kComm).empty());
     EXPECT_TRUE(supplements.empty());
