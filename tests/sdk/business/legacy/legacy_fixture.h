@@ -54,6 +54,11 @@ class LegacyFixture : public hostcall_test::HostCallFixture {
         "[STSCOD]\r\nA=Active\r\n[SALTYP]\r\nBYSA=Salary\r\n"
         "[OTHER]\r\nMAX_PACKAGE_PAYOPR=100\r\n");
     g_SysProperty->SetSysParam(sysParam);
+    TBaseInfo().SetServerTimeDifferent(0);
+    TUserInfo().SetVpAuty(
+        {{{"BUSCOD", "N03010"}, {"BUSMOD", "00001"}, {"MODALS", "salary"}, {"OPRSTP", "BUSOPR"}},
+         {{"BUSCOD", "N03020"}, {"BUSMOD", "00002"}, {"MODALS", ""}, {"OPRSTP", "BUSOPR"}},
+         {{"BUSCOD", "N02030"}, {"BUSMOD", "00003"}, {"MODALS", "pay"}, {"OPRSTP", "BUSOPR"}}});
     GDM::SetProperty("SYS:CORP:PROPCORPS", {{"C001", "Acme"}, {"C002", "Brill"}});
     g_GlobalVar->SetDataProcessor(std::make_shared<DataProcessor>(
         "[20]\r\nACCINFO=ACCNBR:a:Y:C::0:35 ;C_BBKNBR:b:Y:C::0:60 ;M_ACCNBR:m:Y:C::0:200\r\n"
