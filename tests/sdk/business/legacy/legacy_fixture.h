@@ -5,6 +5,7 @@
 // which message it came from.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ namespace legacy_test {
 
 using platform::Cp936;
 using qvtest::qvcom_entry::kComm;
+
+// A pay record that passes every rule of the pay-record path, with the given reference.
+inline std::map<std::string, std::string> ValidPayRecord(const std::string& reference) {
+  return {{"YURREF", reference},  {"EPTDAT", legacy::ServerDate()},
+          {"EPTTIM", "000000"},   {"DBTACC", "755001"},
+          {"DBTBBK", "75"},       {"TRSAMT", "12.50"},
+          {"CCYNBR", "10"},       {"STLCHN", "N"},
+          {"NUSAGE", "rent"},     {"CRTACC", "100001"},
+          {"CRTNAM", "Payee"},    {"CRTBNK", "Other bank"},
+          {"CTYCOD", ""},         {"NTFCH1", "a@b.c"},
+          {"NTFCH2", "12345678"}, {"TRSTYP", "T01"}};
+}
 
 // The text of the TException that call raises, or "no exception".
 template <class Call>

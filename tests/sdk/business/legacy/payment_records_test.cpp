@@ -24,16 +24,7 @@ class PaymentRecordsTest : public legacy_test::LegacyFixture {
             {"CCYNBR", "10"},     {"NUSAGE", "rent"},
             {"BUSNAR", ""}};
   }
-  static PayRecord Payment() {
-    return {{"YURREF", "REF1"},     {"EPTDAT", legacy::ServerDate()},
-            {"EPTTIM", "000000"},   {"DBTACC", "755001"},
-            {"DBTBBK", "75"},       {"TRSAMT", "12.50"},
-            {"CCYNBR", "10"},       {"STLCHN", "N"},
-            {"NUSAGE", "rent"},     {"CRTACC", "100001"},
-            {"CRTNAM", "Payee"},    {"CRTBNK", "Other bank"},
-            {"CTYCOD", ""},         {"NTFCH1", "a@b.c"},
-            {"NTFCH2", "12345678"}, {"TRSTYP", "T01"}};
-  }
+  static PayRecord Payment() { return legacy_test::ValidPayRecord("REF1"); }
 };
 
 struct RuleCase {
