@@ -28,29 +28,6 @@ constexpr Renaming kRenamings[] = {
 constexpr const char* kRemovedFields[] = {"TOTAL",    "SUM",    "MEMO",    "C_TRSTYP",
                                           "BANKAREA", "DBTACC", "CURRENCY"};
 
-// An amount text (IsCurrency) as a count of ten-thousandths: sign, at most 13 integer digits and
-// 2 decimals, so the value always fits.
-int64_t TenThousandths(const std::string& amount) {
-  size_t at = 0;
-  bool negative = false;
-  if (at < amount.size() && (amount[at] == '+' || amount[at] == '-')) {
-    negative = amount[at] == '-';
-    ++at;
-  }
-  int64_t value = 0;
-  for (; at < amount.size() && amount[at] != '.'; ++at) value = value * 10 + (amount[at] - '0');
-  int64_t decimals = 0;
-  int places = 0;
-  if (at < amount.size()) {
-    for (++at; at < amount.size() && places < 4; ++at, ++places) {
-      decimals = decimals * 10 + (amount[at] - '0');
-    }
-  }
-  for (; places < 4; ++places) decimals *= 10;
-  value = value * 10000 + decimals;
-  return negative ? -value : value;
-}
-
 void CheckOrRaise(bool passes, const char* message) {
   if (!passes) throw TException(message);
 }
@@ -140,11 +117,11 @@ void CheckDetails(QVProperty& summary, QVPropertyVector& details) {
     }
     // A sum past the fixed-point range would wrap round and could match the total by accident.
     if (!IsPositiveAmount(detail["TRSAMT"]) ||
-        __builtin_add_overflow(sum, TenThousandths(detail["TRSAMT"]), &sum)) {
+        __builtin_add_overflow(sum, legacy::AmountInTenThousandths(detail["TRSAMT"]), &sum)) {
       throw TException(legacy::MessageWithArguments("SDK0020", position));
     }
   }
-  if (sum != TenThousandths(summary["TOTAMT"])) throw TException("SDK0021");
+  if (sum != legacy::AmountInTenThousandths(summary["TOTAMT"])) throw TException("SDK0021");
 }
 
 }  // namespace

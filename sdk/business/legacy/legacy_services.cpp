@@ -48,6 +48,27 @@ std::string CompanyName(const std::map<std::string, std::string>& companies,
   return found == companies.end() ? std::string() : found->second;
 }
 
+int64_t AmountInTenThousandths(const std::string& amount) {
+  size_t at = 0;
+  bool negative = false;
+  if (at < amount.size() && (amount[at] == '+' || amount[at] == '-')) {
+    negative = amount[at] == '-';
+    ++at;
+  }
+  int64_t value = 0;
+  for (; at < amount.size() && amount[at] != '.'; ++at) value = value * 10 + (amount[at] - '0');
+  int64_t decimals = 0;
+  int places = 0;
+  if (at < amount.size()) {
+    for (++at; at < amount.size() && places < 4; ++at, ++places) {
+      decimals = decimals * 10 + (amount[at] - '0');
+    }
+  }
+  for (; places < 4; ++places) decimals *= 10;
+  value = value * 10000 + decimals;
+  return negative ? -value : value;
+}
+
 int RecordCount(const QVIniPlus& packet, const std::string& section) {
   return std::max(packet.GetSectionSize(section), 0);
 }

@@ -56,6 +56,10 @@ std::map<std::string, std::string> CompanyTable();
 std::string CompanyName(const std::map<std::string, std::string>& companies,
                         const std::string& number);
 
+// An amount text that passes IsCurrency (sign, at most 13 integer digits, at most 2 decimals) as
+// an exact count of ten-thousandths, which always fits 64 bits.
+int64_t AmountInTenThousandths(const std::string& amount);
+
 // The number of records of a reply section; an absent section has none.
 int RecordCount(const QVIniPlus& packet, const std::string& section);
 
