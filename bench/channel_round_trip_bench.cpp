@@ -92,3 +92,4 @@ BENCHMARK(ChannelRoundTrip)->Name("channel_round_trip/qvcom/1KB")->Arg(1024);
 BENCHMARK(ChannelRoundTrip)->Name("channel_round_trip/qvcom/16KB")->Arg(16 * 1024);
 BENCHMARK(PlainCurlPost)->Name("channel_round_trip/ref/1KB")->Arg(1024);
 BENCHMARK(PlainCurlPost)->Name("channel_round_trip/ref/16KB")->Arg(16 * 1024);
+BENCHMARK_MAIN();

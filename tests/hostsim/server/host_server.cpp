@@ -27,6 +27,9 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
     : state_(options.pkiFolder), server_(MakeServer(options)) {
   state_.keyExpansionLabel = std::move(keyExpansionLabel);
   RegisterHandshake(state_);
+  // Replies go out at once: with Nagle's algorithm the reply's second segment waits for the
+  // client's delayed acknowledgement, some 40 ms a request.
+  server_->set_tcp_nodelay(true);
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
   server_->Post(
