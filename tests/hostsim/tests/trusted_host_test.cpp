@@ -4,7 +4,7 @@
 
 #include "comm/codec/io_exception.h"
 #include "comm/session/crypto_chain_source.h"
-#include "hostsim/keys/host_pki.h"
+#include "comm/transport/transport_settings.h"
 #include "hostsim/tests/host_test_client.h"
 #include "installation/test_installation.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
@@ -18,17 +18,17 @@ using hostsim_test::OpenChannel;
 
 const std::string kLabel = platform::ReadSetting("ChannelKeyExpansionLabel");
 
-std::string BankRoots() {
-  return hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
-}
-
 TEST(TrustedHostTest, HttpsWithTheBankRootTrustedAndRefusedWithout) {
+  // The installation's bank root, where the setting BankRootCertificates finds it by default.
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().TestPki());
+  const std::string roots = qvcom::BankRootsForHttps();
+  ASSERT_FALSE(roots.empty());
   hostsim::HostSim host(kLabel, {.https = true});
   hostsim_test::RegisterEcho(host);
   const std::string port = std::to_string(host.Start());
   std::map<std::string, std::string> properties;
 
-  auto channel = OpenChannel(port, {.https = true, .bankRoots = BankRoots()}, &properties);
+  auto channel = OpenChannel(port, {.https = true, .bankRoots = roots}, &properties);
   EXPECT_EQ(Echo(*channel, "over TLS"), "over TLS");
 
   // Without the bank's root the host's certificate is not trusted (nor is it a system root's).
