@@ -10,6 +10,7 @@
 #include "comm/codec/host_pkg_writer.h"
 #include "comm/codec/io_exception.h"
 #include "hostsim/tests/host_test_client.h"
+#include "installation/test_installation.h"
 
 namespace {
 
@@ -79,16 +80,25 @@ TEST_F(ChannelAgainstHostTest, AnnouncedReplyAssemblesAndOneByteShortFails) {
 }
 
 TEST_F(ChannelAgainstHostTest, HostThatStopsAnsweringTimesOut) {
-  auto channel = Connect(800);
-  host_.SetFaults({.delayMs = 3000});
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    Echo(*channel, "anyone there?");
-    FAIL() << "no time-out";
-  } catch (const TIoException& e) {
-    EXPECT_EQ(e.GetMessage(), ChannelMessage(kPostFailed, "The operation timed out"));
+  // The channel's time-out comes from the address or, without one, from the setting
+  // ChannelPostTimeoutMs; either way a silent host ends the call, it never hangs.
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().Value(
+      platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), "ChannelPostTimeoutMs",
+      "700"));
+  for (const int addressTimeoutMs : {800, 0}) {
+    auto channel = Connect(addressTimeoutMs);
+    host_.SetFaults({.delayMs = 3000});
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      Echo(*channel, "anyone there?");
+      ADD_FAILURE() << "no time-out";
+    } catch (const TIoException& e) {
+      EXPECT_EQ(e.GetMessage(), ChannelMessage(kPostFailed, "The operation timed out"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+        << addressTimeoutMs;
+    host_.SetFaults({});
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
 }
 
 TEST_F(ChannelAgainstHostTest, FaultsGiveTheirTextsAndTheChannelStaysUsable) {
