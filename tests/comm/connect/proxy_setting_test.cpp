@@ -76,4 +76,42 @@ TEST_F(ProxySettingTest, NamedProxyReceivesTheClearCredentials) {
   EXPECT_NE(target.find("QuayView/QVHOSTS.TXT"), std::string::npos) << target;
 }
 
+TEST_F(ProxySettingTest, ChannelPostsTravelThroughTheNamedProxy) {
+  // A proxy that forwards to the simulated host and notes the credentials of every request.
+  comm_test::LocalHttpServer proxy;
+  std::mutex mutex;
+  std::vector<std::string> authorizations;
+  const auto pathOf = [](const std::string& target) {
+    const size_t start = target.find('/', target.find("//") + 2);
+    return target.substr(start);
+  };
+  const auto note = [&](const httplib::Request& request) {
+    std::lock_guard lock(mutex);
+    authorizations.push_back(request.get_header_value("Proxy-Authorization"));
+  };
+  proxy.Server().Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    note(request);
+    httplib::Client host("127.0.0.1", std::stoi(port_));
+    const auto answer = host.Get(pathOf(request.target));
+    response.set_content(answer ? answer->body : "", "text/plain");
+  });
+  proxy.Server().Post(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    note(request);
+    httplib::Client host("127.0.0.1", std::stoi(port_));
+    const auto answer =
+        host.Post(pathOf(request.target), request.body, "application/x-www-form-urlencoded");
+    response.set_content(answer ? answer->body : "", "application/octet-stream");
+  });
+  const std::string proxyPort = proxy.Start();
+
+  qvcom::ThreadGlobalData state;
+  ASSERT_EQ(
+      Prepare(state, Parameters(Server(), "127.0.0.1:" + proxyPort + ";alice;" + Stored("s3cret"))),
+      "");
+  std::lock_guard lock(mutex);
+  ASSERT_GE(authorizations.size(), 5u) << "host list, handshake, test, definitions, clock";
+  for (const std::string& authorization : authorizations)
+    EXPECT_EQ(authorization, "Basic " + Base64::Encode("alice:s3cret"));
+}
+
 }  // namespace
