@@ -89,9 +89,10 @@ int32_t PrepareDownloadList(char* error) {
 }
 
 int32_t ReadSvrFiles(const char* names, char*** contents, char* error) {
+  // On failure the caller's pointer holds no array, never a half-filled one.
+  if (contents != nullptr) *contents = nullptr;
   return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) {
     const std::vector<std::string> files = qvcom::ReadSvrFiles(state, TextOrEmpty(names));
-    // The array is handed out only whole: a failure leaves the caller's pointer as it was.
     std::unique_ptr<char*[], ComBufferArrayDeleter> array(NewComBufferArray(files.size()),
                                                           {files.size()});
     for (size_t i = 0; i < files.size(); ++i) array[i] = NewComBuffer(files[i]);

@@ -114,7 +114,7 @@ TEST_F(ModuleAgainstHostTest, InitComConnectsAndTheServerCallsTravelOverItsChann
   EXPECT_EQ(At<QvComGetSvrDateTimeFn>(kQvComOrdGetSvrDateTime)(&serverTime), 0);
 }
 
-TEST_F(ModuleAgainstHostTest, DownloadEntriesHandOutWholeArraysOnly) {
+TEST_F(ModuleAgainstHostTest, DownloadEntriesHandOutWholeArraysOrNone) {
   host_.Configure([](hostsim::ServerContent& content) {
     content.files["collectFile\\FilesToBeDownloaded.txt"] = "";
     content.files["ToBeDownload.txt"] = "a.xml=1\nb.xml=1\n";
@@ -137,11 +137,10 @@ TEST_F(ModuleAgainstHostTest, DownloadEntriesHandOutWholeArraysOnly) {
   EXPECT_STREQ(contents[1], "<b/>");
   At<QvComFreeBufferArrayFn>(kQvComOrdFreeComBufferArray)(contents, 2);
 
-  // A failure leaves the caller's pointer alone and says why, an empty list included.
-  char** untouched = reinterpret_cast<char**>(&error);
-  contents = untouched;
+  // A failure hands out no array and says why, an empty list included.
+  contents = reinterpret_cast<char**>(&error);
   EXPECT_EQ(readSvrFiles("a.xml ;missing.xml", &contents, error), 0);
-  EXPECT_EQ(contents, untouched);
+  EXPECT_EQ(contents, nullptr);
   EXPECT_EQ(std::string(error), "QVCM135 " + Cp936(u8"文件不存在."));
   EXPECT_EQ(readSvrFiles("", &contents, error), 0);
   EXPECT_EQ(std::string(error), "QVCM197 " + Cp936(u8"未指定文件名."));
