@@ -38,6 +38,7 @@ constexpr MessageRow kMessages[] = {
     {kCrAtEndId, u8"不能以-r结束一行"},
     {kCrWithoutLfId, u8"不能以-r结束一行"},
     {kUnsafeFileNameId, u8"文件名无效:%1 ;"},
+    {kNoFileNamesId, u8"未指定文件名."},
 };
 
 }  // namespace
@@ -56,7 +57,8 @@ std::string NoChannelText(std::string_view id) {
 std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values) {
   std::string text = ComMessage(id);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += " ;";
+    const bool endsWithSeparator = text.size() >= 2 && text.compare(text.size() - 2, 2, " ;") == 0;
+    if (i > 0 || !endsWithSeparator) text += " ;";
     text += values[i];
   }
   return text;

@@ -40,6 +40,8 @@ inline constexpr char kCrAtEndId[] = "QVCM167";
 inline constexpr char kCrWithoutLfId[] = "QVCM168";
 // A file name from the host or a caller that would leave the property folder.
 inline constexpr char kUnsafeFileNameId[] = "QVCM196";
+// ReadSvrFiles was given no file name.
+inline constexpr char kNoFileNamesId[] = "QVCM197";
 
 // Ids of the exports' "no channel" texts.
 inline constexpr char kNoChannelTestComId[] = "QVCM109";
@@ -59,7 +61,7 @@ inline constexpr char kNoChannelServerFilesId[] = "QVCM139";
 std::string ComMessage(std::string_view id);
 // The id followed by " 通讯信道尚未建立!".
 std::string NoChannelText(std::string_view id);
-// The id's text followed by each value after " ;" (the text's own " ;" ends its last marker).
+// The id's text followed by each value after " ;" (a text that ends with " ;" has its first one).
 std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values);
 // "QVCM190 此版本尚未提供该功能:%1 ;" followed by the name of what is missing.
 std::string NotAvailableText(std::string_view what);

@@ -114,4 +114,36 @@ TEST_F(ModuleAgainstHostTest, InitComConnectsAndTheServerCallsTravelOverItsChann
   EXPECT_EQ(At<QvComGetSvrDateTimeFn>(kQvComOrdGetSvrDateTime)(&serverTime), 0);
 }
 
+TEST_F(ModuleAgainstHostTest, DownloadEntriesHandOutWholeArraysOrNone) {
+  host_.Configure([](hostsim::ServerContent& content) {
+    content.files["collectFile\\FilesToBeDownloaded.txt"] = "";
+    content.files["ToBeDownload.txt"] = "a.xml=1\nb.xml=1\n";
+    content.files["a.xml"] = "<a/>";
+    content.files["b.xml"] = "<b/>";
+  });
+  for (const char* file : {"city.ini", "pattern.ini", "hostparam.ini", "sysparam.ini",
+                           "financefmt.ini", "repcontent.ini", "repdescript.ini", "SIGNDEF.INI"})
+    ASSERT_TRUE(comm_test::CommInstallation::WriteEncrypted(
+        crypto_, installation_.File(std::string("SysProp/") + file), "[S]\r\nk=v\r\n"));
+  ASSERT_EQ(InitCom(Parameters(Server())), "connected");
+  char error[kQvComErrorTextSize] = {};
+  ASSERT_EQ(At<QvComPrepareDownloadListFn>(kQvComOrdPrepareDownloadList)(error), 1) << error;
+
+  const auto readSvrFiles = At<QvComReadSvrFilesFn>(kQvComOrdReadSvrFiles);
+  char** contents = nullptr;
+  ASSERT_EQ(readSvrFiles("a.xml ;b.xml", &contents, error), 1) << error;
+  ASSERT_NE(contents, nullptr);
+  EXPECT_STREQ(contents[0], "<a/>");
+  EXPECT_STREQ(contents[1], "<b/>");
+  At<QvComFreeBufferArrayFn>(kQvComOrdFreeComBufferArray)(contents, 2);
+
+  // A failure hands out no array and says why, an empty list included.
+  contents = reinterpret_cast<char**>(&error);
+  EXPECT_EQ(readSvrFiles("a.xml ;missing.xml", &contents, error), 0);
+  EXPECT_EQ(contents, nullptr);
+  EXPECT_EQ(std::string(error), "QVCM135 " + Cp936(u8"文件不存在."));
+  EXPECT_EQ(readSvrFiles("", &contents, error), 0);
+  EXPECT_EQ(std::string(error), "QVCM197 " + Cp936(u8"未指定文件名."));
+}
+
 }  // namespace

@@ -1,15 +1,58 @@
 #include "hostsim/server/host_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
 
 namespace hostsim {
 namespace {
+
+// A free loopback port, held open by the returned descriptor; -1 when none can be had.
+int ReserveLoopbackPort(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  *port = ntohs(address.sin_port);
+  return fd;
+}
+
+// Binds a free port whose text does not begin with "443": clients take HTTPS for such ports,
+// and the host serves plain HTTP. Ports passed over stay reserved until the choice is made, so
+// that the system offers others.
+int BindFreePort(httplib::Server& server) {
+  std::vector<int> passedOver;
+  int bound = -1;
+  for (int attempt = 0; attempt < 100 && bound < 0; ++attempt) {
+    int port = 0;
+    const int fd = ReserveLoopbackPort(&port);
+    if (fd < 0) break;
+    if (std::to_string(port).rfind("443", 0) == 0) {
+      passedOver.push_back(fd);
+      continue;
+    }
+    ::close(fd);
+    if (server.bind_to_port("127.0.0.1", port)) bound = port;
+  }
+  for (const int fd : passedOver) ::close(fd);
+  return bound;
+}
+
 
 std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
   if (!options.https) return std::make_unique<httplib::Server>();
@@ -78,7 +121,8 @@ HostSim::~HostSim() {
 
 int HostSim::Start(int port) {
   if (port == 0) {
-    port = server_->bind_to_any_port("127.0.0.1");
+    port = BindFreePort(*server_);
+    if (port < 0) return -1;
   } else if (!server_->bind_to_port("127.0.0.1", port)) {
     return -1;
   }

@@ -38,7 +38,8 @@ class HostSim {
   HostSim(const HostSim&) = delete;
   HostSim& operator=(const HostSim&) = delete;
 
-  // Binds 127.0.0.1 (port 0: any free port) and serves; the port.
+  // Binds 127.0.0.1 (port 0: any free port whose text does not begin with "443") and serves;
+  // the port, or -1 when it cannot be bound.
   int Start(int port = 0);
 
   void Register(int code, Transaction transaction);
