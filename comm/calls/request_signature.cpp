@@ -100,11 +100,15 @@ KeyLanguage KeyLanguageOf(const std::string& keyLanguageText) {
   return KeyLanguage{"CN", 1};
 }
 
+size_t EnvelopePadding(size_t length) {
+  return kPaddingBlock - (length + kPaddingBias) % kPaddingBlock;
+}
+
 std::string TradeEnvelope(const std::string& signedContent, bool shown, const std::string& show) {
   std::string envelope = kEnvelopeHead;
   envelope += Base64::Encode(signedContent);
   envelope += kBodyEnd;
-  envelope.append(kPaddingBlock - (envelope.size() + kPaddingBias) % kPaddingBlock, '*');
+  envelope.append(EnvelopePadding(envelope.size()), '*');
   envelope += kPaddingEnd;
   envelope += shown ? "Y" : "N";
   envelope += kFlagEnd;

@@ -21,6 +21,7 @@
 // 插入" (bare); the crypto library's signature buffer is given back on every path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,9 @@ struct KeyLanguage {
 };
 KeyLanguage KeyLanguageOf(const std::string& keyLanguageText);
 
+// The number of "*" that pad an envelope whose text up to and including "<Padding>" is
+// `length` bytes long: 1 to 128.
+size_t EnvelopePadding(size_t length);
 // The trade envelope around the signed content.
 std::string TradeEnvelope(const std::string& signedContent, bool shown, const std::string& show);
 // The signature blob around the envelope's signature.
