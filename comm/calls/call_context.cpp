@@ -1,19 +1,14 @@
 // The thread's converter, channel and reply head of one host call.
 #include "comm/calls/call_context.h"
 
-#include "comm/calls/language_bridge.h"
 #include "comm/channel/host_channel.h"
 #include "comm/state/com_messages.h"
 #include "framework/types/t_exception.h"
 
 namespace qvcom {
 
-std::string ThreadTextConverter::Convert(const std::string& text, int direction) {
-  return converter_ ? ConvertWithLanguageConverter(*converter_, text, direction) : text;
-}
-
 CallContext::CallContext(ThreadGlobalData& state, const char* noChannelId)
-    : state_(state), converter_(state.converter) {
+    : state_(state), converter_(state.converter.get()) {
   if (!state.channel) throw TException(NoChannelText(noChannelId));
 }
 

@@ -11,21 +11,10 @@
 #include "comm/codec/host_pkg_reader.h"
 #include "comm/codec/host_pkg_writer.h"
 #include "comm/codec/host_text_converter.h"
+#include "comm/server/state_text_converter.h"
 #include "comm/state/thread_global_data.h"
 
 namespace qvcom {
-
-// The thread's language converter seen through the codec's seam; without a converter texts stay
-// as they are.
-class ThreadTextConverter : public HostTextConverter {
- public:
-  explicit ThreadTextConverter(std::shared_ptr<LanguageConverter> converter)
-      : converter_(std::move(converter)) {}
-  std::string Convert(const std::string& text, int direction) override;
-
- private:
-  std::shared_ptr<LanguageConverter> converter_;
-};
 
 // The head of a reply that passed its check.
 struct ReplyHead {
@@ -42,8 +31,10 @@ class CallContext {
 
   ThreadGlobalData& State() { return state_; }
   HostTextConverter& Converter() { return converter_; }
-  std::string TowardsHost(const std::string& text) { return converter_.Convert(text, 0); }
-  std::string FromHost(const std::string& text) { return converter_.Convert(text, 1); }
+  std::string TowardsHost(const std::string& text) {
+    return converter_.Convert(text, kTowardsHost);
+  }
+  std::string FromHost(const std::string& text) { return converter_.Convert(text, kFromHost); }
 
   // Finishes the request, sends it through the channel (TIoException of the channel) and reads
   // the reply's head: TException with invalidReplyText when the reply fails its check. The
@@ -53,7 +44,7 @@ class CallContext {
 
  private:
   ThreadGlobalData& state_;
-  ThreadTextConverter converter_;
+  StateTextConverter converter_;
   std::unique_ptr<CHostPkgReader> reply_;
 };
 

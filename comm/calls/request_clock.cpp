@@ -5,31 +5,19 @@
 #include <cstdio>
 #include <ctime>
 
+#include "comm/server/local_clock.h"
+
 namespace qvcom {
 namespace {
 
-int64_t UtcMillisNow() {
+int64_t UtcSecondsNow() {
   using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// The local zone's standard offset east of UTC, in seconds (tzset's `timezone` is west).
-int64_t StandardOffsetSeconds() {
-  tzset();
-  return -static_cast<int64_t>(timezone);
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
 
-int64_t ServerClockMillisAt(int64_t utcMillis, int64_t clockOffset) {
-  const int64_t seconds = utcMillis / 1000;
-  const int64_t millis = utcMillis % 1000;
-  return (seconds + StandardOffsetSeconds()) * 1000 + millis + clockOffset;
-}
-
-int64_t ServerClockMillis(int64_t clockOffset) {
-  return ServerClockMillisAt(UtcMillisNow(), clockOffset);
-}
+int64_t ServerClockMillis(int64_t clockOffset) { return LocalClockMillis() + clockOffset; }
 
 std::string ServerTimeTextAt(int64_t utcSeconds, int64_t clockOffset) {
   const time_t moment = static_cast<time_t>(utcSeconds + clockOffset / 1000);
@@ -42,7 +30,7 @@ std::string ServerTimeTextAt(int64_t utcSeconds, int64_t clockOffset) {
 }
 
 std::string ServerTimeText(int64_t clockOffset) {
-  return ServerTimeTextAt(UtcMillisNow() / 1000, clockOffset);
+  return ServerTimeTextAt(UtcSecondsNow(), clockOffset);
 }
 
 }  // namespace qvcom

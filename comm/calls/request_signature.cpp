@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "comm/calls/confirm_message.h"
-#include "comm/calls/language_bridge.h"
 #include "comm/codec/host_pkg_writer.h"
 #include "comm/codec/string_buffer_ops.h"
+#include "comm/language/sys_property.h"
 #include "comm/records/field_definition_table.h"
 #include "comm/records/host_pkg_opr.h"
 #include "comm/state/com_messages.h"
@@ -75,7 +75,8 @@ std::string ConfirmationText(const SignatureInputs& inputs, const std::string& d
                              const std::string& transaction, const std::string& languageCode) {
   const IniFieldDefinitionTable definitions(inputs.definitions);
   const CHostPkgOpr view(data, definitions);
-  return FormatConfirmMessage(SignDefinition(*inputs.properties, transaction), view, languageCode);
+  return FormatConfirmMessage(inputs.properties->GetSignDefSection(transaction), view,
+                              languageCode);
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ std::string SignRequest(const SignatureInputs& inputs, const std::string& data, 
   }
 
   const bool shown = inputs.applicationName == kShowingApplication &&
-                     inputs.properties != nullptr && IsSignDefined(*inputs.properties, transaction);
+                     inputs.properties != nullptr && inputs.properties->IsSignDefined(transaction);
   const std::string show =
       shown ? ConfirmationText(inputs, data, transaction, language.code) : kNoShowText;
   if (!CallSign(inputs.crypto, TradeEnvelope(content, shown, show), signature)) {
