@@ -8,7 +8,7 @@
 #include "comm/calls/fixed_width_calls.h"
 #include "comm/state/com_messages.h"
 #include "connected_state.h"
-#include "fixed_width_host.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 #include "support/thrown_text.h"
 
 namespace {
@@ -19,12 +19,15 @@ constexpr char kDefinitions[] = "[NTQRYACCX]\r\nPkgLen=10\r\nACCNBR=0&10\r\n";
 
 TEST(FixedWidthCallsConcurrencyTest, ExclusiveCallIsRefusedWhileAnotherRuns) {
   calls_test::ConnectedState connection;
-  calls_test::FixedWidthHost host{kDefinitions};
-  host.Serve(connection.Host(), 2002);
+  hostsim::RegisterFixedWidthCalls(connection.Host());
+  hostsim::SetFixedWidthDefinitions(connection.Host(), kDefinitions, "");
   ThreadGlobalData& running = connection.Connect(kDefinitions);
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
-  host.BeforeAnswer([released] { released.wait(); });
+  hostsim::ServeFixedWidth(connection.Host(), "NTQRYACC", [released](const auto&) {
+    released.wait();  // holds the call inside the host until the test lets it go
+    return hostsim::FixedWidthReply{};
+  });
 
   std::thread caller([&] {
     EXPECT_TRUE(Comm(running, {2002, "NTQRYACC", "[NTQRYACCX]\r\nACCNBR=1 ;\r\n"}));

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "connected_state.h"
-#include "fixed_width_host.h"
 #include "framework/types/base64.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 #include "support/thrown_text.h"
 
 namespace {
@@ -24,50 +24,53 @@ constexpr char kDefinitions[] =
 class FixedWidthCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const int code : {2001, 2002, 2006, 2010}) host_.Serve(connection_.Host(), code);
+    hostsim::RegisterFixedWidthCalls(Host());
+    hostsim::SetFixedWidthDefinitions(Host(), kDefinitions, "");
     connection_.Connect(kDefinitions);
   }
 
+  hostsim::HostSim& Host() { return connection_.Host(); }
   ThreadGlobalData& State() { return connection_.State(); }
+  void Script(const std::string& name, hostsim::FixedWidthSections sections) {
+    hostsim::ScriptFixedWidthReply(Host(), name, {.sections = std::move(sections)});
+  }
+  hostsim::FixedWidthRequest Last() { return hostsim::FixedWidthRequests(Host()).back(); }
 
   calls_test::ConnectedState connection_;
-  calls_test::FixedWidthHost host_{kDefinitions};
 };
 
 TEST_F(FixedWidthCallsTest, LoginSetsTheUserNumberOfTheNextHeader) {
-  host_.Script({{"NTUSRLGNZ", {{{"USRNBR", "12345"}}}}});
+  Script("NTUSRLGN", {{"NTUSRLGNZ", {{{"USRNBR", "12345"}}}}});
   const auto reply = Comm(State(), {2001, "NTUSRLGN", "[NTUSRLGNX]\r\nUSRNAM=li ;\r\n"});
   ASSERT_TRUE(reply);
   EXPECT_EQ(*reply, "[CLTDALCOD]\r\nDALCOD=N ;\r\n[NTUSRLGNZ]\r\nUSRNBR=12345 ;\r\n");
-  EXPECT_EQ(host_.Last().sections["NTUSRLGNX"][0]["USRNAM"], "li");
+  EXPECT_EQ(Last().sections["NTUSRLGNX"][0]["USRNAM"], "li");
   EXPECT_EQ(State().user_number, "12345");
 
-  host_.Script({{"NTQRYACCZ", {{{"ACCNBR", "001"}, {"BAL", "9"}}, {{"ACCNBR", "002"}}}}});
+  Script("NTQRYACC", {{"NTQRYACCZ", {{{"ACCNBR", "001"}, {"BAL", "9"}}, {{"ACCNBR", "002"}}}}});
   const auto query = Comm(State(), {2002, "NTQRYACC", "[NTQRYACCX]\r\nACCNBR=001 ;\r\n"});
   ASSERT_TRUE(query);
-  EXPECT_EQ(host_.Last().userNumber, "12345");
+  EXPECT_EQ(Last().userNumber, "12345");
   EXPECT_NE(query->find("[NTQRYACCZ]\r\nACCNBR=001 ;BAL=9 ;\r\nACCNBR=002 ;\r\n"),
             std::string::npos);
 }
 
 TEST_F(FixedWidthCallsTest, BinaryValuesTravelDecodedAndComeBackAsBase64) {
-  host_.Script({{"NTQRYACCZ", {{{"ACCNBR", "A1"}}}}});
+  Script("NTQRYACC", {{"NTQRYACCZ", {{{"ACCNBR", "A1"}}}}});
   const std::string value = Base64::Encode("\x01\x02xyz");
   const auto reply = CommBinary(
       State(), {2002, "NTQRYACC", "[NTQRYACCX]\r\nACCNBR=" + value + " ;\r\n", false, true});
   ASSERT_TRUE(reply);
-  EXPECT_EQ(host_.Last().sections["NTQRYACCX"][0]["ACCNBR"], "\x01\x02xyz");
+  EXPECT_EQ(Last().sections["NTQRYACCX"][0]["ACCNBR"], "\x01\x02xyz");
   EXPECT_NE(reply->find("ACCNBR=" + Base64::Encode("A1        ")), std::string::npos);
 }
 
 TEST_F(FixedWidthCallsTest, CofaceComSendsThePrefixInFront) {
-  calls_test::FixedWidthHost prefixed{kDefinitions};
-  prefixed.Serve(connection_.Host(), 2007, 6);
-  prefixed.Script({{"NTQRYACCZ", {{{"ACCNBR", "7"}}}}});
+  Script("NTQRYACC", {{"NTQRYACCZ", {{{"ACCNBR", "7"}}}}});
   const std::string reply =
       CofaceCom(State(), 2007, "NTQRYACC", "[NTQRYACCX]\r\nACCNBR=5 ;\r\n", "PREFIX");
-  EXPECT_EQ(prefixed.Last().prefix, "PREFIX");
-  EXPECT_EQ(prefixed.Last().sections["NTQRYACCX"][0]["ACCNBR"], "5");
+  EXPECT_EQ(Last().prefix, "PREFIX");
+  EXPECT_EQ(Last().sections["NTQRYACCX"][0]["ACCNBR"], "5");
   EXPECT_NE(reply.find("ACCNBR=7 ;"), std::string::npos);
 }
 
