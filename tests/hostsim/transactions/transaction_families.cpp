@@ -2,6 +2,7 @@
 
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/certificate_transactions.h"
+#include "hostsim/transactions/file_transfer_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/server_transactions.h"
 
@@ -12,6 +13,7 @@ void RegisterStandardTransactions(HostSim& host) {
   RegisterFixedWidthCalls(host);
   RegisterServerTransactions(host);
   RegisterCertificateTransactions(host);
+  RegisterFileTransferTransactions(host);
 }
 
 }  // namespace hostsim
