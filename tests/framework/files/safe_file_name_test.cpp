@@ -6,12 +6,12 @@
 namespace {
 
 TEST(SafeFileNameTest, RefusesNamesThatLeaveTheFolder) {
-  for (const std::string_view name :
-       {"", "/etc/passwd", "\\Windows\\x", "C:x", "c:\\x", "..", "../x", "a/../../x", "a\\..\\x",
-        ".", "a/./b", "a//b", "a/", std::string_view("a\0b", 3),
-        "a\x01"
-        "b",
-        "a\nb", "a\x7F", "tab\tname"}) {
+  for (const std::string_view name : std::initializer_list<std::string_view>{
+           "", "/etc/passwd", "\\Windows\\x", "C:x", "c:\\x", "..", "../x", "a/../../x", "a\\..\\x",
+           ".", "a/./b", "a//b", "a/", std::string_view("a\0b", 3),
+           "a\x01"
+           "b",
+           "a\nb", "a\x7F", "tab\tname"}) {
     EXPECT_FALSE(IsSafeRelativeName(name)) << name;
     EXPECT_FALSE(PathUnderFolder("/data/", name)) << name;
   }
