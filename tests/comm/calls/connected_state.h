@@ -26,8 +26,11 @@ class ConnectedState {
   // A state with a channel that finished its handshake with the host, and the definitions.
   qvcom::ThreadGlobalData& Connect(const std::string& fieldDefinitions = std::string(),
                                    int timeoutMs = 0) {
-    qvcom::ChannelAddress address{"127.0.0.1", port_, hostsim::kServletPath,
-                                  "NONEPROXY", false, timeoutMs};
+    qvcom::ChannelAddress address{.host = "127.0.0.1",
+                                  .port = port_,
+                                  .servletPath = hostsim::kServletPath,
+                                  .proxy = "NONEPROXY",
+                                  .timeoutMs = timeoutMs};
     auto channel = std::make_shared<qvcom::CHostChannel>(
         std::make_unique<qvcom::HttpFrameTransport>(std::move(address), ""));
     qvcom::HandshakeContext context{"127.0.0.1", &clientInformation_, &state_.session_properties,

@@ -18,10 +18,10 @@ struct FakeKey {
   bool signs = true;
   bool doubleCert = false;
   bool writes = true;
-  std::vector<std::string> signedTexts;
+  std::vector<std::string> signedTexts{};
   int freedBuffers = 0;
   int handedBuffers = 0;
-  std::vector<std::string> written;  // every certificate (or certificate part) written
+  std::vector<std::string> written{};  // every certificate (or certificate part) written
   int renewalMarks = 0;
 };
 
