@@ -26,11 +26,12 @@ class ConnectedState {
   // A state with a channel that finished its handshake with the host, and the definitions.
   qvcom::ThreadGlobalData& Connect(const std::string& fieldDefinitions = std::string(),
                                    int timeoutMs = 0) {
-    qvcom::ChannelAddress address{.host = "127.0.0.1",
-                                  .port = port_,
-                                  .servletPath = hostsim::kServletPath,
-                                  .proxy = "NONEPROXY",
-                                  .timeoutMs = timeoutMs};
+    qvcom::ChannelAddress address;
+    address.host = "127.0.0.1";
+    address.port = port_;
+    address.servletPath = hostsim::kServletPath;
+    address.proxy = "NONEPROXY";
+    address.timeoutMs = timeoutMs;
     auto channel = std::make_shared<qvcom::CHostChannel>(
         std::make_unique<qvcom::HttpFrameTransport>(std::move(address), ""));
     qvcom::HandshakeContext context{"127.0.0.1", &clientInformation_, &state_.session_properties,
