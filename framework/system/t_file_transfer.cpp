@@ -21,6 +21,7 @@ constexpr char kFileTransferSection[] = "FILETRANSFER";
 constexpr char kUploadType[] = "LCCONT";
 constexpr char kShortDownloadId[] = "QVMF113";
 constexpr char kUnsafeNameId[] = "QVFR041";
+constexpr char kNoBindingText[] = "TFileTransfer: the module has no host communication binding";
 
 // The record fields of a file type.
 constexpr char kDisplayName[] = "类型中文名";
@@ -63,10 +64,13 @@ void RequireSafeName(const std::string& name) {
 }  // namespace
 
 TFileTransfer::TFileTransfer()
-    : TFileTransfer([](int mode, const std::string& name, const TIniPlus& request,
-                       TIniPlus& response) { g_QVCom->Comm(mode, name, request, response); },
-                    g_SysProperty->GetSysParam(kFileTransferSection), TLocalFile().GetLocalInfo()) {
-}
+    : TFileTransfer(
+          [](int mode, const std::string& name, const TIniPlus& request, TIniPlus& response) {
+            if (g_QVCom == nullptr) throw TException(kNoBindingText);
+            g_QVCom->Comm(mode, name, request, response);
+          },
+          g_SysProperty != nullptr ? g_SysProperty->GetSysParam(kFileTransferSection) : Record(),
+          TLocalFile().GetLocalInfo()) {}
 
 TFileTransfer::TFileTransfer(HostCall call, const Record& fileTypes, std::string localInfoFile,
                              platform::FileSystem& fileSystem)

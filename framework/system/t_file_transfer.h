@@ -36,7 +36,8 @@ class TFileTransfer {
                                       const TIniPlus& request, TIniPlus& response)>;
 
   // The module's host binding (g_QVCom), its system parameters (g_SysProperty) and installation
-  // layout.
+  // layout. Without a binding every transfer fails with TException; without parameters the type
+  // table is empty.
   TFileTransfer();
   // A host call, the entries of FILETRANSFER and the local information file of the layout.
   TFileTransfer(HostCall call, const Record& fileTypes, std::string localInfoFile,
