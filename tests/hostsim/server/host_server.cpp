@@ -3,40 +3,71 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <stdexcept>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
 
 namespace hostsim {
+namespace {
 
-HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httplib::Server>()) {
+std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
+  if (!options.https) return std::make_unique<httplib::Server>();
+  const X509Ptr certificate = ReadPkiCertificate(options.pkiFolder, "tls");
+  const PkeyPtr key = ReadPkiKey(options.pkiFolder, "tls");
+  // The server's TLS context takes its own references.
+  auto server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+  if (!server->is_valid()) throw std::runtime_error("the host's TLS context cannot be made");
+  return server;
+}
+
+}  // namespace
+
+HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
+    : state_(options.pkiFolder), server_(MakeServer(options)) {
   state_.keyExpansionLabel = std::move(keyExpansionLabel);
   RegisterHandshake(state_);
+  // Replies go out at once: with Nagle's algorithm the reply's second segment waits for the
+  // client's delayed acknowledgement, some 40 ms a request.
+  server_->set_tcp_nodelay(true);
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
-  server_->Post(std::string("/") + kServletPath,
-                [this](const httplib::Request&, httplib::Response& response,
-                       const httplib::ContentReader& reader) {
-                  std::string frame;
-                  reader([&](const char* data, size_t length) {
-                    frame.append(data, length);
-                    return true;
-                  });
-                  int delayMs;
-                  {
-                    std::lock_guard lock(state_.mutex);
-                    delayMs = state_.faults.delayMs;
-                  }
-                  if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                  std::lock_guard lock(state_.mutex);
-                  ++posts_;
-                  response.set_content(ServeFrame(frame, state_), "application/octet-stream");
-                });
-  server_->Get(std::string("/") + kHostListPath, [this](const httplib::Request&,
-                                                        httplib::Response& response) {
+  server_->Post(
+      std::string("/") + kServletPath, [this](const httplib::Request&, httplib::Response& response,
+                                              const httplib::ContentReader& reader) {
+        std::string frame;
+        reader([&](const char* data, size_t length) {
+          frame.append(data, length);
+          return true;
+        });
+        HostFaults faults;
+        {
+          std::lock_guard lock(state_.mutex);
+          faults = state_.faults;
+        }
+        if (faults.delayMs > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
+        std::lock_guard lock(state_.mutex);
+        ++posts_;
+        if (faults.dropConnection) {
+          // The headers go out, then the connection closes before any body byte.
+          response.set_content_provider(1, "application/octet-stream",
+                                        [](size_t, size_t, httplib::DataSink&) { return false; });
+          return;
+        }
+        response.set_content(ServeFrame(frame, state_), "application/octet-stream");
+      });
+  server_->Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(state_.mutex);
-    response.set_content(hostList_.value_or("127.0.0.1:" + std::to_string(port_) + "\r\n"),
-                         "text/plain");
+    const std::string path = request.matches[1].str();
+    const auto found = files_.find(path);
+    if (found != files_.end()) {
+      response.set_content(found->second, "text/plain");
+    } else if (path == kHostListPath) {
+      response.set_content("127.0.0.1:" + std::to_string(port_) + "\r\n", "text/plain");
+    } else {
+      response.status = 404;
+    }
   });
 }
 
@@ -80,9 +111,11 @@ int HostSim::Posts() {
   return posts_;
 }
 
-void HostSim::SetHostList(std::string text) {
+void HostSim::SetHostList(std::string text) { ServeFile(kHostListPath, std::move(text)); }
+
+void HostSim::ServeFile(const std::string& path, std::string text) {
   std::lock_guard lock(state_.mutex);
-  hostList_ = std::move(text);
+  files_[path] = std::move(text);
 }
 
 void HostSim::WithState(const std::function<void(HostState&)>& change) {

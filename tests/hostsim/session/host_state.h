@@ -29,6 +29,8 @@ struct HostFaults {
   int announceAbove = -1;       // reply frames longer than this are announced (0xFD)
   int announcedShortBy = 0;     // announced pieces add up to this many bytes fewer
   bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
+  bool wrongLengths = false;    // reply packets' message length claims more than they hold
+  bool dropConnection = false;  // every POST's connection closes before the reply's body
 };
 
 // What the server transactions serve (transactions/server_transactions.h).
@@ -53,6 +55,8 @@ class FileTransferStore;
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
 struct HostState {
+  explicit HostState(const std::string& pkiFolder = DefaultPkiFolder()) : identity(pkiFolder) {}
+
   std::mutex mutex;
   HostIdentity identity;
   HostFaults faults;
