@@ -57,6 +57,23 @@ inline constexpr char kNoChannelCertRelationId[] = "QVCM128";
 inline constexpr char kNoChannelCofaceComId[] = "QVCM133";
 inline constexpr char kNoChannelServerFilesId[] = "QVCM139";
 
+// Failure texts of the host calls (calls/).
+inline constexpr char kSignEnvelopeFailedId[] = "QVCM099";
+inline constexpr char kSignFailedId[] = "QVCM100";
+inline constexpr char kComInvalidReplyId[] = "QVCM115";
+inline constexpr char kGetCertInvalidReplyId[] = "QVCM117";
+inline constexpr char kRenewInvalidReplyId[] = "QVCM120";
+inline constexpr char kSendComInvalidReplyId[] = "QVCM122";
+inline constexpr char kCommStringInvalidReplyId[] = "QVCM124";
+inline constexpr char kCertLoginInvalidReplyId[] = "QVCM126";
+inline constexpr char kCertRenewedId[] = "QVCM127";
+inline constexpr char kCertRelationInvalidReplyId[] = "QVCM129";
+inline constexpr char kCofaceInvalidReplyId[] = "QVCM134";
+inline constexpr char kWriteKeyFailedId[] = "QVCM200";
+inline constexpr char kDoubleCertRenewedId[] = "QVCM201";
+// A data argument whose length is negative or whose data is missing; the argument's name follows.
+inline constexpr char kBadArgumentId[] = "QVCM191";
+
 // The id, a blank and the id's text; the empty text for an id without one.
 std::string ComMessage(std::string_view id);
 // The id followed by " 通讯信道尚未建立!".
