@@ -2,12 +2,14 @@
 // the bodies of the functions that later versions serve answer NotServed.
 #include <cstdint>
 
+#include "framework/log/framework_log.h"
+#include "qvsdk/qvsdk.h"
 #include "sdk/dispatch/xml_comm.h"
 #include "sdk/interface/export_guard.h"
-#include "framework/log/framework_log.h"
 #include "sdk/module/api_text.h"
 #include "sdk/module/module_startup.h"
-#include "qvsdk/qvsdk.h"
+#include "sdk/session/session_functions.h"
+#include "sdk/session/signature_verification.h"
 
 #define QVSDK_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -25,11 +27,13 @@ QVSDK_EXPORT int32_t Init(const char* appName, int32_t length, char* msg) {
   return RunExport("Init", msg, [&] { return InitImpl(appName, length, msg); });
 }
 
-QVSDK_EXPORT int32_t Login(const char*, int32_t, char* msg) {
-  return NotServedExport("Login", msg);
+QVSDK_EXPORT int32_t Login(const char* text, int32_t length, char* msg) {
+  return RunExport("Login", msg, [&] { return LoginImpl(text, length, msg); });
 }
 
-QVSDK_EXPORT int32_t Logout(char* msg) { return NotServedExport("Logout", msg); }
+QVSDK_EXPORT int32_t Logout(char* msg) {
+  return RunExport("Logout", msg, [&] { return LogoutImpl(msg); });
+}
 
 QVSDK_EXPORT int32_t GetAccInfo(const char*, const char*, char*, int32_t*, char* msg) {
   return NotServedExport("GetAccInfo", msg);
@@ -96,28 +100,30 @@ QVSDK_EXPORT int32_t GetNewNotice(char*, int32_t*, char* msg) {
   return NotServedExport("GetNewNotice", msg);
 }
 
-QVSDK_EXPORT int32_t VerifySignature(const char*, const char*, char* msg) {
-  return NotServedExport("VerifySignature", msg);
+QVSDK_EXPORT int32_t VerifySignature(const char* sourceData, const char* properties, char* msg) {
+  return RunExport("VerifySignature", msg,
+                   [&] { return VerifySignatureImpl(sourceData, properties, msg); });
 }
 
-QVSDK_EXPORT int32_t GetSysInfo(const char*, char**, int32_t*, char* msg) {
-  return NotServedExport("GetSysInfo", msg);
+QVSDK_EXPORT int32_t GetSysInfo(const char* text, char** result, int32_t* resultLength, char* msg) {
+  return RunExport("GetSysInfo", msg,
+                   [&] { return GetSysInfoImpl(text, result, resultLength, msg); });
 }
 
-QVSDK_EXPORT int32_t SetAlive(char* msg) { return NotServedExport("SetAlive", msg); }
+QVSDK_EXPORT int32_t SetAlive(char* msg) {
+  return RunExport("SetAlive", msg, [&] { return SetAliveImpl(msg); });
+}
 
-QVSDK_EXPORT int32_t SetConfig(int32_t, char* msg) { return NotServedExport("SetConfig", msg); }
+QVSDK_EXPORT int32_t SetConfig(int32_t type, char* msg) {
+  return RunExport("SetConfig", msg, [&] { return SetConfigImpl(type, msg); });
+}
 
 // Releases an array this module handed out; a null pointer is accepted.
 QVSDK_EXPORT int32_t FreeBuffer(char* buffer, char* msg) {
-  return RunExport("FreeBuffer", msg, [&] {
-    delete[] buffer;
-    return 0;
-  });
+  return RunExport("FreeBuffer", msg, [&] { return FreeBufferImpl(buffer); });
 }
 
-QVSDK_EXPORT int32_t XmlComm(const char* request, char** result, int32_t* resultLength,
-                             char* msg) {
+QVSDK_EXPORT int32_t XmlComm(const char* request, char** result, int32_t* resultLength, char* msg) {
   return RunExport("XmlComm", msg, [&] {
     if (request == nullptr || result == nullptr || resultLength == nullptr) {
       WriteMessageBuffer(msg, "[QVSDK]XmlComm: the request and both result pointers are required.");

@@ -20,6 +20,7 @@
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/request_flow_engine.h"
 #include "sdk/engine/definition_flow_engine.h"
+#include "sdk/engine/login_refresh.h"
 #include "sdk/engine/store_environment.h"
 #include "sdk/hostcall/call_frequency.h"
 #include "sdk/hostcall/global_var.h"
@@ -191,6 +192,15 @@ bool IsValidAppName(std::string_view name) {
 std::string RememberedAppName() {
   std::lock_guard<std::recursive_mutex> guard(ModuleLock());
   return g_appName;
+}
+
+bool RefreshModuleProfiles(std::string& error) {
+  StoreEngineEnvironment* environment = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(ModuleLock());
+    environment = g_engineEnvironment;
+  }
+  return environment == nullptr || RefreshProfilesAtLogin(*environment, error);
 }
 
 std::string BaseModuleTraceText() {

@@ -58,6 +58,10 @@ int EnsureModuleReady(bool loginNeeded, char* message);
 // FREQ_NOTIFY).
 int EnsureCallAllowed(bool loginNeeded, int callType, char* message);
 
+// The request definition engine's refresh at a login (RefreshProfilesAtLogin) over the module's
+// engine environment; true without doing anything while the module has none.
+bool RefreshModuleProfiles(std::string& error);
+
 // QVBase's trace text (TQVBase::TraceLog); empty while the base-module binding does not exist.
 std::string BaseModuleTraceText();
 
