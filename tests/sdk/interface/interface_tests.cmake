@@ -33,3 +33,13 @@ add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
 add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
 set_tests_properties(sdk_interface_c_concurrency_test PROPERTIES LABELS concurrency)
 add_dependencies(concurrency_tests sdk_interface_c_test)
+
+# The session tests (tests/sdk/session/) load the module in a temporary installation with the
+# resource.fld above and sign with OpenSSL keys of their own.
+if(TARGET sdk_session_tests)
+  find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+  add_dependencies(sdk_session_tests sdk_interface_test_data)
+  target_compile_definitions(sdk_session_tests PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
+  target_link_libraries(sdk_session_tests PRIVATE qvsdk_api qvcom_double_support OpenSSL::Crypto
+                                                  ${CMAKE_DL_LIBS})
+endif()

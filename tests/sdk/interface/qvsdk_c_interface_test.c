@@ -53,6 +53,8 @@ static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 /* ---- The module's exports ------------------------------------------------------------------ */
 
 typedef int32_t (*SetConfigFn)(int32_t, char*);
+typedef int32_t (*LoginFn)(const char*, int32_t, char*);
+typedef int32_t (*GetSysInfoFn)(const char*, char**, int32_t*, char*);
 typedef int32_t (*GetAccInfoFn)(const char*, const char*, char*, int32_t*, char*);
 
 static struct {
@@ -62,6 +64,9 @@ static struct {
   QvSdkFreeBufferFn freeBuffer;
   QvSdkTraceLogFn traceLog;
   QvSdkStatusFn logout;
+  QvSdkStatusFn setAlive;
+  LoginFn login;
+  GetSysInfoFn getSysInfo;
   SetConfigFn setConfig;
   GetAccInfoFn getAccInfo;
 } g_sdk;
@@ -86,6 +91,9 @@ static void LoadModule(void) {
   g_sdk.freeBuffer = (QvSdkFreeBufferFn)Bind("FreeBuffer");
   g_sdk.traceLog = (QvSdkTraceLogFn)Bind("TraceLog");
   g_sdk.logout = (QvSdkStatusFn)Bind("Logout");
+  g_sdk.setAlive = (QvSdkStatusFn)Bind("SetAlive");
+  g_sdk.login = (LoginFn)Bind("Login");
+  g_sdk.getSysInfo = (GetSysInfoFn)Bind("GetSysInfo");
   g_sdk.setConfig = (SetConfigFn)Bind("SetConfig");
   g_sdk.getAccInfo = (GetAccInfoFn)Bind("GetAccInfo");
 }
@@ -241,12 +249,31 @@ static void TestInit(void) {
   CHECK(msg[0] == '\0');
 }
 
+/* The session functions in order, with the QVBase double: LGNTYP "2" skips the profile
+ * refresh; the double stores the login name it was given and answers USRINF from the store. */
+static void TestSession(void) {
+  char msg[QVSDK_MESSAGE_SIZE];
+  CHECK(g_sdk.setConfig(3, msg) == 0); /* no login needed */
+  CHECK(g_sdk.logout(msg) == -4);
+  CHECK_TEXT(msg, "SDK0025");
+  CHECK(g_sdk.login("LGNTYP=2 ;LGNNAM=tester", 0, msg) == 0);
+  CHECK(msg[0] == '\0');
+  char* info = NULL;
+  int32_t length = -1;
+  CHECK(g_sdk.getSysInfo("SYSTYP=USRINF", &info, &length, msg) == 0);
+  if (info != NULL) {
+    CHECK((size_t)length == strlen(info));
+    CHECK_TEXT(info, "LGNNAM=tester");
+    CHECK(g_sdk.freeBuffer(info, msg) == 0);
+  }
+  CHECK(g_sdk.setAlive(msg) == 0);
+  CHECK(g_sdk.logout(msg) == 0);
+  CHECK(g_sdk.setAlive(msg) == -4);
+  CHECK(g_sdk.logout(msg) == -4);
+}
+
 static void TestNotServed(void) {
   char msg[QVSDK_MESSAGE_SIZE];
-  CHECK(g_sdk.logout(msg) == -9);
-  CHECK_TEXT(msg, "Logout is not served");
-  CHECK(g_sdk.setConfig(3, msg) == -9);
-  CHECK_TEXT(msg, "SetConfig is not served");
   char array[QVSDK_RESULT_ARRAY_SIZE];
   int32_t length = -1;
   array[0] = 'x';
@@ -412,6 +439,7 @@ int main(int argc, char** argv) {
   TestFreeBuffer();
   TestInit();
   BindComDouble();
+  TestSession();
   TestNotServed();
   TestRegisteredManager();
   TestDefaultBusinessCertificateMode();

@@ -9,7 +9,8 @@
 //
 // Login, when it answers 0 on a thread with a store container, stores the login facts as QVBase
 // does: SYS:USER:LOGINNAME (the facts' LOGINNAME, else the input's LGNNAM), USERNO, USENAME and
-// CERTLOGIN ("1" true) from the facts set through QvBaseDoubleSetLoginFacts, and STATUS 1. Logout
+// CERTLOGIN ("1" true) from the facts set through QvBaseDoubleSetLoginFacts, STATUS 1, and empty
+// system parameter tables FINANCEFMT and SYSPARAM where the store has none. Logout
 // answering 0 sets STATUS 0. GetSysInfo with SYSTYP=USRINF answers the stored user as
 // "LGNNAM=<name> ;USENAME=<name> ;USERNO=<number>". The other entries answer 0 with empty texts.
 //
@@ -29,6 +30,8 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/qv_base_exports.h"
 #include "framework/config/registry_helpers.h"
+#include "framework/config/t_ini.h"
+#include "framework/system/sys_prop_keys.h"
 #include "framework/system/t_user_info.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/shared_constants.h"
@@ -190,6 +193,10 @@ void StoreLoginFacts(const char* input) {
   user.SetUseName(facts["USENAME"]);
   user.SetCertLogin(facts["CERTLOGIN"] == "1");
   user.SetStatus(1);
+  // QVBase loads the system parameter tables at a login; the double leaves them empty.
+  for (const char* table : {sys_prop::kFinanceFmt, sys_prop::kSysParam}) {
+    if (!GDM::HasIni(table)) GDM::SetIni(table, TIni());
+  }
 }
 
 std::string UserInformation(const std::string& input) {
