@@ -5,10 +5,12 @@
 
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
+#include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
   static const std::vector<BusinessFactory> rows{
       {"SysMgr", &NewBusiness<SysMgr>},
+      {"TradeMgr", &NewBusiness<TradeMgr>},
   };
   return rows;
 }

@@ -2,7 +2,7 @@
 # holds gdm and the crypto library (tests/framework/bindings/qvcom_test_environment.h), with the
 # table-backed definitions and language layer of the framework's tests.
 foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_tests sdk_flow_tests
-               sdk_dispatch_concurrency_tests)
+               sdk_dispatch_concurrency_tests sdk_managers_tests)
   if(TARGET ${_tests})
     target_link_libraries(${_tests} PRIVATE qvcom_double_support)
     target_include_directories(${_tests} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../support
