@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "dispatch/dispatch_fixture.h"
 #include "framework/bindings/gdm.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/system/sys_prop_keys.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/system/t_user_info.h"
+#include "managers/manager_fixture.h"
 #include "sdk/managers/notice_history.h"
 #include "sdk/session/session_legacy_bodies.h"
 
 namespace {
 
-class SysMgrTest : public dispatch_test::DispatchFixture {
+class SysMgrTest : public managers_test::ManagerFixture<SysMgr> {
  protected:
   SysMgrTest() {
     g_SysProperty = new TSysProperty("QvSdk");
@@ -39,28 +39,12 @@ class SysMgrTest : public dispatch_test::DispatchFixture {
     GDM::SetIni(sys_prop::kSysParam, parameters);
   }
 
-  int Run(const QVString& name, const QVIniPlus& request) {
-    response_ = QVIniPlus();
-    error_.clear();
-    return manager_.Execute(name, request, response_, error_);
-  }
-
-  static QVIniPlus Request(const QVString& section, const QVProperty& record) {
-    QVIniPlus request;
-    request.PutProperty(section, record, 0);
-    return request;
-  }
-
   static QVProperty Range(const std::string& begin, const std::string& end) {
     QVProperty record;
     record["BGNDAT"] = begin;
     record["ENDDAT"] = end;
     return record;
   }
-
-  SysMgr manager_;
-  QVIniPlus response_;
-  QVString error_;
 };
 
 TEST(NoticeDateRangeTest, AllowsAtMostOneHundredDays) {

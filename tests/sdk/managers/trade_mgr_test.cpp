@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/dispatch_fixture.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/system/t_corp_info.h"
 #include "framework/system/t_user_info.h"
 #include "framework/types/base64.h"
 #include "framework/types/container_codec.h"
+#include "managers/manager_fixture.h"
 #include "sdk/managers/signing_envelope.h"
 
 namespace {
@@ -42,7 +42,7 @@ int32_t FakeSign(const char* data, int32_t length, char** signature, int32_t* si
 
 void FakeFree(void* buffer) { std::free(buffer); }
 
-class TradeMgrTest : public dispatch_test::DispatchFixture {
+class TradeMgrTest : public managers_test::ManagerFixture<TradeMgr> {
  protected:
   TradeMgrTest() {
     saved_ = {g_QVCrypt->pGetKeyType, g_QVCrypt->pSign, g_QVCrypt->pFreeCryptBuffer};
@@ -64,22 +64,6 @@ class TradeMgrTest : public dispatch_test::DispatchFixture {
     g_QVCrypt->pSign = saved_.sign;
     g_QVCrypt->pFreeCryptBuffer = saved_.free;
   }
-
-  int Run(const QVString& name, const QVIniPlus& request) {
-    response_ = QVIniPlus();
-    error_.clear();
-    return manager_.Execute(name, request, response_, error_);
-  }
-
-  static QVIniPlus Request(const QVString& section, const QVProperty& record) {
-    QVIniPlus request;
-    request.PutProperty(section, record, 0);
-    return request;
-  }
-
-  TradeMgr manager_;
-  QVIniPlus response_;
-  QVString error_;
 
  private:
   struct {
