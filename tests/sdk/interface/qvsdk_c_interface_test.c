@@ -20,6 +20,7 @@
 #include "installation/test_installation_c.h"
 #include "qvcom_double_control.h"
 #include "qvsdk/qvsdk.h"
+#include "sdk_test_installation.h"
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
@@ -29,24 +30,7 @@ static void JoinPath(char* out, size_t size, const char* folder, const char* nam
   if ((size_t)snprintf(out, size, "%s%s", folder, name) >= size) Fatal("path too long");
 }
 
-static void BuildInstallation(void) {
-  static const char* const kFolders[] = {"SysData", "SysProp", "Temp", "Data", "Log", NULL};
-  /* Pairs: the built file and its place in the installation. */
-  /* clang-format off */
-  static const char* const kFiles[] = {
-      QV_GDM_MODULE,                  "Bin/libgdm.so",
-      QV_QVCRYPT_MODULE,              "Bin/libQVCrypt.so",
-      QV_QVCOM_DOUBLE,                "Bin/libQVCom.so",
-      QV_TEST_QVBASE_DOUBLE,          "Bin/libQVBase.so",
-      QV_SYSDATA_DIR "/resource.db",  "SysData/resource.db",
-      QV_SYSDATA_DIR "/resource.cli", "SysData/resource.cli",
-      QV_SYSDATA_DIR "/resource.svr", "SysData/resource.svr",
-      QV_SYSDATA_DIR "/resource.vcl", "SysData/resource.vcl",
-      QV_TEST_RESOURCE_FLD,           "SysData/resource.fld",
-      NULL};
-  /* clang-format on */
-  g_install = QvTestCreateInstallation("qvsdk_c", kFolders, kFiles);
-}
+static void BuildInstallation(void) { g_install = CreateSdkTestInstallation("qvsdk_c"); }
 
 static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 
