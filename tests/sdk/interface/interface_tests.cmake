@@ -36,13 +36,15 @@ add_dependencies(concurrency_tests sdk_interface_c_test)
 
 # The session tests (tests/sdk/session/) load the module in a temporary installation with the
 # resource.fld above and sign with OpenSSL keys of their own.
-if(TARGET sdk_session_tests)
-  find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
-  add_dependencies(sdk_session_tests sdk_interface_test_data)
-  target_compile_definitions(sdk_session_tests PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
-  target_link_libraries(sdk_session_tests PRIVATE qvsdk_api qvcom_double_support OpenSSL::Crypto
-                                                  ${CMAKE_DL_LIBS})
-endif()
+foreach(_tests sdk_session_tests sdk_session_concurrency_tests)
+  if(TARGET ${_tests})
+    find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+    add_dependencies(${_tests} sdk_interface_test_data)
+    target_compile_definitions(${_tests} PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
+    target_link_libraries(${_tests} PRIVATE qvsdk_api qvcom_double_support OpenSSL::Crypto
+                                            ${CMAKE_DL_LIBS})
+  endif()
+endforeach()
 
 # The JNI interface's test: QvSdkJniTest.java, run in the JVM by jni_test_launcher (which builds
 # the installation). In the AddressSanitizer build the JVM runs with the sanitizer runtime
