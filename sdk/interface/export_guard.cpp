@@ -8,6 +8,7 @@
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/error_catalogue.h"
 #include "sdk/dispatch/error_translation.h"
+#include "sdk/legacy_api/legacy_api_bodies.h"
 #include "sdk/module/api_text.h"
 #include "sdk/module/module_startup.h"
 #include "sdk/session/session_legacy_bodies.h"
@@ -60,6 +61,7 @@ bool EnsureModuleLoaded(std::string& failure) noexcept {
     try {
       CreateBusinessRegistry();
       InstallSessionLegacyBodies();
+      InstallLegacyApiBodies();
       g_loaded = true;
     } catch (const TException& e) {
       failure = "[QVSDK]The module could not be loaded: " + e.GetMessage();
