@@ -256,13 +256,14 @@ static void TestSession(void) {
   CHECK(g_sdk.logout(msg) == -4);
 }
 
-static void TestNotServed(void) {
+static void TestLegacyFunctionWithoutLogin(void) {
   char msg[QVSDK_MESSAGE_SIZE];
   char array[QVSDK_RESULT_ARRAY_SIZE];
   int32_t length = -1;
   array[0] = 'x';
-  CHECK(g_sdk.getAccInfo("branch", "account", array, &length, msg) == -9);
+  CHECK(g_sdk.getAccInfo("branch", "account", array, &length, msg) == -4); /* no login */
   CHECK(length == -1); /* nothing written on failure */
+  CHECK(array[0] == 'x');
 }
 
 static void TestFreeBuffer(void) {
@@ -424,7 +425,7 @@ int main(int argc, char** argv) {
   TestInit();
   BindComDouble();
   TestSession();
-  TestNotServed();
+  TestLegacyFunctionWithoutLogin();
   TestRegisteredManager();
   TestDefaultBusinessCertificateMode();
   TestUnknownName();
