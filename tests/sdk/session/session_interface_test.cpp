@@ -97,6 +97,12 @@ TEST_F(SessionInterfaceTest, LoginGetSysInfoSetAliveLogoutInOrder) {
   ASSERT_EQ(outcome.result, 0) << outcome.message;
   EXPECT_EQ(info, "LGNNAM=ALICE ;USENAME=Alice ;USERNO=N001");
 
+  // The same through the system manager's XML request.
+  const std::string response =
+      Xml(Packet("GetSysInfo", "2", "<SDKSYINFX><SYSTYP>USRINF</SYSTYP></SDKSYINFX>"));
+  EXPECT_NE(response.find("<RETCOD>0</RETCOD>"), std::string::npos) << response;
+  EXPECT_NE(response.find("<NTQSYINFZ><LGNNAM>ALICE</LGNNAM>"), std::string::npos) << response;
+
   EXPECT_EQ(SetAlive().result, 0);
   EXPECT_EQ(Logout().result, 0);
 
@@ -210,6 +216,12 @@ TEST_F(SessionInterfaceTest, SignatureIsCheckedWithTheBanksKey) {
   outcome = Verify(data, "SIGDTA=" + other.SignBase64(data) + " ;VERKEY=" + other.PublicKeyHex());
   EXPECT_EQ(outcome.result, -9);
   EXPECT_NE(outcome.message.find("not the bank's public key"), std::string::npos);
+
+  // The same check as an XML request of the trade manager.
+  const std::string checked = Xml(Packet("VerifySignature", "2",
+                                         "<SDKTRDVSX><SRCDAT>" + data + "</SRCDAT><SIGDTA>" +
+                                             bank.SignBase64(data) + "</SIGDTA></SDKTRDVSX>"));
+  EXPECT_NE(checked.find("<RETCOD>0</RETCOD>"), std::string::npos) << checked;
 
   // The key was fetched once; a new bank login empties the cache.
   EXPECT_EQ(sdk_->com().Requests("GetServerPublickey").size(), 1u);
