@@ -73,6 +73,32 @@ TEST_F(LegacyFunctionsTest, GetAccInfoFindsTheBranchByNameAndFillsTheArray) {
   EXPECT_NE(message(), "");
 }
 
+TEST_F(LegacyFunctionsTest, TransactionsComeWithTheirSupplements) {
+  com_.On(kComm, "NTQACHST")
+      .Reply(
+          "[NTQACTRSZ1]\r\nDBTNBR=1 ;CRTNBR=1 ;DBTAMT=-1.00 ;CRTAMT=2.00\r\n[NTQACTRSZ2]\r\n"
+          "ETYDAT=20200105 ;REFNBR=R1 ;NAREXT=n1 ;TRSAMT=-1.00\r\n"
+          "ETYDAT=20200106 ;REFNBR=R2 ;NAREXT=n2 ;TRSAMT=2.00\r\n");
+  com_.On(kComm, "NTQTSBSI")
+      .Reply("[NTQTSBSIZ1]\r\nYURREF= ;CHKNBR=C1 ;NAREXT=old\r\nYURREF=Y2 ;CHKNBR=C2\r\n");
+  char* result = nullptr;
+  int length = 0;
+  ASSERT_EQ(GetTransInfoImpl(Cp936(u8"深圳").c_str(), "755001", "20200101", "20200409", &result,
+                             &length, message_),
+            0)
+      << message();
+  QVPropertyVector rows;
+  rows.FromString(Take(result, length));
+  ASSERT_EQ(rows.size(), 2u);  // the summary record is not among them
+  EXPECT_EQ(rows[0].GetValue("YURREF"), "C1");
+  EXPECT_EQ(rows[0].GetValue("NAREXT"), "n1");  // the history's value wins
+  EXPECT_EQ(rows[0].GetValue("REFNBR"), "R1");
+  EXPECT_EQ(rows[1].GetValue("YURREF"), "Y2");
+  const std::string sent = com_.Requests(kComm).at(1).text;
+  EXPECT_NE(sent.find("BBKNBR=75"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("REFNBR=R2"), std::string::npos) << sent;
+}
+
 TEST_F(LegacyFunctionsTest, ListModeListsOnlyTheBusinessOperationsOfTheCode) {
   std::vector<char> array(legacy_api_test::kArraySize);
   int length = -1;
