@@ -89,15 +89,8 @@ void* CryptModule() { return g_hQVCrypt; }
 void* ComModule() { return g_hQVCom; }
 
 int ReleaseBaseObjects() {
-  // The stored password and PIN do not outlive the module that can decode them.
-  try {
-    if (g_SysInfo != nullptr && GDM::HasDataContainer()) {
-      g_SysInfo->UserInfo.SetOnlinePwd("");
-      g_SysInfo->UserInfo.SetICCPwd("");
-    }
-  } catch (const TException&) {
-    // The store is gone or refuses the thread: nothing of ours is left in it to wipe.
-  }
+  // The store may already be gone (the process is ending), so it is not touched here: the stored
+  // password and PIN become undecodable once the codec's key is wiped.
   Delete(g_QVCom);
   Delete(g_QVCrypt);
   Delete(g_SysProperty);
