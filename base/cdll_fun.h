@@ -23,5 +23,8 @@ int CheckReloginPin(const std::string& pin, char* message);
 int GetSysInfo(const char* input, char** output, int32_t* outputLength, char* message);
 int SetAlive(char* message);
 int Logout(char* message);
+// Logout with its own handlers, as the exports' bodies run it before their work: a failure is
+// written into the message buffer and answered -9, never raised.
+int LogoutCaught(char* message);
 
 }  // namespace base::CDllFun

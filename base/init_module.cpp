@@ -23,7 +23,7 @@ std::string Decimal(const void* handle) {
 }  // namespace
 
 int InitModule(const char* input, char** output, int32_t* outputLength, char* message) {
-  Logout(message);
+  LogoutCaught(message);
   CodecRecord items;
   if (input != nullptr) StringToMap(input, items, kItemSeparator);
   const std::string appName = items["APPNAM"];

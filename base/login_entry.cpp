@@ -80,7 +80,7 @@ int Login(const char* input, char** output, int32_t* outputLength, char* message
   }
   const int ready = CheckInited(false, message);
   if (ready != kResultOk) return ready;
-  Logout(message);
+  LogoutCaught(message);
   WriteMessage(message, "");
   const int result = DoLogin(input != nullptr ? input : "", message);
   if (result == kResultOk) *outputLength = AllocOutputBuffer(output, std::string());
@@ -94,7 +94,7 @@ int DoLogin(const std::string& input, char* message) {
   if (result != kResultOk) return result;
   const std::string key = SysProps().GetSysParamByKey("CORNBRKEY", Info().CorpInfo.GetCorNbr());
   if (!key.empty() && ItemOf(items, "CORKEY") != key && input != key) {
-    Logout(message);
+    LogoutCaught(message);
     WriteMessage(message, MessageWithCode("BAS0012"));
     TUserInfo& user = Info().UserInfo;
     user.SetLoginName("");

@@ -1,5 +1,7 @@
 // The exports that serve a logged-in user: who is logged in (GetSysInfo), whether the channel
 // still works (SetAlive), and the end of the bank session (Logout).
+#include <exception>
+
 #include "base/base_module.h"
 #include "base/cdll_fun.h"
 #include "base/engine_objects.h"
@@ -60,6 +62,17 @@ int Logout(char* message) {
   if (ready != kResultOk) return ready;
   if (Info().UserInfo.GetStatus() == kStatusOnline) COnlineLogin::Logout();
   return kResultOk;
+}
+
+int LogoutCaught(char* message) {
+  try {
+    return Logout(message);
+  } catch (const TException& e) {
+    WriteMessage(message, e.GetMessage());
+  } catch (const std::exception& e) {
+    WriteMessage(message, e.what());
+  }
+  return kResultFailed;
 }
 
 }  // namespace base::CDllFun
