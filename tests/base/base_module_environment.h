@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_base.h"
 #include "framework/config/t_ini_plus.h"
+#include "framework/system/framework_seams.h"
 #include "installation/test_installation.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scripted_login_dialogs.h"
@@ -30,8 +32,23 @@ namespace base_test {
 inline constexpr char kAppName[] = "QvSdk";
 inline constexpr char kInitInput[] = "APPNAM=QvSdk ;CONTYP=1 ;";
 
+// Removes the installation's folder when the test program's tests have run.
+class FolderRemoval : public ::testing::Environment {
+ public:
+  explicit FolderRemoval(std::string folder) : folder_(std::move(folder)) {}
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string folder_;
+};
+
 class BaseModuleEnvironment {
  public:
+  // Never destroyed: the modules stay loaded until the process ends; only the installation's
+  // folder is removed at exit.
   static BaseModuleEnvironment& Get() {
     static BaseModuleEnvironment* environment = new BaseModuleEnvironment();
     return *environment;
@@ -69,6 +86,7 @@ class BaseModuleEnvironment {
                           .ApplicationValue("AppName", kAppName)),
         base_(std::make_unique<TQVBase>(kAppName)),
         com_(Started()) {
+    ::testing::AddGlobalTestEnvironment(new FolderRemoval(installation_.root()));
     std::filesystem::permissions(
         installation_.File("Bin/QVCrypt.key"),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -79,6 +97,7 @@ class BaseModuleEnvironment {
   qvtest::QvComDouble Started() {
     Restart();
     GDM::LoadInstance(kAppName);
+    InstallFrameworkSeams();
     platform::LoadModule(installation_.File("Bin/libQVCom.so"));
     return qvtest::QvComDouble::Loaded();
   }
