@@ -20,7 +20,10 @@ constexpr char kServerList[] =
 
 class BaseConfigTest : public ::testing::Test {
  protected:
+  // No key found at the last login: the start reads the registry's CertLogin.
   void SetUp() override {
+    env.installation().SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\User",
+                                "CertLogin", "N");
     env.com().Reset();
     env.Restart();
   }
