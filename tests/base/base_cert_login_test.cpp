@@ -16,6 +16,8 @@
 #include "framework/config/t_ini_plus.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "platform/fake_user_interface.h"
+#include "platform/scoped_user_interface.h"
 #include "platform/scripted_login_dialogs.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/modules.h"
@@ -41,13 +43,18 @@ class BaseCertLoginTest : public ::testing::Test {
   void SetUp() override {
     env.com().Reset();
     env.Restart();
+    MakeKey("");
+  }
+
+  // A key store in the installation's UserKey folder (the inserted key) made by the tool.
+  void MakeKey(const std::string& options) {
     keyFolder_ = env.install() + "UserKey/";
     std::filesystem::remove_all(keyFolder_);
     const std::string pinFile = env.installation().root() + "pin";
     std::ofstream(pinFile) << kPin << "\n";
     const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " create " + keyFolder_ +
                                 " --pin-file " + pinFile + " --bits 1024 --key-no " + kKeyNumber +
-                                " >/dev/null 2>&1";
+                                " " + options + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::filesystem::remove(pinFile);
   }
@@ -107,6 +114,41 @@ TEST_F(BaseCertLoginTest, WrongPinIsRefusedByTheKey) {
   EXPECT_NE(error.find("PIN"), std::string::npos) << error;
   EXPECT_TRUE(env.com().Requests("CertLogin").empty());
   EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 0);
+}
+
+TEST_F(BaseCertLoginTest, KeyPinLoginOpensTheKeyWithoutHostTransaction) {
+  dialogs_->KeyPins().push_back("1234567");  // too short: asked again
+  dialogs_->KeyPins().push_back(kPin);
+  std::string output, error;
+  ASSERT_EQ(env.base().Login("LGNTYP=2 ;", output, error), 0) << error;
+  EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 2);
+  EXPECT_EQ(GDM::GetString("SYS:USER:ICNO"), kKeyNumber);
+  EXPECT_EQ(dialogs_->keyPinPrompts(), 2);
+  EXPECT_TRUE(env.com().Requests("Comm").empty());
+  EXPECT_TRUE(env.com().Requests("CertLogin").empty());
+  EXPECT_EQ(env.base().Login("LGNTYP=2 ;", output, error), -7);
+}
+
+TEST_F(BaseCertLoginTest, NearEndDatePostsTheReminderToTheWindow) {
+  MakeKey("--days 5");
+  ScriptCertLogin();
+  env.com().On("NeedRenewCert").Reply("FRMUPTDNL");
+  auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
+  platform::test_support::ScopedUserInterface shown(ui);
+  std::string output, error;
+  const std::string input = std::string("LGNTYP=0 ;PARENT=0x1F4 ;LGNNAM=carol ;LGNPWD=") +
+                            kCertPassword + " ;ICCPWD=" + kPin + " ;";
+  ASSERT_EQ(env.base().Login(input, output, error), 0) << error;
+  const auto posts = ui->Posts();
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0].number, 6024u);
+  EXPECT_FALSE(posts[0].text.empty());
+
+  // A reminder that cannot be made (the status call fails) leaves the login standing.
+  env.com().On("CertLogin", kKeyNumber).Reply(TIniPlus());
+  env.com().On("NeedRenewCert").Fail("status service down");
+  EXPECT_EQ(env.base().Login(input, output, error), 0) << error;
+  EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
 }
 
 // The framework log's lines in the clear: each line is the Base64 text of one entry enciphered
