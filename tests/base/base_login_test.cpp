@@ -240,3 +240,51 @@ TEST_F(BaseLoginTest, SecondThreadGetsBas0013WhileALoginRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installation's sysparam.ini with one more section, re-enciphered by the stream tool under
+// the installation's key; the original is put back by the destructor.
+class ScopedSysParamSection {
+ public:
+  ScopedSysParamSection(BaseModuleEnvironment& env, const std::string& section)
+      : path_(env.install() + "SysProp/sysparam.ini"), key_(env.install() + "Bin/QVCrypt.key") {
+    std::filesystem::copy_file(path_, path_ + ".orig");
+    const std::string plain = env.installation().root() + "sysparam.plain";
+    Tool("decrypt --key-file " + key_ + " " + path_ + " " + plain);
+    std::ofstream(plain, std::ios::app | std::ios::binary) << "\r\n" << section << "\r\n";
+    std::filesystem::remove(path_);
+    Tool("encrypt --key-file " + key_ + " " + plain + " " + path_);
+    std::filesystem::remove(plain);
+  }
+  ~ScopedSysParamSection() {
+    std::filesystem::remove(path_);
+    std::filesystem::rename(path_ + ".orig", path_);
+  }
+
+ private:
+  static void Tool(const std::string& arguments) {
+    const std::string command =
+        std::string(QV_QVCRYPT_STREAM_TOOL) + " " + arguments + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  std::string path_;
+  std::string key_;
+};
+
+TEST_F(BaseLoginTest, CompanyKeyMustComeWithTheLogin) {
+  ScopedSysParamSection keys(env, "[CORNBRKEY]\r\n0100200=K-77");
+  ScriptHostLogin();
+  std::string error;
+  const std::string login = std::string("LGNTYP=0 ;LGNNAM=alice ;LGNPWD=") + kPassword + " ;";
+  EXPECT_EQ(Login(login + "CORKEY=K-77 ;", error), 0) << error;
+  env.com().On("Comm", "NTUSRLGN").Reply(LoginReply());
+  EXPECT_EQ(Login(login + "CORKEY=wrong ;", error), -9);
+  EXPECT_EQ(error.rfind("BAS0012 ", 0), 0u) << error;
+  EXPECT_EQ(Status(), 0);
+  EXPECT_EQ(GDM::GetString("SYS:USER:ONLINEPWD"), "");
+  EXPECT_EQ(GDM::GetString("SYS:USER:LOGINNAME"), "");
+}
+
+}  // namespace
