@@ -3,11 +3,32 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <map>
+#include <string>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
 
 namespace hostsim {
+namespace {
+
+// A plain form request: its "&"-separated name=value fields, answered by the handler of its Cmd.
+std::string ServeForm(const std::string& body, HostState& state) {
+  std::map<std::string, std::string> fields;
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('&', start);
+    if (end == std::string::npos) end = body.size();
+    const std::string item = body.substr(start, end - start);
+    const size_t equals = item.find('=');
+    if (equals != std::string::npos) fields[item.substr(0, equals)] = item.substr(equals + 1);
+    start = end + 1;
+  }
+  const auto handler = state.formCommands.find(fields["Cmd"]);
+  return handler == state.formCommands.end() ? std::string() : handler->second(fields);
+}
+
+}  // namespace
 
 HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httplib::Server>()) {
   state_.keyExpansionLabel = std::move(keyExpansionLabel);
@@ -30,6 +51,10 @@ HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httpl
                   if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
                   std::lock_guard lock(state_.mutex);
                   ++posts_;
+                  if (frame.rfind("Cmd=", 0) == 0) {
+                    response.set_content(ServeForm(frame, state_), "text/plain");
+                    return;
+                  }
                   response.set_content(ServeFrame(frame, state_), "application/octet-stream");
                 });
   server_->Get(std::string("/") + kHostListPath, [this](const httplib::Request&,
@@ -37,6 +62,13 @@ HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httpl
     std::lock_guard lock(state_.mutex);
     response.set_content(hostList_.value_or("127.0.0.1:" + std::to_string(port_) + "\r\n"),
                          "text/plain");
+  });
+  server_->Get(std::string("/") + kServerListPath, [this](const httplib::Request&,
+                                                          httplib::Response& response) {
+    std::lock_guard lock(state_.mutex);
+    response.set_content(
+        serverList_.value_or("name=HostSim ;host=127.0.0.1:" + std::to_string(port_) + " ;\r\n"),
+        "text/plain");
   });
 }
 
@@ -83,6 +115,11 @@ int HostSim::Posts() {
 void HostSim::SetHostList(std::string text) {
   std::lock_guard lock(state_.mutex);
   hostList_ = std::move(text);
+}
+
+void HostSim::SetServerList(std::string text) {
+  std::lock_guard lock(state_.mutex);
+  serverList_ = std::move(text);
 }
 
 void HostSim::WithState(const std::function<void(HostState&)>& change) {

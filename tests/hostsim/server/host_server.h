@@ -1,5 +1,7 @@
 // HostSim: the simulated bank host, an HTTP server on an ephemeral loopback port serving POST
-// "/QV4Servlet/QVServer" (channel frames) and GET "/QuayView/QVHOSTS.TXT" (the host list), with
+// "/QV4Servlet/QVServer" (channel frames, and the plain form commands "Cmd=..." of
+// HostState::formCommands), GET "/QuayView/QVHOSTS.TXT" (the host list) and GET
+// "/QuayView/QVHOSTS2.TXT" (the server list of the base module's login), with
 // the handshake registered and room for the transactions of tests (Register). Runs on its own
 // thread from Start() until destruction.
 #pragma once
@@ -20,6 +22,7 @@ namespace hostsim {
 
 inline constexpr char kServletPath[] = "QV4Servlet/QVServer";
 inline constexpr char kHostListPath[] = "QuayView/QVHOSTS.TXT";
+inline constexpr char kServerListPath[] = "QuayView/QVHOSTS2.TXT";
 
 class HostSim {
  public:
@@ -41,6 +44,9 @@ class HostSim {
   const std::string& CertificateDer() const { return state_.identity.CertificateDer(); }
   // The host list served at kHostListPath; until it is set, "127.0.0.1:" + the port + CR LF.
   void SetHostList(std::string text);
+  // The server list served at kServerListPath; until it is set, one record naming this host:
+  // "name=HostSim ;host=127.0.0.1:" + the port + " ;" CR LF.
+  void SetServerList(std::string text);
   // Runs change on the state under its mutex, for transaction families that keep their own
   // data in it. change must not call back into this object.
   void WithState(const std::function<void(HostState&)>& change);
@@ -52,6 +58,7 @@ class HostSim {
  private:
   HostState state_;
   std::optional<std::string> hostList_;
+  std::optional<std::string> serverList_;
   int port_ = 0;
   int posts_ = 0;
   std::unique_ptr<httplib::Server> server_;

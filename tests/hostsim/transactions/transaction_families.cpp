@@ -2,6 +2,7 @@
 
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
@@ -10,6 +11,7 @@ void RegisterStandardTransactions(HostSim& host) {
   // Each family adds one call here.
   RegisterFixedWidthCalls(host);
   RegisterServerTransactions(host);
+  RegisterLoginTransactions(host);
 }
 
 }  // namespace hostsim
