@@ -1,5 +1,6 @@
 #include "base/config_dialogs.h"
 
+#include <iterator>
 #include <optional>
 
 #include "base/base_module.h"
@@ -131,25 +132,36 @@ int OpenNewUserDialog(char* error) {
   return AccountDialog(platform::AccountDialog::kNewUser, 0, error);
 }
 
+namespace {
+
+struct ConfigType {
+  bool loginNeeded;
+  int (*launch)(char* error);
+};
+
+int LaunchModifyLoginName(char* error) {
+  return OpenModifyLoginNameDialog(Info().UserInfo.GetLoginName(), error, 0);
+}
+
+int LaunchPassword(char* error) {
+  return OpenPasswordDialog(Info().UserInfo.GetLoginName(), error);
+}
+
+// Types 1 to 6, in order.
+constexpr ConfigType kConfigTypes[] = {
+    {false, OpenCommConfigDialog}, {true, LaunchModifyLoginName}, {true, LaunchPassword},
+    {false, OpenKeyPinDialog},     {false, OpenCertViewDialog},   {false, OpenNewUserDialog},
+};
+
+}  // namespace
+
 int SetConfigBody(int type, char* error) {
-  if (type < 1 || type > 6) throw TException(MessageWithCode("BAS0016"));
-  const bool loginNeeded = type == 2 || type == 3;
-  const int ready = CheckInited(loginNeeded, error);
+  constexpr int kTypes = static_cast<int>(std::size(kConfigTypes));
+  if (type < 1 || type > kTypes) throw TException(MessageWithCode("BAS0016"));
+  const ConfigType& config = kConfigTypes[type - 1];
+  const int ready = CheckInited(config.loginNeeded, error);
   if (ready != kResultOk) return ready;
-  switch (type) {
-    case 1:
-      return OpenCommConfigDialog(error);
-    case 2:
-      return OpenModifyLoginNameDialog(Info().UserInfo.GetLoginName(), error, 0);
-    case 3:
-      return OpenPasswordDialog(Info().UserInfo.GetLoginName(), error);
-    case 4:
-      return OpenKeyPinDialog(error);
-    case 5:
-      return OpenCertViewDialog(error);
-    default:
-      return OpenNewUserDialog(error);
-  }
+  return config.launch(error);
 }
 
 }  // namespace base

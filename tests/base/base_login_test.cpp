@@ -187,6 +187,32 @@ TEST_F(BaseLoginTest, WrongPasswordAndBlankNameFailWithTheirTexts) {
   EXPECT_EQ(error.rfind("BAS0011 ", 0), 0u) << error;
 }
 
+TEST_F(BaseLoginTest, LongHostTextIsCutWithoutSplittingACharacter) {
+  // 127 one-byte signs, then double-byte characters: byte 255 would be a lead byte.
+  std::string text(127, 'x');
+  for (int i = 0; i < 100; ++i) text += "\xB5\xC7";
+  env.com().On("Comm", "NTUSRLGN").Fail(text);
+  std::string error;
+  EXPECT_EQ(SilentLogin(kPassword, error), -9);
+  EXPECT_LE(error.size(), 255u);
+  EXPECT_EQ(error.size() % 2, 1u) << "a double-byte pair was split";
+  EXPECT_EQ(error.substr(0, 127), std::string(127, 'x'));
+}
+
+TEST_F(BaseLoginTest, EmptyOneCharacterValuesAreEmptyTexts) {
+  TIniPlus reply = LoginReply();
+  reply.PutField("NTUSRLGNZ", "USRTYP", "", 0);
+  reply.PutField("NTUSRLGNZ", "CORTYP", "", 0);
+  env.com().On("Comm", "NTUSRLGN").Reply(reply);
+  env.com().On("Comm", "NTUSREXT").Always().Reply(TIniPlus());
+  std::string output, error;
+  ASSERT_EQ(SilentLogin(kPassword, error), 0) << error;
+  ASSERT_EQ(env.base().GetSysInfo("SYSTYP=USRINF ;", output, error), 0) << error;
+  EXPECT_EQ(output.find('\0'), std::string::npos);
+  EXPECT_NE(output.find(" ;CORTYP= ;"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.size() - 9), " ;USRTYP=") << output;
+}
+
 TEST_F(BaseLoginTest, DialogLoginThroughTheSeam) {
   ScriptHostLogin();
   dialogs_->OnlineLogins().push_back({std::string(" \t") + kLoginName, "Pw7x!secret", "", false});
