@@ -45,6 +45,26 @@ class FolderRemoval : public ::testing::Environment {
   std::string folder_;
 };
 
+// The installation of the module's tests, with the given QVCom (the double or the built one).
+inline qvtest::InstallationPlan BasePlan(const qvtest::InstalledFile& qvcom) {
+  qvtest::InstallationPlan plan;
+  plan.Named("qv-base")
+      .With(qvtest::modules::kGdm)
+      .With(qvtest::modules::kQvCrypt)
+      .With(qvcom)
+      .With(qvtest::modules::kQvBase)
+      .With({QV_SYSPROP_FIXTURES "/QVCrypt.key", "Bin/QVCrypt.key"})
+      .SystemFolders()
+      .FolderCopy(QV_SYSDATA_DIR, "SysData")
+      .FolderCopy(QV_SYSPROP_FIXTURES, "SysProp")
+      .Folders({"SysProp/formats"})
+      .InstallPathValue()
+      .ApplicationValue("Language", "Simplified Chinese")
+      .ApplicationValue("Version", "4.0.0.0")
+      .ApplicationValue("AppName", kAppName);
+  return plan;
+}
+
 class BaseModuleEnvironment {
  public:
   // Never destroyed: the modules stay loaded until the process ends; only the installation's
@@ -69,21 +89,7 @@ class BaseModuleEnvironment {
 
  private:
   BaseModuleEnvironment()
-      : installation_(qvtest::InstallationPlan()
-                          .Named("qv-base")
-                          .With(qvtest::modules::kGdm)
-                          .With(qvtest::modules::kQvCrypt)
-                          .With(qvtest::modules::kQvComDouble)
-                          .With(qvtest::modules::kQvBase)
-                          .With({QV_SYSPROP_FIXTURES "/QVCrypt.key", "Bin/QVCrypt.key"})
-                          .SystemFolders()
-                          .FolderCopy(QV_SYSDATA_DIR, "SysData")
-                          .FolderCopy(QV_SYSPROP_FIXTURES, "SysProp")
-                          .Folders({"SysProp/formats"})
-                          .InstallPathValue()
-                          .ApplicationValue("Language", "Simplified Chinese")
-                          .ApplicationValue("Version", "4.0.0.0")
-                          .ApplicationValue("AppName", kAppName)),
+      : installation_(BasePlan(qvtest::modules::kQvComDouble)),
         base_(std::make_unique<TQVBase>(kAppName)),
         com_(Started()) {
     ::testing::AddGlobalTestEnvironment(new FolderRemoval(installation_.root()));

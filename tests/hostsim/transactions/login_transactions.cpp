@@ -143,15 +143,16 @@ std::string LoginNames(const std::map<std::string, std::string>& fields) {
 }  // namespace
 
 const std::vector<TestUser>& TestUsers() {
-  // Passwords in the form the host receives them: the login dialog scrambles what is typed.
+  // Passwords in the form the host receives them, and as typed into the login dialog.
   static const std::vector<TestUser> users = {
-      {"hsuser01", "Login#2026", "", "U0001", "Zhang San", "A", "0100200", "Acme Ltd", "R1", "N",
-       "F"},
-      {"hsclerk02", "Clerk#2026", "", "U0002", "Li Si", "O", "0100200", "Acme Ltd", "R2", "N", "F"},
-      {"hscert01", "Cert#2026x", "KEY0042", "U0003", "Wang Wu", "A", "0300400", "Acme Group", "G1",
-       "G", "F"},
-      {"hsnewkey", "NewKey#2026", "KEY0077", "U0004", "Zhao Liu", "O", "0300400", "Acme Group",
-       "G2", "N", "A"},
+      {"hsuser01", "Y$K*gl0708", "Login#2026", "", "U0001", "Zhang San", "A", "0100200", "Acme Ltd",
+       "R1", "N", "F"},
+      {"hsclerk02", "LDd\"Zl0708", "Clerk#2026", "", "U0002", "Li Si", "O", "0100200", "Acme Ltd",
+       "R2", "N", "F"},
+      {"hscert01", "Ld\"&l0708V", "Cert#2026x", "KEY0042", "U0003", "Wang Wu", "A", "0300400",
+       "Acme Group", "G1", "G", "F"},
+      {"hsnewkey", ">d{Jd^l0708", "NewKey#2026", "KEY0077", "U0004", "Zhao Liu", "O", "0300400",
+       "Acme Group", "G2", "N", "A"},
   };
   return users;
 }

@@ -18,8 +18,9 @@ class HostSim;
 
 struct TestUser {
   std::string loginName;
-  std::string password;   // as the host receives LGNPWD
-  std::string keyNumber;  // the certificate key tied to the user; empty for a password user
+  std::string password;       // as the host receives LGNPWD (and the silent login sends it)
+  std::string typedPassword;  // what is typed into the login dialog, which scrambles it
+  std::string keyNumber;      // the certificate key tied to the user; empty for a password user
   std::string userNumber;
   std::string userName;
   std::string userType;
