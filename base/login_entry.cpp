@@ -66,7 +66,6 @@ int RunLoginForm(char* message) {
   WriteMessage(message, text);
   if (modal == kModalOk) return kResultOk;
   if (modal == kModalCancel) return kResultCancelled;
-  WriteMessage(message, text);
   return kResultFailed;
 }
 
@@ -81,6 +80,9 @@ int Login(const char* input, char** output, int32_t* outputLength, char* message
   const int ready = CheckInited(false, message);
   if (ready != kResultOk) return ready;
   LogoutCaught(message);
+  // A key-only login has no bank session to end; left standing it would keep the online login
+  // dialog from ever logging in (it stops while a user is logged in).
+  if (Info().UserInfo.GetStatus() == kStatusKeyOnly) Info().UserInfo.SetStatus(kStatusLoggedOut);
   WriteMessage(message, "");
   const int result = DoLogin(input != nullptr ? input : "", message);
   if (result == kResultOk) *outputLength = AllocOutputBuffer(output, std::string());

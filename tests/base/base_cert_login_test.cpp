@@ -21,6 +21,7 @@
 #include "platform/scripted_login_dialogs.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/modules.h"
+#include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
 namespace {
@@ -47,19 +48,35 @@ class BaseCertLoginTest : public ::testing::Test {
   }
 
   // A key store in the installation's UserKey folder (the inserted key) made by the tool.
-  void MakeKey(const std::string& options) {
-    keyFolder_ = env.install() + "UserKey/";
+  void MakeKey(const std::string& options) { MakeKeyIn("UserKey", kKeyNumber, options); }
+
+  void MakeKeyIn(const std::string& folder, const std::string& number, const std::string& options) {
+    keyFolder_ = env.install() + folder + "/";
     std::filesystem::remove_all(keyFolder_);
     const std::string pinFile = env.installation().root() + "pin";
     std::ofstream(pinFile) << kPin << "\n";
     const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " create " + keyFolder_ +
-                                " --pin-file " + pinFile + " --bits 1024 --key-no " + kKeyNumber +
-                                " " + options + " >/dev/null 2>&1";
+                                " --pin-file " + pinFile + " --bits 1024 --key-no " + number + " " +
+                                options + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::filesystem::remove(pinFile);
   }
 
-  void TearDown() override { std::filesystem::remove_all(keyFolder_); }
+  void TearDown() override {
+    std::filesystem::remove_all(env.install() + "UserKey");
+    std::filesystem::remove_all(env.install() + "OtherKey");
+    env.installation().registry().DeleteValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                                              "KeyStoreFolder");
+  }
+
+  // While the login dialog is open the user pulls the key and inserts another one.
+  void ChangeKeyDuringTheDialog(const std::string& options) {
+    dialogs_->OnOnlineAsk([this, options] {
+      MakeKeyIn("OtherKey", "KEY0099", options);
+      env.installation().SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
+                                  "KeyStoreFolder", env.install() + "OtherKey/");
+    });
+  }
 
   void ScriptCertLogin() {
     TIniPlus reply;
@@ -127,6 +144,17 @@ TEST_F(BaseCertLoginTest, KeyPinLoginOpensTheKeyWithoutHostTransaction) {
   EXPECT_TRUE(env.com().Requests("Comm").empty());
   EXPECT_TRUE(env.com().Requests("CertLogin").empty());
   EXPECT_EQ(env.base().Login("LGNTYP=2 ;", output, error), -7);
+
+  // After a key-only login the online dialog logs in (here with a password).
+  dialogs_->KeyPins().push_back(kPin);
+  ASSERT_EQ(env.base().Login("LGNTYP=2 ;", output, error), 0) << error;
+  TIniPlus reply;
+  reply.PutProperty("NTUSRLGNZ", {{"LGNNAM", "carol"}, {"USRNBR", "U7"}}, 0);
+  env.com().On("Comm", "NTUSRLGN").Reply(reply);
+  env.com().On("HttpCom").Reply("carol\r\n");
+  dialogs_->OnlineLogins().push_back({"carol", "Cert-Pw9q", "", false});
+  EXPECT_EQ(env.base().Login("", output, error), 0) << error;
+  EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
 }
 
 TEST_F(BaseCertLoginTest, NearEndDatePostsTheReminderToTheWindow) {
@@ -149,6 +177,36 @@ TEST_F(BaseCertLoginTest, NearEndDatePostsTheReminderToTheWindow) {
   env.com().On("NeedRenewCert").Fail("status service down");
   EXPECT_EQ(env.base().Login(input, output, error), 0) << error;
   EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
+}
+
+TEST_F(BaseCertLoginTest, AChangedKeyKeepsTheCertificateItHolds) {
+  ChangeKeyDuringTheDialog("");
+  ScriptCertLogin();
+  env.com().On("CertLogin", "KEY0099").Reply(TIniPlus());
+  dialogs_->OnlineLogins().push_back({"carol", "Cert-Pw9q", kPin, true});
+  std::string output, error;
+  ASSERT_EQ(env.base().Login("", output, error), 0) << error;
+  EXPECT_EQ(GDM::GetString("SYS:USER:ICNO"), "KEY0099");
+  const std::string certificate = ReadFile(env.install() + "OtherKey/certificate.der");
+  EXPECT_EQ(GDM::GetString("SYS:USER:CERT"), certificate);
+  const auto logins = env.com().Requests("CertLogin");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].data, certificate) << "the certificate of the key in use is sent";
+}
+
+TEST_F(BaseCertLoginTest, AChangedKeyWithoutCertificateNeedsTheBanksDoubleCertificate) {
+  ChangeKeyDuringTheDialog("--no-certificate");
+  ScriptCertLogin();
+  env.com().On("GetDoubleCert").Fail("no double certificate for this key");
+  dialogs_->OnlineLogins().push_back({"carol", "Cert-Pw9q", kPin, true});
+  std::string output, error;
+  EXPECT_EQ(env.base().Login("", output, error), -7);
+  ASSERT_FALSE(dialogs_->onlinePrompts().empty());
+  EXPECT_NE(dialogs_->onlinePrompts().back().error_text.find("no double certificate"),
+            std::string::npos)
+      << dialogs_->onlinePrompts().back().error_text;
+  EXPECT_TRUE(env.com().Requests("CertLogin").empty());
+  EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 0);
 }
 
 // The framework log's lines in the clear: each line is the Base64 text of one entry enciphered

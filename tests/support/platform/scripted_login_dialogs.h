@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,9 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
   std::deque<platform::PasswordChangeAnswer>& PasswordChanges() { return passwordChanges_; }
   std::deque<std::string>& ServerChoices() { return servers_; }
   std::deque<bool>& AccountAnswers() { return accountAnswers_; }
+  // Runs when the online login dialog asks, before it is answered (without the lock held): what
+  // the user does while the dialog is open, such as changing the key.
+  void OnOnlineAsk(std::function<void()> action) { onOnlineAsk_ = std::move(action); }
 
   std::vector<platform::OnlineLoginPrompt> onlinePrompts() const {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -43,6 +47,7 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
 
   std::optional<platform::OnlineLoginAnswer> AskOnlineLogin(
       const platform::OnlineLoginPrompt& prompt) override {
+    if (onOnlineAsk_) onOnlineAsk_();
     std::lock_guard<std::mutex> guard(mutex_);
     onlinePrompts_.push_back(prompt);
     return Take(logins_);
@@ -85,6 +90,7 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
   std::vector<platform::OnlineLoginPrompt> onlinePrompts_;
   std::vector<platform::AccountDialog> accountDialogs_;
   int keyPinPrompts_ = 0;
+  std::function<void()> onOnlineAsk_;
 };
 
 // Installs dialogs for the scope and puts the previous implementation back.
