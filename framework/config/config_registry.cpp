@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "framework/config/config_file_io.h"
 #include "framework/config/store_access.h"
 #include "framework/config/store_keys.h"
 #include "framework/config/t_ini.h"
@@ -79,6 +80,28 @@ std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& sub
     if (platform::AsciiEqualNoCase(entry.first, valueName)) return entry.second;
   }
   return std::string();
+}
+
+bool SaveConfigRegistryValues(platform::RegRoot root, const std::string& subkey,
+                              const RegistryValueMap& values) {
+  if (!ConfigFileInForce()) return WriteReg(root, subkey, values);
+  std::string folder;
+  if (!platform::UserTempFolder(&folder).ok()) return false;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string path = folder + kTemporaryConfigFileName;
+  TIni ini;
+  if (platform::DefaultFileSystem().Exists(path)) {
+    std::optional<std::string> text = ReadPrivateFile(path);
+    if (!text) return false;
+    ini.LoadFromStream(*text);
+  }
+  const std::string section = SectionName(root, subkey);
+  for (const auto& [name, value] : values) ini.WriteProperty(section, name, value);
+  try {
+    return config_file_io::WriteWholeFile(platform::DefaultFileSystem(), path, ini.ToString());
+  } catch (const TException&) {
+    return false;
+  }
 }
 
 std::string ReadApplicationInstallPath(const std::string& appName) {

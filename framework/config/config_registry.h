@@ -40,6 +40,12 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey, QV
 bool ReadConfigMachineKey(const std::string& subkey, RegistryValueMap& values);
 bool ReadConfigMachineKey(const std::string& subkey, QVProperty& record);
 
+// Writes every pair as a text value of the key, in name order: with the file in force into the
+// key's section of the file (created when missing; a file that exists but cannot be read is left
+// alone and false comes back); otherwise WriteReg. True when everything was written.
+bool SaveConfigRegistryValues(platform::RegRoot root, const std::string& subkey,
+                              const RegistryValueMap& values);
+
 // The installation folder of an application as stored: the value InstallPath of
 // HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<appName>\Application read as above, or the empty text. The
 // framework's one reader of it; only the store's loader, which runs before the store can name the

@@ -37,3 +37,29 @@ std::string GetSettingValue(const std::string& setting, const std::string& field
   GetSetting(setting, record);
   return record.GetValue(QVString(field));
 }
+
+void SetSettingValue(const std::string& setting, const std::string& field,
+                     const std::string& value) {
+  QVProperty record;
+  GetSetting(setting, record);
+  record[QVString(field)] = QVString(value);
+  SetSetting(setting, record);
+}
+
+void SetSetting(const std::string& setting, const QVProperty& record) {
+  QVPropertyVector records;
+  records.push_back(record);
+  SetSettingRecords(setting, records);
+}
+
+void SetSettingRecords(const std::string& setting, const QVPropertyVector& records) {
+  QVIniPlus settings;
+  LoadSettings(settings);
+  settings.SetVecProperty(QVString(setting), records);
+  SaveSettings(settings);
+}
+
+void SaveSettings(const QVIniPlus& settings) {
+  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  g_QVCrypt->WriteQVEncryptedFile(SettingsFilePath(), settings.ToString());
+}

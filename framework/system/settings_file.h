@@ -35,3 +35,16 @@ void GetSetting(const std::string& setting, QVProperty& out);
 // The field of the setting's first record; empty when the setting, the record or the field is
 // absent. Later records are not looked at.
 std::string GetSettingValue(const std::string& setting, const std::string& field);
+
+// The writers (the base module's): each loads the whole file, changes it and writes it back
+// whole with SaveSettings; errors of reading and writing pass as TException.
+//
+// Sets one field in the first record of the setting (the record is made when absent).
+void SetSettingValue(const std::string& setting, const std::string& field,
+                     const std::string& value);
+// The setting holds this one record afterwards.
+void SetSetting(const std::string& setting, const QVProperty& record);
+// The setting holds exactly these records afterwards (made when absent).
+void SetSettingRecords(const std::string& setting, const QVPropertyVector& records);
+// Writes the text form of settings, enciphered, over the file.
+void SaveSettings(const QVIniPlus& settings);

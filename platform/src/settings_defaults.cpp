@@ -55,6 +55,18 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"HttpRequestTimeoutMs", "60000"},
     {"HttpComTimeoutMs", "5000"},
     {"RequestUrlTimeoutMs", "5000"},
+    // The address from which the base module fetches the server list QVHOSTS2.TXT when the
+    // settings file names none.
+    {"HostListUrl", "https://download.bank.example/QuayView/QVHOSTS2.TXT"},
+    // "1" lets the base module take the server list from a plain "http:" address; otherwise only
+    // "https:" addresses are fetched, since the list decides where passwords are sent.
+    {"AllowPlainHostListUrl", "0"},
+    // "1" lets the base module use a development or test server (and their certificate chains);
+    // otherwise such servers are refused before anything is sent to them.
+    {"AllowTestServers", "0"},
+    // The 8-digit PIN that the login dialogs hand to the crypto library for a fingerprint key,
+    // which asks for no typed PIN.
+    {"FingerprintKeyPin", "52064713"},
 };
 
 }  // namespace

@@ -7,10 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
-inline constexpr size_t kMessageBufferSize = 256;
+#include "framework/text/whole_character_text.h"
 
-// The length of the longest prefix of text that holds whole characters and at most limit bytes.
-size_t WholeCharacterPrefix(std::string_view text, size_t limit);
+inline constexpr size_t kMessageBufferSize = 256;
 
 // Copies text into buffer (kMessageBufferSize bytes) as described above; a null buffer is left
 // alone. Returns the number of bytes copied before the zero.

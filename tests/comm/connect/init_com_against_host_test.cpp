@@ -6,6 +6,7 @@
 #include "comm/state/com_messages.h"
 #include "framework/types/base64.h"
 #include "host_fixture.h"
+#include "hostsim/transactions/server_transactions.h"
 #include "qvplatform/literal_text.h"
 
 namespace {
@@ -102,12 +103,17 @@ TEST_F(InitComAgainstHostTest, FailedConnectionTestIsLoggedAndTheHostDropped) {
 }
 
 TEST_F(InitComAgainstHostTest, FieldDefinitionsAndServerClockFailures) {
-  host_.Configure([](hostsim::ServerContent& content) { content.files.erase("svrflddef.ini"); });
+  // No server file can be had: the field definitions fail.
+  for (const int code : {4106, 2306}) {
+    host_.Register(code, [](hostsim::RequestReader&, hostsim::HostState&) {
+      return hostsim::ReplyWriter(-1, "no such server file").Finish();
+    });
+  }
   qvcom::ThreadGlobalData state;
   EXPECT_EQ(Prepare(state, Parameters(Server())), "QVCM107 " + Cp936(u8"取字段定义表文件失败"));
   EXPECT_NE(state.channel, nullptr) << "the connected channel stays";
 
-  host_.Configure([](hostsim::ServerContent& content) { content.files["svrflddef.ini"] = ""; });
+  hostsim::RegisterServerTransactions(host_);
   host_.Register(4240, [](hostsim::RequestReader&, hostsim::HostState&) {
     return hostsim::ReplyWriter(-1, "no clock").Finish();
   });

@@ -6,8 +6,8 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "support/system_installation.h"
 #include "framework/types/t_exception.h"
+#include "support/system_installation.h"
 
 namespace {
 
@@ -69,6 +69,27 @@ TEST_F(SettingsFileTest, WithoutTheCryptoBindingTheReadFails) {
   g_QVCrypt = nullptr;
   EXPECT_THROW(GetSettingValue("connect", "selected"), TException);
   g_QVCrypt = crypt;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, WritersReplaceASettingWholeAndCreateMissingOnes) {
+  WriteSettings("[hosts]\r\nname=A ;host=a ;\r\nname=B ;host=b ;\r\n");
+  SetSettingValue("connect", "SelectedName", "B");
+  EXPECT_EQ(GetSettingValue("connect", "SelectedName"), "B");
+  QVPropertyVector hosts;
+  GetSettingRecords("hosts", hosts);
+  EXPECT_EQ(hosts.size(), 2u) << "other settings stay";
+  QVProperty only;
+  only[QVString("name")] = QVString("C");
+  SetSetting("hosts", only);
+  GetSettingRecords("hosts", hosts);
+  ASSERT_EQ(hosts.size(), 1u);
+  EXPECT_EQ(hosts[0].GetValue("name"), "C");
+  SetSettingValue("connect", "url", "https://x");
+  EXPECT_EQ(GetSettingValue("connect", "SelectedName"), "B") << "the record keeps its other fields";
 }
 
 }  // namespace

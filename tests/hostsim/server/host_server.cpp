@@ -9,12 +9,31 @@
 #include <chrono>
 #include <stdexcept>
 #include <vector>
+#include <map>
+#include <string>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
 
 namespace hostsim {
 namespace {
+
+// A plain form request: its "&"-separated name=value fields, answered by the handler of its Cmd.
+std::string ServeForm(const std::string& body, HostState& state) {
+  std::map<std::string, std::string> fields;
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('&', start);
+    if (end == std::string::npos) end = body.size();
+    const std::string item = body.substr(start, end - start);
+    const size_t equals = item.find('=');
+    if (equals != std::string::npos) fields[item.substr(0, equals)] = item.substr(equals + 1);
+    start = end + 1;
+  }
+  const auto handler = state.formCommands.find(fields["Cmd"]);
+  return handler == state.formCommands.end() ? std::string() : handler->second(fields);
+}
+
 
 // A free loopback port, held open by the returned descriptor; -1 when none can be had.
 int ReserveLoopbackPort(int* port) {
@@ -98,6 +117,10 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
                                         [](size_t, size_t, httplib::DataSink&) { return false; });
           return;
         }
+        if (frame.rfind("Cmd=", 0) == 0) {
+          response.set_content(ServeForm(frame, state_), "text/plain");
+          return;
+        }
         response.set_content(ServeFrame(frame, state_), "application/octet-stream");
       });
   server_->Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
@@ -108,6 +131,9 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
       response.set_content(found->second, "text/plain");
     } else if (path == kHostListPath) {
       response.set_content("127.0.0.1:" + std::to_string(port_) + "\r\n", "text/plain");
+    } else if (path == kServerListPath) {
+      response.set_content("name=HostSim ;host=127.0.0.1:" + std::to_string(port_) + " ;\r\n",
+                           "text/plain");
     } else {
       response.status = 404;
     }
@@ -161,6 +187,8 @@ void HostSim::ServeFile(const std::string& path, std::string text) {
   std::lock_guard lock(state_.mutex);
   files_[path] = std::move(text);
 }
+
+void HostSim::SetServerList(std::string text) { ServeFile(kServerListPath, std::move(text)); }
 
 void HostSim::WithState(const std::function<void(HostState&)>& change) {
   std::lock_guard lock(state_.mutex);

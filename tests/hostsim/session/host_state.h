@@ -77,6 +77,10 @@ struct HostState {
   // Requests served per transaction code, so tests see which exchanges took place.
   std::map<int, int> requestCounts;
   ServerContent server;
+  // The plain form requests ("Cmd=" + number + "&...") POSTed to the servlet beside the frames:
+  // the request's fields to the reply text; a command without a handler is answered empty.
+  std::map<std::string, std::function<std::string(const std::map<std::string, std::string>&)>>
+      formCommands;
 };
 
 }  // namespace hostsim

@@ -4,6 +4,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "comm/codec/host_pkg_reader.h"
 #include "comm/codec/host_pkg_writer.h"
@@ -13,6 +14,7 @@
 #include "framework/config/t_ini.h"
 #include "framework/types/t_exception.h"
 #include "hostsim/tests/host_test_client.h"
+#include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/transaction_families.h"
 
 namespace {
@@ -151,6 +153,55 @@ TEST_F(FixedWidthCallsTest, FamiliesAddDefinitionsAndCodes) {
                                  {.sections = {{"NTQACLSTZ", {{{"ACCNBR", "755000001"}}}}}});
   EXPECT_EQ(Call("NTQACLST", "[NTQACLSTX]\r\nBBKNBR=75\r\n", {}, {}, 2099),
             "[CLTDALCOD]\r\nDALCOD=N ;\r\n[NTQACLSTZ]\r\nACCNBR=755000001 ;\r\n");
+}
+
+// The base module's login family: the host login against the table of test users, its
+// follow-up logins, the key association, and the server list and login names over plain HTTP.
+TEST_F(FixedWidthCallsTest, LoginFamilyAnswersFromTheTestUsers) {
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  const std::string login = "[NTUSRLGNX]\r\nLGNNAM=" + user.loginName +
+                            " ;LGNPWD=" + user.password +
+                            " ;LGNTYP=N\r\n[UBISNEWX1]\r\nNEWPWD=" + user.password + "\r\n";
+  std::string reply;
+  try {
+    reply = Call("NTUSRLGN", login, {}, {}, 2000);
+  } catch (const qvcom::TIoException& e) {
+    FAIL() << e.GetMessage();
+  } catch (const TException& e) {
+    FAIL() << e.GetMessage();
+  }
+  EXPECT_NE(reply.find("[NTUSRLGNZ]"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("USRNBR=" + user.userNumber), std::string::npos) << reply;
+  EXPECT_NE(reply.find("[NTCORINFY]"), std::string::npos) << reply;
+  try {
+    Call("NTUSRLGN", "[NTUSRLGNX]\r\nLGNNAM=" + user.loginName + " ;LGNPWD=wrong\r\n", {}, {},
+         2000);
+    ADD_FAILURE() << "a wrong password logged in";
+  } catch (const TException& e) {
+    EXPECT_NE(e.GetMessage().find("NCB0001"), std::string::npos) << e.GetMessage();
+  }
+  const std::string follow = "[SIOPRUSRX]\r\nLGNNAM=" + user.loginName + " ;LGNTYP=N\r\n";
+  EXPECT_NE(Call("SCUSRLGN", follow, {}, {}, 2307).find("[NTUSRAUTY]"), std::string::npos);
+  EXPECT_NE(Call("FPUSRAUT", follow, {}, {}, 2308).find("[QVBUSCFGY]"), std::string::npos);
+  const hostsim::TestUser& newKey = hostsim::TestUsers().back();
+  const std::string relation =
+      Call("NTSETRLT",
+           "[NTSETRLTX]\r\nLGNNAM=" + newKey.loginName + " ;LGNPWD=" + newKey.password +
+               " ;ICCNBR=" + newKey.keyNumber + "\r\n",
+           {}, {}, 2016);
+  EXPECT_NE(relation.find("AUTSTS=" + newKey.associationStatus), std::string::npos) << relation;
+}
+
+TEST_F(FixedWidthCallsTest, ServerListAndLoginNamesOverPlainHttp) {
+  httplib::Client client("127.0.0.1", std::stoi(port_));
+  const auto list = client.Get(std::string("/") + hostsim::kServerListPath);
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->body, "name=HostSim ;host=127.0.0.1:" + port_ + " ;\r\n");
+  const auto names =
+      client.Post(std::string("/") + hostsim::kServletPath, "Cmd=2005&prid=BRCFFWPR&ICCNBR=KEY0042",
+                  "application/x-www-form-urlencoded");
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->body, "hscert01\r\n");
 }
 
 }  // namespace

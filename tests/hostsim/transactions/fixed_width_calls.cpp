@@ -190,6 +190,8 @@ void AddFixedWidthDefinitions(HostSim& host, const std::string& text) {
   });
 }
 
+FixedWidthDefinitionFiles FixedWidthDefinitionsOf(HostState& state) { return Calls(state).Files(); }
+
 FixedWidthDefinitionFiles FixedWidthDefinitions(HostSim& host) {
   FixedWidthDefinitionFiles files;
   WithCalls(host, [&](FixedWidthCalls& calls) { files = calls.Files(); });

@@ -68,6 +68,8 @@ struct FixedWidthDefinitionFiles {
   std::string flddef, svrflddef;
 };
 FixedWidthDefinitionFiles FixedWidthDefinitions(HostSim& host);
+// The same from inside a transaction (the caller holds the state's mutex).
+FixedWidthDefinitionFiles FixedWidthDefinitionsOf(HostState& state);
 
 // The same reply to every call of the interface.
 void ScriptFixedWidthReply(HostSim& host, const std::string& interfaceName, FixedWidthReply reply);

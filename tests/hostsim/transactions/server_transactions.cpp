@@ -5,6 +5,7 @@
 #include "comm/server/local_clock.h"
 #include "comm/text/key_value_text.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 
 namespace hostsim {
 namespace {
@@ -50,19 +51,32 @@ std::string Properties(RequestReader& request, HostState& state) {
   return reply.Finish();
 }
 
+// A server file: what the test configured, else the field definitions by which the host reads
+// and writes its fixed-width calls, so that a client that fetched them speaks the same layouts.
+const std::string* ServerFile(const std::string& name, HostState& state,
+                              FixedWidthDefinitionFiles& definitions) {
+  const auto found = state.server.files.find(name);
+  if (found != state.server.files.end()) return &found->second;
+  if (name != "flddef.ini" && name != "svrflddef.ini") return nullptr;
+  definitions = FixedWidthDefinitionsOf(state);
+  return name == "flddef.ini" ? &definitions.flddef : &definitions.svrflddef;
+}
+
 std::string File(RequestReader& request, HostState& state) {
   const std::string name = request.String();
-  const auto found = state.server.files.find(name);
-  if (found == state.server.files.end()) return NotFound(name);
-  return ReplyWriter().String(found->second).Finish();
+  FixedWidthDefinitionFiles definitions;
+  const std::string* file = ServerFile(name, state, definitions);
+  if (file == nullptr) return NotFound(name);
+  return ReplyWriter().String(*file).Finish();
 }
 
 std::string Files(RequestReader& request, HostState& state) {
   ReplyWriter reply;
   for (const std::string& name : qvcom::SplitString(request.String(), " ;")) {
-    const auto found = state.server.files.find(name);
-    if (found == state.server.files.end()) return NotFound(name);
-    reply.String(found->second);
+    FixedWidthDefinitionFiles definitions;
+    const std::string* file = ServerFile(name, state, definitions);
+    if (file == nullptr) return NotFound(name);
+    reply.String(*file);
   }
   return reply.Finish();
 }
@@ -79,9 +93,10 @@ void RegisterServerTransactions(HostSim& host) {
   host.Register(4241, [](RequestReader&, HostState& state) {
     return ReplyWriter().String(state.server.publicKey).Finish();
   });
+  // The bank's download lists: nothing to download until a test offers files.
   host.Configure([](ServerContent& content) {
-    content.files.emplace("flddef.ini", "");
-    content.files.emplace("svrflddef.ini", "");
+    content.files.emplace("collectFile\\FilesToBeDownloaded.txt", "");
+    content.files.emplace("ToBeDownload.txt", "");
   });
 }
 

@@ -4,6 +4,7 @@
 #include "hostsim/transactions/certificate_transactions.h"
 #include "hostsim/transactions/file_transfer_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
@@ -14,6 +15,7 @@ void RegisterStandardTransactions(HostSim& host) {
   RegisterServerTransactions(host);
   RegisterCertificateTransactions(host);
   RegisterFileTransferTransactions(host);
+  RegisterLoginTransactions(host);
 }
 
 }  // namespace hostsim

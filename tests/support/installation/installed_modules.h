@@ -18,6 +18,7 @@ namespace modules {
 inline constexpr InstalledFile kGdm{QV_GDM_MODULE, "Bin/libgdm.so"};
 inline constexpr InstalledFile kQvCrypt{QV_QVCRYPT_MODULE, "Bin/libQVCrypt.so"};
 inline constexpr InstalledFile kQvCom{QV_QVCOM_MODULE, "Bin/libQVCom.so"};
+inline constexpr InstalledFile kQvBase{QV_QVBASE_MODULE, "Bin/libQVBase.so"};
 
 // Test doubles standing in for a module, or beside it.
 inline constexpr InstalledFile kQvComDouble{QV_QVCOM_DOUBLE, "Bin/libQVCom.so"};

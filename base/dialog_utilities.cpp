@@ -1,0 +1,53 @@
+#include "base/dialog_utilities.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "framework/common/common_helpers.h"
+
+namespace base {
+namespace {
+
+constexpr const char* kFieldClasses[] = {"TEdit", "TQVEdit", "TRichEdit", "TComboBox"};
+constexpr char kPanelClass[] = "TPanel";
+
+bool IsField(const std::string& className) {
+  return std::find(std::begin(kFieldClasses), std::end(kFieldClasses), className) !=
+         std::end(kFieldClasses);
+}
+
+}  // namespace
+
+bool RunExitChecks(bool* flag, const DialogControl& parent, void* sender) {
+  *flag = true;
+  for (const DialogControl* control : parent.controls) {
+    if (IsField(control->className)) {
+      if (control->onExit && control->enabled) {
+        control->onExit(sender);
+        if (!*flag) break;
+      }
+    } else if (control->className == kPanelClass) {
+      RunExitChecks(flag, *control, sender);
+      if (!*flag) break;
+    }
+  }
+  return *flag;
+}
+
+void AddListViewRow(const QVStringVector& cells, std::vector<ListViewRow>& rows, bool translate) {
+  if (cells.empty()) return;
+  ListViewRow row;
+  row.caption = translate ? TextToCurrentCharset(cells[0]) : std::string(cells[0]);
+  for (size_t i = 1; i < cells.size(); ++i) {
+    const bool label = i % 2 == 0;
+    row.subItems.push_back(translate && label ? TextToCurrentCharset(cells[i])
+                                              : std::string(cells[i]));
+  }
+  rows.push_back(std::move(row));
+}
+
+std::string HelpTopicPath(const std::string& helpFile, const std::string& topic) {
+  return helpFile + "::/HTML/" + topic + ".htm";
+}
+
+}  // namespace base

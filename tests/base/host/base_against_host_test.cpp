@@ -1,0 +1,120 @@
+// libQVBase.so with the built libQVCom.so against the simulated bank host on loopback: the
+// online login dialog's road fetches the server list QVHOSTS2.TXT from the host, opens the secure
+// channel to the server it names (InitCom, the handshake, the server clock) and sends the host
+// login; GetSysInfo, SetAlive and Logout follow on the same thread.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "base_module_environment.h"
+#include "framework/bindings/gdm.h"
+#include "hostsim/keys/host_pki.h"
+#include "hostsim/server/host_server.h"
+#include "hostsim/transactions/login_transactions.h"
+#include "hostsim/transactions/transaction_families.h"
+#include "platform/scripted_login_dialogs.h"
+#include "qvcrypt/qvcrypt_ordinals.h"
+#include "qvplatform/modules.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
+
+namespace {
+
+using base_test::kAppName;
+
+class HostEnvironment {
+ public:
+  static HostEnvironment& Get() {
+    static HostEnvironment* environment = new HostEnvironment();
+    return *environment;
+  }
+
+  TQVBase& base() { return *base_; }
+  hostsim::HostSim& host() { return host_; }
+  std::string Server() const { return "127.0.0.1:" + port_; }
+
+ private:
+  HostEnvironment() : installation_(base_test::BasePlan(qvtest::modules::kQvCom)) {
+    ::testing::AddGlobalTestEnvironment(new base_test::FolderRemoval(installation_.root()));
+    std::filesystem::permissions(
+        installation_.File("Bin/QVCrypt.key"),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    StorePropertyFilesEncrypted();
+    hostsim::RegisterStandardTransactions(host_);
+    port_ = std::to_string(host_.Start());
+    std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
+        << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
+    Setting("HostListUrl", "http://" + Server() + "/" + hostsim::kServerListPath);
+    Setting("AllowPlainHostListUrl", "1");
+    Setting("ChannelPostTimeoutMs", "2000");
+    Setting("HttpComTimeoutMs", "2000");
+    installation_.SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\Comm", "Proxy",
+                           "NONEPROXY");
+    base_ = std::make_unique<TQVBase>(kAppName);
+    std::string output, error;
+    if (base_->InitModule(base_test::kInitInput, output, error) != 0) {
+      ADD_FAILURE() << error;
+    }
+    GDM::LoadInstance(kAppName);
+  }
+
+  // The property files that the post-login download reloads, stored as the bank leaves them:
+  // enciphered by the crypto library (the fixtures' text, or a small stand-in where the fixtures
+  // have none).
+  void StorePropertyFilesEncrypted() {
+    const platform::ModuleHandle crypto = platform::LoadModule("QVCrypt.dll");
+    ASSERT_NE(crypto, nullptr) << platform::LastModuleError().text;
+    const auto save = reinterpret_cast<QvCryptSaveStreamFn>(
+        platform::BindByOrdinal(crypto, kQvCryptOrdSaveEncryptStream));
+    ASSERT_NE(save, nullptr);
+    for (const char* name : {"city.ini", "pattern.ini", "hostparam.ini", "sysparam.ini",
+                             "financefmt.ini", "repcontent.ini", "repdescript.ini", "SIGNDEF.INI"}) {
+      const std::string path = installation_.File(std::string("SysProp/") + name);
+      std::string text = "[S]\r\nk=v\r\n";
+      if (std::ifstream plain(path, std::ios::binary); plain) {
+        text.assign(std::istreambuf_iterator<char>(plain), std::istreambuf_iterator<char>());
+      }
+      ASSERT_EQ(save(path.c_str(), text.data(), static_cast<int32_t>(text.size())), 1) << name;
+    }
+    platform::FreeModule(crypto);
+  }
+
+  void Setting(const std::string& name, const std::string& value) {
+    installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), name,
+                           value);
+  }
+
+  qvtest::TestInstallation installation_;
+  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
+  std::string port_;
+  std::unique_ptr<TQVBase> base_;
+};
+
+class BaseAgainstHostTest : public ::testing::Test {
+ protected:
+  HostEnvironment& env = HostEnvironment::Get();
+  std::shared_ptr<qvtest::ScriptedLoginDialogs> dialogs_ =
+      std::make_shared<qvtest::ScriptedLoginDialogs>();
+  qvtest::ScopedLoginDialogs installed_{dialogs_};
+};
+
+TEST_F(BaseAgainstHostTest, DialogLoginOpensTheChannelToTheListedServer) {
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  dialogs_->OnlineLogins().push_back({user.loginName, user.typedPassword, "", false});
+  std::string output, error;
+  const int result = env.base().Login("", output, error);
+  // The server list came from the host and names it; the channel to it was opened.
+  EXPECT_EQ(GDM::GetString("BASE:SERVER:SELECTED"), "host=" + env.Server() + " ;name=HostSim");
+  EXPECT_EQ(env.host().Handshakes(), 1);
+  ASSERT_EQ(result, 0) << error;
+  EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
+  ASSERT_EQ(env.base().GetSysInfo("SYSTYP=USRINF ;", output, error), 0) << error;
+  EXPECT_NE(output.find("LGNNAM=" + user.loginName), std::string::npos) << output;
+  EXPECT_EQ(env.base().SetAlive(error), 0) << error;
+  EXPECT_EQ(env.base().Logout(error), 0) << error;
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The host's side of the base module's login: the host login NTUSRLGN (code 2000), the
+// follow-up logins SCUSRLGN (2307) and FPUSRAUT (2308), the logout NTUSREXT (2001), the key
+// association NTSETRLT (2016), all fixed-width calls with their field definitions; the login
+// names tied to a key (the form command "Cmd=2005&prid=BRCFFWPR&ICCNBR=<key>", one name a line);
+// and the server list QVHOSTS2.TXT (HostSim serves it).
+//
+// The users are a fixed table (TestUsers). A login name is found without regard to letter case;
+// the password is compared byte for byte with the one the table holds in the form the host
+// receives it. A refused login answers the host error "NCB0001".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+class HostSim;
+
+struct TestUser {
+  std::string loginName;
+  std::string password;       // as the host receives LGNPWD (and the silent login sends it)
+  std::string typedPassword;  // what is typed into the login dialog, which scrambles it
+  std::string keyNumber;      // the certificate key tied to the user; empty for a password user
+  std::string userNumber;
+  std::string userName;
+  std::string userType;
+  std::string companyNumber;
+  std::string companyName;
+  std::string relationNumber;
+  std::string companyType;        // "G" for a group
+  std::string associationStatus;  // NTSETRLT's AUTSTS for this user's key: "F", "A" or other
+};
+
+const std::vector<TestUser>& TestUsers();
+
+// Adds the definitions and codes above and serves them from TestUsers.
+void RegisterLoginTransactions(HostSim& host);
+
+}  // namespace hostsim
