@@ -179,6 +179,23 @@ TEST_F(LegacyFunctionsTest, DirectPaymentReportsAPaymentTheHostRefused) {
   EXPECT_NE(message().find("D refused"), std::string::npos) << message();
 }
 
+TEST_F(LegacyFunctionsTest, ARefusedPaymentBatchStillDeliversItsResults) {
+  layer_->AddMessage("SDK0031", "payment %1 failed: %2");
+  std::map<std::string, std::string> record = legacy_test::ValidPayRecord("REF0");
+  record["TRSAMT"] = "-5";
+  std::string details;
+  for (const auto& [key, value] : record) details += key + "=" + value + " ;";
+  char* result = nullptr;
+  int length = 0;
+  const int code =
+      PaymentImpl("BUSCOD=N02030 ;BUSMOD=00003", details.c_str(), &result, &length, message_);
+  EXPECT_NE(code, 0);
+  EXPECT_NE(message().find("payment 1 failed"), std::string::npos) << message();
+  const std::string results = Take(result, length);
+  EXPECT_NE(results.find("ERRTXT="), std::string::npos) << results;
+  EXPECT_TRUE(com_.Requests(kComm).empty());
+}
+
 TEST_F(LegacyFunctionsTest, DirectPaymentReadsOnlyTheGivenBytes) {
   // Nothing of the text after the stated length reaches the host: no record, the batch is
   // refused before anything is sent.
