@@ -127,6 +127,10 @@ void QVSdkMain::Execute() {
   platform::PostToMainForm(std::move(done));
   if (!logged_in) {
     queue_.Close(-1, MessageText("SDKM013", false));
+    if (holds_slot_.exchange(false)) {
+      std::lock_guard<std::mutex> lock(Gate().LoginLock());
+      Gate().ReleaseSlotLocked();
+    }
     return;
   }
 

@@ -106,8 +106,8 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   void Execute();
   // Sends a post-login check's packet and reads its reply: 0 with the reply, else the check's
   // failure result with its text (logged when log_refusals is set).
-  int32_t SendCheck(const char* check, const QVString& funnam, QVIniPlus& request,
-                    QVIniPlus& reply, QVString& text, int32_t unreadable_result, bool log_refusals);
+  int32_t SendCheck(const char* check, const QVString& funnam, QVIniPlus& request, QVIniPlus& reply,
+                    QVString& text, int32_t unreadable_result, bool log_refusals);
   void ServeQueue();
   void ServeRecord(QVSDKDATA* record);
   void SetStatus(const char* id, const std::string& step);

@@ -14,7 +14,9 @@ class FakeBinding final : public SdkBinding {
  public:
   explicit FakeBinding(FakeSdk& sdk) : sdk_(sdk) {}
   int32_t Login(const std::string& parameters, int32_t, std::string& message) override {
-    return sdk_.Login(parameters, message);
+    const int32_t result = sdk_.Login(parameters, message);
+    logged_in_ = result == 0;
+    return result;
   }
   int32_t Logout(std::string& message) override {
     message.clear();
@@ -23,7 +25,8 @@ class FakeBinding final : public SdkBinding {
   }
   int32_t SetAlive(std::string& message) override {
     sdk_.set_alives.fetch_add(1);
-    const int32_t result = sdk_.set_alive_result.load();
+    const int32_t result =
+        logged_in_ && sdk_.alive_after_login.load() ? 0 : sdk_.set_alive_result.load();
     message = result == 0 ? "" : "not alive";
     return result;
   }
@@ -45,6 +48,7 @@ class FakeBinding final : public SdkBinding {
 
  private:
   FakeSdk& sdk_;
+  bool logged_in_ = false;
 };
 
 }  // namespace

@@ -25,6 +25,8 @@ class FakeSdk {
   std::atomic<int32_t> login_result{0};
   std::atomic<int32_t> sys_info_result{0};
   std::atomic<bool> binding_fails{false};  // CreateSdkBinding raises SDKM000
+  // A binding whose login succeeded answers SetAlive with 0 (else set_alive_result holds).
+  std::atomic<bool> alive_after_login{false};
   void SetLoginMessage(const std::string& message);
   // The USRINF text GetSysInfo returns; empty: no text.
   void SetUserInfo(const std::string& text);
