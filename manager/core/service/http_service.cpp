@@ -128,6 +128,11 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
   bound_port_.store(bound);
   running_.store(true);
   listener_ = std::thread([this] { server_->listen_after_bind(); });
+  // The library's stop() does nothing before its loop runs: wait for the loop, so that a stop
+  // right after the start is never lost.
+  while (!server_->is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 

@@ -30,7 +30,9 @@ QVSdkMain::~QVSdkMain() { Stop(); }
 void QVSdkMain::Resume() {
   std::lock_guard<std::mutex> guard(thread_lock_);
   if (!thread_.joinable() && !terminate_.load()) {
-    thread_ = std::thread([this] { Execute(); });
+    // The thread shares the session, so a session nobody holds yet (its 1125 not handled) lives
+    // until its thread ends.
+    thread_ = std::thread([self = shared_from_this()] { self->Execute(); });
   }
 }
 

@@ -5,8 +5,9 @@
 // out and gives its gate unit back.
 //
 // Lifetime: made with Create (shared, since service threads that found the session keep it alive
-// until their request is answered), started with Resume, stopped with Stop (sets the stop event
-// and waits for the thread; never on the session's own thread). The destructor stops it too.
+// until their request is answered, and its own thread keeps it alive while it runs), started with
+// Resume, stopped with Stop (sets the stop event and waits for the thread). The destructor stops
+// it too; when the last owner is the session's own thread, the thread is at its end and is let go.
 //
 // Threads: SubmitRequest runs on any thread; Execute, the login and the serving of requests on
 // the session thread; the accessors on any thread (momentary values for displays).
