@@ -17,6 +17,7 @@ struct MessageRow {
 
 constexpr MessageRow kMessages[] = {
     {kBadHostAddress, u8"服务器地址或端口设置错误。"},
+    {kCryptEntriesMissing, u8"通讯库取加密函数地址失败！"},
     {kHandshakeError, u8"Handshake err:%1"},
     {kBadChainReply, u8"无效返回包#22"},
     {kBadKeyReply, u8"无效返回包#22"},

@@ -9,6 +9,7 @@ namespace qvcom {
 
 enum ChannelMessageId : int {
   kBadHostAddress = 169,
+  kCryptEntriesMissing = 170,
   kHandshakeError = 171,
   kBadChainReply = 172,
   kBadKeyReply = 173,

@@ -15,7 +15,7 @@ std::string HttpFrameTransport::Post(std::string_view frame) {
   HttpArguments arguments;
   arguments.https = address_.https;
   arguments.verb = kHttpPost;
-  arguments.proxy = address_.proxy;
+  arguments.proxy = address_.proxyForRequest ? address_.proxyForRequest() : address_.proxy;
   arguments.host = address_.host;
   arguments.port = address_.port;
   arguments.path = address_.servletPath;

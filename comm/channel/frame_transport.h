@@ -4,6 +4,7 @@
 // ChannelPostTimeoutMs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ struct ChannelAddress {
   std::string proxy;  // the proxy setting text in its clear form
   bool https = false;
   int timeoutMs = 0;  // 0: the setting ChannelPostTimeoutMs
+  // When set, gives the proxy setting's clear form for each post in place of `proxy`, so that a
+  // proxy password is held only while its request is built.
+  std::function<std::string()> proxyForRequest;
 };
 
 class HttpFrameTransport : public FrameTransport {

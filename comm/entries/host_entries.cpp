@@ -1,4 +1,4 @@
-// Entries of the host transactions, server files and certificates. The channel to the host is not
+// Entries of the host transactions and certificates. The channel to the host is not
 // part of this build, so a thread never has one: each entry keeps its rules up to the channel
 // (its error buffer, the state changes that come before the exchange, its argument checks) and
 // then fails with its own "no channel" text, or, should a channel exist, with the text that the
@@ -14,7 +14,6 @@ namespace qvcom::entries {
 namespace {
 
 constexpr char kLoginInterface[] = "NTUSRLGN";
-constexpr char kNameSeparator[] = " ;";
 
 [[noreturn]] void FailExchange(const ThreadGlobalData& state, const char* noChannelId,
                                const char* name) {
@@ -50,34 +49,10 @@ void RequireCertificateLogin(const ThreadGlobalData& state) {
   }
 }
 
-// The clock calls answer false without a text.
-int32_t ClockCall() {
-  return RunFlagExport(nullptr, NullErrorBuffer::kLeaveAlone,
-                       [](ThreadGlobalData&) { return false; });
-}
-
 constexpr NullErrorBuffer kFallback = NullErrorBuffer::kUseFallback;
 constexpr NullErrorBuffer kNoText = NullErrorBuffer::kLeaveAlone;
 
 }  // namespace
-
-int32_t TestCom(const char*, int32_t, char* error) {
-  return Exchange(error, kFallback, kNoChannelTestComId, "TestCom");
-}
-
-int32_t GetSvrDateTime(int64_t*) { return ClockCall(); }
-
-int32_t GetSvrDateTimeParts(int32_t*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) {
-  return ClockCall();
-}
-
-int32_t GetSvrProperties(const char*, char**, char* error) {
-  return Exchange(error, kFallback, kNoChannelPropertiesId, "GetSvrProperties");
-}
-
-int32_t GetSvrFile(const char*, char**, uint32_t*, int32_t, char* error) {
-  return Exchange(error, kFallback, kNoChannelServerFileId, "GetSvrFile");
-}
 
 int32_t Com(int32_t, const char* interfaceName, const char*, int32_t, char**, uint32_t*,
             char* error) {
@@ -116,10 +91,6 @@ void DataToProperty(const char*, int32_t, const char*, char** text) {
   if (text != nullptr) *text = nullptr;
 }
 
-int32_t PrepareDownloadList(char* error) {
-  return Exchange(error, kNoText, kNoChannelServerFileId, "PrepareDownloadList");
-}
-
 int32_t CofaceCom(int32_t, const char*, const char*, const char*, char**, char* error) {
   return Exchange(error, kFallback, kNoChannelCofaceComId, "CofaceCom");
 }
@@ -130,19 +101,6 @@ int32_t CommString(int32_t, const char* interfaceName, const char*, char**, uint
                   [&](ThreadGlobalData& state) { EndCertificateLoginFor(state, interfaceName); });
 }
 
-int32_t ReadSvrFiles(const char* names, char***, char* error) {
-  if (names == nullptr || *names == '\0') return 0;
-  return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) -> bool {
-    // Every name must be offered by the server before anything is fetched.
-    for (const std::string& name : SplitString(names, kNameSeparator)) {
-      if (GetMapValue(state.server_downloads, name).empty()) {
-        throw TException(ComMessage(kFileNotOnServerId));
-      }
-    }
-    throw TException(NotAvailableText("ReadSvrFiles"));
-  });
-}
-
 int32_t NeedRenewCert(const char*, const char*, int32_t, char*, char* error) {
   return Exchange(error, kFallback, kNoChannelRenewCertId, "NeedRenewCert",
                   RequireCertificateLogin);
@@ -151,10 +109,6 @@ int32_t NeedRenewCert(const char*, const char*, int32_t, char*, char* error) {
 int32_t GetDoubleCert(const char*, char**, int32_t*, char**, uint32_t*, char**, int32_t*,
                       char* error) {
   return Exchange(error, kFallback, kNoChannelGetCertId, "GetDoubleCert");
-}
-
-int32_t GetServerPublickey(char**, uint32_t*, char* error) {
-  return Exchange(error, kNoText, kNoChannelPropertiesId, "GetServerPublickey");
 }
 
 int32_t CommBinary(int32_t, const char* interfaceName, const char*, char**, char* error, int32_t,

@@ -3,6 +3,7 @@
 // with a reply text is written to the communication log with the host as its subject.
 #include <string>
 
+#include "comm/connect/http_com.h"
 #include "comm/entries/entries.h"
 #include "comm/entries/entry_guard.h"
 #include "comm/log/comm_log.h"
@@ -64,32 +65,21 @@ int32_t HttpCom(int32_t verb, const char* proxy, const char* server, const char*
                 const char* data, int32_t length, char** reply, uint32_t* replyLength,
                 char* error) {
   return RunFlagExport(error, NullErrorBuffer::kUseFallback, [&](ThreadGlobalData&) -> bool {
-    const auto address = server != nullptr ? SplitServerAddress(server) : std::nullopt;
-    int result = kHttpInvalidArguments;
-    std::string text;
-    const bool https = address && address->port == "443";
-    if (address && length >= 0 && (data != nullptr || length == 0)) {
-      HttpArguments arguments;
-      arguments.https = https;
-      arguments.verb = verb;
-      arguments.proxy = Optional(proxy);
-      arguments.host = address->host;
-      arguments.port = address->port;
-      arguments.path = Optional(path);
-      arguments.body = std::string_view(data != nullptr ? data : "", length);
-      arguments.timeoutMs = TimeoutSetting(kHttpComTimeoutSetting);
-      HttpClient client(BankRootsForHttps());
-      result = HttpRequestEx(client, arguments, &text, LogFailure);
+    HttpComResult outcome;
+    outcome.result = kHttpInvalidArguments;
+    if (server != nullptr && length >= 0 && (data != nullptr || length == 0)) {
+      outcome = HttpComExchange(verb, Optional(proxy), server, Optional(path),
+                                std::string_view(data != nullptr ? data : "", length));
     }
-    if (result == kHttpSucceeded) {
+    if (outcome.result == kHttpSucceeded) {
       if (reply == nullptr) throw TException(ComMessage(kHttpComNoReplyId));
-      *reply = NewComBuffer(text);
-      if (replyLength != nullptr) *replyLength = static_cast<uint32_t>(text.size());
+      *reply = NewComBuffer(outcome.text);
+      if (replyLength != nullptr) *replyLength = static_cast<uint32_t>(outcome.text.size());
       return true;
     }
     std::string message = ComMessage(kHttpComFailedId);
-    if (reply != nullptr && !text.empty())
-      message += std::string(https ? ":isHttps:" : ":notHttps:") + ":" + text;
+    if (reply != nullptr && !outcome.text.empty())
+      message += std::string(outcome.https ? ":isHttps:" : ":notHttps:") + ":" + outcome.text;
     throw TException(message);
   });
 }

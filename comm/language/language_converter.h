@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "comm/codec/host_text_converter.h"
 #include "comm/language/encrypted_files.h"
 #include "comm/text/key_value_text.h"
 #include "qvplatform/file_system.h"
@@ -34,7 +35,8 @@ class TIniPlus;
 
 namespace qvcom {
 
-enum ConvertDirection : int { kTowardsHost = 0, kFromHost = 1 };
+// The directions are the codec's (kTowardsHost, kFromHost), so that one converter serves both.
+using ConvertDirection = HostTextDirection;
 
 enum Charset : int {
   kCharsetWestern = 0,

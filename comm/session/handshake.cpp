@@ -85,7 +85,10 @@ void ExchangeCertChain(CHostChannel& channel, const HandshakeContext& context,
   if (chainLength <= 0 || storedFlag == 1) {
     const std::optional<std::string> stored =
         context.chains != nullptr ? context.chains->StoredChain(number) : std::nullopt;
-    if (!stored || chain.AddCert(*stored) < 0) {
+    // The kept chain holds every certificate the host sent, so all of them are added: the chain
+    // check after the handshake needs the intermediate authorities as well.
+    if (stored) chain.AddChain(*stored);
+    if (!stored || chain.Count() == 0) {
       if (context.chains != nullptr) context.chains->ClearStoredChain();
       throw BException("Cert Chain is mismatch! try again");
     }

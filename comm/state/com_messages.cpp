@@ -19,6 +19,25 @@ constexpr MessageRow kMessages[] = {
     {kNotAvailableId, u8"此版本尚未提供该功能:%1 ;"},
     {kHttpComFailedId, u8"通讯故障(#12)"},
     {kHttpComNoReplyId, u8"通讯故障(#13)"},
+    {kBadServerAddressId, u8"服务器地址格式错误！"},
+    {kChainRefusedId, u8"证书链认证失败，请和远帆银行联系！"},
+    {kFieldDefinitionsFailedId, u8"取字段定义表文件失败"},
+    {kServerClockFailedId, u8"取服务器时间失败"},
+    {kSavePropertyListFailedId, u8"保存FilesToBeDownloaded.txt时出错"},
+    {kReloadPropertiesFailedId, u8"从本地读系统属性文件时出错！"},
+    {kOpenDownloadListFailedId, u8"打开文件ToBeDownload.txt失败."},
+    {kDownloadFailedId, u8"下载文件失败."},
+    {kSaveDownloadListFailedId, u8"保存ToBeDownload.txt时出错"},
+    {kReadLocalFileFailedId, u8"读取本地文件出错."},
+    {kPropDownloadEntryMissingId, u8"通讯库初始化PropDownload时出错"},
+    {kServerValueInvalidId, u8"属性无效#1:%1 ;"},
+    {kLocalValueInvalidId, u8"属性无效#2:%1 ;"},
+    {kPathMismatchId, u8"服务器路径%1和客户端路径%2不相等 ;"},
+    {kAnyLocalValueInvalidId, u8"属性%1无效#3 ;"},
+    {kCollectHeaderMissingId, u8"collectFile格式不正确:未读到文件头@@..."},
+    {kCrAtEndId, u8"不能以-r结束一行"},
+    {kCrWithoutLfId, u8"不能以-r结束一行"},
+    {kUnsafeFileNameId, u8"文件名无效:%1 ;"},
 };
 
 }  // namespace
@@ -32,6 +51,15 @@ std::string ComMessage(std::string_view id) {
 
 std::string NoChannelText(std::string_view id) {
   return std::string(id) + platform::Cp936(u8" 通讯信道尚未建立!");
+}
+
+std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values) {
+  std::string text = ComMessage(id);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += " ;";
+    text += values[i];
+  }
+  return text;
 }
 
 std::string NotAvailableText(std::string_view what) {

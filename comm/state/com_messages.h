@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvcom {
 
@@ -15,6 +16,30 @@ inline constexpr char kFileNotOnServerId[] = "QVCM135";
 inline constexpr char kNotAvailableId[] = "QVCM190";
 inline constexpr char kHttpComFailedId[] = "QVCM159";
 inline constexpr char kHttpComNoReplyId[] = "QVCM160";
+
+// Connection: host discovery, the host walk, InitCom's last steps.
+inline constexpr char kBadServerAddressId[] = "QVCM102";
+inline constexpr char kChainRefusedId[] = "QVCM103";
+inline constexpr char kFieldDefinitionsFailedId[] = "QVCM107";
+inline constexpr char kServerClockFailedId[] = "QVCM108";
+
+// Download lists and property downloads.
+inline constexpr char kSavePropertyListFailedId[] = "QVCM130";
+inline constexpr char kReloadPropertiesFailedId[] = "QVCM131";
+inline constexpr char kOpenDownloadListFailedId[] = "QVCM132";
+inline constexpr char kDownloadFailedId[] = "QVCM136";
+inline constexpr char kSaveDownloadListFailedId[] = "QVCM137";
+inline constexpr char kReadLocalFileFailedId[] = "QVCM138";
+inline constexpr char kPropDownloadEntryMissingId[] = "QVCM161";
+inline constexpr char kServerValueInvalidId[] = "QVCM162";
+inline constexpr char kLocalValueInvalidId[] = "QVCM163";
+inline constexpr char kPathMismatchId[] = "QVCM164";
+inline constexpr char kAnyLocalValueInvalidId[] = "QVCM165";
+inline constexpr char kCollectHeaderMissingId[] = "QVCM166";
+inline constexpr char kCrAtEndId[] = "QVCM167";
+inline constexpr char kCrWithoutLfId[] = "QVCM168";
+// A file name from the host or a caller that would leave the property folder.
+inline constexpr char kUnsafeFileNameId[] = "QVCM196";
 
 // Ids of the exports' "no channel" texts.
 inline constexpr char kNoChannelTestComId[] = "QVCM109";
@@ -28,11 +53,14 @@ inline constexpr char kNoChannelCommStringId[] = "QVCM123";
 inline constexpr char kNoChannelCertLoginId[] = "QVCM125";
 inline constexpr char kNoChannelCertRelationId[] = "QVCM128";
 inline constexpr char kNoChannelCofaceComId[] = "QVCM133";
+inline constexpr char kNoChannelServerFilesId[] = "QVCM139";
 
 // The id, a blank and the id's text; the empty text for an id without one.
 std::string ComMessage(std::string_view id);
 // The id followed by " 通讯信道尚未建立!".
 std::string NoChannelText(std::string_view id);
+// The id's text followed by each value after " ;" (the text's own " ;" ends its last marker).
+std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values);
 // "QVCM190 此版本尚未提供该功能:%1 ;" followed by the name of what is missing.
 std::string NotAvailableText(std::string_view what);
 

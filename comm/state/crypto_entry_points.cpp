@@ -4,32 +4,27 @@
 #include "qvplatform/modules.h"
 
 namespace qvcom {
-namespace {
-
-template <typename Fn>
-bool Bind(void* module, unsigned ordinal, Fn* entry) {
-  *entry = reinterpret_cast<Fn>(
-      platform::BindByOrdinal(static_cast<platform::ModuleHandle>(module), ordinal));
-  return *entry != nullptr;
+void* BindCryptoOrdinal(void* cryptModule, unsigned ordinal) {
+  return platform::BindByOrdinal(static_cast<platform::ModuleHandle>(cryptModule), ordinal);
 }
-
-}  // namespace
 
 bool BindCryptoEntryPoints(void* cryptModule, CryptoEntryPoints* e) {
   bool all = true;
-  all &= Bind(cryptModule, kQvCryptOrdVerifyCertChain, &e->verify_cert_chain);
-  all &= Bind(cryptModule, kQvCryptOrdFreeBuffer, &e->free_crypt_buffer);
-  all &= Bind(cryptModule, kQvCryptOrdMarkCertRenewal, &e->mark_cert_renewal);
-  all &= Bind(cryptModule, kQvCryptOrdSign, &e->sign);
-  all &= Bind(cryptModule, kQvCryptOrdWriteCert, &e->write_cert);
-  all &= Bind(cryptModule, kQvCryptOrdRc4Crypt, &e->rc4_crypt);
-  all &= Bind(cryptModule, kQvCryptOrdLoadEncryptStreamWithKey, &e->load_encrypt_stream_with_key);
-  all &= Bind(cryptModule, kQvCryptOrdSaveEncryptStreamWithKey, &e->save_encrypt_stream_with_key);
-  all &= Bind(cryptModule, kQvCryptOrdDecodeKeyText, &e->decode_key_text);
-  all &= Bind(cryptModule, kQvCryptOrdIsDoubleCertKey, &e->is_double_cert_key);
-  all &= Bind(cryptModule, kQvCryptOrdWriteDoubleCert, &e->write_double_cert);
-  all &= Bind(cryptModule, kQvCryptOrdGetKeyType, &e->get_key_type);
-  all &= Bind(cryptModule, kQvCryptOrdGetKeyLanguage, &e->get_key_language);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdVerifyCertChain, &e->verify_cert_chain);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdFreeBuffer, &e->free_crypt_buffer);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdMarkCertRenewal, &e->mark_cert_renewal);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdSign, &e->sign);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdWriteCert, &e->write_cert);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdRc4Crypt, &e->rc4_crypt);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdLoadEncryptStreamWithKey,
+                         &e->load_encrypt_stream_with_key);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdSaveEncryptStreamWithKey,
+                         &e->save_encrypt_stream_with_key);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdDecodeKeyText, &e->decode_key_text);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdIsDoubleCertKey, &e->is_double_cert_key);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdWriteDoubleCert, &e->write_double_cert);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdGetKeyType, &e->get_key_type);
+  all &= BindCryptoEntry(cryptModule, kQvCryptOrdGetKeyLanguage, &e->get_key_language);
   return all;
 }
 

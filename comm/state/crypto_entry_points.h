@@ -23,6 +23,15 @@ struct CryptoEntryPoints {
   QvCryptGetKeyLanguageFn get_key_language = nullptr;                 // 50
 };
 
+// The entry of one ordinal of the module, or null.
+void* BindCryptoOrdinal(void* cryptModule, unsigned ordinal);
+
+template <typename Fn>
+bool BindCryptoEntry(void* cryptModule, unsigned ordinal, Fn* entry) {
+  *entry = reinterpret_cast<Fn>(BindCryptoOrdinal(cryptModule, ordinal));
+  return *entry != nullptr;
+}
+
 // Binds the entries in the order 5, 4, 24, 25, 27, 17, 32, 33, 34, 35, 36, 47, 50. Every look-up
 // is made; false when any of them is missing (the entries found stay bound).
 bool BindCryptoEntryPoints(void* cryptModule, CryptoEntryPoints* entries);

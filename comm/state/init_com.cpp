@@ -1,13 +1,17 @@
 // InitCom's steps.
 #include "comm/state/init_com.h"
 
+#include "comm/connect/host_connection.h"
+#include "comm/connect/host_discovery.h"
+#include "comm/connect/proxy_password.h"
 #include "comm/language/language_converter.h"
 #include "comm/language/sys_property.h"
+#include "comm/server/server_calls.h"
 #include "comm/state/application_names.h"
 #include "comm/state/client_info.h"
 #include "comm/state/com_messages.h"
-#include "qvplatform/settings.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/settings.h"
 
 namespace qvcom {
 namespace {
@@ -27,13 +31,6 @@ std::string DecodeStoredKey(const CryptoEntryPoints& crypto) {
   return key;
 }
 
-bool HasBootstrapServer(const std::string& urls) {
-  for (const std::string& entry : SplitString(urls, ",")) {
-    if (!entry.empty()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void PrepareInitCom(ThreadGlobalData& state, void* cryptoModule, int32_t certificateLogin,
@@ -43,6 +40,8 @@ void PrepareInitCom(ThreadGlobalData& state, void* cryptoModule, int32_t certifi
   const std::string language = GetMapValue(settings, "Language");
   const std::string applicationName = GetMapValue(settings, "APPNAM");
 
+  // A second InitCom on the thread lets go of the first one's channel and objects first.
+  UninitState(state);
   state.certificate_login = (certificateLogin & 0xFF) != 0;
   state.crypto_module = cryptoModule;
   state.clock_offset = 0;
@@ -57,10 +56,17 @@ void PrepareInitCom(ThreadGlobalData& state, void* cryptoModule, int32_t certifi
   SetApplicationNames(applicationName, GetMapValue(settings, "Version"));
   state.client_info = CollectClientInfo();
 
-  if (!HasBootstrapServer(GetMapValue(settings, "URL"))) {
-    throw TException(ComMessage(kHostUnreachableId));
-  }
-  throw TException(NotAvailableText("InitCom host discovery"));
+  // The bootstrap servers and the proxy setting, kept in its stored form.
+  const std::string urls = GetMapValue(settings, "URL");
+  const std::vector<std::string> bootstrap =
+      urls.empty() ? std::vector<std::string>() : SplitString(urls, ",");
+  const std::string proxy =
+      NormaliseProxySetting(urls.empty() ? std::string() : GetMapValue(settings, "Proxy"));
+  const std::vector<std::string> hosts = FetchHostList(bootstrap, proxy, state.crypto.rc4_crypt);
+  ConnectFirstHost(state, hosts, kServletPath, proxy);
+  if (!LoadFieldDefinitions(state)) throw TException(ComMessage(kFieldDefinitionsFailedId));
+  int64_t serverTime = 0;
+  if (!GetSvrDateTime(state, &serverTime)) throw TException(ComMessage(kServerClockFailedId));
 }
 
 }  // namespace qvcom

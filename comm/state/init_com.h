@@ -6,9 +6,11 @@
 // ","), Language, InstallPath (ending in a folder separator), Version and Proxy; an absent key
 // reads as empty, other keys are ignored.
 //
-// This build stops after the client information: an empty bootstrap list fails with QVCM001 as it
-// always does, and any other with QVCM190, because host discovery and the channel are not part of
-// it yet. Whatever the steps before a failure set stays in the state.
+// A second InitCom on a thread first releases the channel, converter and properties of the first.
+// Failures: QVCM104 (a crypto entry missing), the texts of host discovery and connection
+// (QVCM001, QVCM102, QVCM103, the channel's, the connection test's), QVCM107 (field
+// definitions), QVCM108 (server clock). Whatever the steps before a failure set stays in the
+// state; the proxy password is kept only in its stored form (connect/proxy_password.h).
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,28 @@ bool TProperties::Load(const std::string& path, bool create) {
   return LoadFromStream(text.c_str(), -1);
 }
 
+namespace {
+
+// Load stops at a NUL, splits lines at LF, drops a CR before it and skips "#" lines.
+bool BreaksLines(const std::string& text) {
+  return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+// Whether Load gives the entry back as it is: the key ends at its first "=", so a key may hold
+// none, and a key starting with "#" reads as a comment.
+bool ReadsBack(const std::string& key, const std::string& value) {
+  return !BreaksLines(key) && !BreaksLines(value) && key.find('=') == std::string::npos &&
+         (key.empty() || key[0] != '#');
+}
+
+}  // namespace
+
 bool TProperties::Save(const std::string& path, const std::string& comment) {
+  // A file that Load would refuse or read differently is never written.
+  if (BreaksLines(comment)) return false;
+  for (const auto& [key, value] : entries_) {
+    if (!ReadsBack(key, value)) return false;
+  }
   std::string text;
   if (!comment.empty()) text = "#" + comment + "\r\n";
   text += ToString();

@@ -24,6 +24,8 @@ class TProperties {
   virtual bool Load(const std::string& path, bool create);
   // Writes "#" + comment + CR LF (when comment is not empty) and ToString() to the file, replacing
   // it atomically. True when every byte was written; on failure the file keeps its old content.
+  // Refused (false, file untouched) when the comment or an entry would not read back the same: a
+  // CR, LF or NUL anywhere, a "=" in a key, a key starting with "#".
   virtual bool Save(const std::string& path, const std::string& comment);
 
   // Replaces the set by the parse of the first length bytes of text; length -1 means up to the

@@ -171,6 +171,14 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
+  FsStatus SetPermissions(std::string_view path, int mode) override {
+    const std::string real = ResolvePath(path);
+    if (::chmod(real.c_str(), static_cast<mode_t>(mode) & 07777) != 0) {
+      return ErrnoStatus("cannot set the permissions of", real, errno);
+    }
+    return {};
+  }
+
   FsStatus RemoveFolder(std::string_view path) override {
     const std::string real = ResolvePath(path);
     if (::rmdir(real.c_str()) != 0) return ErrnoStatus("cannot remove the folder", real, errno);

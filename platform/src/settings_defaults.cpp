@@ -49,6 +49,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     // The 17-character label of the channel's session-key expansion, which the bank's host uses
     // too.
     {"ChannelKeyExpansionLabel", "QVCom session key"},
+    // Key of the manager's encrypted lock-settings file (11 characters: three upper-case letters
+    // and eight digits), shared by every lock form.
+    {"ManagerLockFileKey", "QVM20061217"},
     {"HttpRequestTimeoutMs", "60000"},
     {"HttpComTimeoutMs", "5000"},
     {"RequestUrlTimeoutMs", "5000"},

@@ -85,7 +85,7 @@ void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
   const std::string login_name = properties.GetValue("LGNNAM");
   if (!sessions_.Insert(login_name, session)) {
     session->Stop();
-    Inform(MessageWithCode("SDKM017  ;" + login_name));
+    Inform("SDKM017 " + MessageText("SDKM017  ;" + login_name, true));
     return;
   }
   UserRow row;

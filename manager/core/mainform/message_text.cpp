@@ -10,10 +10,3 @@ std::string MessageText(const std::string& text, bool bare) {
     return text;
   }
 }
-
-std::string MessageWithCode(const std::string& text) {
-  if (text.size() < 7) {
-    return text;
-  }
-  return text.substr(0, 7) + " " + MessageText(text, true);
-}

@@ -79,14 +79,14 @@ bool MainFormCore::StartService() {
   if (!IsServiceRunning()) {
     const std::string text = MessageText("SDKM061", true) + error;
     ShowError(text);
-    port_.AddSysLog(text, 1);
+    AddLog(text, 1, true);
     status_text_.clear();
     return false;
   }
   status_text_.clear();
   const std::string text = service_type_ + MessageText("SDKM047  ;" + port_text, true);
   service_state_text_ = text;
-  port_.AddSysLog(text, 0);
+  AddLog(text, 0, true);
   Inform(text + MessageText("SDKM077", true));
   return true;
 }
@@ -110,6 +110,6 @@ bool MainFormCore::StopService(bool ask) {
   status_text_.clear();
   const std::string text = MessageText("SDKM045  ;" + service_type_, true);
   service_state_text_ = text;
-  port_.AddSysLog(text, 0);
+  AddLog(text, 0, true);
   return true;
 }

@@ -8,24 +8,17 @@
 // out except CreateSdkBinding, which raises TException with the binding's text.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "framework/types/qv_property.h"
+#include "manager/core/processing/process_request.h"
 #include "manager/core/sessions/sdk_binding.h"
 
 // The values of one request that the service owns and the processing fills (the socket service's
 // send entry uses them after processing).
-struct RequestValues {
-  std::chrono::system_clock::time_point receive_time = std::chrono::system_clock::now();
-  int32_t encoding = 0;  // 0 GBK, 1 BIG5, 2 UTF-8, as the request declared
-  int32_t queue_wait_seconds = 0;
-  int32_t queue_wait_milliseconds = 0;
-  QVProperty user;         // the login properties of the session that served the request
-  bool short_log = false;  // the send entry keeps only the INFO parts
-};
+using RequestValues = manager::RequestValues;
 
 class ManagerPort {
  public:

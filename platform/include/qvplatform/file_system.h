@@ -75,6 +75,9 @@ class QVP_API FileSystem {
   // Removes a folder that is empty.
   virtual FsStatus RemoveFolder(std::string_view path) = 0;
 
+  // Sets the permission bits of a file or folder exactly (chmod), e.g. 0700 for a private folder.
+  virtual FsStatus SetPermissions(std::string_view path, int mode) = 0;
+
   // The entries of a folder without "." and "..", in byte order of their names.
   virtual FsStatus ListFolder(std::string_view path, std::vector<FolderEntry>* entries) = 0;
 
@@ -119,6 +122,9 @@ class QVP_API ForwardingFileSystem : public FileSystem {
   }
   FsStatus CreateFolder(std::string_view path) override { return target_.CreateFolder(path); }
   FsStatus RemoveFolder(std::string_view path) override { return target_.RemoveFolder(path); }
+  FsStatus SetPermissions(std::string_view path, int mode) override {
+    return target_.SetPermissions(path, mode);
+  }
   FsStatus ListFolder(std::string_view path, std::vector<FolderEntry>* entries) override {
     return target_.ListFolder(path, entries);
   }

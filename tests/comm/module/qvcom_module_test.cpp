@@ -62,13 +62,14 @@ class QvComModuleTest : public ::testing::Test {
 TEST_F(QvComModuleTest, InitComFailuresReachTheCallersBuffer) {
   EXPECT_EQ(InitCom(crypto_, Parameters("")),
             "QVCM001 " + Cp936(u8"通讯故障：请检查通讯设置和通讯线路是否正常"));
-  EXPECT_EQ(InitCom(crypto_, Parameters("boot.bank.test:80")),
-            "QVCM190 " + Cp936(u8"此版本尚未提供该功能:%1 ;") + "InitCom host discovery");
+  // Port 1 of the loopback refuses at once: no bootstrap server answers.
+  EXPECT_EQ(InitCom(crypto_, Parameters("127.0.0.1:1")),
+            "QVCM001 " + Cp936(u8"通讯故障：请检查通讯设置和通讯线路是否正常"));
 
   ::setenv("QVCRYPT_DOUBLE_MISSING", "50", 1);
   platform::ModuleHandle lacking = platform::LoadModule("QvCryptDouble.dll");
   ASSERT_NE(lacking, nullptr);
-  EXPECT_EQ(InitCom(lacking, Parameters("boot.bank.test:80")),
+  EXPECT_EQ(InitCom(lacking, Parameters("127.0.0.1:1")),
             "QVCM104 " + Cp936(u8"通讯库初始化时取加密函数地址失败！"));
   ::unsetenv("QVCRYPT_DOUBLE_MISSING");
   platform::FreeModule(lacking);

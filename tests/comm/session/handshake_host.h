@@ -18,7 +18,7 @@ struct HandshakeHostFaults {
   bool badSignature = false;
   int chainLengthSurplus = 0;  // the announced chain length exceeds the bytes sent by this much
   bool storedChainFlag = false;
-  std::optional<std::string> keyAnswer;  // replaces the 26-byte answer of 4221
+  std::optional<std::string> keyAnswer{};  // replaces the 26-byte answer of 4221
   bool wrongProof = false;
 };
 

@@ -90,10 +90,14 @@ TEST_F(HandshakeTest, HostFaultsFailWithTheirTexts) {
 
 TEST_F(HandshakeTest, StoredChainIsUsedWhenTheHostSaysItIsCurrent) {
   host_.faults.storedChainFlag = true;
-  chains_.stored = host_.Certificate();
+  // The kept chain carries the host's certificate and its authority's: both are taken.
+  const auto authority = MakeRsaKey(1024);
+  const std::string chain = host_.Certificate() + SelfSignedDer(authority.get(), "authority");
+  chains_.stored = chain;
   CHostChannel& channel = Channel();
   Handshake(channel, Context());
   EXPECT_EQ(channel.Mode(), kChannelModeSecure);
+  EXPECT_EQ(channel.ServerChain().ConcatDer(), chain);
 
   chains_.stored = "not a certificate";
   EXPECT_EQ(Failure(), ChannelMessage(kHandshakeError, "Cert Chain is mismatch! try again"));

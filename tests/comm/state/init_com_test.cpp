@@ -1,5 +1,6 @@
 // InitCom's preparation of a thread's state, on the real crypto library and on a double that
-// lacks an ordinal: what it records before the host discovery, and where it stops in this build.
+// lacks an ordinal: what it records before the host discovery (tests/comm/connect runs the rest
+// against the simulated host).
 #include "comm/state/init_com.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@
 #include "comm/state/application_names.h"
 #include "comm/state/com_messages.h"
 #include "comm_installation.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/modules.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
@@ -70,11 +71,10 @@ TEST_F(InitComTest, RecordsTheSettingsAndStopsAtAnEmptyBootstrapList) {
   // Only the low byte of the certificate-login argument counts.
   Prepare(state, crypto_, 256, parameters);
   EXPECT_FALSE(state.certificate_login);
-  // A list of empty entries is no bootstrap server either; a real one stops at the discovery,
-  // which this build does not have.
+  // A list of empty entries is no bootstrap server either, and neither is one that refuses.
   EXPECT_EQ(Prepare(state, crypto_, 0, "URL=, ;"), qvcom::ComMessage(qvcom::kHostUnreachableId));
-  EXPECT_EQ(Prepare(state, crypto_, 0, "URL=boot.bank.test:80 ;"),
-            "QVCM190 " + Cp936(u8"此版本尚未提供该功能:%1 ;") + "InitCom host discovery");
+  EXPECT_EQ(Prepare(state, crypto_, 0, "URL=127.0.0.1:1 ;"),
+            qvcom::ComMessage(qvcom::kHostUnreachableId));
 }
 
 TEST_F(InitComTest, CryptoModuleWithoutOneOfTheThirteenOrdinalsFails) {
@@ -82,7 +82,7 @@ TEST_F(InitComTest, CryptoModuleWithoutOneOfTheThirteenOrdinalsFails) {
   platform::ModuleHandle lacking = platform::LoadModule("QvCryptDouble.dll");
   ASSERT_NE(lacking, nullptr) << platform::LastModuleError().text;
   qvcom::ThreadGlobalData state;
-  EXPECT_EQ(Prepare(state, lacking, 1, "URL=boot.bank.test:80 ;"),
+  EXPECT_EQ(Prepare(state, lacking, 1, "URL=127.0.0.1:1 ;"),
             "QVCM104 " + Cp936(u8"通讯库初始化时取加密函数地址失败！"));
   // The converter and the properties made before the binding stay.
   EXPECT_NE(state.converter, nullptr);

@@ -117,4 +117,33 @@ TEST(TPropertiesFile, LoadAndSave) {
   EXPECT_FALSE(props.Save(folder.File("no/such/folder/x"), ""));
 }
 
+// Whatever Save writes, Load gives back: an entry or comment that would not read back the same
+// refuses the save and leaves the file as it was.
+TEST(TPropertiesFile, SaveRefusesWhatWouldNotReadBack) {
+  TempFolder folder;
+  const std::string saved = folder.File("saved.properties");
+  TempFolder::Write(saved, "old=1\r\n");
+  struct Case {
+    std::string key, value, comment;
+  };
+  const Case refused[] = {
+      {"a", "line\r\nnext", ""}, {"a", "cr\r", ""}, {"a", std::string("n\0l", 3), ""},
+      {"a=b", "1", ""},          {"#a", "1", ""},   {"a\nb", "1", ""},
+      {"a", "1", "two\nlines"},
+  };
+  for (const Case& c : refused) {
+    TProperties props;
+    props.AddProperty(c.key, c.value);
+    EXPECT_FALSE(props.Save(saved, c.comment)) << c.key;
+    EXPECT_EQ(TempFolder::Read(saved), "old=1\r\n");
+  }
+  TProperties fine;
+  fine.AddProperty("", "empty key");
+  fine.AddProperty("k", "a=b #c");
+  ASSERT_TRUE(fine.Save(saved, "# note"));
+  TProperties back;
+  ASSERT_TRUE(back.Load(saved, false));
+  EXPECT_EQ(back.ToString(), fine.ToString());
+}
+
 }  // namespace

@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
   const int port = argc > 1 ? std::atoi(argv[1]) : 0;
   const std::string label = argc > 2 ? argv[2] : "QVCom session key";
   hostsim::HostSim host(label);
-  host.SetHostList("127.0.0.1\r\n");
   hostsim::RegisterStandardTransactions(host);
   const int bound = host.Start(port);
   if (bound < 0) {

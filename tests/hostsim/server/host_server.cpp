@@ -32,11 +32,12 @@ HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httpl
                   ++posts_;
                   response.set_content(ServeFrame(frame, state_), "application/octet-stream");
                 });
-  server_->Get(std::string("/") + kHostListPath,
-               [this](const httplib::Request&, httplib::Response& response) {
-                 std::lock_guard lock(state_.mutex);
-                 response.set_content(hostList_, "text/plain");
-               });
+  server_->Get(std::string("/") + kHostListPath, [this](const httplib::Request&,
+                                                        httplib::Response& response) {
+    std::lock_guard lock(state_.mutex);
+    response.set_content(hostList_.value_or("127.0.0.1:" + std::to_string(port_) + "\r\n"),
+                         "text/plain");
+  });
 }
 
 HostSim::~HostSim() {
@@ -49,6 +50,10 @@ int HostSim::Start(int port) {
     port = server_->bind_to_any_port("127.0.0.1");
   } else if (!server_->bind_to_port("127.0.0.1", port)) {
     return -1;
+  }
+  {
+    std::lock_guard lock(state_.mutex);
+    port_ = port;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -78,6 +83,22 @@ int HostSim::Posts() {
 void HostSim::SetHostList(std::string text) {
   std::lock_guard lock(state_.mutex);
   hostList_ = std::move(text);
+}
+
+void HostSim::WithState(const std::function<void(HostState&)>& change) {
+  std::lock_guard lock(state_.mutex);
+  change(state_);
+}
+
+void HostSim::Configure(const std::function<void(ServerContent&)>& change) {
+  std::lock_guard lock(state_.mutex);
+  change(state_.server);
+}
+
+int HostSim::Requests(int code) {
+  std::lock_guard lock(state_.mutex);
+  const auto found = state_.requestCounts.find(code);
+  return found != state_.requestCounts.end() ? found->second : 0;
 }
 
 }  // namespace hostsim

@@ -4,7 +4,9 @@
 // thread from Start() until destruction.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,12 +39,20 @@ class HostSim {
   // POSTs served so far.
   int Posts();
   const std::string& CertificateDer() const { return state_.identity.CertificateDer(); }
-  // The host list served at kHostListPath.
+  // The host list served at kHostListPath; until it is set, "127.0.0.1:" + the port + CR LF.
   void SetHostList(std::string text);
+  // Runs change on the state under its mutex, for transaction families that keep their own
+  // data in it. change must not call back into this object.
+  void WithState(const std::function<void(HostState&)>& change);
+  // Changes what the server transactions serve, under the host's lock.
+  void Configure(const std::function<void(ServerContent&)>& change);
+  // Requests of the transaction code served so far.
+  int Requests(int code);
 
  private:
   HostState state_;
-  std::string hostList_;
+  std::optional<std::string> hostList_;
+  int port_ = 0;
   int posts_ = 0;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

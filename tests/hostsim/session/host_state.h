@@ -4,12 +4,16 @@
 // the state's mutex.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm/crypto/session_cipher.h"
 #include "hostsim/frames/host_packets.h"
@@ -27,7 +31,22 @@ struct HostFaults {
   bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
 };
 
+// What the server transactions serve (transactions/server_transactions.h).
+struct ServerContent {
+  // Files of 4106 and 2306 by the name the client asks for.
+  std::map<std::string, std::string> files;
+  // Properties of 4104 by name: key and value pairs in reply order.
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> properties;
+  // The server clock (4240, 4105) is the client's local clock basis plus this shift.
+  int64_t clockShiftMs = 0;
+  // When set, 4105 answers these six values (year to second) instead of the clock.
+  std::optional<std::array<int32_t, 6>> dateParts;
+  // The key text of 4241.
+  std::string publicKey;
+};
+
 struct HostState;
+class FixedWidthCalls;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
@@ -45,6 +64,11 @@ struct HostState {
   std::map<int32_t, std::string> inbound;   // sub-package transfers being assembled
   std::map<int32_t, std::string> outbound;  // announced replies waiting to be fetched
   int handshakes = 0;
+  // The fixed-width calls' definitions, scripts and log, made by their first use.
+  std::shared_ptr<FixedWidthCalls> fixedWidthCalls;
+  // Requests served per transaction code, so tests see which exchanges took place.
+  std::map<int, int> requestCounts;
+  ServerContent server;
 };
 
 }  // namespace hostsim

@@ -9,9 +9,7 @@
 #include "comm/codec/host_pkg_reader.h"
 #include "comm/codec/host_pkg_writer.h"
 #include "comm/codec/io_exception.h"
-#include "comm/session/handshake.h"
-#include "hostsim/server/host_server.h"
-#include "qvplatform/settings.h"
+#include "hostsim/tests/host_test_client.h"
 
 namespace {
 
@@ -19,24 +17,13 @@ using namespace qvcom;
 
 constexpr int kEcho = 7001;  // a transaction of these tests: the host answers the string back
 
-class ChannelAgainstHostTest : public ::testing::Test {
+class ChannelAgainstHostTest : public hostsim_test::HostTestClient {
  protected:
   void SetUp() override {
     host_.Register(kEcho, [](hostsim::RequestReader& request, hostsim::HostState&) {
       return hostsim::ReplyWriter().String(request.String()).Finish();
     });
-    port_ = std::to_string(host_.Start());
-  }
-
-  std::unique_ptr<CHostChannel> Connect(int timeoutMs = 0) {
-    ChannelAddress address{"127.0.0.1", port_, hostsim::kServletPath,
-                           "NONEPROXY", false, timeoutMs};
-    auto channel = std::make_unique<CHostChannel>(
-        std::make_unique<HttpFrameTransport>(std::move(address), ""));
-    HandshakeContext context{"127.0.0.1", &clientInformation_, &sessionProperties_, nullptr,
-                             nullptr};
-    Handshake(*channel, context);
-    return channel;
+    HostTestClient::SetUp();
   }
 
   static std::string Echo(CHostChannel& channel, const std::string& text) {
@@ -56,11 +43,6 @@ class ChannelAgainstHostTest : public ::testing::Test {
     for (char& ch : text) ch = static_cast<char>(random());
     return text;
   }
-
-  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
-  std::string port_;
-  std::map<std::string, std::string> clientInformation_{{"CNAME", "test"}};
-  std::map<std::string, std::string> sessionProperties_;
 };
 
 TEST_F(ChannelAgainstHostTest, HandshakeSucceedsAndCarriesEncryptedTransactions) {

@@ -1,12 +1,15 @@
 #include "hostsim/transactions/transaction_families.h"
 
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
 
 void RegisterStandardTransactions(HostSim& host) {
   // Each family adds one call here.
-  (void)host;
+  RegisterFixedWidthCalls(host);
+  RegisterServerTransactions(host);
 }
 
 }  // namespace hostsim

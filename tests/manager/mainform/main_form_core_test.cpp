@@ -29,9 +29,9 @@ class MainFormCoreTest : public SessionFixture {
       auto session = form_.Sessions().Find(Element(request, "LGNNAM"));
       if (session == nullptr) return std::string("ERR -1 SDKM013");
       QVString reply, error;
-      const int32_t result = QVSdkMain::SubmitRequest(
-          session.get(), request, Element(request, "FUNNAM"), reply, error,
-          values.queue_wait_seconds, values.user, values.queue_wait_milliseconds);
+      const int32_t result =
+          QVSdkMain::SubmitRequest(session.get(), request, Element(request, "FUNNAM"), reply, error,
+                                   values.waitSeconds, values.user, values.waitMilliseconds);
       return result == 0 ? std::string(reply) : "ERR " + std::to_string(result) + " " + error;
     });
     sdk_.SetXmlComm([](const std::string& request, std::string& reply, std::string&) {

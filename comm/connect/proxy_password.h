@@ -1,0 +1,30 @@
+// The proxy setting of InitCom in its stored form, and its clear form for one request.
+//
+//   "NONEPROXY"                   direct connection
+//   "PROXYAUTO", or empty         the system's settings (empty is normalised to "PROXYAUTO")
+//   server ";" user ";" password  a named proxy; the stored password is RC4-enciphered under the
+//                                 text codec's key (setting TextCodecKey) and Base64-encoded
+//   anything else                 passed on unchanged
+//
+// The stored form is what the thread keeps: the clear password exists only while one request is
+// built (ClearProxyForRequest), so it never lies in long-lived state and never reaches a log.
+#pragma once
+
+#include <string>
+
+#include "qvcrypt/qvcrypt_ordinals.h"
+
+namespace qvcom {
+
+// Empty becomes "PROXYAUTO"; anything else stays as stored.
+std::string NormaliseProxySetting(const std::string& stored);
+
+// The clear password of its stored form: the Base64 bytes deciphered with RC4 under the codec
+// key, up to their first zero byte; empty when the text decodes to nothing or RC4 fails.
+std::string DecodeProxyPassword(const std::string& stored, QvCryptRc4CryptFn rc4);
+
+// The setting for one request: a setting of exactly three ";"-separated fields (empty fields
+// count) gets its third field decoded; "NONEPROXY", "PROXYAUTO" and every other form stay.
+std::string ClearProxyForRequest(const std::string& stored, QvCryptRc4CryptFn rc4);
+
+}  // namespace qvcom

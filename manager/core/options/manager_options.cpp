@@ -1,0 +1,76 @@
+#include "manager/core/options/manager_options.h"
+
+#include "framework/config/registry_helpers.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
+
+namespace manager {
+namespace {
+
+constexpr char kInstallPathValue[] = "InstallPath";
+
+// The value of one name among every value of a key (empty when the key or the value is absent).
+QVString ReadKeyValue(const std::string& key, const std::string& name) {
+  RegistryValueMap values;
+  if (!ReadReg(platform::kHKeyLocalMachine, key, values)) return QVString();
+  const auto found = values.find(name);
+  return found == values.end() ? QVString() : QVString(found->second);
+}
+
+void WriteKeyValue(const std::string& key, const std::string& name, const std::string& value) {
+  RegistryValueMap values;
+  values[name] = value;
+  WriteReg(platform::kHKeyLocalMachine, key, values);
+}
+
+}  // namespace
+
+std::string ApplicationKey(const std::string& appName) {
+  return "SOFTWARE\\ZRT\\" + appName + "\\Application";
+}
+
+std::string OptionsKey(const std::string& appName) {
+  return "SOFTWARE\\ZRT\\" + appName + "\\Options";
+}
+
+QVString ReadInstallPath(const QVString& appName) {
+  if (appName.empty()) return QVString();
+  return ReadKeyValue(ApplicationKey(appName), kInstallPathValue);
+}
+
+QVString GetLogFolder(const QVString& appName) {
+  const QVString install = ReadInstallPath(appName);
+  if (install.empty()) return QVString();
+  QVString folder = install + "Log\\";
+  platform::FileSystem& fs = platform::DefaultFileSystem();
+  if (!fs.IsFolder(folder)) static_cast<void>(fs.CreateFolder(folder));
+  return folder;
+}
+
+QVString GetServicePort(const QVString& appName) {
+  return ReadKeyValue(OptionsKey(appName), kOptServicePort);
+}
+
+void SetServicePort(const QVString& appName, const QVString& port) {
+  WriteKeyValue(OptionsKey(appName), kOptServicePort, port.Trim());
+}
+
+void SetOption(const QVString& name, const QVString& value) {
+  WriteKeyValue(OptionsKey(kManagerAppName), name, value);
+}
+
+QVString GetOption(const QVString& name, bool storeDefault, const QVString& defaultValue) {
+  const QVString value = ReadKeyValue(OptionsKey(kManagerAppName), name);
+  if (storeDefault && value.Trim().empty()) {
+    SetOption(name, defaultValue);
+    return defaultValue;
+  }
+  return value;
+}
+
+bool SaveLogOption() { return GetOption(kOptSaveLog, false, "") == "TRUE"; }
+
+std::string LockSettingsKey() { return platform::ReadSetting("ManagerLockFileKey"); }
+
+}  // namespace manager
