@@ -15,3 +15,22 @@ foreach(_dir IN LISTS _areas)
     qv_add_test_dir(manager_${_area} DIR ${_dir} LINK manager_test_support)
   endif()
 endforeach()
+
+# The conversion plug-in double (plugins/conversion_double/), whole and without
+# RespondConversion; the tests copy it into a temporary installation's Plugin folder.
+foreach(_variant whole request_only)
+  qv_add_module(qv_test_conversion_${_variant}
+    OUTPUT_NAME ConvDouble_${_variant}
+    VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/plugins/conversion_double/conversion_double.map
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/plugins/conversion_double/conversion_double.cpp)
+  set_target_properties(qv_test_conversion_${_variant} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/modules/conversion_${_variant})
+endforeach()
+target_compile_definitions(qv_test_conversion_request_only PRIVATE
+                           CONVERSION_DOUBLE_REQUEST_ONLY)
+if(TARGET manager_plugins_tests)
+  target_compile_definitions(manager_plugins_tests PRIVATE
+    QV_TEST_CONVERSION_PLUGIN="$<TARGET_FILE:qv_test_conversion_whole>"
+    QV_TEST_CONVERSION_REQUEST_ONLY="$<TARGET_FILE:qv_test_conversion_request_only>")
+  add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
+endif()
