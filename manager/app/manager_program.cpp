@@ -163,13 +163,14 @@ int RunManagerProgram(const ProgramOptions& options) {
   }
 
   auto handler = [&form](platform::PostedMessage& message) {
-    form.HandleMessage(message);
-    if (message.number == kSessionLoginState) {
-      for (const UserRow& row : form.Rows()) {
-        std::printf("QVSdkManager: %s %s\n", row.login_name.c_str(), row.state.c_str());
-      }
-      std::fflush(stdout);
+    // The log list of the window to come: each login's outcome, remarks and notices.
+    if (const auto* login = dynamic_cast<const LoginMessage*>(message.record.get())) {
+      std::printf("QVSdkManager: %s\n", login->text.c_str());
+    } else if (!message.text.empty()) {
+      std::printf("QVSdkManager: %s\n", message.text.c_str());
     }
+    std::fflush(stdout);
+    form.HandleMessage(message);
   };
   while (!g_stop.load()) {
     queue->Dispatch(handler, std::chrono::milliseconds(200));
