@@ -34,3 +34,13 @@ if(TARGET manager_plugins_tests)
     QV_TEST_CONVERSION_REQUEST_ONLY="$<TARGET_FILE:qv_test_conversion_request_only>")
   add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
 endif()
+
+# The client process of the connection tests (service/load_client/).
+add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp)
+set_target_properties(manager_load_client PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+if(TARGET manager_service_tests)
+  target_compile_definitions(manager_service_tests PRIVATE
+    QV_MANAGER_LOAD_CLIENT="$<TARGET_FILE:manager_load_client>")
+  add_dependencies(manager_service_tests manager_load_client)
+endif()

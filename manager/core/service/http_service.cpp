@@ -1,6 +1,7 @@
 #include "manager/core/service/http_service.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,8 @@ constexpr char kContentType[] = "text/html";
 
 thread_local bool t_close_connection = false;
 
+constexpr int kListenBacklog = 1024;
+
 }  // namespace
 
 // The HTTP library's server with connections of our own stream: bounded reads and TLS of our
@@ -28,6 +31,10 @@ class ServiceServer final : public httplib::Server {
       : limits_(limits), tls_(std::move(tls)) {}
 
   void SetServing(bool serving) { serving_.store(serving); }
+
+  // The library listens with a backlog of 5, which drops connections that arrive together (the
+  // kernel then only retries them slowly); a listening socket takes a new backlog from listen().
+  void WidenBacklog() { ::listen(svr_sock_.load(), kListenBacklog); }
 
  private:
   bool process_and_close_socket(socket_t socket) override {
@@ -124,6 +131,7 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
     error = "cannot bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
     return false;
   }
+  server->WidenBacklog();
   server_ = std::move(server);
   bound_port_.store(bound);
   running_.store(true);

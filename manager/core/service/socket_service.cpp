@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kListenBacklog = 128;
+constexpr int kListenBacklog = 1024;
 constexpr int kAcceptPollMs = 100;
 
 }  // namespace
