@@ -9,48 +9,35 @@
 
 namespace {
 
-// A session's binding over the manager's QVSDK binding, with its 256-byte message buffers.
+// Calls an export with a fresh 256-byte message buffer and hands back the buffer's text.
+template <typename Export, typename... Args>
+int32_t WithMessage(std::string& message, Export entry, Args... args) {
+  char buffer[QVSDK_MESSAGE_SIZE] = {};
+  const int32_t result = entry(args..., buffer);
+  message = buffer;
+  return result;
+}
+
+// A session's binding over the manager's QVSDK binding.
 class QVSdkSessionBinding final : public SdkBinding {
  public:
   explicit QVSdkSessionBinding(const std::string& app_name) : sdk_(app_name) {}
 
   int32_t Login(const std::string& parameters, int32_t length, std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.Login(parameters.c_str(), length, buffer.text);
-    message = buffer.text;
-    return result;
+    return WithMessage(message, sdk_.Login, parameters.c_str(), length);
   }
-  int32_t Logout(std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.Logout(buffer.text);
-    message = buffer.text;
-    return result;
-  }
-  int32_t SetAlive(std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.SetAlive(buffer.text);
-    message = buffer.text;
-    return result;
-  }
+  int32_t Logout(std::string& message) override { return WithMessage(message, sdk_.Logout); }
+  int32_t SetAlive(std::string& message) override { return WithMessage(message, sdk_.SetAlive); }
   int32_t GetSysInfo(const std::string& parameters, char** text, int32_t* length,
                      std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.GetSysInfo(parameters.c_str(), text, length, buffer.text);
-    message = buffer.text;
-    return result;
+    return WithMessage(message, sdk_.GetSysInfo, parameters.c_str(), text, length);
   }
   int32_t FreeBuffer(char* text, std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.FreeBuffer(text, buffer.text);
-    message = buffer.text;
-    return result;
+    return WithMessage(message, sdk_.FreeBuffer, text);
   }
   int32_t XmlComm(const std::string& request, char** reply, int32_t* length,
                   std::string& message) override {
-    Buffer buffer;
-    const int32_t result = sdk_.XmlComm(request.c_str(), reply, length, buffer.text);
-    message = buffer.text;
-    return result;
+    return WithMessage(message, sdk_.XmlComm, request.c_str(), reply, length);
   }
   std::string TraceLog() override {
     char trace[QVSDK_TRACE_SIZE] = {};
@@ -59,9 +46,6 @@ class QVSdkSessionBinding final : public SdkBinding {
   }
 
  private:
-  struct Buffer {
-    char text[QVSDK_MESSAGE_SIZE] = {};
-  };
   manager::QVSdk sdk_;
 };
 

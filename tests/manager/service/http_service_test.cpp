@@ -15,6 +15,7 @@
 #include "installation/test_installation.h"
 #include "support/fake_manager_port.h"
 #include "support/id_language_layer.h"
+#include "support/raw_client.h"
 #include "support/tls_test_files.h"
 
 namespace {
@@ -39,20 +40,6 @@ class HttpServiceTest : public ::testing::Test {
   FakeManagerPort port_;
   std::unique_ptr<HttpService> service_;
 };
-
-// A raw connection that sends bytes slowly.
-int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 TEST_F(HttpServiceTest, EveryMethodAndPathIsAnsweredWith200AndThePacket) {
   StartService("HTTP");
@@ -107,8 +94,9 @@ TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
   limits.connection_workers = 1;
   limits.request_read_timeout = 400ms;
   StartService("HTTP", limits);
-  const int slow = Connect(service_->BoundPort());
-  ASSERT_GE(slow, 0);
+  RawClient slow_client(service_->BoundPort());
+  ASSERT_TRUE(slow_client.connected());
+  const int slow = slow_client.fd();
   std::atomic<bool> dropped{false};
   std::thread trickle([&] {
     const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n";
@@ -127,7 +115,6 @@ TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
   EXPECT_LE(recv(slow, &byte, 1, 0), 0) << "the slow connection was closed by the server";
   dropped = true;
   trickle.join();
-  close(slow);
 }
 
 TEST_F(HttpServiceTest, ConnectionsOverTheCapWaitAndAreAllAnswered) {

@@ -13,6 +13,7 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   bool Send(const std::string& bytes);
   // Ends the sending direction (the server reads the end of the stream).
   void EndSending();
