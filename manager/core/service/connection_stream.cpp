@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,6 +36,10 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
     : socket_(socket), read_deadline_(read_deadline), write_timeout_(write_timeout) {
   const int flags = fcntl(socket_, F_GETFL, 0);
   fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
+  // An answer goes out in a few writes (header, body): without this the peer's delayed
+  // acknowledgement holds the last one back for tens of milliseconds.
+  const int on = 1;
+  setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   if (tls_context != nullptr) {
     ssl_ = SSL_new(tls_context);
     if (ssl_ != nullptr) SSL_set_fd(ssl_, socket_);
