@@ -44,5 +44,17 @@ echo "Installed into $install_dir/ (registry: $("$reg" where))"
 echo "The simulated bank for it: build/asan/tests/bin/qvhostsim --pki $pki 18080"
 
 if [ -x "$install_dir/Bin/QVSdkManager" ]; then
+  if [ $# -eq 0 ]; then
+    # The HTTP service on a free loopback port, open to this machine only.
+    port=${QVSDK_SERVICE_PORT:-18080}
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+    options='SOFTWARE\ZRT\QVSDK\Options'
+    "$reg" set HKEY_LOCAL_MACHINE "$options" ServiceType sz HTTP
+    "$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
+    "$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
+    echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops the manager), for example:"
+    echo "  curl -d '<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>GetAccInfo</FUNNAM><LGNNAM>demo</LGNNAM><DATTYP>2</DATTYP></INFO></ZRTSDKPGK>' http://127.0.0.1:$port/"
+    set -- --start-service --listen 127.0.0.1
+  fi
   exec "$install_dir/Bin/QVSdkManager" "$@"
 fi

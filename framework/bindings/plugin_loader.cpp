@@ -30,8 +30,9 @@ std::string RealPath(const std::string& path) {
   return error ? std::string() : real.string();
 }
 
-// The real path of the plug-in's library, checked to lie inside the Plugin folder.
-std::string PluginFile(const QVString& name) {
+}  // namespace
+
+std::string PluginFolderFile(const QVString& name) {
   if (!IsPlainName(name)) throw TException("Plug-in name refused: " + name);
   const std::string install = platform::InstallPath();
   if (install.empty()) throw TException("Plug-in " + name + ": the installation is unknown.");
@@ -48,12 +49,10 @@ std::string PluginFile(const QVString& name) {
   return file;
 }
 
-}  // namespace
-
 platform::ModuleHandle LoadPluginFromPluginFolder(const QVString& name) {
   PluginManager& manager = PluginManager::GetInstance();
   if (platform::ModuleHandle registered = manager.Find(name)) return registered;
-  const std::string file = PluginFile(name);
+  const std::string file = PluginFolderFile(name);
   platform::ModuleHandle module = platform::LoadModule(file);
   if (module == nullptr) {
     throw TException("Plug-in " + name + " not loaded: " + platform::LastModuleError().text);

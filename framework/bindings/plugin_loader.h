@@ -12,10 +12,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "qvplatform/modules.h"
 #include "framework/types/qv_string.h"
+
+// The real path of the library of a plug-in name in the installation's Plugin folder: the name
+// must be plain (no separator, not "." or ".."), the file must exist and its real path (links
+// resolved) lie inside the Plugin folder. Raises TException naming the reason.
+std::string PluginFolderFile(const QVString& name);
 
 // Loads and registers the plug-in of that name and returns its module handle; a plug-in that is
 // registered already is not loaded again. Raises TException naming the reason: a name that is

@@ -67,6 +67,16 @@ constexpr SettingDefault kSettingDefaults[] = {
     // The 8-digit PIN that the login dialogs hand to the crypto library for a fingerprint key,
     // which asks for no typed PIN.
     {"FingerprintKeyPin", "52064713"},
+    // The manager's request services: connections served at once (more wait for a worker), the
+    // longest time a client may take to send one request, and the longest wait for a connection
+    // to take written bytes (also each data wait of the socket service).
+    {"ServiceConnectionLimit", "64"},
+    {"ServiceRequestReadTimeoutMs", "30000"},
+    {"ServiceWriteTimeoutMs", "30000"},
+    // Password of the HTTPS service's private key file QVSdkSSL.key.
+    {"HttpsKeyPassword", "807162"},
+    // The longest idle wait of a session thread before it keeps the bank session alive.
+    {"SessionIdleWaitMs", "43200000"},
 };
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The credentials of the next login that the operator gave the program without a window (from
+// standard input or a file readable only by the user, never from the command line). The login
+// dialog takes them once, for one login; the password is wiped from memory when it is taken or
+// replaced.
+//
+// Threads: set on the main thread, taken on a session thread; guarded.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct LoginCredentials {
+  std::string login_name;
+  std::string password;
+};
+
+void SetPendingLoginCredentials(LoginCredentials credentials);
+std::optional<LoginCredentials> TakePendingLoginCredentials();
+
+// Reads "login name" and "password" as the first two lines of a text (CR LF or LF); nullopt when
+// either is missing.
+std::optional<LoginCredentials> ParseLoginCredentials(const std::string& text);
+
+// Overwrites the text's bytes before it is freed.
+void WipeText(std::string& text);

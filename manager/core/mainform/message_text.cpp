@@ -1,0 +1,12 @@
+#include "manager/core/mainform/message_text.h"
+
+#include "framework/common/common_helpers.h"
+#include "framework/types/t_exception.h"
+
+std::string MessageText(const std::string& text, bool bare) {
+  try {
+    return LocalizeMessage(text, bare);
+  } catch (const TException&) {
+    return text;
+  }
+}

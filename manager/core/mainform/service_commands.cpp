@@ -1,0 +1,115 @@
+// The start and stop commands of the request service.
+#include <array>
+#include <string_view>
+
+#include "framework/types/qv_string.h"
+#include "manager/core/mainform/main_form_core.h"
+#include "manager/core/mainform/message_text.h"
+#include "manager/core/service/http_service.h"
+#include "manager/core/service/manager_port.h"
+#include "manager/core/service/socket_service.h"
+#include "qvplatform/settings.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kServiceTypes = {"HTTP", "HTTPS", "HTTPWEB", "SOCKET"};
+
+bool IsKnownServiceType(const std::string& type) {
+  for (std::string_view known : kServiceTypes) {
+    if (type == known) return true;
+  }
+  return false;
+}
+
+void ShowError(const std::string& text) {
+  platform::MessageBoxRequest box;
+  box.text = text;
+  box.icon = platform::MessageBoxIcon::kError;
+  platform::ShowMessageBox(box);
+}
+
+}  // namespace
+
+bool MainFormCore::IsServiceRunning() const {
+  return (http_ != nullptr && http_->IsRunning()) || (socket_ != nullptr && socket_->IsRunning());
+}
+
+int MainFormCore::BoundPort() const {
+  if (http_ != nullptr && http_->IsRunning()) return http_->BoundPort();
+  if (socket_ != nullptr && socket_->IsRunning()) return socket_->BoundPort();
+  return 0;
+}
+
+bool MainFormCore::StartService() {
+  if (IsServiceRunning()) {
+    return false;
+  }
+  service_type_ = port_.GetOption("ServiceType", "", false);
+  // An unknown type used to start a plain HTTP service silently; it is refused like no type.
+  if (!IsKnownServiceType(service_type_)) {
+    Inform(MessageWithCode("SDKM034"));
+    return false;
+  }
+  const std::string port_text = port_.GetOption("ServicePort", "", false);
+  if (port_text.empty()) {
+    Inform(MessageWithCode("SDKM016"));
+    return false;
+  }
+  service_port_ = QVString(port_text).ToInt();
+  status_text_ = MessageText("SDKM046", true);
+
+  std::string error = start_refusal_;
+  if (error.empty()) {
+    const auto port = static_cast<uint16_t>(service_port_);
+    if (service_type_ == "SOCKET") {
+      socket_ = std::make_unique<SocketService>(port_, limits_);
+      socket_->Start(listen_address_, port, error);
+    } else {
+      TlsContext tls;
+      if (service_type_ == "HTTPS") {
+        const TlsFiles files = tls_files_ ? tls_files_() : TlsFiles{};
+        tls = MakeServerTlsContext(files, platform::ReadSetting("HttpsKeyPassword"), error);
+      }
+      if (error.empty()) {
+        http_ = std::make_unique<HttpService>(port_, limits_);
+        http_->Start(service_type_, listen_address_, port, std::move(tls), error);
+      }
+    }
+  }
+  if (!IsServiceRunning()) {
+    const std::string text = MessageText("SDKM061", true) + error;
+    ShowError(text);
+    AddLog(text, 1, true);
+    status_text_.clear();
+    return false;
+  }
+  status_text_.clear();
+  const std::string text = service_type_ + MessageText("SDKM047  ;" + port_text, true);
+  service_state_text_ = text;
+  AddLog(text, 0, true);
+  Inform(text + MessageText("SDKM077", true));
+  return true;
+}
+
+bool MainFormCore::StopService(bool ask) {
+  if (!IsServiceRunning()) {
+    return false;
+  }
+  if (ask) {
+    platform::MessageBoxRequest box;
+    box.text = MessageText("SDKM044  ;" + service_type_, true);
+    box.icon = platform::MessageBoxIcon::kQuestion;
+    box.buttons = platform::MessageBoxButtons::kOkCancel;
+    if (platform::ShowMessageBox(box) != platform::MessageBoxButton::kOk) {
+      return false;
+    }
+  }
+  status_text_ = MessageText("SDKM024  ;" + service_type_, true);
+  if (socket_ != nullptr) socket_->Stop();
+  if (http_ != nullptr) http_->Stop();
+  status_text_.clear();
+  const std::string text = MessageText("SDKM045  ;" + service_type_, true);
+  service_state_text_ = text;
+  AddLog(text, 0, true);
+  return true;
+}

@@ -1,0 +1,51 @@
+// ConnectionStream: one accepted connection of the HTTP service as the HTTP library's stream,
+// plain or TLS, with bounded waits:
+// - reading a request has a deadline (StartRequest arms it): a client that sends its request
+//   slowly, a byte at a time, is dropped when the deadline passes, and frees its worker;
+// - every write waits at most the write time-out for the connection to take bytes.
+// The socket is non-blocking; the stream owns it and closes it (and the TLS session) at the end.
+//
+// Threads: a stream belongs to the worker thread that serves its connection.
+#pragma once
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class ConnectionStream final : public httplib::Stream {
+ public:
+  // tls_context: null for plain HTTP.
+  ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
+                   std::chrono::milliseconds write_timeout);
+  ~ConnectionStream() override;
+  ConnectionStream(const ConnectionStream&) = delete;
+  ConnectionStream& operator=(const ConnectionStream&) = delete;
+
+  // The TLS handshake (within the read deadline); plain connections are open at once.
+  bool Open();
+  // Arms the read deadline for the next request.
+  void StartRequest();
+  // Waits up to `timeout` for the next request's first byte.
+  bool WaitForRequest(std::chrono::milliseconds timeout);
+
+  bool is_readable() const override;
+  bool is_writable() const override;
+  ssize_t read(char* ptr, size_t size) override;
+  ssize_t write(const char* ptr, size_t size) override;
+  void get_remote_ip_and_port(std::string& ip, int& port) const override;
+  void get_local_ip_and_port(std::string& ip, int& port) const override;
+  socket_t socket() const override { return socket_; }
+
+ private:
+  // Waits for the socket to be readable (or writable) until the deadline; false when it passed.
+  bool WaitFor(short events, std::chrono::steady_clock::time_point until) const;
+
+  const int socket_;
+  SSL* ssl_ = nullptr;
+  const std::chrono::milliseconds read_deadline_;
+  const std::chrono::milliseconds write_timeout_;
+  std::chrono::steady_clock::time_point read_until_;
+};

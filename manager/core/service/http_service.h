@@ -1,0 +1,49 @@
+// HttpService: the HTTP, HTTPS and HTTPWEB request service. Every request (GET, POST or HEAD, on
+// any path) becomes one request text (http_request_text.h), goes to the manager's request
+// processing and is answered with status 200 and the response packet as the body.
+//
+// Bounds: at most ServiceLimits::connection_workers connections are served at once, others wait
+// for a worker; a client gets request_read_timeout to send a whole request, so a slow sender is
+// dropped and frees its worker; a body above 10,485,760 bytes, and an exception on the way, are
+// answered with the manager's error packet (status 200, like every answer), and the connection is
+// closed after an over-long body.
+//
+// Threads: Start and Stop on one controlling thread; requests on the workers.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "manager/core/service/service_limits.h"
+#include "manager/core/service/tls_context.h"
+
+class ManagerPort;
+class ServiceServer;
+
+class HttpService {
+ public:
+  HttpService(ManagerPort& port, ServiceLimits limits);
+  ~HttpService();
+  HttpService(const HttpService&) = delete;
+  HttpService& operator=(const HttpService&) = delete;
+
+  // Listens on the address and port (0: any free port) for the service type; a TLS context is
+  // given for "HTTPS". False, with the reason, when the port cannot be bound.
+  bool Start(const std::string& service_type, const std::string& address, uint16_t port,
+             TlsContext tls, std::string& error);
+  void Stop();
+  bool IsRunning() const { return running_.load(); }
+  // The port listened on (the chosen one when 0 was asked); 0 when stopped.
+  int BoundPort() const { return bound_port_.load(); }
+
+ private:
+  ManagerPort& port_;
+  const ServiceLimits limits_;
+  std::unique_ptr<ServiceServer> server_;
+  std::thread listener_;
+  std::atomic<bool> running_{false};
+  std::atomic<int> bound_port_{0};
+};

@@ -1,0 +1,37 @@
+// ProcessRequestPort: the ManagerPort of the program, over the manager's request processor
+// (ProcessRequest, made by the program before the services start), its logs, its options, its
+// system parameters and its QVSDK binding.
+#pragma once
+
+#include "manager/core/service/manager_port.h"
+
+namespace manager {
+class TManagerGlobalVar;
+}
+
+class ProcessRequestPort final : public ManagerPort {
+ public:
+  // globals: the system parameters (RELOGIN_INTERVAL); not owned, may be null.
+  explicit ProcessRequestPort(manager::TManagerGlobalVar* globals) : globals_(globals) {}
+
+  std::string HandleRequest(const std::string& request, const std::string& client) override;
+  void LogReceive(const RequestValues& values, const std::string& request,
+                  const std::string& client) override;
+  std::string Process(const std::string& request, const std::string& client,
+                      RequestValues& values) override;
+  void LogSend(const RequestValues& values, const std::string& request, const std::string& sent,
+               const std::string& client) override;
+  std::string BuildErrorPacket(const QVProperty& info, int32_t code, const std::string& text,
+                               int32_t encoding) override;
+  void IncFailedRequestCount() override;
+  std::string GetOption(const std::string& name, const std::string& default_value,
+                        bool store_default) override;
+  void WriteSysLog(const std::string& text, int32_t level) override;
+  void WriteTraceLog(const std::string& text, int32_t level) override;
+  void AddSysLog(const std::string& text, int32_t level) override;
+  int32_t ReloginIntervalMs() override;
+  std::unique_ptr<SdkBinding> CreateSdkBinding(const std::string& app_name) override;
+
+ private:
+  manager::TManagerGlobalVar* const globals_;
+};

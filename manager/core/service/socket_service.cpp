@@ -1,0 +1,111 @@
+#include "manager/core/service/socket_service.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr int kListenBacklog = 1024;
+constexpr int kAcceptPollMs = 100;
+
+}  // namespace
+
+SocketService::SocketService(ManagerPort& port, ServiceLimits limits)
+    : port_(port), limits_(limits) {
+  exchange_limits_.data_wait = limits.write_timeout;
+  exchange_limits_.request_time = limits.request_read_timeout;
+}
+
+SocketService::~SocketService() { Stop(); }
+
+bool SocketService::Start(const std::string& address, uint16_t port, std::string& error) {
+  Stop();
+  sockaddr_in bind_address{};
+  bind_address.sin_family = AF_INET;
+  bind_address.sin_port = htons(port);
+  if (inet_pton(AF_INET, address.c_str(), &bind_address.sin_addr) != 1) {
+    error = "not an address: " + address;
+    return false;
+  }
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int yes = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (listener_ < 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&bind_address), sizeof bind_address) != 0 ||
+      listen(listener_, kListenBacklog) != 0) {
+    error =
+        "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    if (listener_ >= 0) close(listener_);
+    listener_ = -1;
+    return false;
+  }
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
+  bound_port_.store(ntohs(bound.sin_port));
+  stopping_.store(false);
+  running_.store(true);
+  for (size_t i = 0; i < limits_.connection_workers; ++i) {
+    workers_.emplace_back([this] { Work(); });
+  }
+  acceptor_ = std::thread([this] { Accept(); });
+  return true;
+}
+
+void SocketService::Stop() {
+  if (!running_.load()) {
+    return;
+  }
+  stopping_.store(true);
+  ready_.notify_all();
+  if (acceptor_.joinable()) acceptor_.join();
+  for (auto& worker : workers_) worker.join();
+  workers_.clear();
+  for (int connection : connections_) close(connection);
+  connections_.clear();
+  close(listener_);
+  listener_ = -1;
+  bound_port_.store(0);
+  running_.store(false);
+}
+
+void SocketService::Accept() {
+  while (!stopping_.load()) {
+    pollfd descriptor{listener_, POLLIN, 0};
+    if (poll(&descriptor, 1, kAcceptPollMs) <= 0) continue;
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) {
+      if (errno == EMFILE || errno == ENFILE) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // wait for a descriptor
+      }
+      continue;
+    }
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      connections_.push_back(connection);
+    }
+    ready_.notify_one();
+  }
+}
+
+void SocketService::Work() {
+  for (;;) {
+    int connection = -1;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      ready_.wait(guard, [this] { return stopping_.load() || !connections_.empty(); });
+      if (stopping_.load()) return;
+      connection = connections_.front();
+      connections_.pop_front();
+    }
+    ServeSocketExchange(connection, port_, exchange_limits_, stopping_);
+    shutdown(connection, SHUT_RDWR);
+    close(connection);
+  }
+}

@@ -1,0 +1,54 @@
+// SocketService: the SOCKET request service. It listens on a TCP port, and a bounded pool of
+// workers serves one framed exchange per accepted connection (socket_exchange.h), then closes
+// it; connections over the pool's size wait in the accept queue for a worker rather than being
+// refused.
+//
+// Threads: Start and Stop on one controlling thread; Stop closes the listening socket, tells the
+// workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "manager/core/service/service_limits.h"
+#include "manager/core/service/socket_exchange.h"
+
+class ManagerPort;
+
+class SocketService {
+ public:
+  SocketService(ManagerPort& port, ServiceLimits limits);
+  ~SocketService();
+  SocketService(const SocketService&) = delete;
+  SocketService& operator=(const SocketService&) = delete;
+
+  // Listens on the address ("0.0.0.0" for every local one) and port (0: any free port). False,
+  // with the system's reason, when the port cannot be bound.
+  bool Start(const std::string& address, uint16_t port, std::string& error);
+  void Stop();
+  bool IsRunning() const { return running_.load(); }
+  int BoundPort() const { return bound_port_.load(); }
+
+ private:
+  void Accept();
+  void Work();
+
+  ManagerPort& port_;
+  const ServiceLimits limits_;
+  SocketExchangeLimits exchange_limits_;
+  int listener_ = -1;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> bound_port_{0};
+  std::thread acceptor_;
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<int> connections_;
+};

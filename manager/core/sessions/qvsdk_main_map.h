@@ -1,0 +1,43 @@
+// QVSdkMainMap: the process's directory of logged-in users, login name (LGNNAM, compared as bytes)
+// to the user's session. The map shares its sessions with the threads that found them: a session
+// removed by a log-out is stopped at once (its queued requests answered, the user logged out), and
+// is freed when the last request that holds it has been answered.
+//
+// Threads: every operation takes the map's lock; Remove and RemoveAll stop sessions outside it, so
+// lookups go on while a session logs out.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/types/qv_string.h"
+
+class QVSdkMain;
+
+class QVSdkMainMap {
+ public:
+  QVSdkMainMap() = default;
+  QVSdkMainMap(const QVSdkMainMap&) = delete;
+  QVSdkMainMap& operator=(const QVSdkMainMap&) = delete;
+  virtual ~QVSdkMainMap();
+
+  std::shared_ptr<QVSdkMain> Find(const QVString& login_name) const;
+  bool Contains(const QVString& login_name) const;
+  // Enters the session under the name; false (nothing changed) when the name is already there.
+  bool Insert(const QVString& login_name, std::shared_ptr<QVSdkMain> session);
+  // Stops the session of the name and forgets it; nothing when absent.
+  void Remove(const QVString& login_name);
+  // Removes every entry, in key order, one after the other.
+  void RemoveAll();
+  // The trace text of the last session in key order; "" for an empty map.
+  std::string GetTraceLog() const;
+  std::vector<std::string> LoginNames() const;
+  size_t Size() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::map<QVString, std::shared_ptr<QVSdkMain>> sessions_;
+};

@@ -1,0 +1,185 @@
+// The login sequence of a session and its bookkeeping; the gate protocol is in request_gate.h.
+#include <exception>
+
+#include "framework/types/t_exception.h"
+#include "manager/core/mainform/message_text.h"
+#include "manager/core/service/manager_port.h"
+#include "manager/core/sessions/monitoring_seam.h"
+#include "manager/core/sessions/qvsdk_main.h"
+#include "manager/core/sessions/qvsdk_main_map.h"
+#include "manager/core/sessions/request_gate.h"
+#include "manager/core/sessions/session_messages.h"
+#include "manager/core/sessions/session_status.h"
+#include "manager/core/sessions/session_store.h"
+
+namespace {
+
+constexpr int32_t kLoginCancelled = -7;
+constexpr int32_t kLoginException = -9;
+constexpr int32_t kLoginRefused = -1;
+
+// Gives the units back however the login call ends.
+class HeldUnits {
+ public:
+  HeldUnits(RequestGate& gate, int32_t count) : gate_(gate), count_(count) {
+    gate_.TakeUnits(count_);
+  }
+  ~HeldUnits() { gate_.ReleaseUnits(count_); }
+  HeldUnits(const HeldUnits&) = delete;
+  HeldUnits& operator=(const HeldUnits&) = delete;
+
+ private:
+  RequestGate& gate_;
+  const int32_t count_;
+};
+
+void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRecord> record) {
+  platform::PostedMessage message;
+  message.number = number;
+  message.text = std::move(text);
+  message.record = std::move(record);
+  platform::PostToMainForm(std::move(message));
+}
+
+}  // namespace
+
+bool QVSdkMain::Login() {
+  QVString error;
+  int32_t result = 0;
+  try {
+    result = DoLogin(error);
+  } catch (const TException& e) {
+    result = kLoginException;
+    error = e.GetMessage();
+  } catch (const std::exception& e) {
+    result = kLoginException;
+    error = std::string("QVSdkManager System Error:") + e.what();
+  }
+  {
+    std::lock_guard<std::mutex> guard(texts_lock_);
+    login_properties_["ERRMSG"] = error;
+    login_properties_["RETCOD"] = std::to_string(result);
+  }
+  logged_in_.store(result == 0);
+  return result == 0;
+}
+
+int32_t QVSdkMain::DoLogin(QVString& error) {
+  error.clear();
+  bool first = false;
+  if (binding_ == nullptr) {
+    if (context_.port == nullptr) {
+      throw TException(MessageWithCode("SDKM000"));
+    }
+    auto binding = context_.port->CreateSdkBinding(context_.app_name);
+    std::lock_guard<std::mutex> guard(texts_lock_);  // GetTraceLog reads it on other threads
+    binding_ = std::move(binding);
+    first = true;
+  }
+  std::string buffer;
+  SetStatus(kStatusLogin, "#0");
+  const int32_t alive = binding_->SetAlive(buffer);
+  SetStatus(kStatusLogin, "#1");
+  if (alive == 0) {
+    return 0;
+  }
+  if (!first) {
+    WriteSysLog("SetAlive failed:" + buffer, 0);
+  }
+  const std::string parameters =
+      "LGNTYP=-1 ;PARENT=" + std::to_string(static_cast<int64_t>(context_.owner_window));
+
+  RequestGate& gate = Gate();
+  int32_t result = 0;
+  buffer.clear();
+  {
+    std::lock_guard<std::mutex> lock(gate.LoginLock());
+    if (first && !holds_slot_.load()) {
+      holds_slot_.store(gate.TryReserveSlotLocked());
+    }
+    if (!holds_slot_.load()) {
+      // Every gate unit belongs to a session already: the gate could not take this one's.
+      result = kLoginRefused;
+      buffer = MessageWithCode("SDKM230");
+    } else {
+      SetStatus(kStatusWaiting, "#0");
+      HeldUnits units(gate, gate.ActiveCountLocked());
+      SetStatus(kStatusLoginCall, "#0");
+      result = binding_->Login(parameters, 0, buffer);
+      SetStatus(kStatusLoginCall, "#1");
+    }
+    SetStatus(kStatusWaiting, "#1");
+  }
+  const std::string login_message = buffer;
+
+  if (result == 0) {
+    char* text = nullptr;
+    int32_t length = 0;
+    buffer.clear();
+    result = binding_->GetSysInfo("SYSTYP=USRINF", &text, &length, buffer);
+    if (result == 0 && text != nullptr && length > 0) {
+      QVProperty properties;
+      properties.FromString(QVString(text, static_cast<size_t>(length)));
+      properties["USRNBR"] = Store().UserNumber();
+      std::lock_guard<std::mutex> guard(texts_lock_);
+      login_properties_ = properties;
+    } else {
+      error = buffer.empty() && result == 0 ? MessageWithCode("SDKM231") : QVString(buffer);
+      // Without the user's information the user is logged out again: that is a failed login,
+      // also when GetSysInfo itself reported success.
+      if (result == 0) {
+        result = kLoginRefused;
+      }
+      std::string logout_message;
+      binding_->Logout(logout_message);
+    }
+    std::string free_message;
+    binding_->FreeBuffer(text, free_message);
+
+    if (first && result == 0 && context_.plugin) {
+      if (context_.plugin().has_value()) {
+        const int32_t check = CheckPlugin(error);
+        if (check == 1) {
+          Post(kSessionPluginRemark, error, nullptr);
+        } else if (check < 0) {
+          result = check;
+        }
+      }
+    }
+  } else {
+    if (result == kLoginCancelled) {
+      return kLoginCancelled;
+    }
+    if (context_.port != nullptr &&
+        context_.port->GetOption("SaveComLog", "TRUE", true) == "TRUE") {
+      Monitoring().RunSystemCheck();
+    }
+  }
+
+  const QVString login_name = GetLoginProperty().GetValue("LGNNAM");
+  if (first && context_.map != nullptr && context_.map->Contains(login_name)) {
+    duplicate_.store(true);
+    return result;
+  }
+
+  auto message = std::make_unique<LoginMessage>();
+  std::string notice;
+  bool has_notice = false;
+  if (result == 0) {
+    message->state = 0;
+    message->text = MessageText("SDKM041  ;" + login_name, true);
+    QVString notice_text;
+    has_notice = CheckNotice(notice_text) == 1;
+    notice = notice_text;
+  } else {
+    message->state = 1;
+    message->text = MessageText("SDKM103  ;" + login_name, true) + login_message + ";" + error;
+    error = message->text;
+  }
+  message->login_name = login_name;
+  Post(kSessionLoginState, std::string(), std::move(message));
+  if (has_notice) {
+    Post(kSessionNotice, notice, nullptr);
+  }
+  return result;
+}

@@ -1,0 +1,190 @@
+// One request's road through a session: submission on the receiving thread, service on the
+// session thread, XmlComm through the request gate.
+#include <ctime>
+#include <exception>
+
+#include "framework/config/qv_ini_plus.h"
+#include "framework/packets/request_packet_reader.h"
+#include "framework/types/t_exception.h"
+#include "manager/core/mainform/message_text.h"
+#include "manager/core/service/manager_port.h"
+#include "manager/core/sessions/monitoring_seam.h"
+#include "manager/core/sessions/qvsdk_main.h"
+#include "manager/core/sessions/request_gate.h"
+#include "manager/core/sessions/session_status.h"
+
+namespace {
+
+constexpr int32_t kQueueBusyCount = 10;
+
+// Gives the request's unit back however XmlComm ends.
+class RequestUnit {
+ public:
+  explicit RequestUnit(RequestGate& gate) : gate_(gate) { gate_.TakeRequestUnit(); }
+  ~RequestUnit() { gate_.ReleaseRequestUnit(); }
+  RequestUnit(const RequestUnit&) = delete;
+  RequestUnit& operator=(const RequestUnit&) = delete;
+
+ private:
+  RequestGate& gate_;
+};
+
+}  // namespace
+
+bool IsNoLoginFunction(const QVString& funnam) {
+  static const char* const kNoLoginFunctions[] = {"Signature"};
+  for (const char* name : kNoLoginFunctions) {
+    if (funnam.LowerCase() == QVString(name).LowerCase()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
+                                 const QVString& funnam, QVString& reply, QVString& error,
+                                 int32_t& waited_seconds, QVProperty& user,
+                                 int32_t& waited_milliseconds) {
+  if (session == nullptr) {
+    error = MessageText("SDKM013", false);
+    return -1;
+  }
+  session->requests_.fetch_add(1);
+  session->request_bytes_.fetch_add(request.size());
+
+  QVSDKDATA record;
+  record.request = request;
+  record.function = funnam;
+  record.submit_time = static_cast<int64_t>(std::time(nullptr));
+  record.submit_clock = platform::TickCount();
+  user = session->GetLoginProperty();
+  const std::string cornbr = user.GetValue("CORNBR");
+  const std::string lgnnam = user.GetValue("LGNNAM");
+  const bool statistics = session->StatisticsOn();
+  MonitoringSeam& monitoring = Monitoring();
+  if (statistics && session->queue_.GetCount() > kQueueBusyCount) {
+    monitoring.AddQueueBusy(cornbr, lgnnam);
+  }
+
+  if (!session->queue_.Push(&record)) {
+    waited_seconds = 0;
+    session->failures_.fetch_add(1);
+    // A closed queue belongs to a session that is stopping: its user is no longer logged in.
+    error = MessageText(session->queue_.IsClosed() ? "SDKM013" : "SDKM086", false);
+    if (statistics) {
+      monitoring.AddQueueFull(cornbr, lgnnam);
+      monitoring.AddRequest(cornbr, lgnnam);
+      monitoring.AddBytes(cornbr, lgnnam, request.size());
+      monitoring.AddFailure(cornbr, lgnnam, funnam, error);
+    }
+    return -1;
+  }
+
+  // Every queued record is answered exactly once: by the session, or by the queue when it closes.
+  record.response_event.Wait(platform::kInfinite);
+  const int32_t result = record.result;
+  waited_seconds = record.waited_seconds;
+  waited_milliseconds = record.waited_milliseconds;
+  reply = record.reply;
+  error = record.error;
+
+  bool failure_to_record = false;
+  QVIniPlus packet;
+  int encoding = 0;
+  QVString parse_error;
+  if (!ParseRequestXml(reply, packet, encoding, parse_error)) {
+    session->failures_.fetch_add(1);
+    failure_to_record = true;
+  } else {
+    const QVProperty info = packet.GetProperty("INFO", 0);
+    const int64_t retcod = info.GetValue("RETCOD").Trim().ToLong();
+    if (result != 0 || retcod != 0) {
+      session->failures_.fetch_add(1);
+      if (session->context_.port != nullptr) {
+        session->context_.port->IncFailedRequestCount();
+      }
+      if (statistics) {
+        monitoring.AddFailure(cornbr, lgnnam, info.GetValue("FUNNAM"), info.GetValue("ERRMSG"));
+      }
+    }
+  }
+  if (statistics) {
+    if (failure_to_record) {
+      monitoring.AddFailure(cornbr, lgnnam, funnam, error);
+    }
+    monitoring.AddRequest(cornbr, lgnnam);
+    monitoring.AddBytes(cornbr, lgnnam, request.size());
+  }
+  return result;
+}
+
+void QVSdkMain::ServeRecord(QVSDKDATA* record) {
+  SetCurrentFunction(record->function);
+  record->waited_seconds =
+      static_cast<int32_t>(static_cast<int64_t>(std::time(nullptr)) - record->submit_time);
+  record->waited_milliseconds = static_cast<int32_t>(platform::TickCount() - record->submit_clock);
+  bool served = true;
+  if (record->waited_seconds > queue_.MaxQueueTime()) {
+    record->error = MessageText("SDKM105", false);
+    record->result = -1;
+  } else {
+    served = DoRequest(record);
+  }
+  SetCurrentFunction("");
+  // The submitter may free the record as soon as it is signalled: nothing touches it after.
+  record->response_event.Set();
+  if (!served && context_.port != nullptr) {
+    // A failed re-login pauses the session before its next record (or until it is stopped).
+    const int32_t pause = context_.port->ReloginIntervalMs();
+    if (pause > 0) {
+      stop_event_.Wait(static_cast<uint32_t>(pause));  // manual reset: the wait consumes nothing
+    }
+  }
+}
+
+bool QVSdkMain::DoRequest(QVSDKDATA* record) {
+  if (!IsNoLoginFunction(GetCurrentFunction())) {
+    if (!Login()) {
+      const QVProperty properties = GetLoginProperty();
+      record->error = properties.GetValue("ERRMSG");
+      record->result = static_cast<int32_t>(properties.GetValue("RETCOD").ToLong());
+      return false;
+    }
+  }
+  SetStatus(kStatusWaiting, "#2");
+  {
+    RequestUnit unit(Gate());
+    SetStatus(kStatusXmlComm, "#0");
+    try {
+      record->result = CallXmlComm(record->request, record->reply, record->error);
+    } catch (const TException& e) {
+      record->error = e.GetMessage();
+      record->result = -9;
+    } catch (const std::exception& e) {
+      record->error =
+          std::string("QVSdkManager System Error:QVSdkMain::DoRequest\xA3\xBA") + e.what();
+      record->result = -9;
+    }
+    SetStatus(kStatusXmlComm, "#1");
+  }
+  SetStatus(kStatusWaiting, "#3");
+  return true;
+}
+
+int32_t QVSdkMain::CallXmlComm(const QVString& request, QVString& reply, QVString& error) {
+  if (binding_ == nullptr) {
+    error = MessageWithCode("SDKM000");
+    return -9;
+  }
+  std::string buffer;
+  char* text = nullptr;
+  int32_t length = 0;
+  const int32_t result = binding_->XmlComm(request, &text, &length, buffer);
+  if (result == 0 && text != nullptr && length > 0) {
+    reply = QVString(text, static_cast<size_t>(length));
+  }
+  error = buffer;
+  std::string free_message;
+  binding_->FreeBuffer(text, free_message);
+  return result;
+}

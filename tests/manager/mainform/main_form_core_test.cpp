@@ -1,0 +1,163 @@
+#include "manager/core/mainform/main_form_core.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "installation/test_installation.h"
+#include "support/raw_client.h"
+#include "support/session_fixture.h"
+#include "support/tls_test_files.h"
+
+namespace {
+
+using platform::MessageBoxIcon;
+
+// The value of one element of a packet text ("" when absent).
+std::string Element(const std::string& packet, const std::string& name) {
+  const size_t start = packet.find("<" + name + ">");
+  const size_t end = packet.find("</" + name + ">");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return packet.substr(start + name.size() + 2, end - start - name.size() - 2);
+}
+
+class MainFormCoreTest : public SessionFixture {
+ protected:
+  MainFormCoreTest() {
+    form_.SetListenAddress("127.0.0.1");
+    // A processing that routes by LGNNAM to the user's session, as the manager's does.
+    port_.SetProcessor([this](const std::string& request, RequestValues& values) {
+      auto session = form_.Sessions().Find(Element(request, "LGNNAM"));
+      if (session == nullptr) return std::string("ERR -1 SDKM013");
+      QVString reply, error;
+      const int32_t result =
+          QVSdkMain::SubmitRequest(session.get(), request, Element(request, "FUNNAM"), reply, error,
+                                   values.waitSeconds, values.user, values.waitMilliseconds);
+      return result == 0 ? std::string(reply) : "ERR " + std::to_string(result) + " " + error;
+    });
+    sdk_.SetXmlComm([](const std::string& request, std::string& reply, std::string&) {
+      reply = ReplyPacket(Element(request, "FUNNAM"), "0");
+      return 0;
+    });
+  }
+
+  // Logs a user in through the form and delivers the sessions' posts to it.
+  void LogInThroughForm() {
+    form_.LogIn();
+    for (uint32_t number : {kSessionLoginState, kSessionLoginDone}) {
+      auto message = WaitForPost(number);
+      form_.HandleMessage(message);
+    }
+  }
+
+  std::vector<std::string> BoxTexts(MessageBoxIcon icon) const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui_->MessageBoxes()) {
+      if (box.icon == icon) texts.push_back(box.text);
+    }
+    return texts;
+  }
+
+  MainFormCore form_{port_, Context(), ServiceLimits{}};
+};
+
+TEST_F(MainFormCoreTest, AnErpRequestOverHttpReachesQvsdkThroughTheUsersSession) {
+  port_.SetOption("ServiceType", "HTTP");
+  port_.SetOption("ServicePort", "0");
+  ASSERT_TRUE(form_.StartService());
+  EXPECT_EQ(form_.ServiceStateText(), "HTTPSDKM047  ;0");
+  LogInThroughForm();
+  ASSERT_TRUE(form_.Sessions().Contains("ann"));
+  ASSERT_EQ(form_.Rows().size(), 1u);
+  EXPECT_EQ(form_.Rows()[0].user_name, "Ann");
+
+  httplib::Client client("127.0.0.1", form_.BoundPort());
+  const std::string request =
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>GetAccInfo</FUNNAM>"
+      "<LGNNAM>ann</LGNNAM><DATTYP>2</DATTYP></INFO></ZRTSDKPGK>";
+  auto answer = client.Post("/", request, "text/xml");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, ReplyPacket("GetAccInfo", "0"));
+
+  form_.LogOut("ann");
+  EXPECT_EQ(sdk_.logouts.load(), 1);
+  EXPECT_TRUE(form_.Rows().empty());
+  EXPECT_EQ(client.Post("/", request, "text/xml")->body, "ERR -1 SDKM013");
+  ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+  EXPECT_TRUE(form_.StopService());
+  EXPECT_FALSE(form_.IsServiceRunning());
+}
+
+TEST_F(MainFormCoreTest, TheSocketTypeStartsTheSocketService) {
+  port_.SetOption("ServiceType", "SOCKET");
+  port_.SetOption("ServicePort", "0");
+  ASSERT_TRUE(form_.StartService());
+  RawClient client(form_.BoundPort());
+  client.Send("00000005<x/>!");
+  EXPECT_EQ(client.ReadAll(), "14      ERR -1 SDKM013");
+}
+
+TEST_F(MainFormCoreTest, StartRefusals) {
+  struct Case {
+    const char* type;
+    const char* port;
+    const char* expected_box;
+  };
+  const Case cases[] = {
+      {"", "8080", "SDKM034 SDKM034"},
+      {"Http", "8080", "SDKM034 SDKM034"},
+      {"FTP", "8080", "SDKM034 SDKM034"},
+      {"HTTP", "", "SDKM016 SDKM016"},
+  };
+  for (const Case& c : cases) {
+    port_.SetOption("ServiceType", c.type);
+    port_.SetOption("ServicePort", c.port);
+    EXPECT_FALSE(form_.StartService()) << c.type;
+    EXPECT_EQ(BoxTexts(MessageBoxIcon::kInformation).back(), c.expected_box) << c.type;
+  }
+  EXPECT_FALSE(form_.IsServiceRunning());
+}
+
+TEST_F(MainFormCoreTest, AFailedActivationShowsSdkm061AndStaysStopped) {
+  qvtest::TestInstallation installation;
+  port_.SetOption("ServiceType", "HTTPS");
+  port_.SetOption("ServicePort", "0");
+  const std::string folder = installation.NewFolder("tls");
+  form_.SetTlsFilesSource([folder] {
+    return TlsFiles{folder + "QVSdkSSL.key", folder + "QVSdkSSL.crt", folder + "QVSdkSSL.pem"};
+  });
+  EXPECT_FALSE(form_.StartService());
+  ASSERT_FALSE(BoxTexts(MessageBoxIcon::kError).empty());
+  EXPECT_EQ(BoxTexts(MessageBoxIcon::kError).back().rfind("SDKM061", 0), 0u);
+  EXPECT_TRUE(port_.SysLogContains("QVSdkSSL.key"));
+
+  WriteTlsTestFiles(folder, "807162");
+  EXPECT_TRUE(form_.StartService()) << "the default key password opens the key";
+
+  form_.SetStartRefusal("QVCom.dll could not be loaded");
+  ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+  form_.StopService();
+  EXPECT_FALSE(form_.StartService());
+  EXPECT_NE(BoxTexts(MessageBoxIcon::kError).back().find("QVCom.dll"), std::string::npos);
+}
+
+TEST_F(MainFormCoreTest, ASecondSessionOfALoggedInUserIsFreedWithSdkm017) {
+  LogInThroughForm();
+  form_.LogIn();
+  auto done = WaitForPost(kSessionLoginDone);
+  form_.HandleMessage(done);
+  EXPECT_EQ(BoxTexts(MessageBoxIcon::kInformation).back(), "SDKM017 SDKM017  ;ann");
+  EXPECT_EQ(form_.Sessions().Size(), 1u);
+  EXPECT_EQ(sdk_.logouts.load(), 0);
+}
+
+TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {
+  platform::PostedMessage notice;
+  notice.number = kSessionNotice;
+  notice.text = "notice text";
+  EXPECT_TRUE(form_.HandleMessage(notice));
+  EXPECT_EQ(form_.LogList().back().text, "notice text");
+  EXPECT_EQ(form_.LogList().back().level, 2);
+  EXPECT_TRUE(port_.SysLogContains("notice text"));
+}
+
+}  // namespace

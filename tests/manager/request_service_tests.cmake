@@ -1,0 +1,46 @@
+# Tests of the manager's sessions and request services, one program per folder:
+# tests/manager/<area>/*_test.cpp, with the doubles of tests/manager/support/ (included as
+# "support/<name>.h").
+file(GLOB _support_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+add_library(manager_test_support STATIC ${_support_sources})
+target_include_directories(manager_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(manager_test_support PUBLIC manager_core platform_test_support GTest::gtest)
+
+file(GLOB _areas LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+foreach(_dir IN LISTS _areas)
+  file(GLOB _tests ${_dir}/*_test.cpp)
+  get_filename_component(_area ${_dir} NAME)
+  if(IS_DIRECTORY ${_dir} AND _tests AND NOT EXISTS ${_dir}/CMakeLists.txt
+     AND NOT _area STREQUAL "support")
+    qv_add_test_dir(manager_${_area} DIR ${_dir} LINK manager_test_support)
+  endif()
+endforeach()
+
+# The conversion plug-in double (plugins/conversion_double/), whole and without
+# RespondConversion; the tests copy it into a temporary installation's Plugin folder.
+foreach(_variant whole request_only)
+  qv_add_module(qv_test_conversion_${_variant}
+    OUTPUT_NAME ConvDouble_${_variant}
+    VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/plugins/conversion_double/conversion_double.map
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/plugins/conversion_double/conversion_double.cpp)
+  set_target_properties(qv_test_conversion_${_variant} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/modules/conversion_${_variant})
+endforeach()
+target_compile_definitions(qv_test_conversion_request_only PRIVATE
+                           CONVERSION_DOUBLE_REQUEST_ONLY)
+if(TARGET manager_plugins_tests)
+  target_compile_definitions(manager_plugins_tests PRIVATE
+    QV_TEST_CONVERSION_PLUGIN="$<TARGET_FILE:qv_test_conversion_whole>"
+    QV_TEST_CONVERSION_REQUEST_ONLY="$<TARGET_FILE:qv_test_conversion_request_only>")
+  add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
+endif()
+
+# The client process of the connection tests (service/load_client/).
+add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp)
+set_target_properties(manager_load_client PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+if(TARGET manager_service_tests)
+  target_compile_definitions(manager_service_tests PRIVATE
+    QV_MANAGER_LOAD_CLIENT="$<TARGET_FILE:manager_load_client>")
+  add_dependencies(manager_service_tests manager_load_client)
+endif()

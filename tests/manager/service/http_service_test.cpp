@@ -1,0 +1,181 @@
+#include "manager/core/service/http_service.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "installation/test_installation.h"
+#include "support/fake_manager_port.h"
+#include "support/id_language_layer.h"
+#include "support/raw_client.h"
+#include "support/tls_test_files.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class HttpServiceTest : public ::testing::Test {
+ protected:
+  void StartService(const std::string& type, ServiceLimits limits = ServiceLimits{},
+                    TlsContext tls = nullptr) {
+    service_ = std::make_unique<HttpService>(port_, limits);
+    std::string error;
+    ASSERT_TRUE(service_->Start(type, "127.0.0.1", 0, std::move(tls), error)) << error;
+  }
+  httplib::Client Client() {
+    httplib::Client client("127.0.0.1", service_->BoundPort());
+    client.set_read_timeout(20, 0);
+    return client;
+  }
+
+  ScopedIdLanguageLayer language_;
+  FakeManagerPort port_;
+  std::unique_ptr<HttpService> service_;
+};
+
+TEST_F(HttpServiceTest, EveryMethodAndPathIsAnsweredWith200AndThePacket) {
+  StartService("HTTP");
+  auto client = Client();
+  auto post = client.Post("/any/path", "<req/>", "text/xml");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 200);
+  EXPECT_EQ(post->body, "<echo><req/>");
+  EXPECT_EQ(post->get_header_value("Content-Type"), "text/html");
+  auto get = client.Get("/");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->body, "<echo>");
+  EXPECT_EQ(port_.Received(), (std::vector<std::string>{"<req/>", ""}));
+}
+
+TEST_F(HttpServiceTest, HttpWebTakesTheRequestDataParameter) {
+  StartService("HTTPWEB");
+  auto client = Client();
+  auto form = client.Post("/", "REQDATA=%3Cr%2F%3E", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->body, "<echo><r/>");
+  auto get = client.Get("/?REQDATA=%3Cq%2F%3E");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->body, "<echo><q/>");
+}
+
+TEST_F(HttpServiceTest, ABodyAboveTheLimitGetsTheErrorPacketAndTheLimitItselfPasses) {
+  StartService("HTTP");
+  auto client = Client();
+  auto largest = client.Post("/", std::string(kLargestRequestBytes, 'a'), "text/xml");
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->body.size(), kLargestRequestBytes + 6);
+  auto larger = client.Post("/", std::string(kLargestRequestBytes + 1, 'a'), "text/xml");
+  ASSERT_TRUE(larger);
+  EXPECT_EQ(larger->status, 200);
+  EXPECT_EQ(larger->body, "ERR -1 SDKM233 SDKM233");
+}
+
+TEST_F(HttpServiceTest, AnExceptionOnTheWayIsAnsweredWithTheErrorPacket) {
+  port_.SetProcessor([](const std::string&, RequestValues&) -> std::string {
+    throw std::runtime_error("broken");
+  });
+  StartService("HTTP");
+  auto answer = Client().Post("/", "<req/>", "text/xml");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, "ERR -1 System Error:broken");
+}
+
+TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
+  ServiceLimits limits;
+  limits.connection_workers = 1;
+  limits.request_read_timeout = 400ms;
+  StartService("HTTP", limits);
+  RawClient slow_client(service_->BoundPort());
+  ASSERT_TRUE(slow_client.connected());
+  const int slow = slow_client.fd();
+  std::atomic<bool> dropped{false};
+  std::thread trickle([&] {
+    const std::string request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n";
+    for (size_t i = 0; i < request.size() && !dropped; ++i) {
+      if (send(slow, &request[i], 1, MSG_NOSIGNAL) < 0) dropped = true;
+      std::this_thread::sleep_for(50ms);
+    }
+  });
+  std::this_thread::sleep_for(50ms);
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = Client().Post("/", "<ok/>", "text/xml");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "<echo><ok/>");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  char byte = 0;
+  EXPECT_LE(recv(slow, &byte, 1, 0), 0) << "the slow connection was closed by the server";
+  dropped = true;
+  trickle.join();
+}
+
+TEST_F(HttpServiceTest, ConnectionsOverTheCapWaitAndAreAllAnswered) {
+  std::atomic<int> inside{0}, most{0};
+  port_.SetProcessor([&](const std::string& request, RequestValues&) {
+    const int now = inside.fetch_add(1) + 1;
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+    std::this_thread::sleep_for(30ms);
+    inside.fetch_sub(1);
+    return "<echo>" + request;
+  });
+  ServiceLimits limits;
+  limits.connection_workers = 3;
+  StartService("HTTP", limits);
+  std::vector<std::future<std::string>> answers;
+  for (int i = 0; i < 12; ++i) {
+    answers.push_back(std::async(std::launch::async, [&, i] {
+      auto answer = Client().Post("/", std::to_string(i), "text/xml");
+      return answer ? answer->body : std::string("no answer");
+    }));
+  }
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(answers[i].get(), "<echo>" + std::to_string(i));
+  EXPECT_EQ(most.load(), 3);
+}
+
+class HttpsServiceTest : public HttpServiceTest {
+ protected:
+  qvtest::TestInstallation installation_;
+  TlsFiles files_ = WriteTlsTestFiles(installation_.NewFolder("tls"), "807162");
+};
+
+TEST_F(HttpsServiceTest, ServesOverTls12AndRefusesOlderProtocols) {
+  std::string error;
+  TlsContext tls = MakeServerTlsContext(files_, "807162", error);
+  ASSERT_NE(tls, nullptr) << error;
+  StartService("HTTPS", ServiceLimits{}, std::move(tls));
+
+  httplib::SSLClient client("127.0.0.1", service_->BoundPort());
+  client.enable_server_certificate_verification(false);
+  auto answer = client.Post("/", "<tls/>", "text/xml");
+  ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+  EXPECT_EQ(answer->body, "<echo><tls/>");
+
+  SSL_CTX* old_context = client.ssl_context();
+  SSL_CTX_set_min_proto_version(old_context, TLS1_VERSION);
+  SSL_CTX_set_max_proto_version(old_context, TLS1_1_VERSION);
+  SSL_CTX_set_security_level(old_context, 0);
+  EXPECT_FALSE(client.Post("/", "<old/>", "text/xml"));
+}
+
+TEST_F(HttpsServiceTest, AWrongKeyPasswordOrAMissingFileMakesNoContext) {
+  std::string error;
+  EXPECT_EQ(MakeServerTlsContext(files_, "000000", error), nullptr);
+  EXPECT_NE(error.find("password"), std::string::npos);
+  EXPECT_EQ(error.find("000000"), std::string::npos) << "the password is never shown";
+  TlsFiles missing = files_;
+  missing.root_file += ".absent";
+  EXPECT_EQ(MakeServerTlsContext(missing, "807162", error), nullptr);
+  EXPECT_NE(error.find(".absent"), std::string::npos);
+}
+
+}  // namespace

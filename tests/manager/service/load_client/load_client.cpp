@@ -1,0 +1,125 @@
+// A client of the HTTP request service for the connection tests, run as a separate process:
+//
+//   manager_load_client <port> <connections> <slow senders>
+//
+// Opens every connection at once (raising its descriptor limit first), sends each a whole POST
+// whose body is "<r n=\"<i>\"/>", and the slow senders a request one byte every 200 ms. Prints
+// "answered <k> of <connections>; slow dropped <d> of <s>" and ends with 0 when every well-formed
+// request got status 200 and its own body back in the answer, and every slow sender was dropped.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Connection {
+  int fd = -1;
+  std::string request;
+  size_t sent = 0;
+  std::string answer;
+  bool done = false;
+  bool slow = false;
+};
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: manager_load_client <port> <connections> <slow senders>\n");
+    return 2;
+  }
+  const int port = std::atoi(argv[1]);
+  const int count = std::atoi(argv[2]);
+  const int slow_count = std::atoi(argv[3]);
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
+  std::vector<Connection> connections(static_cast<size_t>(count + slow_count));
+  for (size_t i = 0; i < connections.size(); ++i) {
+    Connection& c = connections[i];
+    c.slow = static_cast<int>(i) >= count;
+    const std::string body = "<r n=\"" + std::to_string(i) + "\"/>";
+    c.request = "POST / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body;
+    c.fd = Connect(port);
+    if (c.fd < 0) {
+      std::fprintf(stderr, "connection %zu could not be opened\n", i);
+      return 1;
+    }
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::seconds(120);
+  auto next_slow_byte = Clock::now();
+  size_t open = connections.size();
+  while (open > 0 && Clock::now() < until) {
+    const bool slow_turn = Clock::now() >= next_slow_byte;
+    if (slow_turn) next_slow_byte = Clock::now() + std::chrono::milliseconds(200);
+    std::vector<pollfd> descriptors;
+    std::vector<size_t> index;
+    for (size_t i = 0; i < connections.size(); ++i) {
+      Connection& c = connections[i];
+      if (c.done) continue;
+      if (c.sent < c.request.size() && (!c.slow || slow_turn)) {
+        const size_t piece = c.slow ? 1 : c.request.size() - c.sent;
+        const ssize_t n = send(c.fd, c.request.data() + c.sent, piece, MSG_NOSIGNAL);
+        if (n > 0) c.sent += static_cast<size_t>(n);
+      }
+      descriptors.push_back({c.fd, POLLIN, 0});
+      index.push_back(i);
+    }
+    poll(descriptors.data(), descriptors.size(), 50);
+    for (size_t k = 0; k < descriptors.size(); ++k) {
+      if ((descriptors[k].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      Connection& c = connections[index[k]];
+      char buffer[4096];
+      const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+      if (n > 0) {
+        c.answer.append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        c.done = true;
+        close(c.fd);
+        --open;
+      }
+    }
+  }
+
+  int answered = 0;
+  int dropped = 0;
+  for (size_t i = 0; i < connections.size(); ++i) {
+    const Connection& c = connections[i];
+    const std::string body = "<r n=\"" + std::to_string(i) + "\"/>";
+    if (!c.slow && c.answer.rfind("HTTP/1.1 200", 0) == 0 &&
+        c.answer.find(body) != std::string::npos) {
+      ++answered;
+    }
+    if (c.slow && c.done && c.sent < c.request.size()) ++dropped;
+  }
+  std::printf("answered %d of %d; slow dropped %d of %d\n", answered, count, dropped, slow_count);
+  return answered == count && dropped == slow_count ? 0 : 1;
+}

@@ -1,0 +1,261 @@
+#include "manager/core/sessions/qvsdk_main.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "support/session_fixture.h"
+
+namespace {
+
+using SessionTest = SessionFixture;
+
+struct Answer {
+  int32_t result = 0;
+  QVString reply, error;
+  int32_t waited_seconds = 0, waited_ms = 0;
+  QVProperty user;
+};
+
+Answer Submit(QVSdkMain* session, const std::string& request, const std::string& funnam = "F") {
+  Answer answer;
+  answer.result = QVSdkMain::SubmitRequest(session, request, funnam, answer.reply, answer.error,
+                                           answer.waited_seconds, answer.user, answer.waited_ms);
+  return answer;
+}
+
+TEST_F(SessionTest, FirstLoginReportsAndServesRequestsThroughTheGate) {
+  sdk_.SetXmlComm([&](const std::string& request, std::string& reply, std::string&) {
+    // Inside QVSDK the request holds the session's only unit (the notice check holds none).
+    if (request == "<req/>") EXPECT_EQ(gate_.FreeUnits(), 0);
+    reply = ReplyPacket("F", "0");
+    return 0;
+  });
+  auto session = LogIn();
+  ASSERT_TRUE(session->IsLoggedIn());
+  EXPECT_EQ(sdk_.LoginParameters(), std::vector<std::string>{"LGNTYP=-1 ;PARENT=42"});
+  auto state = WaitForPost(kSessionLoginState);
+  auto* message = dynamic_cast<LoginMessage*>(state.record.get());
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->state, 0);
+  EXPECT_EQ(message->login_name, "ann");
+  EXPECT_EQ(message->text, "SDKM041  ;ann");
+  ASSERT_TRUE(WaitForActive(1));
+  EXPECT_EQ(gate_.FreeUnits(), 1);
+
+  const QVProperty properties = session->GetLoginProperty();
+  EXPECT_EQ(properties.GetValue("RETCOD"), "0");
+  EXPECT_EQ(properties.GetValue("USRNBR"), "U7");
+  EXPECT_EQ(properties.GetValue("USRNAM"), "Ann");
+
+  Answer answer = Submit(session.get(), "<req/>");
+  EXPECT_EQ(answer.result, 0);
+  EXPECT_EQ(answer.reply, ReplyPacket("F", "0"));
+  EXPECT_EQ(answer.user.GetValue("LGNNAM"), "ann");
+  EXPECT_EQ(session->GetRequestCount(), 1);
+  EXPECT_EQ(session->GetFailureCount(), 0);
+
+  map_.Remove("ann");
+  EXPECT_EQ(sdk_.logouts.load(), 1);
+  EXPECT_EQ(gate_.ActiveCount(), 0);
+  EXPECT_EQ(gate_.FreeUnits(), 0);
+  EXPECT_TRUE(port_.SysLogContains("SDKM042  ;ann"));
+}
+
+TEST_F(SessionTest, LoginOutcomesSetRetcodAndPosts) {
+  struct Case {
+    const char* name;
+    int32_t login_result;
+    int32_t sys_info_result;
+    std::string user_info;
+    int32_t expected_retcod;
+    bool expect_state_message;
+  };
+  const Case cases[] = {
+      {"refused", -3, 0, "LGNNAM=ann ;", -3, true},
+      {"cancelled", -7, 0, "LGNNAM=ann ;", -7, false},
+      {"no user information", 0, 0, "", -1, true},
+      {"GetSysInfo failed", 0, -5, "LGNNAM=ann ;", -5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sdk_.login_result = c.login_result;
+    sdk_.sys_info_result = c.sys_info_result;
+    sdk_.SetUserInfo(c.user_info);
+    const int32_t logouts = sdk_.logouts.load();
+    auto session = LogIn();
+    EXPECT_FALSE(session->IsLoggedIn());
+    EXPECT_EQ(session->GetLoginProperty().GetValue("RETCOD"), std::to_string(c.expected_retcod));
+    // 1126 comes before 1125.
+    auto state = WaitForPost(kSessionLoginState, 0);
+    EXPECT_EQ(state.record != nullptr, c.expect_state_message);
+    if (auto* message = dynamic_cast<LoginMessage*>(state.record.get())) {
+      EXPECT_EQ(message->state, 1);
+      EXPECT_EQ(session->GetLoginProperty().GetValue("ERRMSG"), message->text);
+    } else {
+      EXPECT_EQ(session->GetLoginProperty().GetValue("ERRMSG"), "");
+    }
+    if (c.login_result == 0) {
+      EXPECT_EQ(sdk_.logouts.load(), logouts + 1) << "logged out again without the user's data";
+    }
+    session->Stop();
+    EXPECT_EQ(gate_.ActiveCount(), 0);
+    EXPECT_EQ(gate_.ReservedSlots(), 0);
+    EXPECT_FALSE(map_.Contains("ann"));
+  }
+}
+
+TEST_F(SessionTest, ABindingThatCannotBeMadeFailsTheLoginWithItsText) {
+  sdk_.binding_fails = true;
+  auto session = LogIn();
+  EXPECT_FALSE(session->IsLoggedIn());
+  EXPECT_EQ(session->GetLoginProperty().GetValue("RETCOD"), "-9");
+  EXPECT_EQ(session->GetLoginProperty().GetValue("ERRMSG"), "SDKM000 QVSDK cannot be loaded");
+}
+
+TEST_F(SessionTest, ASecondSessionOfTheSameUserIsADuplicateAndDoesNotLogOut) {
+  auto first = LogIn();
+  ASSERT_TRUE(map_.Contains("ann"));
+  WaitForPost(kSessionLoginState);
+  auto second = LogIn();
+  EXPECT_TRUE(second->IsDuplicate());
+  EXPECT_EQ(WaitForPost(kSessionLoginState, 0).record, nullptr);
+  second->Stop();
+  EXPECT_EQ(sdk_.logouts.load(), 0);
+  EXPECT_EQ(map_.Find("ann"), first);
+}
+
+TEST_F(SessionTest, ARequestQueuedWhenTheSessionStopsIsAnswered) {
+  std::promise<void> login_entered, release_login;
+  std::shared_future<void> released = release_login.get_future().share();
+  sdk_.SetLoginHook([&] {
+    login_entered.set_value();
+    released.wait();
+  });
+  auto session = QVSdkMain::Create(Context());
+  session->Resume();
+  login_entered.get_future().wait();
+  auto answer = std::async(std::launch::async, [&] { return Submit(session.get(), "<req/>"); });
+  while (session->GetQueueCount() == 0) std::this_thread::yield();
+  std::thread stopper([&] { session->Stop(); });
+  release_login.set_value();
+  stopper.join();
+  const Answer got = answer.get();
+  EXPECT_EQ(got.result, -1);
+  EXPECT_EQ(got.error, "SDKM013: SDKM013");
+  for (const auto& request : sdk_.Requests()) EXPECT_NE(request, "<req/>");
+  EXPECT_EQ(Submit(session.get(), "<late/>").result, -1);
+}
+
+TEST_F(SessionTest, ALoginHoldsEveryUnitSoNoRequestEntersQvsdkWhileItRuns) {
+  std::atomic<bool> in_login{false};
+  std::atomic<int> requests_during_login{0};
+  sdk_.SetXmlComm([&](const std::string&, std::string& reply, std::string&) {
+    if (in_login.load()) requests_during_login.fetch_add(1);
+    reply = ReplyPacket("F", "0");
+    return 0;
+  });
+  sdk_.alive_after_login = true;
+  auto first = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+
+  std::promise<void> login_entered, release_login;
+  std::shared_future<void> released = release_login.get_future().share();
+  sdk_.SetUserInfo("LGNNAM=bob ;");
+  sdk_.SetLoginHook([&] {
+    in_login = true;
+    EXPECT_EQ(gate_.FreeUnits(), 0);
+    login_entered.set_value();
+    released.wait();
+    in_login = false;
+  });
+  std::thread second_login([&] { LogIn(); });
+  login_entered.get_future().wait();
+  auto answer = std::async(std::launch::async, [&] { return Submit(first.get(), "<req/>"); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(sdk_.Requests().size(), 1u) << "only the notice check; the request waits for the units";
+  release_login.set_value();
+  EXPECT_EQ(answer.get().result, 0);
+  second_login.join();
+  EXPECT_EQ(requests_during_login.load(), 0);
+  sdk_.SetLoginHook(nullptr);
+}
+
+TEST_F(SessionTest, ARequestWhoseSessionIsDeadLogsInAgainFirst) {
+  sdk_.SetXmlComm([](const std::string&, std::string& reply, std::string&) {
+    reply = ReplyPacket("F", "0");
+    return 0;
+  });
+  auto session = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+  EXPECT_EQ(Submit(session.get(), "<a/>").result, 0);
+  EXPECT_EQ(sdk_.logins.load(), 2) << "SetAlive failed, so the request logged in again";
+  sdk_.set_alive_result = 0;
+  EXPECT_EQ(Submit(session.get(), "<b/>", "sIgNaTuRe").result, 0);
+  EXPECT_EQ(sdk_.logins.load(), 2);
+
+  sdk_.set_alive_result = 1;
+  sdk_.login_result = -3;
+  sdk_.SetLoginMessage("host down");
+  const Answer failed = Submit(session.get(), "<c/>");
+  EXPECT_EQ(failed.result, -3);
+  EXPECT_NE(failed.error.find("host down"), std::string::npos);
+  EXPECT_EQ(session->GetFailureCount(), 1);
+}
+
+TEST_F(SessionTest, XmlCommFailuresComeBackWithTheirTextAndCountAsFailures) {
+  sdk_.SetXmlComm([](const std::string& request, std::string& reply, std::string& message) {
+    if (request == "<bank-refusal/>") {
+      reply = ReplyPacket("F", "-5", "", "refused");
+      return 0;
+    }
+    if (request == "<empty/>") return 0;
+    message = "XmlComm failed";
+    return -4;
+  });
+  auto session = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+  const Answer refused = Submit(session.get(), "<bank-refusal/>");
+  EXPECT_EQ(refused.result, 0);
+  EXPECT_EQ(port_.failed_requests.load(), 1);
+  const Answer failed = Submit(session.get(), "<x/>");
+  EXPECT_EQ(failed.result, -4);
+  EXPECT_EQ(failed.error, "XmlComm failed");
+  const Answer empty = Submit(session.get(), "<empty/>");
+  EXPECT_EQ(empty.result, 0);
+  EXPECT_EQ(empty.reply, "");
+  EXPECT_EQ(session->GetFailureCount(), 3);
+  EXPECT_EQ(gate_.FreeUnits(), 1);
+}
+
+TEST_F(SessionTest, AFullQueueRefusesWithItsText) {
+  port_.SetOption("MaxQueueSize", "0");
+  auto session = LogIn();
+  const Answer answer = Submit(session.get(), "<a/>");
+  EXPECT_EQ(answer.result, -1);
+  EXPECT_EQ(answer.error, "SDKM086: SDKM086");
+}
+
+class SessionCapTest : public SessionFixture {
+ protected:
+  SessionCapTest() : SessionFixture(1) {}
+};
+
+TEST_F(SessionCapTest, ALoginBeyondTheGatesMaximumIsRefusedWithAText) {
+  auto first = LogIn();
+  ASSERT_TRUE(first->IsLoggedIn());
+  sdk_.SetUserInfo("LGNNAM=bob ;");
+  auto second = LogIn();
+  EXPECT_FALSE(second->IsLoggedIn());
+  EXPECT_NE(second->GetLoginProperty().GetValue("ERRMSG").find("SDKM230"), std::string::npos);
+  EXPECT_EQ(sdk_.logins.load(), 1);
+  second->Stop();
+  map_.RemoveAll();
+  EXPECT_EQ(gate_.ReservedSlots(), 0);
+  auto third = LogIn();
+  EXPECT_TRUE(third->IsLoggedIn()) << "a slot given back serves the next login";
+}
+
+}  // namespace

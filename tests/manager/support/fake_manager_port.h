@@ -1,0 +1,61 @@
+// A ManagerPort for tests: options from a table, logs recorded as lines, bindings made by a
+// FakeSdk, and a processing function that the test chooses (by default it answers every request
+// with "<echo>" + request). Error packets are "ERR <code> <text>".
+//
+// Threads: every member is guarded; sessions and service threads call it at once.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "manager/core/service/manager_port.h"
+#include "support/fake_sdk.h"
+
+class FakeManagerPort final : public ManagerPort {
+ public:
+  using Processor = std::function<std::string(const std::string& request, RequestValues& values)>;
+
+  explicit FakeManagerPort(FakeSdk* sdk = nullptr) : sdk_(sdk) {}
+
+  void SetOption(const std::string& name, const std::string& value);
+  void SetProcessor(Processor processor);
+  std::vector<std::string> SysLog() const;
+  std::vector<std::string> TraceLog() const;
+  std::vector<std::string> Sent() const;      // LogSend's sent texts
+  std::vector<std::string> Received() const;  // LogReceive's and HandleRequest's request texts
+  bool SysLogContains(const std::string& part) const;
+  std::atomic<int32_t> failed_requests{0};
+  std::atomic<int32_t> relogin_interval_ms{0};
+
+  std::string HandleRequest(const std::string& request, const std::string& client) override;
+  void LogReceive(const RequestValues& values, const std::string& request,
+                  const std::string& client) override;
+  std::string Process(const std::string& request, const std::string& client,
+                      RequestValues& values) override;
+  void LogSend(const RequestValues& values, const std::string& request, const std::string& sent,
+               const std::string& client) override;
+  std::string BuildErrorPacket(const QVProperty& info, int32_t code, const std::string& text,
+                               int32_t encoding) override;
+  void IncFailedRequestCount() override { failed_requests.fetch_add(1); }
+  std::string GetOption(const std::string& name, const std::string& default_value,
+                        bool store_default) override;
+  void WriteSysLog(const std::string& text, int32_t level) override;
+  void WriteTraceLog(const std::string& text, int32_t level) override;
+  void AddSysLog(const std::string& text, int32_t level) override;
+  int32_t ReloginIntervalMs() override { return relogin_interval_ms.load(); }
+  std::unique_ptr<SdkBinding> CreateSdkBinding(const std::string& app_name) override;
+
+ private:
+  FakeSdk* const sdk_;
+  mutable std::mutex lock_;
+  std::map<std::string, std::string> options_;
+  Processor processor_;
+  std::vector<std::string> sys_log_;
+  std::vector<std::string> trace_log_;
+  std::vector<std::string> sent_;
+  std::vector<std::string> received_;
+};

@@ -1,0 +1,25 @@
+// A raw TCP client for the service tests: connects to a loopback port, sends bytes, and reads
+// everything until the server closes the connection.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+class RawClient {
+ public:
+  explicit RawClient(int port);
+  ~RawClient();
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  bool Send(const std::string& bytes);
+  // Ends the sending direction (the server reads the end of the stream).
+  void EndSending();
+  // Everything until the server closes, or what came within the time-out.
+  std::string ReadAll(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+ private:
+  int fd_ = -1;
+};
