@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/types/t_exception.h"
+#include "qvplatform/log.h"
 #include "qvplatform/modules.h"
 
 class OrdinalBinder {
@@ -26,6 +28,14 @@ class OrdinalBinder {
     std::string list;
     for (unsigned ordinal : missing_) list += (list.empty() ? "" : ", ") + std::to_string(ordinal);
     return list;
+  }
+
+  // The judgement at the end of a binding: when a required ordinal is missing, logs which ones
+  // library lacks and raises TException(missingId).
+  void RequireAll(const std::string& library, const char* missingId) const {
+    if (missing_.empty()) return;
+    platform::LogError(library + " lacks the ordinals " + MissingList());
+    throw TException(missingId);
   }
 
  private:

@@ -55,10 +55,7 @@ void TQVCom::Init(void* hQVCom) {
   binder.Bind(kQvComOrdGetDoubleCert, pGetDoubleCert, false);
   binder.Bind(kQvComOrdGetServerPublickey, pGetServerPublickey);
   binder.Bind(kQvComOrdRequestUrl, pRequestUrl);
-  if (!binder.missing().empty()) {
-    platform::LogError("the host communication library lacks the ordinals " + binder.MissingList());
-    throw TException(kMissingEntryId);
-  }
+  binder.RequireAll("the host communication library", kMissingEntryId);
   mainThreadId_ = platform::CurrentThreadId();
   std::lock_guard<std::mutex> lock(optionLock_);
   dispAllField_.clear();

@@ -79,10 +79,7 @@ void TQVCrypt::Init(void* hQVCrypt) {
   binder.Bind(49, pOrdinal49);
   binder.Bind(kQvCryptOrdGetKeyLanguage, pGetKeyLanguage);
   binder.Bind(kQvCryptOrdGetKeyNo, pGetKeyNo);
-  if (!binder.missing().empty()) {
-    platform::LogError("the crypto library lacks the ordinals " + binder.MissingList());
-    throw TException(kMissingEntryId);
-  }
+  binder.RequireAll("the crypto library", kMissingEntryId);
 
   mainThreadId_ = platform::CurrentThreadId();
   ModuleStoreAccess().SetInt(kMainThreadIdKey, static_cast<int32_t>(mainThreadId_));

@@ -48,15 +48,21 @@ std::optional<std::string_view> HeaderName(std::string_view line) {
   return line.substr(nameStart, nameEnd - nameStart);
 }
 
+QVString FieldValue(std::string_view value) {
+  return QVString(value.find("<+") == std::string_view::npos
+                      ? std::string(value)
+                      : RestoreLineBreaks(std::string(value)));
+}
+
 // Sets one field; a later name wins. Records written by ToString list their names in order, so
-// the end of the record is the usual place of a new field.
+// the end of the record is the usual place of a new field. emplace_hint settles the place with
+// one comparison where try_emplace with a hint makes four (it looks for the place twice); a name
+// given twice, which is rare, costs a node and a second reading of the value instead.
 void StoreField(QVProperty& record, std::string_view name, std::string_view value) {
-  QVString text(value.find("<+") == std::string_view::npos ? std::string(value)
-                                                           : RestoreLineBreaks(std::string(value)));
   const size_t fields = record.size();
   const auto it =
-      record.try_emplace(record.end(), QVString(name.data(), name.size()), std::move(text));
-  if (record.size() == fields) it->second = std::move(text);  // not moved from when not inserted
+      record.emplace_hint(record.end(), QVString(name.data(), name.size()), FieldValue(value));
+  if (record.size() == fields) it->second = FieldValue(value);
 }
 
 // One record line (see ForEachRecordItem); markers in values are restored.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "qvplatform/ascii.h"
+#include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 
 namespace {
@@ -56,11 +57,5 @@ bool WriteReg(platform::RegRoot root, const std::string& subkey, const RegistryV
 
 std::string GetInstallPath(const std::string& appName) {
   if (platform::AsciiLower(appName) == kProductFamilyName) return ProgramParentFolder();
-  RegistryValueMap values;
-  if (!ReadReg(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\" + appName + "\\Application",
-               values)) {
-    return std::string();
-  }
-  const auto found = values.find("InstallPath");
-  return found != values.end() ? found->second : std::string();
+  return platform::InstallPathOf(appName);
 }

@@ -39,8 +39,9 @@ bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& reco
 // key cannot be created or a write fails (the writing stops there).
 bool WriteReg(platform::RegRoot root, const std::string& subkey, const RegistryValueMap& values);
 
-// The installation folder of an application. For "QuayView" (any letter case) the parent of the
-// running program's folder, with a closing "/"; for any other name the value InstallPath of
-// HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<name>\Application as stored (empty when the key or value is
-// missing). The name goes into the key unchanged.
+// The installation folder of an application, with a closing "/". For "QuayView" (any letter
+// case) the parent of the running program's folder; for any other name platform::InstallPathOf
+// (the value InstallPath of HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<name>\Application, empty when it
+// is missing or not an absolute folder, or the process's test installation while one is set).
+// It reads the registry alone, since it locates the store before the store can be loaded.
 std::string GetInstallPath(const std::string& appName);

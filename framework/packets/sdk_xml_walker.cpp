@@ -61,8 +61,10 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
     case 2: {
       if (node.type() != pugi::node_element) return false;
       if (record_ == nullptr) record_ = &records_->emplace_back();
-      // Fields in name order (as this system writes them) go to the end without a search.
-      field_ = &record_->try_emplace(record_->end(), QVString(node.name()))->second;
+      // Fields in name order (as this system writes them) go to the end without a search;
+      // emplace_hint looks for the place once, where try_emplace with a hint looks twice. A field
+      // given again keeps its place and takes the later text.
+      field_ = &record_->emplace_hint(record_->end(), QVString(node.name()), QVString())->second;
       field_->clear();
       return true;
     }

@@ -8,6 +8,8 @@
 namespace platform {
 namespace {
 
+constexpr std::string_view kApplicationName = "QvSdk";
+
 std::mutex g_install_mutex;
 std::optional<std::string> g_install_override;
 
@@ -16,12 +18,12 @@ std::string WithClosingSlash(std::string folder) {
   return folder;
 }
 
-// The registry value InstallPath (a string); empty when it is missing or of another type. A
-// relative folder is refused: it would make the current folder part of the installation.
-std::string ReadInstallPathFromRegistry() {
+// The registry value InstallPath of key (a string); empty when it is missing or of another type.
+// A relative folder is refused: it would make the current folder part of the installation.
+std::string ReadInstallPathFromRegistry(std::string_view key) {
   RegValue value;
   const RegStatus status =
-      ProcessRegistry().QueryValue(kHKeyLocalMachine, kApplicationKey, kInstallPathValue, &value);
+      ProcessRegistry().QueryValue(kHKeyLocalMachine, key, kInstallPathValue, &value);
   if (status != RegStatus::kOk || value.type != RegType::kSz) return std::string();
   if (!value.text.empty() && value.text.front() != '/') {
     LogError("the installation folder \"" + value.text + "\" is not an absolute path; ignored");
@@ -32,12 +34,15 @@ std::string ReadInstallPathFromRegistry() {
 
 }  // namespace
 
-std::string InstallPath() {
+std::string InstallPath() { return InstallPathOf(kApplicationName); }
+
+std::string InstallPathOf(std::string_view appName) {
   {
     std::lock_guard<std::mutex> lock(g_install_mutex);
     if (g_install_override) return *g_install_override;
   }
-  return WithClosingSlash(ReadInstallPathFromRegistry());
+  return WithClosingSlash(
+      ReadInstallPathFromRegistry("SOFTWARE\\ZRT\\" + std::string(appName) + "\\Application"));
 }
 
 std::string InstallBinPath() {

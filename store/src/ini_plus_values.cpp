@@ -11,13 +11,16 @@ namespace {
 
 constexpr auto kMap = &KeyedMaps::iniPluses;
 
-CodecRecord& RecordAt(TIniPlus::RecordList& records, const char* key, const char* section,
-                      int32_t index) {
-  if (!IsElementIndex(index, records.size())) {
+auto RecordFailure(const char* key, const char* section, int32_t index) {
+  return [key, section, index] {
     ThrowIndexOutOfRange(key,
                          std::string("section=") + section + ",index=" + std::to_string(index));
-  }
-  return records[static_cast<size_t>(index)];
+  };
+}
+
+CodecRecord& RecordAt(TIniPlus::RecordList& records, const char* key, const char* section,
+                      int32_t index) {
+  return ElementAt(records, index, RecordFailure(key, section, index));
 }
 
 // Runs op on the records of section of the value under key. TIniPlus reaches a section only by
@@ -29,12 +32,8 @@ auto WithSection(const char* key, const char* section, Op&& op) {
 }
 
 int32_t GetIniPlus(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return ExistingValue<kMap>(maps, key).ToStream(); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText,
+                                 [](const TIniPlus& value) { return value.ToStream(); });
 }
 
 int32_t SetIniPlus(const char* key, const char* text, int32_t, char* errorText) noexcept {
@@ -42,13 +41,6 @@ int32_t SetIniPlus(const char* key, const char* text, int32_t, char* errorText) 
     TIniPlus loaded;
     LoadGdmIniPlus(loaded, text);
     return loaded;
-  });
-}
-
-int32_t GetIniPlusSectionCount(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
-    return 0;
   });
 }
 
@@ -98,11 +90,7 @@ int32_t SetIniPlusRecord(const char* key, const char* section, int32_t index, co
   return RunValueEntry(errorText, [&] {
     CodecRecord record = ReadRecordText(text);
     WithSection(key, section, [&](TIniPlus::RecordList& records) {
-      if (index == -1) {
-        records.push_back(std::move(record));
-      } else {
-        RecordAt(records, key, section, index).swap(record);
-      }
+      PutElement(records, index, record, RecordFailure(key, section, index));
     });
     return 0;
   });
@@ -142,7 +130,7 @@ std::span<const OrdinalRow> IniPlusEntries() {
       {gdm::kGetIniPlus, EntryAddress(&GetIniPlus)},
       {gdm::kSetIniPlus, EntryAddress(&SetIniPlus)},
       {gdm::kHasIniPlus, EntryAddress(&HasKey<kMap>)},
-      {gdm::kGetIniPlusSectionCount, EntryAddress(&GetIniPlusSectionCount)},
+      {gdm::kGetIniPlusSectionCount, EntryAddress(&CountValue<kMap>)},
       {gdm::kGetIniPlusRecordCount, EntryAddress(&GetIniPlusRecordCount)},
       {gdm::kGetIniPlusSection, EntryAddress(&GetIniPlusSection)},
       {gdm::kSetIniPlusSection, EntryAddress(&SetIniPlusSection)},

@@ -1,8 +1,8 @@
 // Ordinals 300 to 312: whole INI values (TIni) under keys. A value crosses as the text that
 // TIni::ToString writes and gdm's reader loads; sections and entries are read one at a time.
+#include "framework/types/shared_constants.h"
 #include "gdm_ini_text.h"
 #include "keyed_entries.h"
-#include "framework/types/shared_constants.h"
 #include "value_texts.h"
 
 namespace gdm_store {
@@ -36,12 +36,8 @@ int32_t ReadIniSectionText(const char* key, char** text, uint32_t* length, char*
 }
 
 int32_t GetIni(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return ExistingValue<kMap>(maps, key).ToString(); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText,
+                                 [](const TIni& value) { return value.ToString(); });
 }
 
 // The stored value's sections are replaced whole by those of the text.

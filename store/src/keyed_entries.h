@@ -1,7 +1,8 @@
 // Building blocks shared by the value families: the ordinal table rows each family hands to
-// QvProcByOrdinal, the Has, Delete and whole-value Set entries of any map, and the two ways to
-// reach a stored value (without inserting, for the Get that opens a family; with insertion of an
-// empty value, for every other operation).
+// QvProcByOrdinal, the Has, Delete, Count and whole-value Get and Set entries of any map, the two
+// ways to reach a stored value (without inserting, for the Get that opens a family; with
+// insertion of an empty value, for every other operation), and the element access by index of
+// the list-shaped values.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "gdm/gdm_ordinals.h"
 #include "data_container.h"
-#include "store_entry.h"
+#include "gdm/gdm_ordinals.h"
 #include "qvplatform/ordinal_table.h"
+#include "store_entry.h"
+#include "value_texts.h"
 
 namespace gdm_store {
 
@@ -114,6 +116,51 @@ int32_t ReplaceValue(const char* key, char* errorText, Make&& make) noexcept {
     WriteStripe(key, [&](KeyedMaps& maps) { PutInPlace(ValueOnAccess<Map>(maps, key), value); });
     return 0;
   });
+}
+
+// Hands out the text that write(value) makes of the value under key, which must exist; read
+// under the shared lock.
+template <auto Map, typename Write>
+int32_t ExistingValueText(const char* key, char** text, uint32_t* length, char* errorText,
+                          Write&& write) noexcept {
+  return RunValueEntry(errorText, [&] {
+    ReturnText(ReadStripe(key, [&](auto& maps) { return write(ExistingValue<Map>(maps, key)); }),
+               text, length);
+    return 0;
+  });
+}
+
+// The number of elements of the value under key (an absent key is created empty).
+template <auto Map>
+int32_t CountValue(const char* key, int32_t* count, char* errorText) noexcept {
+  return RunValueEntry(errorText, [&] {
+    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<Map>(maps, key)); });
+    return 0;
+  });
+}
+
+// The element at index of a list; when there is none, fail() raises the index failure naming the
+// place (it is called only then, so the place text is built only for a failure).
+template <typename List, typename Fail>
+auto& ElementAt(List& list, int32_t index, Fail&& fail) {
+  if (!IsElementIndex(index, list.size())) fail();
+  return list[static_cast<size_t>(index)];
+}
+
+// The index failure of a list addressed by index alone ("index=5").
+inline auto IndexFailure(const char* key, int32_t index) {
+  return [key, index] { ThrowIndexOutOfRange(key, "index=" + std::to_string(index)); };
+}
+
+// Index -1 appends element to the list; any other index must address an element, which element
+// replaces (element then holds what was there, to be freed after the lock).
+template <typename List, typename Element, typename Fail>
+void PutElement(List& list, int32_t index, Element& element, Fail&& fail) {
+  if (index == -1) {
+    list.push_back(std::move(element));
+  } else {
+    ElementAt(list, index, fail).swap(element);
+  }
 }
 
 }  // namespace gdm_store

@@ -12,30 +12,15 @@ constexpr auto kMap = &KeyedMaps::propertyLists;
 // The record at index; raises the index failure when there is none.
 template <typename Records>
 auto& RecordAt(Records& records, const char* key, int32_t index) {
-  if (!IsElementIndex(index, records.size())) {
-    ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
-  }
-  return records[static_cast<size_t>(index)];
+  return ElementAt(records, index, IndexFailure(key, index));
 }
 
 int32_t GetPropertyList(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return RecordListText(ExistingValue<kMap>(maps, key)); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText, RecordListText);
 }
 
 int32_t SetPropertyList(const char* key, const char* text, int32_t, char* errorText) noexcept {
   return ReplaceValue<kMap>(key, errorText, [&] { return ReadRecordListText(text); });
-}
-
-int32_t GetPropertyListSize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
-    return 0;
-  });
 }
 
 int32_t GetPropertyListItem(const char* key, int32_t index, char** text, uint32_t* length,
@@ -56,12 +41,7 @@ int32_t SetPropertyListItem(const char* key, int32_t index, const char* text, in
   return RunValueEntry(errorText, [&] {
     CodecRecord record = ReadRecordText(text);
     WriteStripe(key, [&](KeyedMaps& maps) {
-      CodecRecordList& records = ValueOnAccess<kMap>(maps, key);
-      if (index == -1) {
-        records.push_back(std::move(record));
-      } else {
-        RecordAt(records, key, index).swap(record);
-      }
+      PutElement(ValueOnAccess<kMap>(maps, key), index, record, IndexFailure(key, index));
     });
     return 0;
   });
@@ -97,7 +77,7 @@ std::span<const OrdinalRow> PropertyListEntries() {
       {gdm::kGetPropertyList, EntryAddress(&GetPropertyList)},
       {gdm::kSetPropertyList, EntryAddress(&SetPropertyList)},
       {gdm::kHasPropertyList, EntryAddress(&HasKey<kMap>)},
-      {gdm::kGetPropertyListSize, EntryAddress(&GetPropertyListSize)},
+      {gdm::kGetPropertyListSize, EntryAddress(&CountValue<kMap>)},
       {gdm::kGetPropertyListItem, EntryAddress(&GetPropertyListItem)},
       {gdm::kSetPropertyListItem, EntryAddress(&SetPropertyListItem)},
       {gdm::kGetPropertyListField, EntryAddress(&GetPropertyListField)},

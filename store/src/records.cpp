@@ -10,23 +10,11 @@ namespace {
 constexpr auto kMap = &KeyedMaps::properties;
 
 int32_t GetProperty(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return RecordText(ExistingValue<kMap>(maps, key)); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText, RecordText);
 }
 
 int32_t SetProperty(const char* key, const char* text, int32_t, char* errorText) noexcept {
   return ReplaceValue<kMap>(key, errorText, [&] { return ReadRecordText(text); });
-}
-
-int32_t GetPropertySize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
-    return 0;
-  });
 }
 
 // A missing field is added with the empty value.
@@ -55,7 +43,7 @@ std::span<const OrdinalRow> RecordEntries() {
   static const OrdinalRow rows[] = {
       {gdm::kGetProperty, EntryAddress(&GetProperty)},
       {gdm::kSetProperty, EntryAddress(&SetProperty)},
-      {gdm::kGetPropertySize, EntryAddress(&GetPropertySize)},
+      {gdm::kGetPropertySize, EntryAddress(&CountValue<kMap>)},
       {gdm::kHasProperty, EntryAddress(&HasKey<kMap>)},
       {gdm::kGetPropertyItem, EntryAddress(&GetPropertyItem)},
       {gdm::kSetPropertyItem, EntryAddress(&SetPropertyItem)},

@@ -10,39 +10,19 @@ namespace {
 constexpr auto kMap = &KeyedMaps::stringLists;
 
 int32_t GetStringList(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return LinesText(ExistingValue<kMap>(maps, key)); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText, LinesText);
 }
 
 int32_t SetStringList(const char* key, const char* text, int32_t, char* errorText) noexcept {
   return ReplaceValue<kMap>(key, errorText, [&] { return ReadItemsText(text); });
 }
 
-int32_t GetStringListSize(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
-    return 0;
-  });
-}
-
-// The item at index; raises the index failure when there is none.
-template <typename Items>
-auto& ItemAt(Items& items, const char* key, int32_t index) {
-  if (!IsElementIndex(index, items.size())) {
-    ThrowIndexOutOfRange(key, "index=" + std::to_string(index));
-  }
-  return items[static_cast<size_t>(index)];
-}
-
 int32_t GetStringListItem(const char* key, int32_t index, char** text, uint32_t* length,
                           char* errorText) noexcept {
   return RunValueEntry(errorText, [&] {
     ReadStripe(key, [&](auto& maps) {
-      ReturnText(ItemAt(ValueOnAccess<kMap>(maps, key), key, index), text, length);
+      ReturnText(ElementAt(ValueOnAccess<kMap>(maps, key), index, IndexFailure(key, index)), text,
+                 length);
     });
     return 0;
   });
@@ -54,12 +34,7 @@ int32_t SetStringListItem(const char* key, int32_t index, const char* text, int3
   return RunValueEntry(errorText, [&] {
     std::string item(text);
     WriteStripe(key, [&](KeyedMaps& maps) {
-      StringRow& items = ValueOnAccess<kMap>(maps, key);
-      if (index == -1) {
-        items.push_back(std::move(item));
-      } else {
-        ItemAt(items, key, index).swap(item);
-      }
+      PutElement(ValueOnAccess<kMap>(maps, key), index, item, IndexFailure(key, index));
     });
     return 0;
   });
@@ -72,7 +47,7 @@ std::span<const OrdinalRow> StringListEntries() {
       {gdm::kGetStringList, EntryAddress(&GetStringList)},
       {gdm::kSetStringList, EntryAddress(&SetStringList)},
       {gdm::kHasStringList, EntryAddress(&HasKey<kMap>)},
-      {gdm::kGetStringListSize, EntryAddress(&GetStringListSize)},
+      {gdm::kGetStringListSize, EntryAddress(&CountValue<kMap>)},
       {gdm::kGetStringListItem, EntryAddress(&GetStringListItem)},
       {gdm::kSetStringListItem, EntryAddress(&SetStringListItem)},
       {gdm::kDeleteStringList, EntryAddress(&DeleteKey<kMap>)},

@@ -8,42 +8,28 @@ namespace gdm_store {
 namespace {
 
 constexpr auto kMap = &KeyedMaps::tables;
-using Table = std::vector<StringRow>;
+
+auto RowFailure(const char* key, int32_t row) {
+  return [key, row] { ThrowIndexOutOfRange(key, "row=" + std::to_string(row)); };
+}
+
+auto CellFailure(const char* key, int32_t row, int32_t column) {
+  return [key, row, column] {
+    ThrowIndexOutOfRange(key, "row=" + std::to_string(row) + ",column=" + std::to_string(column));
+  };
+}
 
 template <typename Rows>
 auto& RowAt(Rows& table, const char* key, int32_t row) {
-  if (!IsElementIndex(row, table.size())) {
-    ThrowIndexOutOfRange(key, "row=" + std::to_string(row));
-  }
-  return table[static_cast<size_t>(row)];
-}
-
-template <typename Cells>
-auto& CellAt(Cells& cells, const char* key, int32_t row, int32_t column) {
-  if (!IsElementIndex(column, cells.size())) {
-    ThrowIndexOutOfRange(key, "row=" + std::to_string(row) + ",column=" + std::to_string(column));
-  }
-  return cells[static_cast<size_t>(column)];
+  return ElementAt(table, row, RowFailure(key, row));
 }
 
 int32_t GetTable(const char* key, char** text, uint32_t* length, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    ReturnText(
-        ReadStripe(key, [&](auto& maps) { return TableText(ExistingValue<kMap>(maps, key)); }),
-        text, length);
-    return 0;
-  });
+  return ExistingValueText<kMap>(key, text, length, errorText, TableText);
 }
 
 int32_t SetTable(const char* key, const char* text, int32_t, char* errorText) noexcept {
   return ReplaceValue<kMap>(key, errorText, [&] { return ReadTableText(text); });
-}
-
-int32_t GetTableRowCount(const char* key, int32_t* count, char* errorText) noexcept {
-  return RunValueEntry(errorText, [&] {
-    *count = ReadStripe(key, [&](auto& maps) { return CountOf(ValueOnAccess<kMap>(maps, key)); });
-    return 0;
-  });
 }
 
 // The row's escaped cells joined by CR LF.
@@ -65,12 +51,7 @@ int32_t SetTableRow(const char* key, int32_t row, const char* text, int32_t,
   return RunValueEntry(errorText, [&] {
     StringRow cells = ReadItemsText(text);
     WriteStripe(key, [&](KeyedMaps& maps) {
-      Table& table = ValueOnAccess<kMap>(maps, key);
-      if (row == -1) {
-        table.push_back(std::move(cells));
-      } else {
-        RowAt(table, key, row).swap(cells);
-      }
+      PutElement(ValueOnAccess<kMap>(maps, key), row, cells, RowFailure(key, row));
     });
     return 0;
   });
@@ -81,7 +62,7 @@ int32_t GetTableCell(const char* key, int32_t row, int32_t column, char** text, 
   return RunValueEntry(errorText, [&] {
     ReadStripe(key, [&](auto& maps) {
       auto& cells = RowAt(ValueOnAccess<kMap>(maps, key), key, row);
-      ReturnText(CellAt(cells, key, row, column), text, length);
+      ReturnText(ElementAt(cells, column, CellFailure(key, row, column)), text, length);
     });
     return 0;
   });
@@ -93,12 +74,8 @@ int32_t SetTableCell(const char* key, int32_t row, int32_t column, const char* t
   return RunValueEntry(errorText, [&] {
     std::string cell(text);
     WriteStripe(key, [&](KeyedMaps& maps) {
-      StringRow& cells = RowAt(ValueOnAccess<kMap>(maps, key), key, row);
-      if (column == -1) {
-        cells.push_back(std::move(cell));
-      } else {
-        CellAt(cells, key, row, column).swap(cell);
-      }
+      PutElement(RowAt(ValueOnAccess<kMap>(maps, key), key, row), column, cell,
+                 CellFailure(key, row, column));
     });
     return 0;
   });
@@ -123,7 +100,7 @@ std::span<const OrdinalRow> TableEntries() {
       {gdm::kGetTable, EntryAddress(&GetTable)},
       {gdm::kSetTable, EntryAddress(&SetTable)},
       {gdm::kHasTable, EntryAddress(&HasKey<kMap>)},
-      {gdm::kGetTableRowCount, EntryAddress(&GetTableRowCount)},
+      {gdm::kGetTableRowCount, EntryAddress(&CountValue<kMap>)},
       {gdm::kGetTableRow, EntryAddress(&GetTableRow)},
       {gdm::kSetTableRow, EntryAddress(&SetTableRow)},
       {gdm::kGetTableCell, EntryAddress(&GetTableCell)},

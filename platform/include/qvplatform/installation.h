@@ -23,12 +23,18 @@ inline constexpr std::string_view kInstallPathValue = "InstallPath";
 // (logged).
 QVP_API std::string InstallPath();
 
+// The same for the application appName: the value InstallPath under
+// HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\<appName>\Application, read by the same rules (InstallPath()
+// is this for "QvSdk"). The whole process has one installation, so the test hook below answers
+// for every application.
+QVP_API std::string InstallPathOf(std::string_view appName);
+
 // InstallPath() + "Bin/", or empty when the installation folder is not known.
 QVP_API std::string InstallBinPath();
 
-// Test hook: while set, InstallPath() returns this folder (a closing "/" is added when missing;
-// an empty text means "not known") instead of reading the registry. std::nullopt removes the
-// hook.
+// Test hook: while set, InstallPath() and InstallPathOf() return this folder (a closing "/" is
+// added when missing; an empty text means "not known") instead of reading the registry.
+// std::nullopt removes the hook.
 QVP_API void SetInstallPathForTesting(std::optional<std::string> path);
 
 }  // namespace platform

@@ -5,10 +5,9 @@
 #include <functional>
 
 #include "framework/bindings/gdm.h"
-#include "store/gdm_installation.h"
-#include "store/scoped_registry.h"
-#include "store/store_calls.h"
 #include "framework/types/t_exception.h"
+#include "store/gdm_installation.h"
+#include "store/store_calls.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ TEST_F(GdmLoadingTest, NoLibraryNoInstance) {
 }
 
 TEST_F(GdmLoadingTest, LoadInstanceUsesTheApplicationsInstallationFolder) {
-  GdmInstallation installation;
-  gdm_test::ScopedRegistry registry;
+  GdmInstallation installation;  // its registry is the process's
   platform::RegKey key;
   ASSERT_EQ(platform::RegKey::Create(platform::kHKeyLocalMachine,
                                      "SOFTWARE\\ZRT\\TestApp\\Application", &key),

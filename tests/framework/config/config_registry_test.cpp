@@ -16,7 +16,6 @@
 #include "framework/bindings/gdm_store_access.h"
 #include "qvplatform/paths.h"
 #include "store/gdm_installation.h"
-#include "store/scoped_registry.h"
 
 namespace {
 
@@ -58,7 +57,6 @@ class ConfigRegistryTest : public gdm_test::GdmFixture {
     ::chmod(path.c_str(), mode);
   }
 
-  gdm_test::ScopedRegistry registry_;
   StoreAccess* previousStore_ = nullptr;
   std::string runtimeDir_;
   std::optional<std::string> oldRuntimeDir_;

@@ -56,6 +56,13 @@ TEST(QVIniPlusText, LineBreaksInValues) {
   EXPECT_EQ(Parsed(text), Content(packet));
 }
 
+// A name given twice in one record keeps the later value, markers restored; names out of order
+// find their places.
+TEST(QVIniPlusText, ALaterFieldOfTheSameNameWins) {
+  EXPECT_EQ(Parsed("[S]\r\nb=1 ;a=2 ;b=x<+Nx7Ytsc/>y ;c=3 ;a=\r\n"),
+            (Sections{{"S", {{{"a", ""}, {"b", "x\ny"}, {"c", "3"}}}}}));
+}
+
 // Before, these were written as they stand and came back as comments, headers or other names.
 TEST(QVIniPlusText, NamesTheTextCannotCarryAreRefused) {
   struct Case {

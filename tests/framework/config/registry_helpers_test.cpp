@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/registry.h"
 
@@ -89,6 +90,27 @@ TEST_F(RegistryHelpersTest, InstallPathFromTheRegistryOrTheProgramsLocation) {
   const std::string parent = program.substr(0, program.rfind('/') + 1);
   EXPECT_EQ(GetInstallPath("QuayView"), parent);
   EXPECT_EQ(GetInstallPath("quayVIEW"), parent);
+}
+
+// The store's loader appends the library's name to this folder: it always ends in "/", and a
+// relative folder, which would load the library from the current folder, is refused.
+TEST_F(RegistryHelpersTest, InstallPathIsAnAbsoluteFolderWithAClosingSlash) {
+  platform::RegKey key = Key("SOFTWARE\\ZRT\\Other\\Application");
+  ASSERT_EQ(key.WriteString("InstallPath", "/opt/other"), platform::RegStatus::kOk);
+  EXPECT_EQ(GetInstallPath("Other"), "/opt/other/");
+  ASSERT_EQ(key.WriteString("InstallPath", "opt/other/"), platform::RegStatus::kOk);
+  EXPECT_EQ(GetInstallPath("Other"), "");
+}
+
+// One test hook points every reader of the installation folder at a test installation.
+TEST_F(RegistryHelpersTest, InstallPathFollowsTheTestInstallation) {
+  ASSERT_EQ(Key("SOFTWARE\\ZRT\\QvSdk\\Application").WriteString("InstallPath", "/opt/qvsdk/"),
+            platform::RegStatus::kOk);
+  platform::SetInstallPathForTesting("/tmp/installed");
+  EXPECT_EQ(GetInstallPath("QvSdk"), "/tmp/installed/");
+  EXPECT_EQ(platform::InstallPath(), "/tmp/installed/");
+  platform::SetInstallPathForTesting(std::nullopt);
+  EXPECT_EQ(GetInstallPath("QvSdk"), "/opt/qvsdk/");
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 
 #include "comm/qvcom_double_client.h"
 #include "framework/config/registry_helpers.h"
-#include "qvplatform/installation.h"
-#include "store/scoped_registry.h"
 #include "installation/test_installation.h"
+#include "qvplatform/installation.h"
 #include "qvplatform/registry.h"
 
 namespace qvtest {
