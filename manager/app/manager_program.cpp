@@ -157,7 +157,7 @@ int RunManagerProgram(const ProgramOptions& options) {
   }
   if (options.login) {
     if (std::optional<LoginCredentials> credentials = ReadCredentials(options)) {
-      SetPendingLoginCredentials(std::move(*credentials));
+      HandLoginCredentials(std::move(*credentials));
       form.LogIn();
     }
   }

@@ -1,7 +1,10 @@
 #include "manager/core/mainform/login_credentials.h"
 
+#include <memory>
 #include <mutex>
 #include <string_view>
+
+#include "qvplatform/login_dialogs.h"
 
 namespace {
 
@@ -42,6 +45,20 @@ std::optional<LoginCredentials> TakePendingLoginCredentials() {
   std::optional<LoginCredentials> taken = std::move(Pending());
   Pending().reset();
   return taken;
+}
+
+void HandLoginCredentials(LoginCredentials credentials) {
+  const auto headless =
+      std::dynamic_pointer_cast<platform::HeadlessLoginDialogs>(platform::InstalledLoginDialogs());
+  if (!headless) {
+    SetPendingLoginCredentials(std::move(credentials));
+    return;
+  }
+  platform::OnlineLoginAnswer answer;
+  answer.login_name = credentials.login_name;
+  answer.password = credentials.password;
+  headless->HandOnlineLogin(std::move(answer));
+  WipeText(credentials.password);
 }
 
 std::optional<LoginCredentials> ParseLoginCredentials(const std::string& text) {

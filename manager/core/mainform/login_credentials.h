@@ -17,6 +17,12 @@ struct LoginCredentials {
 void SetPendingLoginCredentials(LoginCredentials credentials);
 std::optional<LoginCredentials> TakePendingLoginCredentials();
 
+// Gives the credentials to the next login through the login dialog seam: a headless process
+// answers the base module's online login dialog with them, once. Where a user interface's dialogs
+// are installed they are kept pending instead (the dialog takes them with
+// TakePendingLoginCredentials).
+void HandLoginCredentials(LoginCredentials credentials);
+
 // Reads "login name" and "password" as the first two lines of a text (CR LF or LF); nullopt when
 // either is missing.
 std::optional<LoginCredentials> ParseLoginCredentials(const std::string& text);
