@@ -15,19 +15,13 @@
 #include "comm/state/com_messages.h"
 #include "comm/transport/transport_settings.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/ascii.h"
 
 namespace qvcom {
 namespace {
 
 constexpr char kHttpsPortPrefix[] = "443";
 constexpr char kConnectedText[] = "connected";
-
-std::string LowerAscii(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return text;
-}
 
 std::unique_ptr<CHostChannel> MakeChannel(const ThreadGlobalData& state, const std::string& host,
                                           const std::string& port, const std::string& servletPath,
@@ -50,7 +44,7 @@ void ConnectHost(ThreadGlobalData& state, const std::string& entry, const std::s
                  const std::string& proxy) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos) throw TException(ComMessage(kBadServerAddressId));
-  const std::string host = LowerAscii(entry.substr(0, colon));
+  const std::string host = platform::AsciiLower(entry.substr(0, colon));
   const std::string port = entry.substr(colon + 1);
   CryptoChainSource chains(state.crypto_module);
   try {

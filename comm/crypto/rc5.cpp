@@ -50,25 +50,60 @@ void Rc5::Clear() {
 }
 
 void Rc5::EncryptBlock(const uint8_t in[kBlockSize], uint8_t out[kBlockSize]) const {
-  uint32_t a = LoadWord(in) + schedule_[0];
-  uint32_t b = LoadWord(in + 4) + schedule_[1];
-  for (int r = 1; r <= rounds_; ++r) {
-    a = std::rotl(a ^ b, static_cast<int>(b & 31)) + schedule_[2 * r];
-    b = std::rotl(b ^ a, static_cast<int>(a & 31)) + schedule_[2 * r + 1];
+  const uint32_t* s = schedule_.data();
+  uint32_t a = LoadWord(in) + s[0];
+  uint32_t b = LoadWord(in + 4) + s[1];
+  if (rounds_ == kChannelRounds) {
+    // The host's round count, unrolled: the rounds are one chain of dependent steps.
+#pragma GCC unroll 16
+    for (int r = 1; r <= kChannelRounds; ++r) {
+      a = std::rotl(a ^ b, static_cast<int>(b & 31)) + s[2 * r];
+      b = std::rotl(b ^ a, static_cast<int>(a & 31)) + s[2 * r + 1];
+    }
+  } else {
+    for (int r = 1; r <= rounds_; ++r) {
+      a = std::rotl(a ^ b, static_cast<int>(b & 31)) + s[2 * r];
+      b = std::rotl(b ^ a, static_cast<int>(a & 31)) + s[2 * r + 1];
+    }
   }
   StoreWord(a, out);
   StoreWord(b, out + 4);
 }
 
 void Rc5::DecryptBlock(const uint8_t in[kBlockSize], uint8_t out[kBlockSize]) const {
+  const uint32_t* s = schedule_.data();
   uint32_t a = LoadWord(in);
   uint32_t b = LoadWord(in + 4);
   for (int r = rounds_; r >= 1; --r) {
-    b = std::rotr(b - schedule_[2 * r + 1], static_cast<int>(a & 31)) ^ a;
-    a = std::rotr(a - schedule_[2 * r], static_cast<int>(b & 31)) ^ b;
+    b = std::rotr(b - s[2 * r + 1], static_cast<int>(a & 31)) ^ a;
+    a = std::rotr(a - s[2 * r], static_cast<int>(b & 31)) ^ b;
   }
-  StoreWord(a - schedule_[0], out);
-  StoreWord(b - schedule_[1], out + 4);
+  StoreWord(a - s[0], out);
+  StoreWord(b - s[1], out + 4);
+}
+
+void Rc5::DecryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const {
+  constexpr size_t kLanes = 4;
+  const uint32_t* s = schedule_.data();
+  size_t done = 0;
+  for (; done + kLanes <= count; done += kLanes) {
+    uint32_t a[kLanes], b[kLanes];
+    for (size_t l = 0; l < kLanes; ++l) {
+      a[l] = LoadWord(in + (done + l) * kBlockSize);
+      b[l] = LoadWord(in + (done + l) * kBlockSize + 4);
+    }
+    for (int r = rounds_; r >= 1; --r) {
+      for (size_t l = 0; l < kLanes; ++l) {
+        b[l] = std::rotr(b[l] - s[2 * r + 1], static_cast<int>(a[l] & 31)) ^ a[l];
+        a[l] = std::rotr(a[l] - s[2 * r], static_cast<int>(b[l] & 31)) ^ b[l];
+      }
+    }
+    for (size_t l = 0; l < kLanes; ++l) {
+      StoreWord(a[l] - s[0], out + (done + l) * kBlockSize);
+      StoreWord(b[l] - s[1], out + (done + l) * kBlockSize + 4);
+    }
+  }
+  for (; done < count; ++done) DecryptBlock(in + done * kBlockSize, out + done * kBlockSize);
 }
 
 }  // namespace qvcom

@@ -23,6 +23,9 @@ class Rc5 {
 
   void EncryptBlock(const uint8_t in[kBlockSize], uint8_t out[kBlockSize]) const;
   void DecryptBlock(const uint8_t in[kBlockSize], uint8_t out[kBlockSize]) const;
+  // Decrypts `count` independent blocks from in to out (CBC decryption needs no chaining inside
+  // the block cipher), several at a time so that their rounds overlap in the processor.
+  void DecryptBlocks(const uint8_t* in, uint8_t* out, size_t count) const;
 
   // Zeroes the schedule (the key's trace in memory).
   void Clear();

@@ -3,6 +3,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qvcom {
@@ -55,16 +56,15 @@ std::string CipherEncrypt(const CCipherKey& key, std::string_view text, int /*op
 
 std::string CipherDecrypt(const CCipherKey& key, std::string_view text, int /*operation*/) {
   const size_t whole = text.size() - text.size() % Rc5::kBlockSize;
-  std::string out(text.substr(0, whole));
-  Block chain, next, plain;
-  LoadIv(chain);
+  std::string out(whole, '\0');
+  const auto* in = reinterpret_cast<const uint8_t*>(text.data());
   auto* bytes = reinterpret_cast<uint8_t*>(out.data());
-  for (size_t at = 0; at < whole; at += Rc5::kBlockSize) {
-    std::memcpy(next, bytes + at, Rc5::kBlockSize);
-    key.Cipher().DecryptBlock(next, plain);
-    for (size_t i = 0; i < Rc5::kBlockSize; ++i) bytes[at + i] = plain[i] ^ chain[i];
-    std::memcpy(chain, next, Rc5::kBlockSize);
-  }
+  key.Cipher().DecryptBlocks(in, bytes, whole / Rc5::kBlockSize);
+  // Each plain block is its decryption XOR the cipher block before it (the IV for the first).
+  Block iv;
+  LoadIv(iv);
+  for (size_t i = 0; i < std::min(whole, Rc5::kBlockSize); ++i) bytes[i] ^= iv[i];
+  for (size_t i = Rc5::kBlockSize; i < whole; ++i) bytes[i] ^= in[i - Rc5::kBlockSize];
   if (whole == text.size() && whole >= Rc5::kBlockSize)
     out.resize(whole - ((static_cast<uint8_t>(out.back()) & 7) + 1));
   return out;

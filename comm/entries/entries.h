@@ -14,7 +14,8 @@ int32_t FreeComBufferArray(char** buffers, int32_t count);
 int32_t GetSpeed();
 int32_t InitThreadGlobalData(uint32_t mainThreadId, char* error);
 
-// Host transactions, server files and certificates (host_entries.cpp).
+// The connection test, server time, properties and files (host_entries.cpp); the protected
+// text and fixed-width calls (call_entries.cpp); the certificate calls (certificate_entries.cpp).
 int32_t TestCom(const char* data, int32_t length, char* error);
 int32_t GetSvrDateTime(int64_t* serverTime);
 int32_t GetSvrDateTimeParts(int32_t* year, int32_t* month, int32_t* day, int32_t* hour,

@@ -1,10 +1,11 @@
 // The library's one export: QvProcByOrdinal, the entry of each of the 30 ordinals of
 // qvcom/qvcom_ordinals.h (3, 4, 6 and 12 have none), null for every other number.
+#include "qvplatform/ordinal_table.h"
+
 #include <iterator>
 
 #include "comm/entries/entries.h"
 #include "qvcom/qvcom_ordinals.h"
-#include "qvplatform/ordinal_table.h"
 
 namespace qvcom {
 namespace {

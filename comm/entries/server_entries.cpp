@@ -1,23 +1,32 @@
 // Entries of the server transactions and the downloads: TestCom (7), GetSvrDateTime (8),
 // GetSvrDateTimeParts (9), GetSvrProperties (10), GetSvrFile (11), PrepareDownloadList (24),
 // ReadSvrFiles (27), GetServerPublickey (32). Thin adaptors over server/ and downloads/.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "comm/downloads/download_lists.h"
 #include "comm/entries/entries.h"
 #include "comm/entries/entry_guard.h"
 #include "comm/server/server_calls.h"
 #include "comm/state/com_buffers.h"
 #include "comm/state/com_messages.h"
-#include "comm/text/key_value_text.h"
 
 namespace qvcom::entries {
 namespace {
 
 constexpr NullErrorBuffer kFallback = NullErrorBuffer::kUseFallback;
 constexpr NullErrorBuffer kNoText = NullErrorBuffer::kLeaveAlone;
-constexpr char kNameSeparator[] = " ;";
 
 std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// Frees an array of buffers that is not handed out.
+struct ComBufferArrayDeleter {
+  size_t count = 0;
+  void operator()(char** buffers) const {
+    FreeComBufferArray(buffers, static_cast<int32_t>(count));
+  }
+};
 
 }  // namespace
 
@@ -73,22 +82,22 @@ int32_t GetSvrFile(const char* fileName, char** content, uint32_t* length, int32
 }
 
 int32_t PrepareDownloadList(char* error) {
-  return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) -> bool {
-    if (!state.channel) throw TException(NoChannelText(kNoChannelServerFileId));
-    throw TException(NotAvailableText("PrepareDownloadList"));
+  return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) {
+    qvcom::PrepareDownloadList(state);
+    return true;
   });
 }
 
-int32_t ReadSvrFiles(const char* names, char***, char* error) {
-  if (names == nullptr || *names == '\0') return 0;
-  return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) -> bool {
-    // Every name must be offered by the server before anything is fetched.
-    for (const std::string& name : SplitString(names, kNameSeparator)) {
-      if (GetMapValue(state.server_downloads, name).empty()) {
-        throw TException(ComMessage(kFileNotOnServerId));
-      }
-    }
-    throw TException(NotAvailableText("ReadSvrFiles"));
+int32_t ReadSvrFiles(const char* names, char*** contents, char* error) {
+  // On failure the caller's pointer holds no array, never a half-filled one.
+  if (contents != nullptr) *contents = nullptr;
+  return RunFlagExport(error, kNoText, [&](ThreadGlobalData& state) {
+    const std::vector<std::string> files = qvcom::ReadSvrFiles(state, TextOrEmpty(names));
+    std::unique_ptr<char*[], ComBufferArrayDeleter> array(NewComBufferArray(files.size()),
+                                                          {files.size()});
+    for (size_t i = 0; i < files.size(); ++i) array[i] = NewComBuffer(files[i]);
+    if (contents != nullptr) *contents = array.release();
+    return true;
   });
 }
 

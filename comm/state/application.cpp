@@ -16,11 +16,11 @@ std::atomic<CQVComApp*> g_app{nullptr};
 CQVComApp::~CQVComApp() { registry_.Clear(); }
 
 void CQVComApp::Start() {
+  // The loading thread's cell is new and no other thread can reach it before it is registered,
+  // so it is reset without its lock: the loader runs this while holding the platform's module
+  // lock, which InitCom takes in turn (binding the crypto library) while holding the cell's.
   const ThreadStateHandle cell = CurrentThreadState();
-  {
-    std::lock_guard<std::mutex> lock(cell->mutex);
-    ResetToLoadState(cell->data);
-  }
+  ResetToLoadState(cell->data);
   registry_.Register(platform::CurrentThreadId(), cell);
 }
 

@@ -38,6 +38,22 @@ constexpr MessageRow kMessages[] = {
     {kCrAtEndId, u8"不能以-r结束一行"},
     {kCrWithoutLfId, u8"不能以-r结束一行"},
     {kUnsafeFileNameId, u8"文件名无效:%1 ;"},
+    {kNoFileNamesId, u8"未指定文件名."},
+    // The "#22" suffixes tell the support staff which check of which call refused the reply.
+    {kSignEnvelopeFailedId, u8"签名失败"},
+    {kSignFailedId, u8"签名错误，请检查证书卡是否正确插入"},
+    {kComInvalidReplyId, u8"无效返回包#22!"},
+    {kGetCertInvalidReplyId, u8"无效返回包#22"},
+    {kRenewInvalidReplyId, u8"无效返回包#22"},
+    {kSendComInvalidReplyId, u8"无效返回包#22"},
+    {kCommStringInvalidReplyId, u8"无效返回包#22!"},
+    {kCertLoginInvalidReplyId, u8"无效返回包#22"},
+    {kCertRenewedId, u8"证书已更新，请关闭客户端并重新登录！"},
+    {kCertRelationInvalidReplyId, u8"无效返回包#22"},
+    {kCofaceInvalidReplyId, u8"无效返回包#22!"},
+    {kWriteKeyFailedId, u8"写USB证书失败！"},
+    {kDoubleCertRenewedId, u8"证书已更新，请关闭客户端并重新登录！"},
+    {kBadArgumentId, u8"参数错误 ;"},
 };
 
 }  // namespace
@@ -56,7 +72,8 @@ std::string NoChannelText(std::string_view id) {
 std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values) {
   std::string text = ComMessage(id);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) text += " ;";
+    const bool endsWithSeparator = text.size() >= 2 && text.compare(text.size() - 2, 2, " ;") == 0;
+    if (i > 0 || !endsWithSeparator) text += " ;";
     text += values[i];
   }
   return text;

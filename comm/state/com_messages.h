@@ -40,6 +40,8 @@ inline constexpr char kCrAtEndId[] = "QVCM167";
 inline constexpr char kCrWithoutLfId[] = "QVCM168";
 // A file name from the host or a caller that would leave the property folder.
 inline constexpr char kUnsafeFileNameId[] = "QVCM196";
+// ReadSvrFiles was given no file name.
+inline constexpr char kNoFileNamesId[] = "QVCM197";
 
 // Ids of the exports' "no channel" texts.
 inline constexpr char kNoChannelTestComId[] = "QVCM109";
@@ -55,11 +57,28 @@ inline constexpr char kNoChannelCertRelationId[] = "QVCM128";
 inline constexpr char kNoChannelCofaceComId[] = "QVCM133";
 inline constexpr char kNoChannelServerFilesId[] = "QVCM139";
 
+// Failure texts of the host calls (calls/).
+inline constexpr char kSignEnvelopeFailedId[] = "QVCM099";
+inline constexpr char kSignFailedId[] = "QVCM100";
+inline constexpr char kComInvalidReplyId[] = "QVCM115";
+inline constexpr char kGetCertInvalidReplyId[] = "QVCM117";
+inline constexpr char kRenewInvalidReplyId[] = "QVCM120";
+inline constexpr char kSendComInvalidReplyId[] = "QVCM122";
+inline constexpr char kCommStringInvalidReplyId[] = "QVCM124";
+inline constexpr char kCertLoginInvalidReplyId[] = "QVCM126";
+inline constexpr char kCertRenewedId[] = "QVCM127";
+inline constexpr char kCertRelationInvalidReplyId[] = "QVCM129";
+inline constexpr char kCofaceInvalidReplyId[] = "QVCM134";
+inline constexpr char kWriteKeyFailedId[] = "QVCM200";
+inline constexpr char kDoubleCertRenewedId[] = "QVCM201";
+// A data argument whose length is negative or whose data is missing; the argument's name follows.
+inline constexpr char kBadArgumentId[] = "QVCM191";
+
 // The id, a blank and the id's text; the empty text for an id without one.
 std::string ComMessage(std::string_view id);
 // The id followed by " 通讯信道尚未建立!".
 std::string NoChannelText(std::string_view id);
-// The id's text followed by each value after " ;" (the text's own " ;" ends its last marker).
+// The id's text followed by each value after " ;" (a text that ends with " ;" has its first one).
 std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values);
 // "QVCM190 此版本尚未提供该功能:%1 ;" followed by the name of what is missing.
 std::string NotAvailableText(std::string_view what);

@@ -118,6 +118,9 @@ std::string IssueCertificate(EVP_PKEY* subjectKey, const CertificateRequest& req
                request.ca ? "critical,keyCertSign,cRLSign,digitalSignature"
                           : "critical,digitalSignature,nonRepudiation");
   AddExtension(x, &ctx, NID_subject_key_identifier, "hash");
+  if (!request.alt_names.empty()) {
+    AddExtension(x, &ctx, NID_subject_alt_name, request.alt_names.c_str());
+  }
   if (!request.bank_extension.empty()) AddBankExtension(x, request.bank_extension);
   if (X509_sign(x, issuerKey, CryptoAlgorithms().sha256) <= 0) {
     ThrowOpenSslError("cannot sign the certificate");

@@ -17,6 +17,9 @@ struct CertificateRequest {
   std::string bank_extension;
   // A certificate authority's certificate (to sign other key stores' certificates).
   bool ca = false;
+  // The subject's other names as OpenSSL writes subjectAltName, e.g. "IP:127.0.0.1,DNS:localhost"
+  // (a TLS server's addresses); empty: no such extension.
+  std::string alt_names;
 };
 
 // A fresh RSA key of `bits` bits (2048 unless a test asks for less; at least 1024).

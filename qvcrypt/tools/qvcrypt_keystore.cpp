@@ -3,21 +3,26 @@
 //
 //   qvcrypt_keystore create FOLDER --pin-file FILE [--key-no TEXT] [--subject DN] [--days N]
 //                    [--bits N] [--key-type N] [--language chn|fan|eng] [--bank-extension TEXT]
-//                    [--ca] [--no-certificate] [--double-cert]
+//                    [--ca] [--no-certificate] [--double-cert] [--alt-name NAMES]
 //                    [--issuer FOLDER --issuer-pin-file FILE]
+//   qvcrypt_keystore certificate FOLDER
 //   qvcrypt_keystore public-key FOLDER
 //   qvcrypt_keystore sign FOLDER --pin-file FILE INPUT
 //
 // create: a new RSA key under the PIN, with a certificate that is self-signed, or signed by the
 // key store named by --issuer (made with --ca, a test authority). --no-certificate leaves the
 // certificate out (a key whose certificate the bank has not delivered yet); --double-cert marks a
-// key that holds a signing and an encryption certificate. Without --key-no the
+// key that holds a signing and an encryption certificate; --alt-name gives the certificate the
+// subject's other names ("IP:127.0.0.1,DNS:localhost", a TLS server's). Without --key-no the
 // key number is 16 random hexadecimal digits; it is printed.
+// certificate: the key store's certificate in PEM (a trust file of roots, a TLS server's).
 // public-key: the hexadecimal DER of the certificate's public key (SubjectPublicKeyInfo), the
 // verification-key text of a signature check.
 // sign: the Base64 signature of the input file's bytes by the key.
 //
 // A PIN is read from the first line of a file, never from the command line, and is never printed.
+#include <openssl/pem.h>
+
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -42,7 +47,8 @@ int Usage() {
       "usage: qvcrypt_keystore create FOLDER --pin-file FILE [--key-no TEXT] [--subject DN]\n"
       "           [--days N] [--bits N] [--key-type N] [--language chn|fan|eng]\n"
       "           [--bank-extension TEXT] [--ca] [--no-certificate] [--double-cert]\n"
-      "           [--issuer FOLDER --issuer-pin-file FILE]\n"
+      "           [--alt-name NAMES] [--issuer FOLDER --issuer-pin-file FILE]\n"
+      "       qvcrypt_keystore certificate FOLDER\n"
       "       qvcrypt_keystore public-key FOLDER\n"
       "       qvcrypt_keystore sign FOLDER --pin-file FILE INPUT\n",
       stderr);
@@ -130,6 +136,7 @@ int Create(const Arguments& a) {
   request.days = ToInt(a.Get("--days", "365"), "the number of days");
   request.bank_extension = a.Get("--bank-extension");
   request.ca = a.flags.count("--ca") != 0;
+  request.alt_names = a.Get("--alt-name");
 
   qvcrypt::PkeyPtr key =
       qvcrypt::GenerateRsaKey(static_cast<unsigned>(ToInt(a.Get("--bits", "2048"), "--bits")));
@@ -150,6 +157,16 @@ int Create(const Arguments& a) {
   store.Create(info, key.get(), ReadPin(a.Get("--pin-file")));
   if (!certificate.empty()) store.WriteCertificate(certificate);
   std::printf("key store %s made, key number %s\n", store.folder().c_str(), info.key_no.c_str());
+  return 0;
+}
+
+int Certificate(const Arguments& a) {
+  if (a.positional.size() != 2) return Usage();
+  const qvcrypt::KeyStore store(a.positional[1]);
+  const qvcrypt::X509Ptr certificate = qvcrypt::ParseCertificate(store.ReadCertificate());
+  if (PEM_write_X509(stdout, certificate.get()) != 1) {
+    throw CryptError("cannot write the certificate");
+  }
   return 0;
 }
 
@@ -181,6 +198,7 @@ int Run(const std::vector<std::string>& args) {
   if (!Parse(args, &a) || a.positional.empty()) return Usage();
   const std::string& command = a.positional[0];
   if (command == "create") return Create(a);
+  if (command == "certificate") return Certificate(a);
   if (command == "public-key") return PublicKey(a);
   if (command == "sign") return Sign(a);
   return Usage();

@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "sdk/dispatch/business_registry.h"
+#include "sdk/managers/sys_mgr.h"
+#include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
-  static const std::vector<BusinessFactory> rows{};
+  static const std::vector<BusinessFactory> rows{
+      {"SysMgr", &NewBusiness<SysMgr>},
+      {"TradeMgr", &NewBusiness<TradeMgr>},
+  };
   return rows;
 }

@@ -4,12 +4,14 @@
 #include <exception>
 #include <mutex>
 
+#include "framework/types/t_exception.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/error_catalogue.h"
 #include "sdk/dispatch/error_translation.h"
+#include "sdk/legacy_api/legacy_api_bodies.h"
 #include "sdk/module/api_text.h"
 #include "sdk/module/module_startup.h"
-#include "framework/types/t_exception.h"
+#include "sdk/session/session_legacy_bodies.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ bool EnsureModuleLoaded(std::string& failure) noexcept {
     if (g_loaded) return true;
     try {
       CreateBusinessRegistry();
+      InstallSessionLegacyBodies();
+      InstallLegacyApiBodies();
       g_loaded = true;
     } catch (const TException& e) {
       failure = "[QVSDK]The module could not be loaded: " + e.GetMessage();
@@ -119,6 +123,7 @@ int32_t RunExport(const char* exportName, char* message,
 }
 
 int NotServed(const char* exportName, char* message) {
-  WriteMessageBuffer(message, std::string("[QVSDK]") + exportName + " is not served by this version.");
+  WriteMessageBuffer(message,
+                     std::string("[QVSDK]") + exportName + " is not served by this version.");
   return kFailed;
 }

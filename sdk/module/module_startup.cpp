@@ -20,6 +20,8 @@
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/request_flow_engine.h"
 #include "sdk/engine/definition_flow_engine.h"
+#include "sdk/engine/login_refresh.h"
+#include "sdk/engine/request_flow.h"
 #include "sdk/engine/store_environment.h"
 #include "sdk/hostcall/call_frequency.h"
 #include "sdk/hostcall/global_var.h"
@@ -191,6 +193,29 @@ bool IsValidAppName(std::string_view name) {
 std::string RememberedAppName() {
   std::lock_guard<std::recursive_mutex> guard(ModuleLock());
   return g_appName;
+}
+
+bool RefreshModuleProfiles(std::string& error) {
+  StoreEngineEnvironment* environment = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(ModuleLock());
+    environment = g_engineEnvironment;
+  }
+  return environment == nullptr || RefreshProfilesAtLogin(*environment, error);
+}
+
+int RunModuleLegacyFlow(const std::string& name, const char* arguments, const char* table,
+                        char** result, int* length, char* message) {
+  StoreEngineEnvironment* environment = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(ModuleLock());
+    environment = g_engineEnvironment;
+  }
+  if (environment == nullptr) {
+    WriteMessageBuffer(message, "[QVSDK]The request definition engine is not started.");
+    return kFailed;
+  }
+  return CheckInterfaceVisible(*environment, name, arguments, table, result, length, message);
 }
 
 std::string BaseModuleTraceText() {

@@ -58,6 +58,15 @@ int EnsureModuleReady(bool loginNeeded, char* message);
 // FREQ_NOTIFY).
 int EnsureCallAllowed(bool loginNeeded, int callType, char* message);
 
+// The request definition engine's refresh at a login (RefreshProfilesAtLogin) over the module's
+// engine environment; true without doing anything while the module has none.
+bool RefreshModuleProfiles(std::string& error);
+// The definition road of a fixed-argument function (CheckInterfaceVisible) over the module's
+// engine environment: 0 with a new result buffer in *result and its length, or a failure code
+// with its text in the message buffer (-9 while the module has no engine).
+int RunModuleLegacyFlow(const std::string& name, const char* arguments, const char* table,
+                        char** result, int* length, char* message);
+
 // QVBase's trace text (TQVBase::TraceLog); empty while the base-module binding does not exist.
 std::string BaseModuleTraceText();
 

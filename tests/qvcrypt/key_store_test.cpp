@@ -3,6 +3,8 @@
 #include "key_store.h"
 
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <cstring>
 #include <filesystem>
@@ -276,6 +278,25 @@ TEST_F(KeyStoreTest, ToolSignsWithATestAuthority) {
   int status = 0;
   Tool("create " + user + " --pin-file " + root_ + "pin --bits 1024", &status);
   EXPECT_NE(status, 0) << "a folder that holds a key is not overwritten";
+}
+
+TEST_F(KeyStoreTest, ToolGivesAServerItsAddressesAndPrintsCertificatesInPem) {
+  const std::string server = MakeStore("server",
+                                       "--subject 'CN=127.0.0.1,O=Test Bank,C=CN' "
+                                       "--alt-name 'IP:127.0.0.1,DNS:localhost'");
+  const std::string pem = Tool("certificate " + server);
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  const qvcrypt::X509Ptr parsed(PEM_read_bio_X509(bio, nullptr, nullptr, nullptr));
+  BIO_free(bio);
+  ASSERT_TRUE(parsed) << pem;
+  EXPECT_EQ(X509_check_ip_asc(parsed.get(), "127.0.0.1", 0), 1);
+  EXPECT_EQ(X509_check_host(parsed.get(), "localhost", 0, 0, nullptr), 1);
+  EXPECT_NE(X509_check_ip_asc(parsed.get(), "127.0.0.2", 0), 1);
+  unsigned char* der = nullptr;
+  const int length = i2d_X509(parsed.get(), &der);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(der), static_cast<size_t>(length)),
+            ReadFile(server + "certificate.der"));
+  OPENSSL_free(der);
 }
 
 }  // namespace

@@ -172,6 +172,11 @@ QVString ProcessRequest::Process(const QVString& request, const QVString& addres
       finalText = BuildResponsePacket(info, kConversionFailed, e.GetMessage(), values.encoding);
     } catch (const std::exception& e) {
       finalText = BuildResponsePacket(info, kConversionFailed, e.what(), values.encoding);
+    } catch (...) {
+      // Whatever the plug-in raises, the client still gets an answer.
+      finalText = BuildResponsePacket(info, kConversionFailed,
+                                      "System Error:" + GetLastErrorText("ProcessRequest::Process"),
+                                      values.encoding);
     }
   }
   if (logExchange) LogSend(values, request, finalText, address);

@@ -40,6 +40,7 @@ class HostEnvironment {
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     hostsim::RegisterStandardTransactions(host_);
     port_ = std::to_string(host_.Start());
+    host_.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=" + Server() + " ;\r\n");
     std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
         << host_.CertificateDer();
     Setting("HostListUrl", "http://" + Server() + "/" + hostsim::kServerListPath);

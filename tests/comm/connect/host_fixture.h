@@ -1,5 +1,5 @@
 // A test installation (comm_installation.h) with the crypto library loaded, the simulated host
-// serving its standard transactions on loopback, the host's certificate as the bank's root, and
+// serving its standard transactions on loopback, the test PKI's bank root, and
 // time-outs of a second, so that a host that is down or slow fails fast.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "comm/state/thread_global_data.h"
 #include "comm_installation.h"
 #include "framework/types/t_exception.h"
+#include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "qvplatform/modules.h"
@@ -30,7 +31,7 @@ class HostFixture : public ::testing::Test {
     ASSERT_NE(crypto_, nullptr) << platform::LastModuleError().text;
     hostsim::RegisterStandardTransactions(host_);
     port_ = std::to_string(host_.Start());
-    TrustCertificate(host_.CertificateDer());
+    TrustCertificate(BankRoot());
     for (const char* name : {"ChannelPostTimeoutMs", "HttpComTimeoutMs"})
       SetSetting(name, std::to_string(kTestTimeoutMs));
   }
@@ -46,6 +47,11 @@ class HostFixture : public ::testing::Test {
   void TrustCertificate(const std::string& der) {
     std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary | std::ios::trunc)
         << der;
+  }
+
+  // The test PKI's bank root, under which the host's handshake chain is issued.
+  static std::string BankRoot() {
+    return hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
   }
 
   std::string Server() const { return "127.0.0.1:" + port_; }

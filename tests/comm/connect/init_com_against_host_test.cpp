@@ -85,7 +85,7 @@ TEST_F(InitComAgainstHostTest, RefusedChainAndFailedHandshakeLeaveNoChannel) {
             "QVCM103 " + Cp936(u8"证书链认证失败，请和远帆银行联系！"));
   EXPECT_EQ(state.channel, nullptr);
 
-  TrustCertificate(host_.CertificateDer());
+  TrustCertificate(BankRoot());
   host_.SetFaults({.badSignature = true});
   EXPECT_EQ(Prepare(state, Parameters(Server())), "server signature err");
   EXPECT_EQ(state.channel, nullptr);

@@ -64,5 +64,19 @@ TEST(Rc5Test, KeysOfAnyLengthIncludingEmptyGiveAWorkingSchedule) {
   }
 }
 
+TEST(Rc5Test, ManyBlocksAtOnceDecryptLikeOneByOne) {
+  // Seven blocks: one group of four decrypted together and three single ones, under both round
+  // counts (the unrolled 16 and the general loop).
+  for (const int rounds : {12, 16}) {
+    const Rc5 rc5("channel key", rounds);
+    uint8_t plain[7 * 8], sealed[7 * 8], together[7 * 8];
+    for (size_t i = 0; i < sizeof plain; ++i) plain[i] = static_cast<uint8_t>(i * 37 + 1);
+    for (size_t block = 0; block < 7; ++block)
+      rc5.EncryptBlock(plain + 8 * block, sealed + 8 * block);
+    rc5.DecryptBlocks(sealed, together, 7);
+    EXPECT_EQ(0, memcmp(plain, together, sizeof plain)) << rounds;
+  }
+}
+
 }  // namespace
 }  // namespace qvcom

@@ -29,6 +29,8 @@
   "\xB5\xD8\xD6\xB7\xCA\xB1\xCA\xA7\xB0\xDC"
 /* "QVCM135 文件不存在." */
 #define FILE_NOT_ON_SERVER "QVCM135 \xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA."
+/* "QVCM197 未指定文件名." in code page 936. */
+#define NO_FILE_NAMES "QVCM197 \xCE\xB4\xD6\xB8\xB6\xA8\xCE\xC4\xBC\xFE\xC3\xFB."
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
@@ -141,11 +143,11 @@ static void CheckThreadWithoutChannel(void) {
   CHECK_SAME_TEXT(error.text, "QVCM112 " NO_CHANNEL);
   CHECK(length == 99);
 
-  /* ReadSvrFiles: nothing to read is a quiet failure; a name the server does not offer fails. */
+  /* ReadSvrFiles: nothing to read fails with a text; a name the server does not offer fails. */
   char** contents = NULL;
   Mark(&error);
   CHECK(ENTRY(QvComReadSvrFilesFn, kQvComOrdReadSvrFiles)("", &contents, error.text) == 0);
-  CHECK(error.text[0] == '#');
+  CHECK_SAME_TEXT(error.text, NO_FILE_NAMES);
   CHECK(ENTRY(QvComReadSvrFilesFn, kQvComOrdReadSvrFiles)("a.txt ;b.txt", &contents, error.text) ==
         0);
   CHECK_SAME_TEXT(error.text, FILE_NOT_ON_SERVER);

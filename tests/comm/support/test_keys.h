@@ -94,7 +94,8 @@ namespace comm_test {
 // A certificate for the TLS server on 127.0.0.1 (common name and IP subject alternative name),
 // self-signed, valid from `notBeforeSeconds` to `notAfterSeconds` around now; PEM.
 inline std::string LoopbackCertificatePem(EVP_PKEY* key, long notBeforeSeconds = -60,
-                                          long notAfterSeconds = 3600) {
+                                          long notAfterSeconds = 3600,
+                                          const char* altName = "IP:127.0.0.1") {
   X509* cert = X509_new();
   X509_set_version(cert, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert), 2);
@@ -108,7 +109,7 @@ inline std::string LoopbackCertificatePem(EVP_PKEY* key, long notBeforeSeconds =
   X509V3_CTX v3;
   X509V3_set_ctx_nodb(&v3);
   X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
-  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1"},
+  for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, altName},
                                    std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
     X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &v3, nid, value);
     X509_add_ext(cert, ext, -1);

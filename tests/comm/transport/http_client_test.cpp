@@ -235,14 +235,18 @@ class HttpsTest : public ::testing::Test {
   }
 };
 
-TEST_F(HttpsTest, TrustsTheBankRootsAndRefusesUnknownOrExpiredCertificates) {
+TEST_F(HttpsTest, TrustsTheBankRootsAndRefusesUnknownOutOfDateOrMisnamedCertificates) {
   auto key = comm_test::MakeRsaKey(2048);
   const std::string good = comm_test::LoopbackCertificatePem(key.get());
   const std::string expired = comm_test::LoopbackCertificatePem(key.get(), -7200, -3600);
+  const std::string notYetValid = comm_test::LoopbackCertificatePem(key.get(), 3600, 7200);
+  const std::string otherHost =
+      comm_test::LoopbackCertificatePem(key.get(), -60, 3600, "IP:127.0.0.2");
   const std::string keyPem = comm_test::PrivateKeyPem(key.get());
   for (const auto& [cert, trusted, expectOk] :
        {std::tuple{good, good, true}, std::tuple{good, std::string(), false},
-        std::tuple{expired, expired, false}}) {
+        std::tuple{expired, expired, false}, std::tuple{notYetValid, notYetValid, false},
+        std::tuple{otherHost, otherHost, false}}) {
     LocalHttpServer server(cert, keyPem);
     server.Server().Post("/QV4Servlet/QVServer",
                          [](const httplib::Request& req, httplib::Response& res) {

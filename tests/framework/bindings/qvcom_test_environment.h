@@ -20,12 +20,11 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "framework/scoped_framework_seams.h"
 #include "framework/config/field_definition_table.h"
-#include "framework/system/t_local_file.h"
-#include "qvplatform/installation.h"
+#include "framework/scoped_framework_seams.h"
 #include "framework/system/t_local_file.h"
 #include "installation/test_installation.h"
+#include "qvplatform/installation.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 
@@ -66,6 +65,7 @@ class QvComTestEnvironment {
   void* module() const { return com_->module(); }
   const std::string& propDir() const { return propDir_; }
   platform::Registry& registry() { return installation_.registry(); }
+  TestInstallation& installation() { return installation_; }
 
   // The option DispAllField under HKEY_LOCAL_MACHINE\SOFTWARE\ZRT\QvSdk\Options.
   void SetDispAllField(const std::string& value) {

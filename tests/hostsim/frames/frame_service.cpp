@@ -32,6 +32,10 @@ std::string RunTransaction(const std::string& packet, HostState& state) {
   std::string reply = found == state.transactions.end()
                           ? Refusal("unknown transaction " + std::to_string(request.Code()))
                           : found->second(request, state);
+  if (state.faults.wrongLengths && reply.size() >= 6) {
+    reply[2] = static_cast<char>(static_cast<uint8_t>(reply[2]) + 1);  // 16 MB more
+    reply = Resealed(std::move(reply));
+  }
   if (state.faults.damagedTrailer) reply.back() ^= 0x01;
   return reply;
 }

@@ -62,10 +62,13 @@ ReplyWriter& ReplyWriter::String(std::string_view text) {
   return Bytes(text);
 }
 
-std::string ReplyWriter::Finish() const {
-  std::string packet = bytes_;
-  const uint32_t sum = ByteSum(bytes_);
-  for (int shift = 24; shift >= 0; shift -= 8) packet += static_cast<char>(sum >> shift);
+std::string ReplyWriter::Finish() const { return Resealed(bytes_ + std::string(4, '\0')); }
+
+std::string Resealed(std::string packet) {
+  if (packet.size() < 4) return packet;
+  const size_t end = packet.size() - 4;
+  const uint32_t sum = ByteSum(std::string_view(packet).substr(0, end));
+  for (int i = 0; i < 4; ++i) packet[end + i] = static_cast<char>(sum >> (24 - 8 * i));
   return packet;
 }
 

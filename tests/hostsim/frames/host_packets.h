@@ -43,4 +43,7 @@ class ReplyWriter {
   std::string bytes_;
 };
 
+// The packet with its trailer made anew over the bytes before it (after a test changed them).
+std::string Resealed(std::string packet);
+
 }  // namespace hostsim

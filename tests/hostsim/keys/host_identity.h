@@ -1,30 +1,34 @@
-// The simulated host's RSA key and its self-signed certificate (DER), made in memory when the
-// host starts: a test key, never stored.
+// The simulated host's channel identity: the handshake key and its certificate chain (the host's
+// certificate, then its authority's) from the test PKI, and the chain's identifier and number as
+// the client's crypto library names a kept chain.
 #pragma once
 
-#include <openssl/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "hostsim/keys/host_pki.h"
 
 namespace hostsim {
 
 class HostIdentity {
  public:
-  explicit HostIdentity(unsigned bits = 1024);
-  ~HostIdentity();
-  HostIdentity(const HostIdentity&) = delete;
-  HostIdentity& operator=(const HostIdentity&) = delete;
+  // Loads the PKI folder's handshake key and chain.
+  explicit HostIdentity(const std::string& pkiFolder = DefaultPkiFolder());
 
-  const std::string& CertificateDer() const { return certificate_; }
+  // The chain the handshake sends.
+  const std::string& ChainDer() const { return chain_; }
+  // The number under which the client names this chain once it has kept it.
+  int32_t ChainNumber() const { return chainNumber_; }
   // The RSA SHA-1 signature of the data.
   std::string Sign(std::string_view data) const;
   // RSA PKCS #1 v1.5 decryption with the private key; empty on failure.
   std::string Decrypt(std::string_view data) const;
 
  private:
-  EVP_PKEY* key_;
-  std::string certificate_;
+  PkeyPtr key_;
+  std::string chain_;
+  int32_t chainNumber_ = 0;
 };
 
 }  // namespace hostsim

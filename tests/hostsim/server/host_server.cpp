@@ -1,10 +1,16 @@
 #include "hostsim/server/host_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
@@ -29,46 +35,107 @@ std::string ServeForm(const std::string& body, HostState& state) {
 }
 
 }  // namespace
+namespace {
 
-HostSim::HostSim(std::string keyExpansionLabel) : server_(std::make_unique<httplib::Server>()) {
+// A free loopback port, held open by the returned descriptor; -1 when none can be had.
+int ReserveLoopbackPort(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  *port = ntohs(address.sin_port);
+  return fd;
+}
+
+// Binds a free port whose text does not begin with "443": clients take HTTPS for such ports,
+// and the host serves plain HTTP. Ports passed over stay reserved until the choice is made, so
+// that the system offers others.
+int BindFreePort(httplib::Server& server) {
+  std::vector<int> passedOver;
+  int bound = -1;
+  for (int attempt = 0; attempt < 100 && bound < 0; ++attempt) {
+    int port = 0;
+    const int fd = ReserveLoopbackPort(&port);
+    if (fd < 0) break;
+    if (std::to_string(port).rfind("443", 0) == 0) {
+      passedOver.push_back(fd);
+      continue;
+    }
+    ::close(fd);
+    if (server.bind_to_port("127.0.0.1", port)) bound = port;
+  }
+  for (const int fd : passedOver) ::close(fd);
+  return bound;
+}
+
+
+std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
+  if (!options.https) return std::make_unique<httplib::Server>();
+  const X509Ptr certificate = ReadPkiCertificate(options.pkiFolder, "tls");
+  const PkeyPtr key = ReadPkiKey(options.pkiFolder, "tls");
+  // The server's TLS context takes its own references.
+  auto server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+  if (!server->is_valid()) throw std::runtime_error("the host's TLS context cannot be made");
+  return server;
+}
+
+}  // namespace
+
+HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
+    : state_(options.pkiFolder), server_(MakeServer(options)) {
   state_.keyExpansionLabel = std::move(keyExpansionLabel);
   RegisterHandshake(state_);
+  // Replies go out at once: with Nagle's algorithm the reply's second segment waits for the
+  // client's delayed acknowledgement, some 40 ms a request.
+  server_->set_tcp_nodelay(true);
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
-  server_->Post(std::string("/") + kServletPath,
-                [this](const httplib::Request&, httplib::Response& response,
-                       const httplib::ContentReader& reader) {
-                  std::string frame;
-                  reader([&](const char* data, size_t length) {
-                    frame.append(data, length);
-                    return true;
-                  });
-                  int delayMs;
-                  {
-                    std::lock_guard lock(state_.mutex);
-                    delayMs = state_.faults.delayMs;
-                  }
-                  if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                  std::lock_guard lock(state_.mutex);
-                  ++posts_;
-                  if (frame.rfind("Cmd=", 0) == 0) {
-                    response.set_content(ServeForm(frame, state_), "text/plain");
-                    return;
-                  }
-                  response.set_content(ServeFrame(frame, state_), "application/octet-stream");
-                });
-  server_->Get(std::string("/") + kHostListPath, [this](const httplib::Request&,
-                                                        httplib::Response& response) {
+  server_->Post(
+      std::string("/") + kServletPath, [this](const httplib::Request&, httplib::Response& response,
+                                              const httplib::ContentReader& reader) {
+        std::string frame;
+        reader([&](const char* data, size_t length) {
+          frame.append(data, length);
+          return true;
+        });
+        HostFaults faults;
+        {
+          std::lock_guard lock(state_.mutex);
+          faults = state_.faults;
+        }
+        if (faults.delayMs > 0)
+          std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
+        std::lock_guard lock(state_.mutex);
+        ++posts_;
+        if (frame.rfind("Cmd=", 0) == 0) {
+          response.set_content(ServeForm(frame, state_), "text/plain");
+          return;
+        }
+        if (faults.dropConnection) {
+          // The headers go out, then the connection closes before any body byte.
+          response.set_content_provider(1, "application/octet-stream",
+                                        [](size_t, size_t, httplib::DataSink&) { return false; });
+          return;
+        }
+        response.set_content(ServeFrame(frame, state_), "application/octet-stream");
+      });
+  server_->Get(R"(/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(state_.mutex);
-    response.set_content(hostList_.value_or("127.0.0.1:" + std::to_string(port_) + "\r\n"),
-                         "text/plain");
-  });
-  server_->Get(std::string("/") + kServerListPath, [this](const httplib::Request&,
-                                                          httplib::Response& response) {
-    std::lock_guard lock(state_.mutex);
-    response.set_content(
-        serverList_.value_or("name=HostSim ;host=127.0.0.1:" + std::to_string(port_) + " ;\r\n"),
-        "text/plain");
+    const std::string path = request.matches[1].str();
+    const auto found = files_.find(path);
+    if (found != files_.end()) {
+      response.set_content(found->second, "text/plain");
+    } else if (path == kHostListPath) {
+      response.set_content("127.0.0.1:" + std::to_string(port_) + "\r\n", "text/plain");
+    } else {
+      response.status = 404;
+    }
   });
 }
 
@@ -79,7 +146,8 @@ HostSim::~HostSim() {
 
 int HostSim::Start(int port) {
   if (port == 0) {
-    port = server_->bind_to_any_port("127.0.0.1");
+    port = BindFreePort(*server_);
+    if (port < 0) return -1;
   } else if (!server_->bind_to_port("127.0.0.1", port)) {
     return -1;
   }
@@ -112,14 +180,11 @@ int HostSim::Posts() {
   return posts_;
 }
 
-void HostSim::SetHostList(std::string text) {
-  std::lock_guard lock(state_.mutex);
-  hostList_ = std::move(text);
-}
+void HostSim::SetHostList(std::string text) { ServeFile(kHostListPath, std::move(text)); }
 
-void HostSim::SetServerList(std::string text) {
+void HostSim::ServeFile(const std::string& path, std::string text) {
   std::lock_guard lock(state_.mutex);
-  serverList_ = std::move(text);
+  files_[path] = std::move(text);
 }
 
 void HostSim::WithState(const std::function<void(HostState&)>& change) {

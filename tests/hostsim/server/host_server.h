@@ -1,12 +1,13 @@
-// HostSim: the simulated bank host, an HTTP server on an ephemeral loopback port serving POST
-// "/QV4Servlet/QVServer" (channel frames, and the plain form commands "Cmd=..." of
-// HostState::formCommands), GET "/QuayView/QVHOSTS.TXT" (the host list) and GET
-// "/QuayView/QVHOSTS2.TXT" (the server list of the base module's login), with
+// HostSim: the simulated bank host, an HTTP or HTTPS server on an ephemeral loopback port serving
+// POST "/QV4Servlet/QVServer" (channel frames, and the plain form commands "Cmd=..." of
+// HostState::formCommands) and GET "/QuayView/QVHOSTS.TXT" (the host list)
+// and the other files a test gives it, with
 // the handshake registered and room for the transactions of tests (Register). Runs on its own
 // thread from Start() until destruction.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,17 +23,26 @@ namespace hostsim {
 
 inline constexpr char kServletPath[] = "QV4Servlet/QVServer";
 inline constexpr char kHostListPath[] = "QuayView/QVHOSTS.TXT";
+// The server list of the base module's login, served when a test gives it (ServeFile).
 inline constexpr char kServerListPath[] = "QuayView/QVHOSTS2.TXT";
+
+struct HostOptions {
+  // HTTPS with the PKI's TLS certificate for 127.0.0.1 (and localhost) instead of plain HTTP.
+  bool https = false;
+  // The test PKI: the handshake key and chain, the TLS key and certificate.
+  std::string pkiFolder = DefaultPkiFolder();
+};
 
 class HostSim {
  public:
   // keyExpansionLabel: the label shared with the client (its setting ChannelKeyExpansionLabel).
-  explicit HostSim(std::string keyExpansionLabel);
+  explicit HostSim(std::string keyExpansionLabel, const HostOptions& options = {});
   ~HostSim();
   HostSim(const HostSim&) = delete;
   HostSim& operator=(const HostSim&) = delete;
 
-  // Binds 127.0.0.1 (port 0: any free port) and serves; the port.
+  // Binds 127.0.0.1 (port 0: any free port whose text does not begin with "443") and serves;
+  // the port, or -1 when it cannot be bound.
   int Start(int port = 0);
 
   void Register(int code, Transaction transaction);
@@ -41,12 +51,12 @@ class HostSim {
   int Handshakes();
   // POSTs served so far.
   int Posts();
-  const std::string& CertificateDer() const { return state_.identity.CertificateDer(); }
+  // The certificate chain the handshake sends.
+  const std::string& ChainDer() const { return state_.identity.ChainDer(); }
   // The host list served at kHostListPath; until it is set, "127.0.0.1:" + the port + CR LF.
   void SetHostList(std::string text);
-  // The server list served at kServerListPath; until it is set, one record naming this host:
-  // "name=HostSim ;host=127.0.0.1:" + the port + " ;" CR LF.
-  void SetServerList(std::string text);
+  // A text served at GET "/" + path (e.g. the server list "QuayView/QVHOSTS2.TXT").
+  void ServeFile(const std::string& path, std::string text);
   // Runs change on the state under its mutex, for transaction families that keep their own
   // data in it. change must not call back into this object.
   void WithState(const std::function<void(HostState&)>& change);
@@ -57,8 +67,7 @@ class HostSim {
 
  private:
   HostState state_;
-  std::optional<std::string> hostList_;
-  std::optional<std::string> serverList_;
+  std::map<std::string, std::string> files_;
   int port_ = 0;
   int posts_ = 0;
   std::unique_ptr<httplib::Server> server_;

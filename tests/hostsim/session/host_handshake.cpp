@@ -9,16 +9,18 @@ constexpr size_t kRandomSize = 32;
 constexpr size_t kSealedPreMasterSize = 128;  // the host's 1024-bit key
 
 std::string ExchangeChain(RequestReader& request, HostState& state) {
-  request.Int32();  // the client's stored chain number: the host always sends its chain
+  // A client that kept this host's chain names it: the host then leaves the chain out.
+  const int32_t number = request.Int32();
+  const bool kept = number != 0 && number == state.identity.ChainNumber();
   state.clientRandom = request.Bytes(kRandomSize);
   request.String();  // client information
   state.cipher.reset();
   state.serverRandom = qvcom::MakeTimedRandom(kRandomSize);
   std::string signature = state.identity.Sign(state.serverRandom);
   if (state.faults.badSignature) signature[7] ^= 0x5A;
-  const std::string& chain = state.identity.CertificateDer();
+  const std::string chain = kept ? std::string() : state.identity.ChainDer();
   return ReplyWriter()
-      .Int32(0)
+      .Int32(kept ? 1 : 0)
       .Bytes(state.serverRandom)
       .Bytes(signature)
       .Int32(static_cast<uint32_t>(chain.size()))

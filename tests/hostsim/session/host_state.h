@@ -29,6 +29,8 @@ struct HostFaults {
   int announceAbove = -1;       // reply frames longer than this are announced (0xFD)
   int announcedShortBy = 0;     // announced pieces add up to this many bytes fewer
   bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
+  bool wrongLengths = false;    // reply packets' message length claims more than they hold
+  bool dropConnection = false;  // every POST's connection closes before the reply's body
 };
 
 // What the server transactions serve (transactions/server_transactions.h).
@@ -47,10 +49,14 @@ struct ServerContent {
 
 struct HostState;
 class FixedWidthCalls;
+class CertificateTransactions;
+class FileTransferStore;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
 struct HostState {
+  explicit HostState(const std::string& pkiFolder = DefaultPkiFolder()) : identity(pkiFolder) {}
+
   std::mutex mutex;
   HostIdentity identity;
   HostFaults faults;
@@ -66,6 +72,8 @@ struct HostState {
   int handshakes = 0;
   // The fixed-width calls' definitions, scripts and log, made by their first use.
   std::shared_ptr<FixedWidthCalls> fixedWidthCalls;
+  std::shared_ptr<CertificateTransactions> certificates;
+  std::shared_ptr<FileTransferStore> fileTransfers;
   // Requests served per transaction code, so tests see which exchanges took place.
   std::map<int, int> requestCounts;
   ServerContent server;

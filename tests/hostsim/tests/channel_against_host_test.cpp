@@ -10,31 +10,19 @@
 #include "comm/codec/host_pkg_writer.h"
 #include "comm/codec/io_exception.h"
 #include "hostsim/tests/host_test_client.h"
+#include "installation/test_installation.h"
 
 namespace {
 
 using namespace qvcom;
 
-constexpr int kEcho = 7001;  // a transaction of these tests: the host answers the string back
+using hostsim_test::Echo;
 
 class ChannelAgainstHostTest : public hostsim_test::HostTestClient {
  protected:
   void SetUp() override {
-    host_.Register(kEcho, [](hostsim::RequestReader& request, hostsim::HostState&) {
-      return hostsim::ReplyWriter().String(request.String()).Finish();
-    });
+    hostsim_test::RegisterEcho(host_);
     HostTestClient::SetUp();
-  }
-
-  static std::string Echo(CHostChannel& channel, const std::string& text) {
-    CHostPkgWriter request;
-    request.PutInt16(kEcho);
-    request.PutString(text, false);
-    CHostPkgReader reply(channel.Send(request.Finish()));
-    if (!reply.Check()) throw TIoException("damaged reply");
-    if (reply.GetReturnCode() != 0) throw TIoException(reply.GetErrorText());
-    reply.GetErrorText();
-    return reply.GetString(false);
   }
 
   static std::string RandomText(size_t size) {
@@ -50,7 +38,7 @@ TEST_F(ChannelAgainstHostTest, HandshakeSucceedsAndCarriesEncryptedTransactions)
   EXPECT_EQ(channel->Mode(), kChannelModeSecure);
   EXPECT_EQ(host_.Handshakes(), 1);
   EXPECT_EQ(sessionProperties_["SNO"], "1");
-  EXPECT_EQ(channel->ServerChain().ConcatDer(), host_.CertificateDer());
+  EXPECT_EQ(channel->ServerChain().ConcatDer(), host_.ChainDer());
   EXPECT_EQ(Echo(*channel, "hello host"), "hello host");
   EXPECT_EQ(Echo(*channel, std::string(50000, 'z')), std::string(50000, 'z'));  // compressed
 }
@@ -92,28 +80,50 @@ TEST_F(ChannelAgainstHostTest, AnnouncedReplyAssemblesAndOneByteShortFails) {
 }
 
 TEST_F(ChannelAgainstHostTest, HostThatStopsAnsweringTimesOut) {
-  auto channel = Connect(800);
-  host_.SetFaults({.delayMs = 3000});
-  const auto start = std::chrono::steady_clock::now();
-  try {
-    Echo(*channel, "anyone there?");
-    FAIL() << "no time-out";
-  } catch (const TIoException& e) {
-    EXPECT_EQ(e.GetMessage(), ChannelMessage(kPostFailed, "The operation timed out"));
+  // The channel's time-out comes from the address or, without one, from the setting
+  // ChannelPostTimeoutMs; either way a silent host ends the call, it never hangs.
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().Value(
+      platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), "ChannelPostTimeoutMs",
+      "700"));
+  for (const int addressTimeoutMs : {800, 0}) {
+    auto channel = Connect(addressTimeoutMs);
+    host_.SetFaults({.delayMs = 3000});
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      Echo(*channel, "anyone there?");
+      ADD_FAILURE() << "no time-out";
+    } catch (const TIoException& e) {
+      EXPECT_EQ(e.GetMessage(), ChannelMessage(kPostFailed, "The operation timed out"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500))
+        << addressTimeoutMs;
+    host_.SetFaults({});
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
 }
 
-TEST_F(ChannelAgainstHostTest, ExpiredSessionAndDamagedReplies) {
+TEST_F(ChannelAgainstHostTest, FaultsGiveTheirTextsAndTheChannelStaysUsable) {
   auto channel = Connect();
-  host_.SetFaults({.expiredSession = true});
-  EXPECT_THROW(Echo(*channel, "x"), TIoException);
-  host_.SetFaults({.shortFrames = true});
-  try {
-    Echo(*channel, "x");
-    FAIL();
-  } catch (const TIoException& e) {
-    EXPECT_EQ(e.GetMessage(), kTooSmallResponse);
+  const struct {
+    const char* name;
+    hostsim::HostFaults faults;
+    std::string text;  // a part of the failure's text
+  } cases[] = {
+      {"expired session", {.expiredSession = true}, "FSSC020"},
+      {"damaged trailer", {.damagedTrailer = true}, "damaged reply"},
+      {"short frame", {.shortFrames = true}, kTooSmallResponse},
+      {"wrong length", {.wrongLengths = true}, "QVCMR01"},  // read beyond the end
+      {"dropped connection", {.dropConnection = true}, ChannelMessage(kPostFailed)},
+  };
+  for (const auto& c : cases) {
+    host_.SetFaults(c.faults);
+    try {
+      Echo(*channel, "x");
+      ADD_FAILURE() << c.name << " succeeded";
+    } catch (const TIoException& e) {
+      EXPECT_NE(e.GetMessage().find(c.text), std::string::npos) << c.name << ": " << e.GetMessage();
+    }
+    host_.SetFaults({});
+    EXPECT_EQ(Echo(*channel, "again"), "again") << c.name;
   }
 }
 

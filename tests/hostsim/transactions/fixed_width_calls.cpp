@@ -218,6 +218,16 @@ void ServeFixedWidth(HostSim& host, const std::string& interfaceName, FixedWidth
             [&](FixedWidthCalls& calls) { calls.handlers[interfaceName] = std::move(handler); });
 }
 
+void ReadFixedWidthPackage(HostState& state, const std::string& package,
+                           FixedWidthRequest& request) {
+  Receive(package, Calls(state).Table(), request);
+}
+
+std::string WriteFixedWidthPackage(HostState& state, const FixedWidthRequest& request,
+                                   const FixedWidthReply& reply) {
+  return Package(request, reply, Calls(state).Table());
+}
+
 std::vector<FixedWidthRequest> FixedWidthRequests(HostSim& host) {
   std::vector<FixedWidthRequest> received;
   WithCalls(host, [&](FixedWidthCalls& calls) { received = calls.received; });

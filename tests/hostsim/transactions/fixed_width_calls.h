@@ -22,6 +22,7 @@
 namespace hostsim {
 
 class HostSim;
+struct HostState;
 
 // One record: field name to value (values as the field's type reads and writes them).
 using FixedWidthRecord = std::map<std::string, std::string>;
@@ -75,6 +76,15 @@ void ScriptFixedWidthReplies(HostSim& host, const std::string& interfaceName,
                              std::vector<FixedWidthReply> replies);
 // A reply made from each request.
 void ServeFixedWidth(HostSim& host, const std::string& interfaceName, FixedWidthHandler handler);
+
+// For families whose transactions carry a package inside other fields (the certificate log-in):
+// the package read by the host's definitions into the request's user number and sections
+// (TException of the package when it is none), and the reply package of a script. Called by a
+// transaction, under the host's mutex.
+void ReadFixedWidthPackage(HostState& state, const std::string& package,
+                           FixedWidthRequest& request);
+std::string WriteFixedWidthPackage(HostState& state, const FixedWidthRequest& request,
+                                   const FixedWidthReply& reply);
 
 // The fixed-width requests received so far, oldest first.
 std::vector<FixedWidthRequest> FixedWidthRequests(HostSim& host);

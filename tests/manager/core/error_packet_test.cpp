@@ -95,6 +95,22 @@ TEST(ErrorPacketTest, ErrmsgAloneIsBroughtIntoThePacketEncoding) {
             std::string::npos);
 }
 
+TEST(ErrorPacketTest, ManagerTextsOfABig5SystemAreConvertedForGbkAndUtf8Packets) {
+  platform::ScopedTextSettings big5System(
+      platform::TextSettings{950, platform::kLangIdChineseTraditional});
+  const std::string big5Text = platform::Cp950(u8"用戶尚未登錄");
+  EXPECT_NE(BuildErrorPacket(QVProperty(), -1, big5Text, 0)
+                .find("<ERRMSG>" + platform::Cp936(u8"用户尚未登录") + "</ERRMSG>"),
+            std::string::npos);
+  EXPECT_NE(
+      BuildErrorPacket(QVProperty(), -1, big5Text, 1).find("<ERRMSG>" + big5Text + "</ERRMSG>"),
+      std::string::npos);
+  EXPECT_NE(BuildErrorPacket(QVProperty(), -1, big5Text, 2)
+                .find("<ERRMSG>" + std::string(reinterpret_cast<const char*>(u8"用户尚未登录")) +
+                      "</ERRMSG>"),
+            std::string::npos);
+}
+
 TEST(ErrorPacketTest, EveryBuiltPacketCountsAsAFailedRequest) {
   const int before = manager::GetFailedRequestCount();
   manager::ProcessRequest::BuildResponsePacket(QVProperty(), 0, "x", 0);

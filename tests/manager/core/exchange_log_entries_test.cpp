@@ -99,6 +99,15 @@ TEST(ExchangeLogEntriesTest, Utf8ExchangeIsLoggedInGbkWithTheEntryTextsIntact) {
   EXPECT_EQ(EntryLoginName(BuildReceiveEntry(kReceived, request, "a")), utf8Name);
 }
 
+TEST(ExchangeLogEntriesTest, Big5ExchangeIsLoggedInGbk) {
+  SendEntryFacts facts = Facts();
+  facts.encoding = 1;
+  const std::string request = "<INFO><LGNNAM>" + platform::Cp950(u8"銀行") + "</LGNNAM></INFO>";
+  const std::string gbkRequest = "<INFO><LGNNAM>" + platform::Cp936(u8"银行") + "</LGNNAM></INFO>";
+  EXPECT_EQ(BuildSendEntry(facts, request, "<INFO></INFO>"),
+            SendEntry(gbkRequest, "<INFO></INFO>", "0042", 250));
+}
+
 TEST(ExchangeLogEntriesTest, LoginNameOfAnEntry) {
   EXPECT_EQ(EntryLoginName(BuildReceiveEntry(kReceived, kRequest, "a")), "u1");
   EXPECT_EQ(EntryLoginName("<LGNNAM> u2 </LGNNAM>"), " u2 ");

@@ -4,16 +4,17 @@
 // the registry, and every answer must be the one its request alone would get.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dispatch_fixture.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "sdk/dispatch/error_catalogue.h"
 #include "sdk/dispatch/legacy_functions.h"
-#include "dispatch_fixture.h"
 
 namespace {
 
@@ -77,7 +78,15 @@ TEST_F(XmlCommConcurrencyTest, RequestsOfSeveralThreadsRunAtOnce) {
 
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_TRUE(IsBusinessRegistryBuilt());
-  EXPECT_EQ(RegisteredFunctionNames(), std::vector<std::string>{"Count"});
+  // The module's managers and Count; no unknown name was added.
+  std::vector<std::string> expected{"Count"};
+  for (const BusinessFactory& row : BusinessFactories()) {
+    for (const std::string& name : SplitFunctionList(row.create()->FunctionList())) {
+      expected.push_back(name);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(RegisteredFunctionNames(), expected);
   EXPECT_EQ(com_.Requests(kComm).size(), static_cast<size_t>(kThreads * kRounds));
   EXPECT_EQ(com_.OpenBuffers(), 0);
   ErrorCatalogue::Clear();

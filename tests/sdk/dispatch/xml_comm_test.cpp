@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "dispatch_fixture.h"
 #include "sdk/dispatch/default_business.h"
 #include "sdk/dispatch/legacy_functions.h"
 #include "sdk/dispatch/message_buffer.h"
 #include "sdk/dispatch/request_flow_engine.h"
-#include "dispatch_fixture.h"
 #include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/result_buffer.h"
 
@@ -46,8 +46,11 @@ class XmlCommTest : public dispatch_test::DispatchFixture {
     auto echo = std::make_unique<EchoMgr>();
     echo_ = echo.get();
     RegisterBusiness(std::move(echo));
+    registered_ = BusinessRegistrySize();
   }
   EchoMgr* echo_ = nullptr;
+  // The names of the module's managers and of the echo manager.
+  size_t registered_ = 0;
 };
 
 TEST_F(XmlCommTest, ARegisteredManagerAnswersInThePackageLayout) {
@@ -109,7 +112,7 @@ TEST_F(XmlCommTest, TheDefaultBusinessCallsTheHostInTheModeOfTheDefinitionRow) {
               std::string::npos);
   }
   // The unregistered names did not grow the registry.
-  EXPECT_EQ(BusinessRegistrySize(), 2u);
+  EXPECT_EQ(BusinessRegistrySize(), registered_);
   EXPECT_EQ(com_.OpenBuffers(), 0);
 }
 
@@ -130,7 +133,7 @@ TEST_F(XmlCommTest, AnUndefinedNameIsAnsweredWithoutAHostCall) {
   EXPECT_NE(outcome.response.find("<RETCOD>-3</RETCOD>"), std::string::npos);
   EXPECT_TRUE(com_.Requests(kComm).empty());
   EXPECT_EQ(FindBusiness("NTUNDEFD"), nullptr);
-  EXPECT_EQ(BusinessRegistrySize(), 2u);
+  EXPECT_EQ(BusinessRegistrySize(), registered_);
 }
 
 TEST_F(XmlCommTest, AFailedDefinitionLookUpAndAFailedHostCall) {

@@ -33,3 +33,51 @@ add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
 add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
 set_tests_properties(sdk_interface_c_concurrency_test PROPERTIES LABELS concurrency)
 add_dependencies(concurrency_tests sdk_interface_c_test)
+
+# The session tests (tests/sdk/session/) load the module in a temporary installation with the
+# resource.fld above and sign with OpenSSL keys of their own.
+foreach(_tests sdk_session_tests sdk_session_concurrency_tests)
+  if(TARGET ${_tests})
+    find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+    add_dependencies(${_tests} sdk_interface_test_data)
+    target_compile_definitions(${_tests} PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
+    target_link_libraries(${_tests} PRIVATE qvsdk_api qvcom_double_support OpenSSL::Crypto
+                                            ${CMAKE_DL_LIBS})
+  endif()
+endforeach()
+
+# The JNI interface's test: QvSdkJniTest.java, run in the JVM by jni_test_launcher (which builds
+# the installation). In the AddressSanitizer build the JVM runs with the sanitizer runtime
+# preloaded; the thread-sanitizer build does not run it.
+if(TARGET qvsdk_jar AND NOT QV_SANITIZE STREQUAL "thread")
+  include(UseJava)
+  add_jar(sdk_jni_test_jar
+    SOURCES ${PROJECT_SOURCE_DIR}/tests/sdk/jni/QvSdkJniTest.java
+    INCLUDE_JARS qvsdk_jar
+    OUTPUT_NAME QvSdkJniTest
+    OUTPUT_DIR ${CMAKE_BINARY_DIR}/tests/bin)
+  get_target_property(_qv_api_jar qvsdk_jar JAR_FILE)
+  get_target_property(_qv_test_jar sdk_jni_test_jar JAR_FILE)
+  set(_qv_runtime "")
+  if(QV_SANITIZE STREQUAL "address")
+    # The C++ runtime beside it, so that the sanitizer's exception interceptors find it at start.
+    foreach(_lib libasan.so libstdc++.so.6)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_lib}
+                      OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+      string(APPEND _qv_runtime "${_path} ")
+    endforeach()
+    string(STRIP "${_qv_runtime}" _qv_runtime)
+  endif()
+  add_executable(sdk_jni_test ${PROJECT_SOURCE_DIR}/tests/sdk/jni/jni_test_launcher.c)
+  set_target_properties(sdk_jni_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  target_link_libraries(sdk_jni_test PRIVATE test_installation)
+  target_include_directories(sdk_jni_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
+                                                  ${PROJECT_SOURCE_DIR}/tests/sdk)
+  add_dependencies(sdk_jni_test sdk_interface_test_data sdk_jni_test_jar)
+  target_compile_definitions(sdk_jni_test PRIVATE
+    QV_TEST_RESOURCE_FLD="${_qv_iface_fld}"
+    QV_JAVA="${Java_JAVA_EXECUTABLE}"
+    QV_JNI_CLASS_PATH="${_qv_api_jar}:${_qv_test_jar}"
+    QV_SANITIZER_RUNTIME="${_qv_runtime}")
+  add_test(NAME sdk_jni_test COMMAND sdk_jni_test)
+endif()

@@ -20,6 +20,7 @@
 #include "installation/test_installation_c.h"
 #include "qvcom_double_control.h"
 #include "qvsdk/qvsdk.h"
+#include "sdk_test_installation.h"
 
 /* ---- The temporary installation ------------------------------------------------------------ */
 
@@ -29,30 +30,15 @@ static void JoinPath(char* out, size_t size, const char* folder, const char* nam
   if ((size_t)snprintf(out, size, "%s%s", folder, name) >= size) Fatal("path too long");
 }
 
-static void BuildInstallation(void) {
-  static const char* const kFolders[] = {"SysData", "SysProp", "Temp", "Data", "Log", NULL};
-  /* Pairs: the built file and its place in the installation. */
-  /* clang-format off */
-  static const char* const kFiles[] = {
-      QV_GDM_MODULE,                  "Bin/libgdm.so",
-      QV_QVCRYPT_MODULE,              "Bin/libQVCrypt.so",
-      QV_QVCOM_DOUBLE,                "Bin/libQVCom.so",
-      QV_TEST_QVBASE_DOUBLE,          "Bin/libQVBase.so",
-      QV_SYSDATA_DIR "/resource.db",  "SysData/resource.db",
-      QV_SYSDATA_DIR "/resource.cli", "SysData/resource.cli",
-      QV_SYSDATA_DIR "/resource.svr", "SysData/resource.svr",
-      QV_SYSDATA_DIR "/resource.vcl", "SysData/resource.vcl",
-      QV_TEST_RESOURCE_FLD,           "SysData/resource.fld",
-      NULL};
-  /* clang-format on */
-  g_install = QvTestCreateInstallation("qvsdk_c", kFolders, kFiles);
-}
+static void BuildInstallation(void) { g_install = CreateSdkTestInstallation("qvsdk_c"); }
 
 static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 
 /* ---- The module's exports ------------------------------------------------------------------ */
 
 typedef int32_t (*SetConfigFn)(int32_t, char*);
+typedef int32_t (*LoginFn)(const char*, int32_t, char*);
+typedef int32_t (*GetSysInfoFn)(const char*, char**, int32_t*, char*);
 typedef int32_t (*GetAccInfoFn)(const char*, const char*, char*, int32_t*, char*);
 
 static struct {
@@ -62,6 +48,9 @@ static struct {
   QvSdkFreeBufferFn freeBuffer;
   QvSdkTraceLogFn traceLog;
   QvSdkStatusFn logout;
+  QvSdkStatusFn setAlive;
+  LoginFn login;
+  GetSysInfoFn getSysInfo;
   SetConfigFn setConfig;
   GetAccInfoFn getAccInfo;
 } g_sdk;
@@ -86,6 +75,9 @@ static void LoadModule(void) {
   g_sdk.freeBuffer = (QvSdkFreeBufferFn)Bind("FreeBuffer");
   g_sdk.traceLog = (QvSdkTraceLogFn)Bind("TraceLog");
   g_sdk.logout = (QvSdkStatusFn)Bind("Logout");
+  g_sdk.setAlive = (QvSdkStatusFn)Bind("SetAlive");
+  g_sdk.login = (LoginFn)Bind("Login");
+  g_sdk.getSysInfo = (GetSysInfoFn)Bind("GetSysInfo");
   g_sdk.setConfig = (SetConfigFn)Bind("SetConfig");
   g_sdk.getAccInfo = (GetAccInfoFn)Bind("GetAccInfo");
 }
@@ -241,17 +233,37 @@ static void TestInit(void) {
   CHECK(msg[0] == '\0');
 }
 
-static void TestNotServed(void) {
+/* The session functions in order, with the QVBase double: LGNTYP "2" skips the profile
+ * refresh; the double stores the login name it was given and answers USRINF from the store. */
+static void TestSession(void) {
   char msg[QVSDK_MESSAGE_SIZE];
-  CHECK(g_sdk.logout(msg) == -9);
-  CHECK_TEXT(msg, "Logout is not served");
-  CHECK(g_sdk.setConfig(3, msg) == -9);
-  CHECK_TEXT(msg, "SetConfig is not served");
+  CHECK(g_sdk.setConfig(3, msg) == 0); /* no login needed */
+  CHECK(g_sdk.logout(msg) == -4);
+  CHECK_TEXT(msg, "SDK0025");
+  CHECK(g_sdk.login("LGNTYP=2 ;LGNNAM=tester", 0, msg) == 0);
+  CHECK(msg[0] == '\0');
+  char* info = NULL;
+  int32_t length = -1;
+  CHECK(g_sdk.getSysInfo("SYSTYP=USRINF", &info, &length, msg) == 0);
+  if (info != NULL) {
+    CHECK((size_t)length == strlen(info));
+    CHECK_TEXT(info, "LGNNAM=tester");
+    CHECK(g_sdk.freeBuffer(info, msg) == 0);
+  }
+  CHECK(g_sdk.setAlive(msg) == 0);
+  CHECK(g_sdk.logout(msg) == 0);
+  CHECK(g_sdk.setAlive(msg) == -4);
+  CHECK(g_sdk.logout(msg) == -4);
+}
+
+static void TestLegacyFunctionWithoutLogin(void) {
+  char msg[QVSDK_MESSAGE_SIZE];
   char array[QVSDK_RESULT_ARRAY_SIZE];
   int32_t length = -1;
   array[0] = 'x';
-  CHECK(g_sdk.getAccInfo("branch", "account", array, &length, msg) == -9);
+  CHECK(g_sdk.getAccInfo("branch", "account", array, &length, msg) == -4); /* no login */
   CHECK(length == -1); /* nothing written on failure */
+  CHECK(array[0] == 'x');
 }
 
 static void TestFreeBuffer(void) {
@@ -412,7 +424,8 @@ int main(int argc, char** argv) {
   TestFreeBuffer();
   TestInit();
   BindComDouble();
-  TestNotServed();
+  TestSession();
+  TestLegacyFunctionWithoutLogin();
   TestRegisteredManager();
   TestDefaultBusinessCertificateMode();
   TestUnknownName();

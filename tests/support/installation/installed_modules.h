@@ -46,5 +46,14 @@ inline constexpr InstalledFile kOrdinalTestModule{QV_TEST_ORDINAL_MODULE,
                                                   "Bin/libQvTestOrdinals.so"};
 inline constexpr InstalledFile kPlainTestModule{QV_TEST_PLAIN_MODULE, "Bin/libQvTestPlain.so"};
 
+// The client's halves of the build's test PKI (tools/test_pki): the bank's root, which the
+// crypto library and the HTTPS transport trust (setting BankRootCertificates), and the user's
+// certificate key (setting KeyStoreFolder), both at their default places.
+inline constexpr InstalledFile kTestBankRoots{QV_TEST_PKI_DIR "/BankRoots.pem",
+                                              "Bin/BankRoots.pem"};
+inline constexpr char kTestPkiFolder[] = QV_TEST_PKI_DIR "/";
+inline constexpr char kTestUserKeyStore[] = QV_TEST_PKI_DIR "/user";
+inline constexpr char kUserKeyFolder[] = "UserKey";
+
 }  // namespace modules
 }  // namespace qvtest

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 
@@ -30,6 +31,16 @@ InstallationPlan& InstallationPlan::FolderCopy(const std::string& builtFolder,
                                                const std::string& relative) {
   folderCopies_.emplace_back(builtFolder, relative);
   return *this;
+}
+
+InstallationPlan& InstallationPlan::TestPki() {
+  return With(modules::kTestBankRoots)
+      .FolderCopy(modules::kTestUserKeyStore, modules::kUserKeyFolder);
+}
+
+InstallationPlan& InstallationPlan::ServerListUrl(const std::string& url) {
+  serverListUrl_ = url;
+  return Folders({"SysProp/formats"});
 }
 
 InstallationPlan& InstallationPlan::Value(platform::RegRoot root, const std::string& key,
@@ -68,6 +79,7 @@ TestInstallation::TestInstallation(const InstallationPlan& plan) {
   for (const std::string& folder : plan.folders_) fs::create_directories(install_ + folder);
   for (const InstalledFile& file : plan.files_) Install(file);
   for (const auto& [built, relative] : plan.folderCopies_) CopyFolder(built, relative);
+  if (!plan.serverListUrl_.empty()) WriteServerListUrl(plan.serverListUrl_);
   registry_ = std::make_unique<platform::FileRegistry>(root_ + "reg");
   for (const InstallationPlan::Setting& setting : plan.settings_) {
     SetValue(setting.root, setting.key, setting.name, setting.text);
@@ -119,6 +131,13 @@ void TestInstallation::SetValue(platform::RegRoot root, const std::string& key,
 
 void TestInstallation::SetApplicationValue(const std::string& name, const std::string& text) {
   SetValue(platform::kHKeyLocalMachine, kApplicationKey, name, text);
+}
+
+void TestInstallation::WriteServerListUrl(const std::string& url) {
+  // The settings file in the record text form; the crypto binding reads a plain one as well.
+  const fs::path file = install_ + "SysProp/formats/settings.dat";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << "[connect]\r\nurl=" << url << " ;\r\n";
 }
 
 std::string TestInstallation::NewFolder(const std::string& name) {

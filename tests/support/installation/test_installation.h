@@ -42,6 +42,11 @@ class InstallationPlan {
   // Every file of a built folder copied into a folder of the installation (files ending in
   // ".tmp" are left out).
   InstallationPlan& FolderCopy(const std::string& builtFolder, const std::string& relative);
+  // The client's halves of the test PKI: the bank's root and the user's certificate key.
+  InstallationPlan& TestPki();
+  // The address of the bank's server list (settings.dat, setting "connect", field "url"), e.g.
+  // the simulated host's "http://127.0.0.1:<port>/QuayView/QVHOSTS2.TXT".
+  InstallationPlan& ServerListUrl(const std::string& url);
   // A text value written into the installation's registry.
   InstallationPlan& Value(platform::RegRoot root, const std::string& key, const std::string& name,
                           const std::string& text);
@@ -67,6 +72,7 @@ class InstallationPlan {
   std::vector<InstalledFile> files_;
   std::vector<std::string> folders_;
   std::vector<std::pair<std::string, std::string>> folderCopies_;
+  std::string serverListUrl_;
   std::vector<Setting> settings_;
   bool installPathValue_ = false;
   bool throughEnvironment_ = false;
@@ -97,6 +103,8 @@ class TestInstallation {
   void SetValue(platform::RegRoot root, const std::string& key, const std::string& name,
                 const std::string& text);
   void SetApplicationValue(const std::string& name, const std::string& text);
+  // Writes the installation's settings file with the server list's address (see ServerListUrl).
+  void WriteServerListUrl(const std::string& url);
   // A fresh empty folder under the scratch folder, with a closing "/".
   std::string NewFolder(const std::string& name);
 

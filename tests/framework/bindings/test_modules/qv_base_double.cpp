@@ -5,8 +5,14 @@
 // through its own GDM binding (GDM::LoadInstance with APPNAM) and registers the calling thread,
 // loads QVCrypt.dll and QVCom.dll from the application's installation folder + "bin\", publishes
 // their handles under "SYS:BASEDLL:QVCRYPT" and "SYS:BASEDLL:QVCOM", and hands out
-// "QVCOM=<handle> ;QVCRYPT=<handle> ;QVGDM=<handle>" in decimal. The other entries answer 0 with
-// empty texts.
+// "QVCOM=<handle> ;QVCRYPT=<handle> ;QVGDM=<handle>" in decimal.
+//
+// Login, when it answers 0 on a thread with a store container, stores the login facts as QVBase
+// does: SYS:USER:LOGINNAME (the facts' LOGINNAME, else the input's LGNNAM), USERNO, USENAME and
+// CERTLOGIN ("1" true) from the facts set through QvBaseDoubleSetLoginFacts, STATUS 1, and empty
+// system parameter tables FINANCEFMT and SYSPARAM where the store has none. Logout
+// answering 0 sets STATUS 0. GetSysInfo with SYSTYP=USRINF answers the stored user as
+// "LGNNAM=<name> ;USENAME=<name> ;USERNO=<number>". The other entries answer 0 with empty texts.
 //
 // Tests script any entry through QvBaseDoubleScript (the entry then answers the scripted result,
 // message and output instead), set the trace text through QvBaseDoubleSetTrace, and read the last
@@ -24,6 +30,9 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/qv_base_exports.h"
 #include "framework/config/registry_helpers.h"
+#include "framework/config/t_ini.h"
+#include "framework/system/sys_prop_keys.h"
+#include "framework/system/t_user_info.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
@@ -56,6 +65,7 @@ std::mutex g_mutex;
 std::map<std::string, Script> g_scripts;  // by export name
 std::string g_lastInput;
 std::string g_trace;
+CodecRecord g_loginFacts;
 int32_t g_freed = 0;
 
 // Made at the first start, after the framework's own statics, so that it is destroyed before them
@@ -159,6 +169,49 @@ int32_t StatusEntry(const char* entry, char* message) {
 
 std::string NoOutput(const std::string&) { return std::string(); }
 
+bool HasStore() {
+  try {
+    return GDM::HasDataContainer();
+  } catch (const TException&) {
+    return false;
+  }
+}
+
+// The facts of a successful login, written into the calling thread's container.
+void StoreLoginFacts(const char* input) {
+  if (!HasStore()) return;
+  CodecRecord items;
+  StringToMap(input != nullptr ? input : "", items, g_FieldSeparator);
+  CodecRecord facts;
+  {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    facts = g_loginFacts;
+  }
+  TUserInfo user;
+  user.SetLoginName(facts.count("LOGINNAME") != 0 ? facts["LOGINNAME"] : items["LGNNAM"]);
+  user.SetUserNo(facts["USERNO"]);
+  user.SetUseName(facts["USENAME"]);
+  user.SetCertLogin(facts["CERTLOGIN"] == "1");
+  user.SetStatus(1);
+  // QVBase loads the system parameter tables at a login; the double leaves them empty.
+  for (const char* table : {sys_prop::kFinanceFmt, sys_prop::kSysParam}) {
+    if (!GDM::HasIni(table)) GDM::SetIni(table, TIni());
+  }
+}
+
+std::string UserInformation(const std::string& input) {
+  CodecRecord items;
+  StringToMap(input, items, g_FieldSeparator);
+  if (items["SYSTYP"] != "USRINF" || !HasStore()) return std::string();
+  TUserInfo user;
+  const CodecRecord output = {
+      {"LGNNAM", user.GetLoginName()},
+      {"USENAME", user.GetUseName()},
+      {"USERNO", user.GetUserNo()},
+  };
+  return MapToString(output, g_FieldSeparator, false);
+}
+
 }  // namespace
 
 QV_EXPORT int32_t InitModule(const char* input, char** output, int32_t* outputLength,
@@ -167,15 +220,30 @@ QV_EXPORT int32_t InitModule(const char* input, char** output, int32_t* outputLe
 }
 
 QV_EXPORT int32_t Login(const char* input, char** output, int32_t* outputLength, char* message) {
-  return OutputEntry("Login", input, output, outputLength, message, NoOutput);
+  const int32_t result = OutputEntry("Login", input, output, outputLength, message, NoOutput);
+  if (result != 0) return result;
+  try {
+    StoreLoginFacts(input);
+  } catch (const TException& e) {
+    WriteMessage(message, e.GetMessage());
+    return -9;
+  }
+  return 0;
 }
 
 QV_EXPORT int32_t GetSysInfo(const char* input, char** output, int32_t* outputLength,
                              char* message) {
-  return OutputEntry("GetSysInfo", input, output, outputLength, message, NoOutput);
+  return OutputEntry("GetSysInfo", input, output, outputLength, message, UserInformation);
 }
 
-QV_EXPORT int32_t Logout(char* message) { return StatusEntry("Logout", message); }
+QV_EXPORT int32_t Logout(char* message) {
+  const int32_t result = StatusEntry("Logout", message);
+  try {
+    if (result == 0 && HasStore()) TUserInfo().SetStatus(0);
+  } catch (const TException&) {
+  }
+  return result;
+}
 QV_EXPORT int32_t SetAlive(char* message) { return StatusEntry("SetAlive", message); }
 QV_EXPORT int32_t SetConfig(int32_t type, char* message) {
   return StatusEntry("SetConfig", message);
@@ -227,6 +295,15 @@ QV_EXPORT void QvBaseDoubleSetTrace(const char* text) {
 QV_EXPORT void QvBaseDoubleLastInput(char* buffer, int32_t size) {
   std::lock_guard<std::mutex> guard(g_mutex);
   WriteMessage(buffer, g_lastInput.substr(0, static_cast<size_t>(size - 1)));
+}
+
+// The facts the next successful logins store, as record text ("LOGINNAME=ALICE ;USERNO=N001
+// ;USENAME=Alice ;CERTLOGIN=1"); null or empty forgets them.
+QV_EXPORT void QvBaseDoubleSetLoginFacts(const char* facts) {
+  CodecRecord record;
+  StringToMap(facts != nullptr ? facts : "", record, g_FieldSeparator);
+  std::lock_guard<std::mutex> guard(g_mutex);
+  g_loginFacts = record;
 }
 
 QV_EXPORT int32_t QvBaseDoubleFreedCount() {
