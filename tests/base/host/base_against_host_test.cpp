@@ -1,7 +1,8 @@
 // libQVBase.so with the built libQVCom.so against the simulated bank host on loopback: the
 // online login dialog's road fetches the server list QVHOSTS2.TXT from the host, opens the secure
 // channel to the server it names (InitCom, the handshake, the server clock) and sends the host
-// login; GetSysInfo, SetAlive and Logout follow on the same thread.
+// login with its follow-ups and the property files; GetSysInfo, SetAlive and Logout follow on the
+// same thread.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,8 +10,11 @@
 #include <string>
 
 #include "base_module_environment.h"
+#include "comm/compression/lzw_codec.h"
 #include "framework/bindings/gdm.h"
+#include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "platform/scripted_login_dialogs.h"
@@ -20,6 +24,17 @@
 namespace {
 
 using base_test::kAppName;
+
+// The property files a login downloads, as one collect file ("@@" + name, then its text).
+std::string PropertyCollectFile() {
+  std::string text;
+  for (const char* file :
+       {"city.ini", "newcity.ini", "newhostparam.ini", "financefmt.ini", "pattern.ini",
+        "hostparam.ini", "SIGNDEF.INI", "repcontent.ini", "repdescript.ini"}) {
+    text += std::string("@@") + file + "\r\n[EMPTY]\r\nx=1\r\n";
+  }
+  return text + "@@sysparam.ini\r\n[OTHER]\r\nCERT_RENEW_DAYS=15\r\n";
+}
 
 class HostEnvironment {
  public:
@@ -39,10 +54,21 @@ class HostEnvironment {
         installation_.File("Bin/QVCrypt.key"),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     hostsim::RegisterStandardTransactions(host_);
+    // InitCom fetches the field definitions the host reads and writes its packages by.
+    const hostsim::FixedWidthDefinitionFiles definitions = hostsim::FixedWidthDefinitions(host_);
+    host_.Configure([&definitions](hostsim::ServerContent& content) {
+      content.files["flddef.ini"] = definitions.flddef;
+      content.files["svrflddef.ini"] = definitions.svrflddef;
+      // The property files of the login, as one compressed collect file.
+      content.files["collectFile\\FilesToBeDownloaded.txt"] = "props.dat=PUBLIC+V2\n";
+      content.files["collectFile\\props.dat"] =
+          qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, PropertyCollectFile()).Compress();
+      content.files["ToBeDownload.txt"] = "";
+    });
     port_ = std::to_string(host_.Start());
     host_.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=" + Server() + " ;\r\n");
     std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
-        << host_.CertificateDer();
+        << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
     Setting("HostListUrl", "http://" + Server() + "/" + hostsim::kServerListPath);
     Setting("AllowPlainHostListUrl", "1");
     Setting("ChannelPostTimeoutMs", "2000");
@@ -76,7 +102,7 @@ class BaseAgainstHostTest : public ::testing::Test {
   qvtest::ScopedLoginDialogs installed_{dialogs_};
 };
 
-TEST_F(BaseAgainstHostTest, DialogLoginOpensTheChannelToTheListedServer) {
+TEST_F(BaseAgainstHostTest, DialogPasswordLoginAgainstTheHost) {
   const hostsim::TestUser& user = hostsim::TestUsers().front();
   dialogs_->OnlineLogins().push_back({user.loginName, user.typedPassword, "", false});
   std::string output, error;
@@ -84,15 +110,14 @@ TEST_F(BaseAgainstHostTest, DialogLoginOpensTheChannelToTheListedServer) {
   // The server list came from the host and names it; the channel to it was opened.
   EXPECT_EQ(GDM::GetString("BASE:SERVER:SELECTED"), "host=" + env.Server() + " ;name=HostSim");
   EXPECT_EQ(env.host().Handshakes(), 1);
-  if (result != 0) {
-    // Until the communication library's host calls carry the login (its QVCM190 "not provided
-    // by this version"), the dialog shows that refusal and is then cancelled.
-    ASSERT_EQ(result, -7) << error;
-    ASSERT_FALSE(dialogs_->onlinePrompts().empty());
-    const std::string refusal = dialogs_->onlinePrompts().back().error_text;
-    ASSERT_EQ(refusal.rfind("QVCM190", 0), 0u) << refusal;
-    GTEST_SKIP() << "the host login is not carried by this build of the library yet";
-  }
+  ASSERT_EQ(result, 0) << error;
+  // The host received the scrambled password, never the typed one.
+  const auto requests = hostsim::FixedWidthRequests(env.host());
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front().interfaceName, "NTUSRLGN");
+  const std::string sent = requests.front().sections.at("NTUSRLGNX").front().at("LGNPWD");
+  EXPECT_NE(sent.find(user.password), std::string::npos);
+  EXPECT_EQ(sent.find(user.typedPassword), std::string::npos);
   EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
   ASSERT_EQ(env.base().GetSysInfo("SYSTYP=USRINF ;", output, error), 0) << error;
   EXPECT_NE(output.find("LGNNAM=" + user.loginName), std::string::npos) << output;

@@ -74,7 +74,6 @@ int BindFreePort(httplib::Server& server) {
   return bound;
 }
 
-
 std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
   if (!options.https) return std::make_unique<httplib::Server>();
   const X509Ptr certificate = ReadPkiCertificate(options.pkiFolder, "tls");
