@@ -1,29 +1,40 @@
 // libQVBase.so with the built libQVCom.so against the simulated bank host on loopback: the
 // online login dialog's road fetches the server list QVHOSTS2.TXT from the host, opens the secure
 // channel to the server it names (InitCom, the handshake, the server clock) and sends the host
-// login; GetSysInfo, SetAlive and Logout follow on the same thread.
+// login with its follow-ups and the property files; GetSysInfo, SetAlive and Logout follow on the
+// same thread.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "base_module_environment.h"
+#include "comm/compression/lzw_codec.h"
 #include "framework/bindings/gdm.h"
 #include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "platform/scripted_login_dialogs.h"
-#include "qvcrypt/qvcrypt_ordinals.h"
-#include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
 namespace {
 
 using base_test::kAppName;
+
+// The property files a login downloads, as one collect file ("@@" + name, then its text).
+std::string PropertyCollectFile() {
+  std::string text;
+  for (const char* file :
+       {"city.ini", "newcity.ini", "newhostparam.ini", "financefmt.ini", "pattern.ini",
+        "hostparam.ini", "SIGNDEF.INI", "repcontent.ini", "repdescript.ini"}) {
+    text += std::string("@@") + file + "\r\n[EMPTY]\r\nx=1\r\n";
+  }
+  return text + "@@sysparam.ini\r\n[OTHER]\r\nCERT_RENEW_DAYS=15\r\n";
+}
 
 class HostEnvironment {
  public:
@@ -42,9 +53,20 @@ class HostEnvironment {
     std::filesystem::permissions(
         installation_.File("Bin/QVCrypt.key"),
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    StorePropertyFilesEncrypted();
     hostsim::RegisterStandardTransactions(host_);
+    // InitCom fetches the field definitions the host reads and writes its packages by.
+    const hostsim::FixedWidthDefinitionFiles definitions = hostsim::FixedWidthDefinitions(host_);
+    host_.Configure([&definitions](hostsim::ServerContent& content) {
+      content.files["flddef.ini"] = definitions.flddef;
+      content.files["svrflddef.ini"] = definitions.svrflddef;
+      // The property files of the login, as one compressed collect file.
+      content.files["collectFile\\FilesToBeDownloaded.txt"] = "props.dat=PUBLIC+V2\n";
+      content.files["collectFile\\props.dat"] =
+          qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, PropertyCollectFile()).Compress();
+      content.files["ToBeDownload.txt"] = "";
+    });
     port_ = std::to_string(host_.Start());
+    host_.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=" + Server() + " ;\r\n");
     std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
         << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
     Setting("HostListUrl", "http://" + Server() + "/" + hostsim::kServerListPath);
@@ -59,27 +81,6 @@ class HostEnvironment {
       ADD_FAILURE() << error;
     }
     GDM::LoadInstance(kAppName);
-  }
-
-  // The property files that the post-login download reloads, stored as the bank leaves them:
-  // enciphered by the crypto library (the fixtures' text, or a small stand-in where the fixtures
-  // have none).
-  void StorePropertyFilesEncrypted() {
-    const platform::ModuleHandle crypto = platform::LoadModule("QVCrypt.dll");
-    ASSERT_NE(crypto, nullptr) << platform::LastModuleError().text;
-    const auto save = reinterpret_cast<QvCryptSaveStreamFn>(
-        platform::BindByOrdinal(crypto, kQvCryptOrdSaveEncryptStream));
-    ASSERT_NE(save, nullptr);
-    for (const char* name : {"city.ini", "pattern.ini", "hostparam.ini", "sysparam.ini",
-                             "financefmt.ini", "repcontent.ini", "repdescript.ini", "SIGNDEF.INI"}) {
-      const std::string path = installation_.File(std::string("SysProp/") + name);
-      std::string text = "[S]\r\nk=v\r\n";
-      if (std::ifstream plain(path, std::ios::binary); plain) {
-        text.assign(std::istreambuf_iterator<char>(plain), std::istreambuf_iterator<char>());
-      }
-      ASSERT_EQ(save(path.c_str(), text.data(), static_cast<int32_t>(text.size())), 1) << name;
-    }
-    platform::FreeModule(crypto);
   }
 
   void Setting(const std::string& name, const std::string& value) {
@@ -101,7 +102,7 @@ class BaseAgainstHostTest : public ::testing::Test {
   qvtest::ScopedLoginDialogs installed_{dialogs_};
 };
 
-TEST_F(BaseAgainstHostTest, DialogLoginOpensTheChannelToTheListedServer) {
+TEST_F(BaseAgainstHostTest, DialogPasswordLoginAgainstTheHost) {
   const hostsim::TestUser& user = hostsim::TestUsers().front();
   dialogs_->OnlineLogins().push_back({user.loginName, user.typedPassword, "", false});
   std::string output, error;
@@ -110,6 +111,13 @@ TEST_F(BaseAgainstHostTest, DialogLoginOpensTheChannelToTheListedServer) {
   EXPECT_EQ(GDM::GetString("BASE:SERVER:SELECTED"), "host=" + env.Server() + " ;name=HostSim");
   EXPECT_EQ(env.host().Handshakes(), 1);
   ASSERT_EQ(result, 0) << error;
+  // The host received the scrambled password, never the typed one.
+  const auto requests = hostsim::FixedWidthRequests(env.host());
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front().interfaceName, "NTUSRLGN");
+  const std::string sent = requests.front().sections.at("NTUSRLGNX").front().at("LGNPWD");
+  EXPECT_NE(sent.find(user.password), std::string::npos);
+  EXPECT_EQ(sent.find(user.typedPassword), std::string::npos);
   EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 1);
   ASSERT_EQ(env.base().GetSysInfo("SYSTYP=USRINF ;", output, error), 0) << error;
   EXPECT_NE(output.find("LGNNAM=" + user.loginName), std::string::npos) << output;

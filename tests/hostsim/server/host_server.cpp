@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
-#include <vector>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "hostsim/frames/frame_service.h"
 #include "hostsim/session/host_handshake.h"
@@ -33,7 +33,6 @@ std::string ServeForm(const std::string& body, HostState& state) {
   const auto handler = state.formCommands.find(fields["Cmd"]);
   return handler == state.formCommands.end() ? std::string() : handler->second(fields);
 }
-
 
 // A free loopback port, held open by the returned descriptor; -1 when none can be had.
 int ReserveLoopbackPort(int* port) {
@@ -71,7 +70,6 @@ int BindFreePort(httplib::Server& server) {
   for (const int fd : passedOver) ::close(fd);
   return bound;
 }
-
 
 std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
   if (!options.https) return std::make_unique<httplib::Server>();
@@ -111,6 +109,10 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
           std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
         std::lock_guard lock(state_.mutex);
         ++posts_;
+        if (frame.rfind("Cmd=", 0) == 0) {
+          response.set_content(ServeForm(frame, state_), "text/plain");
+          return;
+        }
         if (faults.dropConnection) {
           // The headers go out, then the connection closes before any body byte.
           response.set_content_provider(1, "application/octet-stream",
@@ -187,8 +189,6 @@ void HostSim::ServeFile(const std::string& path, std::string text) {
   std::lock_guard lock(state_.mutex);
   files_[path] = std::move(text);
 }
-
-void HostSim::SetServerList(std::string text) { ServeFile(kServerListPath, std::move(text)); }
 
 void HostSim::WithState(const std::function<void(HostState&)>& change) {
   std::lock_guard lock(state_.mutex);

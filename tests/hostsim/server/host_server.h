@@ -1,8 +1,7 @@
 // HostSim: the simulated bank host, an HTTP or HTTPS server on an ephemeral loopback port serving
 // POST "/QV4Servlet/QVServer" (channel frames, and the plain form commands "Cmd=..." of
-// HostState::formCommands), GET "/QuayView/QVHOSTS.TXT" (the host list), GET
-// "/QuayView/QVHOSTS2.TXT" (the server list of the base module's login) and the other files a
-// test gives it, with
+// HostState::formCommands) and GET "/QuayView/QVHOSTS.TXT" (the host list)
+// and the other files a test gives it, with
 // the handshake registered and room for the transactions of tests (Register). Runs on its own
 // thread from Start() until destruction.
 #pragma once
@@ -24,6 +23,7 @@ namespace hostsim {
 
 inline constexpr char kServletPath[] = "QV4Servlet/QVServer";
 inline constexpr char kHostListPath[] = "QuayView/QVHOSTS.TXT";
+// The server list of the base module's login, served when a test gives it (ServeFile).
 inline constexpr char kServerListPath[] = "QuayView/QVHOSTS2.TXT";
 
 struct HostOptions {
@@ -57,9 +57,6 @@ class HostSim {
   void SetHostList(std::string text);
   // A text served at GET "/" + path (e.g. the server list "QuayView/QVHOSTS2.TXT").
   void ServeFile(const std::string& path, std::string text);
-  // The server list served at kServerListPath; until it is set, one record naming this host:
-  // "name=HostSim ;host=127.0.0.1:" + the port + " ;" CR LF.
-  void SetServerList(std::string text);
   // Runs change on the state under its mutex, for transaction families that keep their own
   // data in it. change must not call back into this object.
   void WithState(const std::function<void(HostState&)>& change);

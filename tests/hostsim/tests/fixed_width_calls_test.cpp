@@ -183,16 +183,10 @@ TEST_F(FixedWidthCallsTest, LoginFamilyAnswersFromTheTestUsers) {
   const std::string follow = "[SIOPRUSRX]\r\nLGNNAM=" + user.loginName + " ;LGNTYP=N\r\n";
   EXPECT_NE(Call("SCUSRLGN", follow, {}, {}, 2307).find("[NTUSRAUTY]"), std::string::npos);
   EXPECT_NE(Call("FPUSRAUT", follow, {}, {}, 2308).find("[QVBUSCFGY]"), std::string::npos);
-  const hostsim::TestUser& newKey = hostsim::TestUsers().back();
-  const std::string relation =
-      Call("NTSETRLT",
-           "[NTSETRLTX]\r\nLGNNAM=" + newKey.loginName + " ;LGNPWD=" + newKey.password +
-               " ;ICCNBR=" + newKey.keyNumber + "\r\n",
-           {}, {}, 2016);
-  EXPECT_NE(relation.find("AUTSTS=" + newKey.associationStatus), std::string::npos) << relation;
 }
 
 TEST_F(FixedWidthCallsTest, ServerListAndLoginNamesOverPlainHttp) {
+  host_.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=127.0.0.1:" + port_ + " ;\r\n");
   httplib::Client client("127.0.0.1", std::stoi(port_));
   const auto list = client.Get(std::string("/") + hostsim::kServerListPath);
   ASSERT_TRUE(list);

@@ -34,7 +34,6 @@ constexpr char kLoginDefinitions[] =
 constexpr int kHostLoginCode = 2000;
 constexpr int kSupplyChainCode = 2307;
 constexpr int kBusinessServerCode = 2308;
-constexpr int kAssociationCode = 2016;
 
 FixedWidthRecord FirstRecord(const FixedWidthRequest& request, const std::string& section) {
   const auto found = request.sections.find(section);
@@ -115,19 +114,6 @@ FixedWidthReply FollowUpLogin(const FixedWidthRequest& request, const char* sect
   return reply;
 }
 
-FixedWidthReply Association(const FixedWidthRequest& request) {
-  const FixedWidthRecord relation = FirstRecord(request, "NTSETRLTX");
-  const TestUser* user = FindUser(Field(relation, "LGNNAM"));
-  if (user == nullptr || Password(relation, "LGNPWD") != user->password) {
-    return Refused();
-  }
-  FixedWidthReply reply;
-  reply.sections["NTSETRLTZ"] = {{{"AUTSTS", user->associationStatus},
-                                  {"LGNNAM", user->loginName},
-                                  {"USRNAM", user->userName}}};
-  return reply;
-}
-
 // The login names tied to a key, one a line.
 std::string LoginNames(const std::map<std::string, std::string>& fields) {
   const auto key = fields.find("ICCNBR");
@@ -159,7 +145,7 @@ const std::vector<TestUser>& TestUsers() {
 
 void RegisterLoginTransactions(HostSim& host) {
   AddFixedWidthDefinitions(host, kLoginDefinitions);
-  for (int code : {kHostLoginCode, kSupplyChainCode, kBusinessServerCode, kAssociationCode}) {
+  for (int code : {kHostLoginCode, kSupplyChainCode, kBusinessServerCode}) {
     ServeFixedWidthCode(host, code);
   }
   ServeFixedWidth(host, "NTUSRLGN", HostLogin);
@@ -171,7 +157,6 @@ void RegisterLoginTransactions(HostSim& host) {
     return FollowUpLogin(request, "QVBUSCFGY",
                          {{"BUSCOD", "N02030"}, {"CFGNAM", "BSERVER"}, {"CFGVAL", "Y"}});
   });
-  ServeFixedWidth(host, "NTSETRLT", Association);
   ScriptFixedWidthReply(host, "NTUSREXT", FixedWidthReply{});
   host.WithState([](HostState& state) { state.formCommands["2005"] = LoginNames; });
 }

@@ -1,8 +1,9 @@
 // The host's side of the base module's login: the host login NTUSRLGN (code 2000), the
-// follow-up logins SCUSRLGN (2307) and FPUSRAUT (2308), the logout NTUSREXT (2001), the key
-// association NTSETRLT (2016), all fixed-width calls with their field definitions; the login
-// names tied to a key (the form command "Cmd=2005&prid=BRCFFWPR&ICCNBR=<key>", one name a line);
-// and the server list QVHOSTS2.TXT (HostSim serves it).
+// follow-up logins SCUSRLGN (2307) and FPUSRAUT (2308) and the logout NTUSREXT (2001), all
+// fixed-width calls, with the field definitions of these and of the key association NTSETRLT
+// (served by the certificate family, code 2016); and the login names tied to a key (the form
+// command "Cmd=2005&prid=BRCFFWPR&ICCNBR=<key>", one name a line). The server list QVHOSTS2.TXT
+// is served by HostSim when a test gives it (ServeFile with kServerListPath).
 //
 // The users are a fixed table (TestUsers). A login name is found without regard to letter case;
 // the password is compared byte for byte with the one the table holds in the form the host
@@ -28,7 +29,7 @@ struct TestUser {
   std::string companyName;
   std::string relationNumber;
   std::string companyType;        // "G" for a group
-  std::string associationStatus;  // NTSETRLT's AUTSTS for this user's key: "F", "A" or other
+  std::string associationStatus;  // the AUTSTS a test scripts for NTSETRLT: "F", "A" or other
 };
 
 const std::vector<TestUser>& TestUsers();
