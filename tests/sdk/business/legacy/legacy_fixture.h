@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_of.h"
 #include "framework/bindings/gdm.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/config/t_ini.h"
@@ -35,17 +36,6 @@ inline std::map<std::string, std::string> ValidPayRecord(const std::string& refe
           {"CRTNAM", "Payee"},    {"CRTBNK", "Other bank"},
           {"CTYCOD", ""},         {"NTFCH1", "a@b.c"},
           {"NTFCH2", "12345678"}, {"TRSTYP", "T01"}};
-}
-
-// The text of the TException that call raises, or "no exception".
-template <class Call>
-std::string FailureOf(Call&& call) {
-  try {
-    call();
-  } catch (const TException& e) {
-    return e.GetMessage();
-  }
-  return "no exception";
 }
 
 class LegacyFixture : public hostcall_test::HostCallFixture {
