@@ -6,8 +6,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/system/t_corp_info.h"
 #include "framework/system/t_user_info.h"
 #include "legacy_api/legacy_api_fixture.h"
 #include "sdk/hostcall/call_frequency.h"
@@ -236,6 +238,109 @@ TEST_F(LegacyFunctionsTest, NoticesTooLongForTheArrayStayWithTheHost) {
   ASSERT_EQ(com_.Requests(kComm).size(), 2u);
   EXPECT_NE(com_.Requests(kComm)[1].text.find("OPRTYP=ACK"), std::string::npos);
   EXPECT_EQ(CheckCallFrequency(FREQ_NOTIFY), "");
+}
+
+TEST_F(LegacyFunctionsTest, QueryAndAgencyFunctionsDeliverTheHostsRecords) {
+  TUserInfo().SetMchUser(true);
+  TCorpInfo().SetYurMch("M001");
+  std::vector<char> array(legacy_api_test::kArraySize);
+  // Runs a function that hands out a module-owned result; answers its code and text.
+  const auto intoBuffer = [&](const std::function<int(char**, int*)>& call) {
+    char* result = nullptr;
+    int length = -1;
+    const int code = call(&result, &length);
+    return std::make_pair(code, Take(result, length));
+  };
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::vector<std::string>>> replies;  // key -> replies
+    std::function<std::pair<int, std::string>()> call;
+    std::vector<std::string> expected;  // pieces of the output text
+    std::vector<std::string> sentKeys;
+  };
+  const std::string summary =
+      "DBTACC=75500000000001 ;MEMO=wages ;TOTAL=02 ;SUM=3.00 ;YURREF=REF1 ;BBKNBR=75 ;"
+      "MODALS=salary";
+  const std::string details =
+      "ACCNBR=12345678901234 ;CLTNAM=Worker ;TRSAMT=1.00\r\n"
+      "ACCNBR=12345678901234 ;CLTNAM=Worker ;TRSAMT=2.00\r\n";
+  const std::vector<Case> cases = {
+      {"GetPaymentInfo",
+       {{"NTQRYSTL", {"[NTSTLLSTZ]\r\nREQNBR=1 ;\r\n"}},
+        {"NTSTLINF",
+         {"[NTSTLINFZ]\r\nREQNBR=1 ;BUSCOD=N02030 ;CCYNBR=10 ;REQSTS=FIN ;RTNFLG=S ;\r\n"}}},
+       [&] {
+         return intoBuffer([&](char** result, int* length) {
+           return GetPaymentInfoImpl("BGNDAT=20200101 ;ENDDAT=20200409", result, length, message_);
+         });
+       },
+       {"REQNBR=1", "C_REQSTS=Finished", "C_RTNFLG=Success"},
+       {"NTQRYSTL", "NTSTLINF"}},
+      {"QueryAgentList",
+       {{"NTAGTLST", {"[NTAGTLSTZ]\r\nTRSTYP=BYSA\r\n"}}},
+       [&] {
+         int length = -1;
+         const int code = QueryAgentListImpl("BUSCOD=N03010", array.data(), &length, message_);
+         return std::make_pair(code, std::string(array.data(), static_cast<size_t>(length)));
+       },
+       {"BYSA=Salary"},
+       {"NTAGTLST"}},
+      {"AgentRequest",
+       {{"NTAGCACC", {"[OK]\r\nA=1\r\n"}}, {"NTSALHDL", {"[NTREQNBRY]\r\nREQNBR=R1\r\n"}}},
+       [&] {
+         return std::make_pair(AgentRequestImpl(summary.c_str(), details.c_str(), message_),
+                               std::string());
+       },
+       {},
+       {"NTAGCACC", "NTSALHDL"}},
+      {"GetAgentInfo",
+       {{"NTAGCINQ",
+         {"[NTAGCINQZ]\r\nREQNBR=1 ;STSCOD=A ;BUSCOD=N03020 ;TRSTYP=AGT1 ;CCYNBR=10\r\n"}}},
+       [&] {
+         return intoBuffer([&](char** result, int* length) {
+           return GetAgentInfoImpl("BGNDAT=20200101 ;ENDDAT=20200409", result, length, message_);
+         });
+       },
+       {"REQNBR=1", "C_TRSTYP=Agency one", "C_CCYNBR=" + Cp936(u8"人民币")},
+       {"NTAGCINQ"}},
+      {"GetAgentDetail",
+       {{"NTAGCINF", {"[NTAGCDTLY]\r\nACCNAM=A ;STSCOD=S\r\nACCNAM=B ;STSCOD=F ;ERRCOD=E1\r\n"}}},
+       [&] {
+         return intoBuffer([&](char** result, int* length) {
+           return GetAgentDetailImpl("REQNBR=R1", result, length, message_);
+         });
+       },
+       {"CLTNAM=A", "CLTNAM=B", "ERRDSP="},
+       {"NTAGCINF"}},
+      {"GetOrderStatus",
+       {{"NTORDSTS",
+         {"[NTMRVSTSY]\r\nSEQNBR=1 ;SUBSEQ=1 ;STATE=done\r\n"
+          "[NTORDSTSZ]\r\nSEQNBR=1 ;SUBSEQ=1 ;CCYNBR=10 ;ENDAMT=5.00\r\n",
+          "[NTMRVSTSY]\r\nSEQNBR=2 ;SUBSEQ=1\r\n"}}},
+       [&] {
+         return intoBuffer([&](char** result, int* length) {
+           return GetOrderStatusImpl("BEGSEQ=100", result, length, message_);
+         });
+       },
+       {"STATE=done", "ORDCCYNBR=10", "ORDENDAMT=5.00", "SEQNBR=2"},
+       {"NTORDSTS", "NTORDSTS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    com_.Reset();
+    for (const auto& [key, replies] : c.replies) {
+      qvtest::QvComScript script = com_.On(kComm, key);
+      for (const std::string& reply : replies) script.Reply(reply);
+    }
+    const auto [code, text] = c.call();
+    EXPECT_EQ(code, 0) << message();
+    for (const std::string& piece : c.expected) {
+      EXPECT_NE(text.find(piece), std::string::npos) << piece << " in " << text;
+    }
+    std::vector<std::string> sent;
+    for (const auto& request : com_.Requests(kComm)) sent.push_back(request.key);
+    EXPECT_EQ(sent, c.sentKeys);
+  }
 }
 
 TEST_F(LegacyFunctionsTest, OrderStatusOfAUserWhoIsNoMerchantIsRefusedBeforeSending) {
