@@ -2,7 +2,8 @@
 // the simulated bank host on loopback: the module's Login runs the base module's online login
 // dialog (scripted), which fetches the server list, opens the secure channel and downloads the
 // property files; the module then reads the finance formats among them. GetSysInfo and Logout
-// follow on the same thread.
+// follow on the same thread. The installation has no flow definition folder: the first login makes
+// it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -41,8 +42,7 @@ class SdkHostEnvironment {
   QvSdkFreeBufferFn freeBuffer = nullptr;
 
  private:
-  SdkHostEnvironment()
-      : installation_(base_test::BasePlan(qvtest::modules::kQvCom).Folders({"SysProp/DCCFGFILE"})) {
+  SdkHostEnvironment() : installation_(base_test::BasePlan(qvtest::modules::kQvCom)) {
     ::testing::AddGlobalTestEnvironment(new base_test::FolderRemoval(installation_.root()));
     server_ = base_test::StartLoginHost(host_, installation_);
     module_ = dlopen(QV_QVSDK_MODULE, RTLD_NOW | RTLD_LOCAL);
