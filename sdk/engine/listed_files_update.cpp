@@ -2,8 +2,8 @@
 
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
-#include "framework/system/t_local_file.h"
 #include "framework/files/file_utils.h"
+#include "framework/system/t_local_file.h"
 #include "framework/types/base64.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/str_util.h"
@@ -67,7 +67,11 @@ bool StoreAndSign(const std::vector<ChangedFile>& changed, const std::vector<std
     if (!SaveEncryptedAtomically(path, contents[i])) throw TException("Save " + path + " failed!");
     names.push_back(changed[i].hostName);
   }
-  if (!SaveEncryptedAtomically(DefinitionListPath(kDownloadListFile), newListText))
+  // A fresh installation may lack the lists' folder; the first login makes it.
+  const std::string listPath = DefinitionListPath(kDownloadListFile);
+  std::string folderError;
+  if (!CreateListedFileFolders(propDir, listPath, folderError)) throw TException(folderError);
+  if (!SaveEncryptedAtomically(listPath, newListText))
     throw TException("Save FILESTOBEDOWNLOADED.TXT failed");
   return SignFiles(names, contents, error);
 }

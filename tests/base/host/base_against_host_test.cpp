@@ -5,36 +5,21 @@
 // same thread.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "base_module_environment.h"
-#include "comm/compression/lzw_codec.h"
 #include "framework/bindings/gdm.h"
-#include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
-#include "hostsim/transactions/transaction_families.h"
+#include "login_host_setup.h"
 #include "platform/scripted_login_dialogs.h"
-#include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
 namespace {
 
 using base_test::kAppName;
-
-// The property files a login downloads, as one collect file ("@@" + name, then its text).
-std::string PropertyCollectFile() {
-  std::string text;
-  for (const char* file :
-       {"city.ini", "newcity.ini", "newhostparam.ini", "financefmt.ini", "pattern.ini",
-        "hostparam.ini", "SIGNDEF.INI", "repcontent.ini", "repdescript.ini"}) {
-    text += std::string("@@") + file + "\r\n[EMPTY]\r\nx=1\r\n";
-  }
-  return text + "@@sysparam.ini\r\n[OTHER]\r\nCERT_RENEW_DAYS=15\r\n";
-}
 
 class HostEnvironment {
  public:
@@ -45,36 +30,12 @@ class HostEnvironment {
 
   TQVBase& base() { return *base_; }
   hostsim::HostSim& host() { return host_; }
-  std::string Server() const { return "127.0.0.1:" + port_; }
+  const std::string& Server() const { return server_; }
 
  private:
   HostEnvironment() : installation_(base_test::BasePlan(qvtest::modules::kQvCom)) {
     ::testing::AddGlobalTestEnvironment(new base_test::FolderRemoval(installation_.root()));
-    std::filesystem::permissions(
-        installation_.File("Bin/QVCrypt.key"),
-        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    hostsim::RegisterStandardTransactions(host_);
-    // InitCom fetches the field definitions the host reads and writes its packages by.
-    const hostsim::FixedWidthDefinitionFiles definitions = hostsim::FixedWidthDefinitions(host_);
-    host_.Configure([&definitions](hostsim::ServerContent& content) {
-      content.files["flddef.ini"] = definitions.flddef;
-      content.files["svrflddef.ini"] = definitions.svrflddef;
-      // The property files of the login, as one compressed collect file.
-      content.files["collectFile\\FilesToBeDownloaded.txt"] = "props.dat=PUBLIC+V2\n";
-      content.files["collectFile\\props.dat"] =
-          qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, PropertyCollectFile()).Compress();
-      content.files["ToBeDownload.txt"] = "";
-    });
-    port_ = std::to_string(host_.Start());
-    host_.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=" + Server() + " ;\r\n");
-    std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
-        << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
-    Setting("HostListUrl", "http://" + Server() + "/" + hostsim::kServerListPath);
-    Setting("AllowPlainHostListUrl", "1");
-    Setting("ChannelPostTimeoutMs", "2000");
-    Setting("HttpComTimeoutMs", "2000");
-    installation_.SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\Comm", "Proxy",
-                           "NONEPROXY");
+    server_ = base_test::StartLoginHost(host_, installation_);
     base_ = std::make_unique<TQVBase>(kAppName);
     std::string output, error;
     if (base_->InitModule(base_test::kInitInput, output, error) != 0) {
@@ -83,14 +44,9 @@ class HostEnvironment {
     GDM::LoadInstance(kAppName);
   }
 
-  void Setting(const std::string& name, const std::string& value) {
-    installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), name,
-                           value);
-  }
-
   qvtest::TestInstallation installation_;
   hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
-  std::string port_;
+  std::string server_;
   std::unique_ptr<TQVBase> base_;
 };
 
