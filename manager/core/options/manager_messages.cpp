@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "framework/common/common_helpers.h"
+#include "framework/system/manager_helpers.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/literal_text.h"
 
@@ -12,14 +12,12 @@ namespace manager {
 QVString MessageWithCode(const QVString& text) {
   if (text.size() < 7) return text;
   const std::string id = text.substr(0, 7);
-  std::string message;
   try {
-    message = LocalizeMessage(id, true);
+    return ::MessageWithCode(id);
   } catch (const TException&) {
     // No language is set yet (the resource databases are not open): the id alone still names it.
-    message.clear();
+    return id + " ";
   }
-  return id + " " + message;
 }
 
 QVString GetLastErrorText(const QVString& caller) {

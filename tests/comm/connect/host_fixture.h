@@ -16,6 +16,7 @@
 #include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/transaction_families.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
@@ -82,6 +83,28 @@ class HostFixture : public ::testing::Test {
   platform::ModuleHandle crypto_ = nullptr;
   hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
   std::string port_;
+};
+
+// The host fixture with the built libQVCom.so loaded: its entries are reached by ordinal (At).
+class LoadedModuleHostFixture : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    com_ = platform::LoadModule("QVCom.dll");
+    ASSERT_NE(com_, nullptr) << platform::LastModuleError().text;
+  }
+  void TearDown() override {
+    At<QvComUninitComFn>(kQvComOrdUninitCom)();
+    platform::FreeModule(com_);
+    HostFixture::TearDown();
+  }
+
+  template <typename Fn>
+  Fn At(unsigned ordinal) {
+    return reinterpret_cast<Fn>(platform::BindByOrdinal(com_, ordinal));
+  }
+
+  platform::ModuleHandle com_ = nullptr;
 };
 
 // The failure text of a call that throws TException; "no failure" when it returns.

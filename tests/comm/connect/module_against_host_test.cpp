@@ -16,24 +16,8 @@ namespace {
 
 using platform::Cp936;
 
-class ModuleAgainstHostTest : public comm_test::HostFixture {
+class ModuleAgainstHostTest : public comm_test::LoadedModuleHostFixture {
  protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    com_ = platform::LoadModule("QVCom.dll");
-    ASSERT_NE(com_, nullptr) << platform::LastModuleError().text;
-  }
-  void TearDown() override {
-    At<QvComUninitComFn>(kQvComOrdUninitCom)();
-    platform::FreeModule(com_);
-    HostFixture::TearDown();
-  }
-
-  template <typename Fn>
-  Fn At(unsigned ordinal) {
-    return reinterpret_cast<Fn>(platform::BindByOrdinal(com_, ordinal));
-  }
-
   // The failure text of InitCom, or "connected".
   std::string InitCom(const std::string& parameters) {
     char error[kQvComErrorTextSize] = {};
@@ -64,8 +48,6 @@ class ModuleAgainstHostTest : public comm_test::HostFixture {
     At<QvComFreeBufferFn>(kQvComOrdFreeComBuffer)(text);
     return result;
   }
-
-  platform::ModuleHandle com_ = nullptr;
 };
 
 TEST_F(ModuleAgainstHostTest, InitComConnectsAndTheServerCallsTravelOverItsChannel) {

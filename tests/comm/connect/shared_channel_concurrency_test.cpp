@@ -10,26 +10,7 @@
 
 namespace {
 
-class SharedChannelConcurrencyTest : public comm_test::HostFixture {
- protected:
-  void SetUp() override {
-    HostFixture::SetUp();
-    com_ = platform::LoadModule("QVCom.dll");
-    ASSERT_NE(com_, nullptr) << platform::LastModuleError().text;
-  }
-  void TearDown() override {
-    At<QvComUninitComFn>(kQvComOrdUninitCom)();
-    platform::FreeModule(com_);
-    HostFixture::TearDown();
-  }
-
-  template <typename Fn>
-  Fn At(unsigned ordinal) {
-    return reinterpret_cast<Fn>(platform::BindByOrdinal(com_, ordinal));
-  }
-
-  platform::ModuleHandle com_ = nullptr;
-};
+class SharedChannelConcurrencyTest : public comm_test::LoadedModuleHostFixture {};
 
 TEST_F(SharedChannelConcurrencyTest, CopiedStatesShareTheChannelSafely) {
   constexpr int kThreads = 4;
