@@ -1,0 +1,230 @@
+// The whole manager on loopback: the simulated bank host, a test installation of the built modules
+// (gdm, QVCrypt, QVCom, QVBase and QVSDK) and the manager as its program wires it: the loader
+// (startup/base_libraries.h), then ManagerAssembly with its main form's core, driven from the
+// test's thread, which plays the main form's thread (it dispatches the sessions' posts).
+//
+//   ManagerHost& manager = ManagerHost::Get();
+//   const int port = manager.StartService("HTTP");
+//   ASSERT_TRUE(manager.LogIn(hostsim::TestUsers().front())) << manager.LogText();
+//   ... requests to 127.0.0.1:port for that user ...
+//
+// Users log in as the program's --login does: the credentials go to the base module's headless
+// login dialog, then the main form's log-in command runs. The update program is a stub in the
+// installation's Bin folder that appends its arguments, one a line, to Bin/QVAs.args.
+//
+// One per test program, made at first use: the modules stay loaded until the process ends. The
+// users are logged out, the service stopped and the installation removed when the tests have run.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_module_environment.h"
+#include "host/login_host_setup.h"
+#include "hostsim/server/host_server.h"
+#include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/login_transactions.h"
+#include "hostsim/transactions/manager_transactions.h"
+#include "installation/test_installation.h"
+#include "manager/core/mainform/login_credentials.h"
+#include "manager/core/mainform/main_form_core.h"
+#include "manager/core/mainform/main_form_queue.h"
+#include "manager/core/mainform/manager_assembly.h"
+#include "manager/core/processing/request_routes.h"
+#include "manager/core/startup/base_libraries.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
+#include "qvplatform/user_interface.h"
+#include "support/tls_test_files.h"
+
+namespace manager_e2e {
+
+using namespace std::chrono_literals;
+
+// The account list as the host reads its request and writes its reply.
+inline constexpr char kAccountListDefinitions[] =
+    "[NTQACLSTX]\r\nPkgLen=12\r\nRELNBR=0&10C\r\nCCYNBR=10&2C\r\n"
+    "[NTQACLSTZ]\r\nPkgLen=49\r\nBBKNBR=0&2C\r\nACCNBR=2&35C\r\nCCYNBR=37&2C\r\nRELNBR=39&10C\r\n";
+
+// The host's account list: the same two accounts to every request.
+inline hostsim::FixedWidthReply AccountListReply() {
+  return {.sections = {
+              {"NTQACLSTZ",
+               {{{"BBKNBR", "75"}, {"ACCNBR", "755001"}, {"CCYNBR", "10"}, {"RELNBR", "R1"}},
+                {{"BBKNBR", "75"}, {"ACCNBR", "755002"}, {"CCYNBR", "10"}, {"RELNBR", "R1"}}}}}};
+}
+
+// The account-list request of a user, as an ERP system sends it.
+inline std::string AccountListRequest(const std::string& login_name) {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
+         "<DATTYP>1</DATTYP><LGNNAM>" +
+         login_name + "</LGNNAM></INFO><SUMMARY><BUSCOD></BUSCOD></SUMMARY></ZRTSDKPGK>";
+}
+
+inline constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QVSDK\\Options";
+inline constexpr char kHttpsKeyPassword[] = "807162";
+
+class ManagerHost {
+ public:
+  static ManagerHost& Get() {
+    static ManagerHost* manager = new ManagerHost();
+    return *manager;
+  }
+
+  hostsim::HostSim& host() { return host_; }
+  qvtest::TestInstallation& installation() { return installation_; }
+  MainFormCore& form() { return assembly_->Form(); }
+  manager::ConversionPluginSlot& plugins() { return plugins_; }
+
+  // Starts the request service of the type on a free loopback port (a running one is stopped
+  // first); the port, or 0 when it did not start.
+  int StartService(const std::string& type) {
+    form().StopService(false);
+    installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, "ServiceType", type);
+    return form().StartService() ? form().BoundPort() : 0;
+  }
+
+  // The log-in command for the user with the password typed into the login dialog; true when
+  // the session has entered the map of sessions, false when the login failed (its text is in
+  // the log list) or did not end within the time-out.
+  bool LogIn(const hostsim::TestUser& user) {
+    const size_t lines = form().LogList().size();
+    HandLoginCredentials({user.loginName, user.typedPassword});
+    form().LogIn();
+    return PumpUntil([&] {
+             if (form().Sessions().Contains(user.loginName)) return true;
+             const std::vector<LogLine> log = form().LogList();
+             for (size_t i = lines; i < log.size(); ++i) {
+               if (log[i].level == 1) return true;  // the failed login's message
+             }
+             return false;
+           }) &&
+           form().Sessions().Contains(user.loginName);
+  }
+
+  void LogOut(const std::string& login_name) { form().LogOut(login_name); }
+
+  // Back to the state after the start: every user logged out, no plug-in, the host's default
+  // verdict and no notice, no recorded start of the update program.
+  void Reset() {
+    for (const UserRow& row : form().Rows()) LogOut(row.login_name);
+    PumpUntil([] { return false; }, 0ms);
+    plugins_.Set(nullptr);
+    hostsim::ScriptPluginVerdict(host_, "A", "");
+    hostsim::ScriptNotice(host_, "");
+    std::error_code ignored;
+    std::filesystem::remove(installation_.File("Bin/QVAs.args"), ignored);
+  }
+
+  // Dispatches the sessions' posts to the main form until done holds or the time-out passes.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      queue_->Dispatch([this](platform::PostedMessage& message) { form().HandleMessage(message); },
+                       20ms);
+    }
+    return true;
+  }
+
+  // The main form's log list, one entry a line.
+  std::string LogText() const {
+    std::string text;
+    for (const LogLine& line : assembly_->Form().LogList()) {
+      text += std::to_string(line.level) + " " + line.text + "\n";
+    }
+    return text;
+  }
+
+  // The argument lines the update program's stub has recorded so far.
+  std::vector<std::string> AssistantArguments() const {
+    std::ifstream in(installation_.File("Bin/QVAs.args"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  ManagerHost() : installation_(Plan()) {
+    ::testing::AddGlobalTestEnvironment(new Shutdown(this));
+    installation_.Install({QV_MANAGER_RESOURCE_FLD, "SysData/resource.fld"});
+    hostsim::AddFixedWidthDefinitions(host_, kAccountListDefinitions);
+    hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
+    base_test::StartLoginHost(host_, installation_);
+    WriteAssistantStub();
+    for (const auto& [name, value] :
+         {std::pair<const char*, const char*>{"ServicePort", "0"}, {"IPCheckList", "127.0.0.1"}}) {
+      installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, name, value);
+    }
+
+    // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
+    // still hold then is not taken for lost by the leak checker.
+    for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
+      if (dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) ==
+          nullptr) {
+        ADD_FAILURE() << dlerror();
+      }
+    }
+    platform::InstallUserInterface(queue_);
+    base_ = LoadBaseLibraries(&plugins_);
+    if (!base_.complete) ADD_FAILURE() << base_.failure;
+    assembly_ = std::make_unique<ManagerAssembly>(plugins_, installation_.File("Bin/QVAs"));
+    form().SetListenAddress("127.0.0.1");
+    const TlsFiles tls = WriteTlsTestFiles(installation_.NewFolder("tls"), kHttpsKeyPassword);
+    form().SetTlsFilesSource([tls] { return tls; });
+    form().FormCreate();
+  }
+
+  static qvtest::InstallationPlan Plan() {
+    qvtest::InstallationPlan plan = base_test::BasePlan(qvtest::modules::kQvCom);
+    plan.Named("qv-manager-e2e").With({QV_QVSDK_RELEASE_MODULE, "Bin/libQVSDK.so"});
+    return plan;
+  }
+
+  void WriteAssistantStub() {
+    const std::string program = installation_.File("Bin/QVAs");
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  }
+
+  // Logs the users out and stops the service before the installation goes.
+  class Shutdown : public ::testing::Environment {
+   public:
+    explicit Shutdown(ManagerHost* manager) : manager_(manager) {}
+    void TearDown() override {
+      manager_->assembly_.reset();
+      FreeBaseLibraries(&manager_->plugins_);
+      platform::InstallUserInterface(nullptr);
+      std::error_code ignored;
+      std::filesystem::remove_all(manager_->installation_.root(), ignored);
+    }
+
+   private:
+    ManagerHost* manager_;
+  };
+
+  qvtest::TestInstallation installation_;
+  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
+  std::shared_ptr<MainFormQueue> queue_ = std::make_shared<MainFormQueue>();
+  manager::ConversionPluginSlot plugins_;
+  BaseLibraries base_;
+  std::unique_ptr<ManagerAssembly> assembly_;
+};
+
+// The tests' fixture: the process's manager, reset after each test.
+class ManagerHostTest : public ::testing::Test {
+ protected:
+  void TearDown() override { manager_.Reset(); }
+
+  ManagerHost& manager_ = ManagerHost::Get();
+};
+
+}  // namespace manager_e2e
