@@ -8,41 +8,21 @@
 #include <string>
 
 #include "manager_host_fixture.h"
-#include "qvplatform/file_system.h"
 #include "support/raw_client.h"
 
 namespace {
-
-std::string Golden(const char* name) {
-  std::string text;
-  const platform::FsStatus status =
-      platform::DefaultFileSystem().ReadFile(std::string(QV_MANAGER_FIXTURES) + "/" + name, &text);
-  EXPECT_TRUE(status.ok()) << name;
-  return text;
-}
-
-std::string Body(const httplib::Result& answer) {
-  if (!answer) return "no answer: " + httplib::to_string(answer.error());
-  return answer->status == 200 ? answer->body : "status " + std::to_string(answer->status);
-}
-
-std::string PostHttp(int port, const std::string& packet) {
-  httplib::Client client("127.0.0.1", port);
-  client.set_read_timeout(30, 0);
-  return Body(client.Post("/", packet, "text/xml"));
-}
 
 std::string PostHttps(int port, const std::string& packet) {
   httplib::SSLClient client("127.0.0.1", port);
   client.enable_server_certificate_verification(false);
   client.set_read_timeout(30, 0);
-  return Body(client.Post("/", packet, "text/xml"));
+  return manager_e2e::AnswerBody(client.Post("/", packet, "text/xml"));
 }
 
 std::string PostHttpWeb(int port, const std::string& packet) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(30, 0);
-  return Body(client.Post("/", httplib::Params{{"REQDATA", packet}}));
+  return manager_e2e::AnswerBody(client.Post("/", httplib::Params{{"REQDATA", packet}}));
 }
 
 // One framed exchange; the answer without its 8-byte header, which is checked here.
@@ -75,7 +55,7 @@ TEST_P(AccountRequestTest, TheAccountListComesBackByteForByte) {
   ASSERT_TRUE(manager_.LogIn(user)) << manager_.LogText();
 
   const std::string answer = service.send(port, manager_e2e::AccountListRequest(user.loginName));
-  EXPECT_EQ(answer, Golden("account_list_response.xml"));
+  EXPECT_EQ(answer, manager_e2e::Golden("account_list_response.xml"));
   const auto requests = hostsim::FixedWidthRequests(manager_.host());
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests.back().interfaceName, "NTQACLST");
@@ -83,7 +63,7 @@ TEST_P(AccountRequestTest, TheAccountListComesBackByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryServiceType, AccountRequestTest,
-                         ::testing::Values(ServiceCase{"HTTP", PostHttp},
+                         ::testing::Values(ServiceCase{"HTTP", manager_e2e::PostOverHttp},
                                            ServiceCase{"HTTPS", PostHttps},
                                            ServiceCase{"HTTPWEB", PostHttpWeb},
                                            ServiceCase{"SOCKET", SendSocket}),

@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/processing/request_routes.h"
 #include "manager/core/startup/base_libraries.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 #include "qvplatform/user_interface.h"
@@ -67,6 +69,29 @@ inline std::string AccountListRequest(const std::string& login_name) {
   return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
          "<DATTYP>1</DATTYP><LGNNAM>" +
          login_name + "</LGNNAM></INFO><SUMMARY><BUSCOD></BUSCOD></SUMMARY></ZRTSDKPGK>";
+}
+
+// A golden file of the manager's fixtures (tests/fixtures/manager/), byte for byte.
+inline std::string Golden(const std::string& name) {
+  std::string text;
+  EXPECT_TRUE(platform::DefaultFileSystem()
+                  .ReadFile(std::string(QV_MANAGER_FIXTURES) + "/" + name, &text)
+                  .ok())
+      << name;
+  return text;
+}
+
+// The body of an HTTP answer, or what went wrong.
+inline std::string AnswerBody(const httplib::Result& answer) {
+  if (!answer) return "no answer: " + httplib::to_string(answer.error());
+  return answer->status == 200 ? answer->body : "status " + std::to_string(answer->status);
+}
+
+// The answer to a packet posted to the HTTP service.
+inline std::string PostOverHttp(int port, const std::string& packet) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(30, 0);
+  return AnswerBody(client.Post("/", packet, "text/xml"));
 }
 
 inline constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QVSDK\\Options";
@@ -99,15 +124,21 @@ class ManagerHost {
     const size_t lines = form().LogList().size();
     HandLoginCredentials({user.loginName, user.typedPassword});
     form().LogIn();
+    return WaitForLogIn(user.loginName, lines);
+  }
+
+  // Waits for the login of a user whose log-in command has run; lines: the size of the log list
+  // before the command.
+  bool WaitForLogIn(const std::string& login_name, size_t lines) {
     return PumpUntil([&] {
-             if (form().Sessions().Contains(user.loginName)) return true;
+             if (form().Sessions().Contains(login_name)) return true;
              const std::vector<LogLine> log = form().LogList();
              for (size_t i = lines; i < log.size(); ++i) {
                if (log[i].level == 1) return true;  // the failed login's message
              }
              return false;
            }) &&
-           form().Sessions().Contains(user.loginName);
+           form().Sessions().Contains(login_name);
   }
 
   void LogOut(const std::string& login_name) { form().LogOut(login_name); }
