@@ -143,12 +143,13 @@ class ManagerHost {
 
   void LogOut(const std::string& login_name) { form().LogOut(login_name); }
 
-  // Back to the state after the start: every user logged out, no plug-in, the host's default
-  // verdict and no notice, no recorded start of the update program.
+  // Back to the state after the start: every user logged out, no plug-in, the host's account
+  // list, its default verdict and no notice, no recorded start of the update program.
   void Reset() {
     for (const UserRow& row : form().Rows()) LogOut(row.login_name);
     PumpUntil([] { return false; }, 0ms);
     plugins_.Set(nullptr);
+    hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
     hostsim::ScriptPluginVerdict(host_, "A", "");
     hostsim::ScriptNotice(host_, "");
     std::error_code ignored;
