@@ -89,8 +89,8 @@ int RunManagerProgram(const ProgramOptions& options) {
   // loader's objects exist.
   std::optional<ManagerAssembly> assembly;
   assembly.emplace(plugins, platform::ProgramFolder() + "QVAs");
-  if (!assembly->CryptFailure().empty()) {
-    std::fprintf(stderr, "QVSdkManager: %s\n", assembly->CryptFailure().c_str());
+  for (const std::string* failure : {&assembly->CryptFailure(), &assembly->SdkFailure()}) {
+    if (!failure->empty()) std::fprintf(stderr, "QVSdkManager: %s\n", failure->c_str());
   }
   MainFormCore& form = assembly->Form();
   form.SetListenAddress(options.listen_address);

@@ -6,6 +6,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/binding/no_user_request.h"
+#include "manager/core/binding/qv_sdk.h"
 #include "manager/core/logs/crypt_sub.h"
 #include "manager/core/logs/manager_logs.h"
 #include "manager/core/options/manager_global_var.h"
@@ -24,6 +25,18 @@ namespace {
 std::unique_ptr<manager::TQVCryptSub> MakeCryptSub(std::string& failure) {
   try {
     return std::make_unique<manager::TQVCryptSub>(manager::kManagerAppName);
+  } catch (const TException& e) {
+    failure = e.GetMessage();
+    return nullptr;
+  }
+}
+
+// The main form's own binding of QVSDK: it keeps the module loaded while the form exists, so
+// that the last user's log-out does not unload it (with the store binding and registries it
+// holds) only for the next login to load and start it again.
+std::unique_ptr<manager::QVSdk> MakeFormSdk(std::string& failure) {
+  try {
+    return std::make_unique<manager::QVSdk>(manager::kManagerAppName);
   } catch (const TException& e) {
     failure = e.GetMessage();
     return nullptr;
@@ -58,6 +71,7 @@ struct ManagerAssembly::Parts {
   Parts(manager::ConversionPluginSlot& plugin_slot, const std::string& assistant_program)
       : plugins(plugin_slot),
         crypt_sub(MakeCryptSub(crypt_failure)),
+        form_sdk(MakeFormSdk(sdk_failure)),
         logs(crypt_sub.get()),
         globals(crypt_sub.get()),
         no_user(manager::kManagerAppName),
@@ -68,7 +82,9 @@ struct ManagerAssembly::Parts {
 
   manager::ConversionPluginSlot& plugins;
   std::string crypt_failure;
+  std::string sdk_failure;
   std::unique_ptr<manager::TQVCryptSub> crypt_sub;
+  std::unique_ptr<manager::QVSdk> form_sdk;
   manager::ManagerLogs logs;
   manager::TManagerGlobalVar globals;
   manager::HandleNoUserRequest no_user;
@@ -105,3 +121,5 @@ ManagerAssembly::~ManagerAssembly() {
 MainFormCore& ManagerAssembly::Form() { return parts_->form; }
 
 const std::string& ManagerAssembly::CryptFailure() const { return parts_->crypt_failure; }
+
+const std::string& ManagerAssembly::SdkFailure() const { return parts_->sdk_failure; }

@@ -1,5 +1,6 @@
 // ManagerAssembly: the manager's parts after its loader, wired as the program runs them: the logs
-// (enciphered by the manager's own crypto binding), the system parameters, the handler of requests
+// (enciphered by the manager's own crypto binding), the main form's own QVSDK binding (which keeps
+// the module loaded while no user is logged in), the system parameters, the handler of requests
 // without a user, the processing port, what every session shares (the plug-in's identity, the
 // idle wait of the setting SessionIdleWaitMs, the start of the update program with the bank's user
 // token), the main form's core with the HTTPS files of the program's folder, and the process-wide
@@ -34,6 +35,9 @@ class ManagerAssembly {
   // Why the manager's crypto binding is missing (its logs then write in the clear or not at all);
   // empty when it is there.
   const std::string& CryptFailure() const;
+  // Why the main form's own QVSDK binding is missing (the sessions' logins then fail with the
+  // same text); empty when it is there.
+  const std::string& SdkFailure() const;
 
  private:
   struct Parts;

@@ -21,6 +21,7 @@ TEST_F(LogoutTest, RequestsInFlightAreServedBeforeTheUserIsLoggedOut) {
   const hostsim::TestUser& user = hostsim::TestUsers().front();
   ASSERT_TRUE(manager_.LogIn(user)) << manager_.LogText();
 
+  const size_t before = hostsim::FixedWidthRequests(manager_.host()).size();
   // The host holds the first account list until the log-out has begun.
   std::promise<void> first_arrived, release;
   std::shared_future<void> released = release.get_future().share();
@@ -55,7 +56,9 @@ TEST_F(LogoutTest, RequestsInFlightAreServedBeforeTheUserIsLoggedOut) {
     EXPECT_EQ(answer.get(), manager_e2e::Golden("account_list_response.xml"));
   }
   std::vector<std::string> order;
-  for (const auto& received : hostsim::FixedWidthRequests(manager_.host())) {
+  const auto received_requests = hostsim::FixedWidthRequests(manager_.host());
+  for (size_t i = before; i < received_requests.size(); ++i) {
+    const hostsim::FixedWidthRequest& received = received_requests[i];
     if (received.interfaceName == "NTQACLST" || received.interfaceName == "NTUSREXT") {
       order.push_back(received.interfaceName);
     }
@@ -64,6 +67,17 @@ TEST_F(LogoutTest, RequestsInFlightAreServedBeforeTheUserIsLoggedOut) {
   const std::string late = manager_e2e::PostOverHttp(port, request);
   EXPECT_NE(late.find("<RETCOD>-1</RETCOD>"), std::string::npos) << late;
   EXPECT_NE(late.find("SDKM013"), std::string::npos) << late;
+}
+
+// The main form holds QVSDK too: the last log-out does not unload it, so the next login neither
+// loads and starts it afresh nor loses what the module held.
+TEST_F(LogoutTest, QvsdkStaysLoadedWhenTheLastUserHasLoggedOut) {
+  ASSERT_NE(manager_.StartService("HTTP"), 0) << manager_.LogText();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(manager_.LogIn(user)) << manager_.LogText();
+  manager_.LogOut(user.loginName);
+  EXPECT_TRUE(manager_.IsLoaded("Bin/libQVSDK.so"));
+  ASSERT_TRUE(manager_.LogIn(user)) << manager_.LogText();
 }
 
 }  // namespace

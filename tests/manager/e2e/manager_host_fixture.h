@@ -176,6 +176,13 @@ class ManagerHost {
     return text;
   }
 
+  // Whether the installation's module (e.g. "Bin/libQVSDK.so") is loaded in the process.
+  bool IsLoaded(const std::string& module) const {
+    void* handle = dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+  }
+
   // The argument lines the update program's stub has recorded so far.
   std::vector<std::string> AssistantArguments() const {
     std::ifstream in(installation_.File("Bin/QVAs.args"));
@@ -197,14 +204,6 @@ class ManagerHost {
       installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, name, value);
     }
 
-    // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
-    // still hold then is not taken for lost by the leak checker.
-    for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
-      if (dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE) ==
-          nullptr) {
-        ADD_FAILURE() << dlerror();
-      }
-    }
     platform::InstallUserInterface(queue_);
     base_ = LoadBaseLibraries(&plugins_);
     if (!base_.complete) ADD_FAILURE() << base_.failure;
@@ -232,6 +231,12 @@ class ManagerHost {
    public:
     explicit Shutdown(ManagerHost* manager) : manager_(manager) {}
     void TearDown() override {
+      // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
+      // still hold then is not taken for lost by the leak checker.
+      for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
+        dlopen(manager_->installation_.File(module).c_str(),
+               RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+      }
       manager_->assembly_.reset();
       FreeBaseLibraries(&manager_->plugins_);
       platform::InstallUserInterface(nullptr);
