@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "manager_host_fixture.h"
+#include "manager_host_test.h"
 #include "support/raw_client.h"
 
 namespace {

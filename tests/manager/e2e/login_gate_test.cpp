@@ -6,7 +6,7 @@
 #include <future>
 #include <string>
 
-#include "manager_host_fixture.h"
+#include "manager_host_test.h"
 #include "platform/scripted_login_dialogs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "manager_host_fixture.h"
+#include "manager_host_test.h"
 
 namespace {
 

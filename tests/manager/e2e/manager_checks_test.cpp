@@ -6,7 +6,7 @@
 #include <string>
 
 #include "hostsim/transactions/manager_transactions.h"
-#include "manager_host_fixture.h"
+#include "manager_host_test.h"
 
 namespace {
 

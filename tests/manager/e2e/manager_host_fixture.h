@@ -1,9 +1,11 @@
 // The whole manager on loopback: the simulated bank host, a test installation of the built modules
 // (gdm, QVCrypt, QVCom, QVBase and QVSDK) and the manager as its program wires it: the loader
 // (startup/base_libraries.h), then ManagerAssembly with its main form's core, driven from the
-// test's thread, which plays the main form's thread (it dispatches the sessions' posts).
+// caller's thread, which plays the main form's thread (it dispatches the sessions' posts). Free of
+// any test framework, so that tests (manager_host_test.h) and benchmarks share it:
 //
-//   ManagerHost& manager = ManagerHost::Get();
+//   manager_e2e::ManagerHost manager;
+//   if (!manager.failure().empty()) ...
 //   const int port = manager.StartService("HTTP");
 //   ASSERT_TRUE(manager.LogIn(hostsim::TestUsers().front())) << manager.LogText();
 //   ... requests to 127.0.0.1:port for that user ...
@@ -12,12 +14,11 @@
 // login dialog, then the main form's log-in command runs. The update program is a stub in the
 // installation's Bin folder that appends its arguments, one a line, to Bin/QVAs.args.
 //
-// One per test program, made at first use: the modules stay loaded until the process ends. The
-// users are logged out, the service stopped and the installation removed when the tests have run.
+// One per process: the loader's objects and the modules are the process's. The destructor logs
+// the users out, stops the service and removes the installation; the modules stay loaded.
 #pragma once
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -71,13 +72,15 @@ inline std::string AccountListRequest(const std::string& login_name) {
          login_name + "</LGNNAM></INFO><SUMMARY><BUSCOD></BUSCOD></SUMMARY></ZRTSDKPGK>";
 }
 
-// A golden file of the manager's fixtures (tests/fixtures/manager/), byte for byte.
+// A golden file of the manager's fixtures (tests/fixtures/manager/), byte for byte; a text that
+// no answer matches when the file cannot be read.
 inline std::string Golden(const std::string& name) {
   std::string text;
-  EXPECT_TRUE(platform::DefaultFileSystem()
-                  .ReadFile(std::string(QV_MANAGER_FIXTURES) + "/" + name, &text)
-                  .ok())
-      << name;
+  if (!platform::DefaultFileSystem()
+           .ReadFile(std::string(QV_MANAGER_FIXTURES) + "/" + name, &text)
+           .ok()) {
+    return "golden file " + name + " not readable";
+  }
   return text;
 }
 
@@ -99,11 +102,44 @@ inline constexpr char kHttpsKeyPassword[] = "807162";
 
 class ManagerHost {
  public:
-  static ManagerHost& Get() {
-    static ManagerHost* manager = new ManagerHost();
-    return *manager;
+  ManagerHost() : installation_(Plan()) {
+    installation_.Install({QV_MANAGER_RESOURCE_FLD, "SysData/resource.fld"});
+    hostsim::AddFixedWidthDefinitions(host_, kAccountListDefinitions);
+    hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
+    base_test::StartLoginHost(host_, installation_);
+    WriteAssistantStub();
+    for (const auto& [name, value] :
+         {std::pair<const char*, const char*>{"ServicePort", "0"}, {"IPCheckList", "127.0.0.1"}}) {
+      installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, name, value);
+    }
+
+    platform::InstallUserInterface(queue_);
+    const BaseLibraries base = LoadBaseLibraries(&plugins_);
+    assembly_ = std::make_unique<ManagerAssembly>(plugins_, installation_.File("Bin/QVAs"));
+    failure_ = base.complete ? assembly_->SdkFailure() : base.failure;
+    form().SetStartRefusal(base.complete ? "" : base.failure);
+    form().SetListenAddress("127.0.0.1");
+    const TlsFiles tls = WriteTlsTestFiles(installation_.NewFolder("tls"), kHttpsKeyPassword);
+    form().SetTlsFilesSource([tls] { return tls; });
+    form().FormCreate();
   }
 
+  ~ManagerHost() {
+    // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
+    // still hold then is not taken for lost by the leak checker.
+    for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
+      dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    assembly_.reset();
+    FreeBaseLibraries(&plugins_);
+    platform::InstallUserInterface(nullptr);
+  }
+
+  ManagerHost(const ManagerHost&) = delete;
+  ManagerHost& operator=(const ManagerHost&) = delete;
+
+  // What kept the manager from starting completely; empty when it did.
+  const std::string& failure() const { return failure_; }
   hostsim::HostSim& host() { return host_; }
   qvtest::TestInstallation& installation() { return installation_; }
   MainFormCore& form() { return assembly_->Form(); }
@@ -192,28 +228,6 @@ class ManagerHost {
   }
 
  private:
-  ManagerHost() : installation_(Plan()) {
-    ::testing::AddGlobalTestEnvironment(new Shutdown(this));
-    installation_.Install({QV_MANAGER_RESOURCE_FLD, "SysData/resource.fld"});
-    hostsim::AddFixedWidthDefinitions(host_, kAccountListDefinitions);
-    hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
-    base_test::StartLoginHost(host_, installation_);
-    WriteAssistantStub();
-    for (const auto& [name, value] :
-         {std::pair<const char*, const char*>{"ServicePort", "0"}, {"IPCheckList", "127.0.0.1"}}) {
-      installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, name, value);
-    }
-
-    platform::InstallUserInterface(queue_);
-    base_ = LoadBaseLibraries(&plugins_);
-    if (!base_.complete) ADD_FAILURE() << base_.failure;
-    assembly_ = std::make_unique<ManagerAssembly>(plugins_, installation_.File("Bin/QVAs"));
-    form().SetListenAddress("127.0.0.1");
-    const TlsFiles tls = WriteTlsTestFiles(installation_.NewFolder("tls"), kHttpsKeyPassword);
-    form().SetTlsFilesSource([tls] { return tls; });
-    form().FormCreate();
-  }
-
   static qvtest::InstallationPlan Plan() {
     qvtest::InstallationPlan plan = base_test::BasePlan(qvtest::modules::kQvCom);
     plan.Named("qv-manager-e2e").With({QV_QVSDK_RELEASE_MODULE, "Bin/libQVSDK.so"});
@@ -226,42 +240,12 @@ class ManagerHost {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
 
-  // Logs the users out and stops the service before the installation goes.
-  class Shutdown : public ::testing::Environment {
-   public:
-    explicit Shutdown(ManagerHost* manager) : manager_(manager) {}
-    void TearDown() override {
-      // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
-      // still hold then is not taken for lost by the leak checker.
-      for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
-        dlopen(manager_->installation_.File(module).c_str(),
-               RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-      }
-      manager_->assembly_.reset();
-      FreeBaseLibraries(&manager_->plugins_);
-      platform::InstallUserInterface(nullptr);
-      std::error_code ignored;
-      std::filesystem::remove_all(manager_->installation_.root(), ignored);
-    }
-
-   private:
-    ManagerHost* manager_;
-  };
-
   qvtest::TestInstallation installation_;
   hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
   std::shared_ptr<MainFormQueue> queue_ = std::make_shared<MainFormQueue>();
   manager::ConversionPluginSlot plugins_;
-  BaseLibraries base_;
   std::unique_ptr<ManagerAssembly> assembly_;
-};
-
-// The tests' fixture: the process's manager, reset after each test.
-class ManagerHostTest : public ::testing::Test {
- protected:
-  void TearDown() override { manager_.Reset(); }
-
-  ManagerHost& manager_ = ManagerHost::Get();
+  std::string failure_;
 };
 
 }  // namespace manager_e2e
