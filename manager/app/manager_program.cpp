@@ -7,30 +7,19 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
-#include "framework/bindings/t_qv_com.h"
-#include "framework/types/t_exception.h"
-#include "manager/core/binding/no_user_request.h"
-#include "manager/core/logs/crypt_sub.h"
-#include "manager/core/logs/manager_logs.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/main_form_queue.h"
+#include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/mainform/message_text.h"
-#include "manager/core/options/manager_global_var.h"
-#include "manager/core/options/manager_options.h"
-#include "manager/core/plugins/t_qv_plugin.h"
-#include "manager/core/processing/process_request.h"
-#include "manager/core/service/process_request_port.h"
+#include "manager/core/processing/request_routes.h"
 #include "manager/core/sessions/session_messages.h"
-#include "manager/core/sessions/session_store.h"
-#include "manager/core/sessions/session_users.h"
-#include "manager/core/startup/assistant_starter.h"
 #include "manager/core/startup/base_libraries.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
-#include "qvplatform/settings.h"
 
 namespace {
 
@@ -74,12 +63,6 @@ std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
   return credentials;
 }
 
-PluginIdentity IdentityOf(const std::shared_ptr<manager::ConversionPlugin>& plugin) {
-  const auto* binding = dynamic_cast<const TQVPlugin*>(plugin.get());
-  return binding != nullptr ? PluginIdentity{binding->GetProductName(), binding->GetFileVersion()}
-                            : PluginIdentity{};
-}
-
 }  // namespace
 
 int RunManagerProgram(const ProgramOptions& options) {
@@ -102,52 +85,18 @@ int RunManagerProgram(const ProgramOptions& options) {
     return 0;
   }
 
-  // The main form's shared objects: the logs (enciphered by the manager's crypto binding), the
-  // system parameters and the handler of requests without a user.
-  std::unique_ptr<manager::TQVCryptSub> crypt_sub;
-  try {
-    crypt_sub = std::make_unique<manager::TQVCryptSub>(manager::kManagerAppName);
-  } catch (const TException& e) {
-    std::fprintf(stderr, "QVSdkManager: %s\n", e.GetMessage().c_str());
+  // The main form with the request processing, its logs, options and sessions, as long as the
+  // loader's objects exist.
+  std::optional<ManagerAssembly> assembly;
+  assembly.emplace(plugins, platform::ProgramFolder() + "QVAs");
+  for (const std::string* failure : {&assembly->CryptFailure(), &assembly->SdkFailure()}) {
+    if (!failure->empty()) std::fprintf(stderr, "QVSdkManager: %s\n", failure->c_str());
   }
-  manager::ManagerLogs logs(crypt_sub.get());
-  logs.SetCommLogOn(manager::SaveLogOption());
-  manager::InstallManagerLogs(&logs);
-  manager::TManagerGlobalVar globals(crypt_sub.get());
-  manager::HandleNoUserRequest no_user(manager::kManagerAppName);
-  ProcessRequestPort port(&globals);
-
-  SessionContext sessions;
-  sessions.plugin = [&plugins]() -> std::optional<PluginIdentity> {
-    auto plugin = plugins.Get();
-    if (plugin == nullptr) return std::nullopt;
-    return IdentityOf(plugin);
-  };
-  int64_t idle_wait = 0;
-  if (platform::ReadSettingInt("SessionIdleWaitMs", &idle_wait) && idle_wait > 0) {
-    sessions.idle_wait_ms = static_cast<uint32_t>(std::min<int64_t>(idle_wait, 0xFFFFFFFE));
-  }
-  AssistantStarter assistant(platform::ProgramFolder() + "QVAs", UserTokenFromBank(g_QVCom),
-                             DefaultSessionStore(), &port);
-  sessions.start_assistant = [&assistant](QVSdkMain& session) { assistant(session); };
-
-  MainFormCore form(port, sessions, ServiceLimits::FromSettings());
+  MainFormCore& form = assembly->Form();
   form.SetListenAddress(options.listen_address);
-  form.SetTlsFilesSource([] {
-    const std::string folder = platform::ProgramFolder();
-    return TlsFiles{folder + "QVSdkSSL.key", folder + "QVSdkSSL.crt", folder + "QVSdkSSL.pem"};
-  });
   if (!base.complete) {
     form.SetStartRefusal(base.failure);
   }
-  SessionMapUsers users(form.Sessions());
-  manager::RequestProcessorParts parts;
-  parts.sessions = &users;
-  parts.noUser = &no_user;
-  parts.plugins = &plugins;
-  parts.logs = &logs;
-  parts.globals = &globals;
-  manager::ProcessRequest::Create(parts);
   form.FormCreate();
 
   if (options.start_service && form.StartService()) {
@@ -179,8 +128,7 @@ int RunManagerProgram(const ProgramOptions& options) {
   form.StopService(false);
   form.FormClose();
   queue->Dispatch(handler, std::chrono::milliseconds(0));
-  manager::ProcessRequest::FreeInstance();
-  manager::InstallManagerLogs(nullptr);
+  assembly.reset();
   FreeBaseLibraries(&plugins);
   platform::InstallUserInterface(nullptr);
   return 0;

@@ -5,6 +5,7 @@
 #include "hostsim/transactions/file_transfer_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
+#include "hostsim/transactions/manager_transactions.h"
 #include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
@@ -16,6 +17,7 @@ void RegisterStandardTransactions(HostSim& host) {
   RegisterCertificateTransactions(host);
   RegisterFileTransferTransactions(host);
   RegisterLoginTransactions(host);
+  RegisterManagerTransactions(host);
 }
 
 }  // namespace hostsim
