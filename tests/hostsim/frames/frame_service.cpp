@@ -51,7 +51,7 @@ std::string Wrap(const std::string& packet, bool secure, HostState& state) {
         form = kFormCompressed;
       }
     }
-    payload = state.cipher->Encrypt(payload);
+    payload = state.Cipher()->Encrypt(payload);
     cipher = kCipherSession;
   }
   std::string frame = MakeFrameHeader(form, cipher, state.session) + payload;
@@ -100,9 +100,10 @@ std::string ServeTransfer(RequestReader& request, HostState& state) {
 
 std::string ServeFrame(const std::string& frame, HostState& state) {
   if (frame.size() < kFrameHeaderSize + 6) return PlainFrame(state, Refusal("short frame"));
-  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.cipher;
+  state.session = qvcom::FrameSession(frame);
+  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.Cipher() != nullptr;
   std::string packet = frame.substr(kFrameHeaderSize);
-  if (secure) packet = state.cipher->Decrypt(packet);
+  if (secure) packet = state.Cipher()->Decrypt(packet);
   if (static_cast<uint8_t>(frame[0]) == kFormCompressed)
     packet = qvcom::CLzwCodec(qvcom::CLzwCodec::kExpand, packet).Expand();
   RequestReader request(packet);
