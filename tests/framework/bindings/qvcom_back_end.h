@@ -28,6 +28,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "qvcom_test_environment.h"
+#include "qvplatform/literal_text.h"
 #include "qvplatform/settings.h"
 
 namespace qvtest {
@@ -82,8 +83,16 @@ class QvComBackEnd {
   // The request texts (bytes) of the interface's text calls.
   virtual std::vector<std::string> ReceivedTexts(const std::string& interfaceName) = 0;
 
-  // The connection test (TestCom) succeeds, or is refused.
+  // The next connection test (TestCom) succeeds, or is refused; the data of the tests received.
   virtual void AnswerConnectionTest(bool succeed) = 0;
+  virtual std::vector<std::string> ConnectionTests() = 0;
+  // A URL (without a scheme) whose GET answers the body.
+  virtual std::string ServeUrl(const std::string& body) = 0;
+  // Exchanges with the host since Connect.
+  virtual int ExchangesSinceConnect() = 0;
+  // The library is not logged in with a certificate: certificate calls that need one refuse with
+  // QVCM119, the text returned.
+  virtual std::string WithoutCertificateLogin() = 0;
   virtual void ServeFile(const std::string& name, const std::string& content) = 0;
   // The text with which the library refuses a server file that does not exist.
   virtual std::string MissingFileText(const std::string& name) = 0;
@@ -107,8 +116,10 @@ class QvComBackEnd {
 // ---- the double ----
 class DoubleBackEnd : public QvComBackEnd {
  public:
+  // Host entries need a channel, as the library's do: InitCom or InitThreadGlobalData first.
   DoubleBackEnd() : QvComBackEnd(QvComModule::kDouble), com_(env_.com()) {
     for (const auto& [name, fields] : SuiteInterfaces()) com_.DefineFields(name, fields);
+    com_.RequireChannel(true);
   }
 
   bool IsDouble() const override { return true; }
@@ -118,6 +129,7 @@ class DoubleBackEnd : public QvComBackEnd {
   void Connect(TQVCom& com) override {
     char error[kQvComErrorTextSize] = {};
     ASSERT_EQ(com.pInitCom(env_.crypt(), 0, "URL=double ;", error), 1) << error;
+    connected_ = com_.Requests().size();
   }
 
   void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) override {
@@ -177,10 +189,32 @@ class DoubleBackEnd : public QvComBackEnd {
 
   void AnswerConnectionTest(bool succeed) override {
     if (succeed) {
-      com_.On(qvcom_entry::kTestCom).Always().Reply("");
+      com_.On(qvcom_entry::kTestCom).Reply("");
     } else {
-      com_.On(qvcom_entry::kTestCom).Always().Fail("QVCM109 no answer");
+      com_.On(qvcom_entry::kTestCom).Fail("QVCM109 no answer");
     }
+  }
+
+  std::vector<std::string> ConnectionTests() override {
+    std::vector<std::string> texts;
+    for (const QvComRequest& request : com_.Requests(qvcom_entry::kTestCom))
+      texts.push_back(request.text);
+    return texts;
+  }
+
+  std::string ServeUrl(const std::string& body) override {
+    com_.On(qvcom_entry::kRequestUrl, "http://bank.example/suite.txt").Always().Result(0, body);
+    return "bank.example/suite.txt";
+  }
+
+  int ExchangesSinceConnect() override {
+    return static_cast<int>(com_.Requests().size() - connected_);
+  }
+
+  std::string WithoutCertificateLogin() override {
+    const std::string text = platform::Cp936(u8"QVCM119 非数字证书登录方式!");
+    com_.On(qvcom_entry::kNeedRenewCert).Always().Fail(text);
+    return text;
   }
 
   void ServeFile(const std::string& name, const std::string& content) override {
@@ -222,6 +256,7 @@ class DoubleBackEnd : public QvComBackEnd {
   }
 
   QvComDouble& com_;
+  size_t connected_ = 0;
 };
 
 // ---- the built library against the simulated host ----
@@ -234,15 +269,16 @@ class HostBackEnd : public QvComBackEnd {
       content.files["flddef.ini"] = kSuiteDefinitions;  // what InitCom fetches
       content.files["svrflddef.ini"] = "";
     });
-    host_.Register(kTextCallCode, [this](hostsim::RequestReader& request, hostsim::HostState&) {
-      const std::string name = request.String();
-      std::lock_guard lock(texts_->mutex);
-      texts_->received[name].push_back(request.String());
-      const auto refused = texts_->refusals.find(name);
-      if (refused != texts_->refusals.end())
-        return hostsim::ReplyWriter(-1, refused->second).Finish();
-      return hostsim::ReplyWriter().String(texts_->replies[name]).Finish();
-    });
+    host_.Register(kTextCallCode,
+                   [texts = texts_](hostsim::RequestReader& request, hostsim::HostState&) {
+                     const std::string name = request.String();
+                     std::lock_guard lock(texts->mutex);
+                     texts->received[name].push_back(request.String());
+                     const auto refused = texts->refusals.find(name);
+                     if (refused != texts->refusals.end())
+                       return hostsim::ReplyWriter(-1, refused->second).Finish();
+                     return hostsim::ReplyWriter().String(texts->replies[name]).Finish();
+                   });
     server_ = "127.0.0.1:" + std::to_string(host_.Start());
     std::ofstream(env_.installation().File("Bin/BankRoots.pem"), std::ios::binary)
         << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
@@ -267,6 +303,7 @@ class HostBackEnd : public QvComBackEnd {
     char error[kQvComErrorTextSize] = {};
     ASSERT_EQ(com.pInitCom(env_.crypt(), 0, parameters.c_str(), error), 1) << error;
     uninit_ = com.pUninitCom;
+    connected_ = host_.Posts();
   }
 
   void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) override {
@@ -307,10 +344,29 @@ class HostBackEnd : public QvComBackEnd {
   }
 
   void AnswerConnectionTest(bool succeed) override {
-    host_.Register(4205, [succeed](hostsim::RequestReader&, hostsim::HostState&) {
-      return succeed ? hostsim::ReplyWriter().Finish()
-                     : hostsim::ReplyWriter(-1, "connection test refused").Finish();
-    });
+    host_.Register(4205,
+                   [succeed, texts = texts_](hostsim::RequestReader& request, hostsim::HostState&) {
+                     std::lock_guard lock(texts->mutex);
+                     texts->connectionTests.push_back(request.String());
+                     return succeed ? hostsim::ReplyWriter().Finish()
+                                    : hostsim::ReplyWriter(-1, "connection test refused").Finish();
+                   });
+  }
+
+  std::vector<std::string> ConnectionTests() override {
+    std::lock_guard lock(texts_->mutex);
+    return texts_->connectionTests;
+  }
+
+  std::string ServeUrl(const std::string& body) override {
+    host_.ServeFile("suite/url.txt", body);
+    return server_ + "/suite/url.txt";
+  }
+
+  int ExchangesSinceConnect() override { return host_.Posts() - connected_; }
+
+  std::string WithoutCertificateLogin() override {
+    return platform::Cp936(u8"QVCM119 非数字证书登录方式!");
   }
 
   void ServeFile(const std::string& name, const std::string& content) override {
@@ -334,12 +390,14 @@ class HostBackEnd : public QvComBackEnd {
     std::map<std::string, std::string> replies;
     std::map<std::string, std::string> refusals;
     std::map<std::string, std::vector<std::string>> received;
+    std::vector<std::string> connectionTests;
   };
 
   std::shared_ptr<TextCalls> texts_ = std::make_shared<TextCalls>();
   hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
   std::string server_;
   QvComUninitComFn uninit_ = nullptr;
+  int connected_ = 0;
 };
 
 enum class QvComBackEndKind { kDouble, kHost };
