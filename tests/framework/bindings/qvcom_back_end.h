@@ -57,6 +57,10 @@ inline constexpr char kSuiteDefinitions[] =
     "[NTCOFACEZ]\r\nPkgLen=1\r\nOK=0&1\r\n"
     "[MSGCON]\r\nPkgLen=9\r\nTITLE=0&5\r\nBODY=5&4\r\n";
 
+// The fixed-width definitions a back end serves: the suite's, or the simulated bank's of
+// tests/fixtures/bank/host (the host's own, which the request-flow fixtures use).
+enum class QvComDefinitions { kSuite, kBank };
+
 // The transaction code of the suite's text calls: no fixed-width call of the host uses it.
 inline constexpr int kTextCallCode = 2003;
 
@@ -72,7 +76,12 @@ class QvComBackEnd {
   virtual void Connect(TQVCom& com) = 0;
 
   // Comm and CofaceCom of the interface answer these records.
-  virtual void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) = 0;
+  void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) {
+    AnswerRecordPages(interfaceName, {reply});
+  }
+  // The calls of the interface answer these in turn; the last one repeats.
+  virtual void AnswerRecordPages(const std::string& interfaceName,
+                                 const std::vector<RecordSections>& replies) = 0;
   // Every call of the interface (fixed-width or text) is refused with this message, which is the
   // text the library reports.
   virtual void Refuse(const std::string& interfaceName, const std::string& message) = 0;
@@ -117,8 +126,10 @@ class QvComBackEnd {
 class DoubleBackEnd : public QvComBackEnd {
  public:
   // Host entries need a channel, as the library's do: InitCom or InitThreadGlobalData first.
-  DoubleBackEnd() : QvComBackEnd(QvComModule::kDouble), com_(env_.com()) {
-    for (const auto& [name, fields] : SuiteInterfaces()) com_.DefineFields(name, fields);
+  explicit DoubleBackEnd(QvComDefinitions definitions)
+      : QvComBackEnd(QvComModule::kDouble), com_(env_.com()) {
+    if (definitions == QvComDefinitions::kSuite)
+      for (const auto& [name, fields] : SuiteInterfaces()) com_.DefineFields(name, fields);
     com_.RequireChannel(true);
   }
 
@@ -132,18 +143,13 @@ class DoubleBackEnd : public QvComBackEnd {
     connected_ = com_.Requests().size();
   }
 
-  void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) override {
-    // Record text as the library writes replies: a line of "name=value ;" items per record.
-    std::string text;
-    for (const auto& [section, records] : reply) {
-      text += "[" + section + "]\r\n";
-      for (const auto& record : records) {
-        for (const auto& [field, value] : record) text += field + "=" + value + " ;";
-        text += "\r\n";
-      }
+  void AnswerRecordPages(const std::string& interfaceName,
+                         const std::vector<RecordSections>& replies) override {
+    for (const char* entry : {qvcom_entry::kComm, qvcom_entry::kCofaceCom}) {
+      for (size_t page = 0; page + 1 < replies.size(); ++page)
+        com_.On(entry, interfaceName).Reply(RecordText(replies[page]));
+      com_.On(entry, interfaceName).Always().Reply(RecordText(replies.back()));
     }
-    for (const char* entry : {qvcom_entry::kComm, qvcom_entry::kCofaceCom})
-      com_.On(entry, interfaceName).Always().Reply(text);
   }
 
   void Refuse(const std::string& interfaceName, const std::string& message) override {
@@ -234,6 +240,19 @@ class DoubleBackEnd : public QvComBackEnd {
   int OpenBuffers() const override { return com_.OpenBuffers(); }
 
  private:
+  // Record text as the library writes replies: a line of "name=value ;" items per record.
+  static std::string RecordText(const RecordSections& reply) {
+    std::string text;
+    for (const auto& [section, records] : reply) {
+      text += "[" + section + "]\r\n";
+      for (const auto& record : records) {
+        for (const auto& [field, value] : record) text += field + "=" + value + " ;";
+        text += "\r\n";
+      }
+    }
+    return text;
+  }
+
   // The fields of each interface of kSuiteDefinitions with their widths, in record order.
   static std::map<std::string, std::vector<std::pair<std::string, size_t>>> SuiteInterfaces() {
     std::map<std::string, std::map<size_t, std::pair<std::string, size_t>>> byOffset;
@@ -262,12 +281,14 @@ class DoubleBackEnd : public QvComBackEnd {
 // ---- the built library against the simulated host ----
 class HostBackEnd : public QvComBackEnd {
  public:
-  HostBackEnd() : QvComBackEnd(QvComModule::kBuilt) {
+  explicit HostBackEnd(QvComDefinitions definitions) : QvComBackEnd(QvComModule::kBuilt) {
     hostsim::RegisterStandardTransactions(host_);
-    hostsim::SetFixedWidthDefinitions(host_, kSuiteDefinitions, "");
-    host_.Configure([](hostsim::ServerContent& content) {
-      content.files["flddef.ini"] = kSuiteDefinitions;  // what InitCom fetches
-      content.files["svrflddef.ini"] = "";
+    if (definitions == QvComDefinitions::kSuite)
+      hostsim::SetFixedWidthDefinitions(host_, kSuiteDefinitions, "");
+    const hostsim::FixedWidthDefinitionFiles files = hostsim::FixedWidthDefinitions(host_);
+    host_.Configure([&files](hostsim::ServerContent& content) {
+      content.files["flddef.ini"] = files.flddef;  // what InitCom fetches
+      content.files["svrflddef.ini"] = files.svrflddef;
     });
     host_.Register(kTextCallCode,
                    [texts = texts_](hostsim::RequestReader& request, hostsim::HostState&) {
@@ -306,8 +327,11 @@ class HostBackEnd : public QvComBackEnd {
     connected_ = host_.Posts();
   }
 
-  void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) override {
-    hostsim::ScriptFixedWidthReply(host_, interfaceName, {.sections = reply});
+  void AnswerRecordPages(const std::string& interfaceName,
+                         const std::vector<RecordSections>& replies) override {
+    std::vector<hostsim::FixedWidthReply> pages;
+    for (const RecordSections& reply : replies) pages.push_back({.sections = reply});
+    hostsim::ScriptFixedWidthReplies(host_, interfaceName, std::move(pages));
   }
 
   void Refuse(const std::string& interfaceName, const std::string& message) override {
@@ -402,9 +426,10 @@ class HostBackEnd : public QvComBackEnd {
 
 enum class QvComBackEndKind { kDouble, kHost };
 
-inline std::unique_ptr<QvComBackEnd> MakeQvComBackEnd(QvComBackEndKind kind) {
-  if (kind == QvComBackEndKind::kDouble) return std::make_unique<DoubleBackEnd>();
-  return std::make_unique<HostBackEnd>();
+inline std::unique_ptr<QvComBackEnd> MakeQvComBackEnd(
+    QvComBackEndKind kind, QvComDefinitions definitions = QvComDefinitions::kSuite) {
+  if (kind == QvComBackEndKind::kDouble) return std::make_unique<DoubleBackEnd>(definitions);
+  return std::make_unique<HostBackEnd>(definitions);
 }
 
 inline std::string BackEndName(const ::testing::TestParamInfo<QvComBackEndKind>& info) {
