@@ -61,6 +61,9 @@ inline constexpr char kSuiteDefinitions[] =
 // tests/fixtures/bank/host (the host's own, which the request-flow fixtures use).
 enum class QvComDefinitions { kSuite, kBank };
 
+// The section of a fixed-width reply's continuation flag (field DALCOD).
+inline constexpr char kContinuationSection[] = "CLTDALCOD";
+
 // The transaction code of the suite's text calls: no fixed-width call of the host uses it.
 inline constexpr int kTextCallCode = 2003;
 
@@ -79,7 +82,9 @@ class QvComBackEnd {
   void AnswerRecords(const std::string& interfaceName, const RecordSections& reply) {
     AnswerRecordPages(interfaceName, {reply});
   }
-  // The calls of the interface answer these in turn; the last one repeats.
+  // The calls of the interface answer these in turn; the last one repeats. A section
+  // "CLTDALCOD" with field DALCOD stands for the reply's continuation flag, which the library
+  // hands back in that section: the host sends it in the package header.
   virtual void AnswerRecordPages(const std::string& interfaceName,
                                  const std::vector<RecordSections>& replies) = 0;
   // Every call of the interface (fixed-width or text) is refused with this message, which is the
@@ -330,7 +335,16 @@ class HostBackEnd : public QvComBackEnd {
   void AnswerRecordPages(const std::string& interfaceName,
                          const std::vector<RecordSections>& replies) override {
     std::vector<hostsim::FixedWidthReply> pages;
-    for (const RecordSections& reply : replies) pages.push_back({.sections = reply});
+    for (RecordSections reply : replies) {
+      hostsim::FixedWidthReply& page = pages.emplace_back();
+      const auto flag = reply.find(kContinuationSection);
+      if (flag != reply.end()) {
+        const std::string value = flag->second.at(0).at("DALCOD");
+        if (!value.empty()) page.continuation = value.front();
+        reply.erase(flag);
+      }
+      page.sections = std::move(reply);
+    }
     hostsim::ScriptFixedWidthReplies(host_, interfaceName, std::move(pages));
   }
 
