@@ -10,7 +10,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/types/t_exception.h"
 #include "qvcom/qvcom_ordinals.h"
-#include "qvcom_back_end.h"
+#include "qvcom_back_end_test.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/threads.h"
 

@@ -9,7 +9,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/types/t_exception.h"
-#include "qvcom_back_end.h"
+#include "qvcom_back_end_test.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/literal_text.h"
 

@@ -13,7 +13,7 @@
 #include "framework/types/qv_string.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
-#include "qvcom_back_end.h"
+#include "qvcom_back_end_test.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/literal_text.h"
 

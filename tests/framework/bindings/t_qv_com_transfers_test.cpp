@@ -13,7 +13,7 @@
 #include "framework/config/t_ini.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/t_exception.h"
-#include "qvcom_back_end.h"
+#include "qvcom_back_end_test.h"
 #include "qvcom_test_environment.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bank_files.h"
-#include "bindings/qvcom_back_end.h"
+#include "bindings/qvcom_back_end_test.h"
 #include "dispatch/dispatch_fixture.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/field_definition_table.h"
