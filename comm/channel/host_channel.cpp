@@ -152,7 +152,12 @@ std::string CHostChannel::FetchAnnouncedReply(const std::string& announcement) {
     fetch.PutInt16(index);
     CHostPkgReader piece = CheckedReply(PostSubPackage(header, fetch.Finish()),
                                         {kReplyPieceBroken, kReplyPieceRefused, true});
-    assembled += piece.GetString(false);
+    const std::string bytes = piece.GetString(false);
+    // A piece that brings nothing before the last one is a chain that does not move on: a host
+    // that keeps announcing pieces it never fills would otherwise hold the call for the whole
+    // announced count.
+    if (bytes.empty() && index + 1 < count) ThrowChannelError(kReplyLengthMismatch);
+    assembled += bytes;
     if (assembled.size() > static_cast<size_t>(total)) ThrowChannelError(kReplyLengthMismatch);
   }
   if (assembled.size() != static_cast<size_t>(total)) ThrowChannelError(kReplyLengthMismatch);

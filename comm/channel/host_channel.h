@@ -19,7 +19,9 @@
 // packages and pieces included), so threads that share a channel never interleave frames; a sub-
 // package answer shorter than the frame header fails instead of being read as one; announced
 // totals above the host packet limit, piece counts beyond 16-bit piece numbers and pieces that
-// overrun the announced total fail with the announcement's texts before anything grows.
+// overrun the announced total fail with the announcement's texts before anything grows; an
+// empty piece before the last one ends the fetch with the length text at once, so a host whose
+// chain of pieces never moves on cannot hold the call for the whole announced count.
 #pragma once
 
 #include <cstdint>

@@ -170,6 +170,25 @@ TEST_F(HostChannelTest, AnnouncedReplyIsFetchedInPiecesAndAssembled) {
   EXPECT_EQ(channel.Session(), 0x40u);
 }
 
+TEST_F(HostChannelTest, EmptyPieceEndsAChainThatDoesNotMoveOnUnlessItIsTheLast) {
+  const std::string whole = Frame(kFormPlain, kCipherNone, 0x40, Reply(0, "", RandomBytes(20)));
+  // The most pieces the channel takes, one byte each: after the reply the pieces come back
+  // empty, a chain that would never add up.
+  CHostChannel& endless = Channel(AnnouncingHost(whole, 0x10000, 0));
+  EXPECT_EQ(ThrownText<TIoException>([&] { endless.Send("packet-bytes"); }),
+            ChannelMessage(kReplyLengthMismatch));
+  EXPECT_EQ(Frames().size(), 1 + whole.size() + 1) << "stops at the first empty piece";
+
+  // A host that counts one empty piece after the reply is answered.
+  CHostChannel& closing = Channel([&](const std::string& frame) {
+    if (FrameCode(frame) != 4203)
+      return Frame(kFormAnnounced, kCipherNone, 0x31,
+                   Reply(0, "", Int32(5) + Int32(2) + Int32(whole.size())));
+    return Frame(kFormPlain, kCipherNone, 0x32, Reply(0, "", String(frame[13] == 0 ? whole : "")));
+  });
+  EXPECT_EQ(closing.Send("packet-bytes"), whole.substr(6));
+}
+
 TEST_F(HostChannelTest, FailuresGiveTheirTexts) {
   const std::string whole = Frame(kFormPlain, kCipherNone, 0x40, Reply(0, "", RandomBytes(100)));
   const auto fixed = [](std::string reply) {

@@ -2,7 +2,9 @@
 // handshake and chain check, the connection test, the field definitions and the server clock.
 #include <chrono>
 
+#include "comm/channel/channel_messages.h"
 #include "comm/log/comm_log.h"
+#include "comm/server/server_calls.h"
 #include "comm/state/com_messages.h"
 #include "framework/types/base64.h"
 #include "host_fixture.h"
@@ -144,6 +146,22 @@ TEST_F(InitComAgainstHostTest, SlowOrGarbledHostFailsWithinTheTimeOut) {
   host_.SetFaults({.damagedTrailer = true});
   EXPECT_EQ(Prepare(state, Parameters(Server())).substr(0, 8), "QVCM172 ");
   EXPECT_EQ(state.channel, nullptr);
+}
+
+TEST_F(InitComAgainstHostTest, EndlessContinuationFailsWithTheLengthText) {
+  // Every reply announced as the longest chain of pieces, which comes back empty after the
+  // reply: the first empty piece ends the call, as a connected call's would.
+  host_.SetFaults({.endlessContinuation = true});
+  qvcom::ThreadGlobalData state;
+  EXPECT_EQ(Prepare(state, Parameters(Server())),
+            qvcom::ChannelMessage(qvcom::kReplyLengthMismatch));
+  EXPECT_EQ(state.channel, nullptr);
+
+  host_.SetFaults({});
+  Connect(state);
+  host_.SetFaults({.endlessContinuation = true});
+  EXPECT_EQ(FailureOf([&] { qvcom::TestCom(state, qvcom::ConnectionTestData()); }),
+            qvcom::ChannelMessage(qvcom::kReplyLengthMismatch));
 }
 
 }  // namespace

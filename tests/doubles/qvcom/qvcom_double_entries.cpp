@@ -398,8 +398,14 @@ void DataToProperty(const char* data, int32_t length, const char* interfaceName,
         record.resize(total, ' ');
         std::map<std::string, std::string> values;
         size_t at = 0;
+        // As the library reads a field: cut at its first zero byte, blanks trimmed.
         for (const auto& field : *fields) {
-          values[field.name] = record.substr(at, field.width);
+          std::string value = record.substr(at, field.width);
+          value = value.substr(0, value.find('\0'));
+          const size_t first = value.find_first_not_of(' ');
+          values[field.name] = first == std::string::npos
+                                   ? std::string()
+                                   : value.substr(first, value.find_last_not_of(' ') - first + 1);
           at += field.width;
         }
         std::string joined;

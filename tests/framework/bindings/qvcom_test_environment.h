@@ -1,10 +1,12 @@
 // The QVCom binding's tests: the one test installation (installation/test_installation.h) whose
-// Bin holds libgdm.so, libQVCrypt.so
-// and the QVCom double as libQVCom.so, with a registry of its own; gdm is loaded through GDM (the
-// test's thread registered), the crypto binding g_QVCrypt is built on the real library (it reads
-// the enciphered field-definition files), the property folder is stored under
-// "SYS:LOCALFILE:PROPDIR" and the double is loaded as "QVCom.dll" and reset. The framework's seams
-// are installed as the module's start installs them.
+// Bin holds libgdm.so, libQVCrypt.so and, as libQVCom.so, either the QVCom double or the built
+// library (QvComModule), with a registry of its own; gdm is loaded through GDM (the test's thread
+// registered), the crypto binding g_QVCrypt is built on the real library (it reads the
+// enciphered field-definition files) and the property folder is stored under
+// "SYS:LOCALFILE:PROPDIR". The double is loaded as "QVCom.dll" and reset; the built library is
+// loaded by its path in this installation (a double loaded earlier in the process keeps the name)
+// and freed with the environment. The framework's seams are installed as the module's start
+// installs them.
 //
 // The module's field-definition table (g_mapFlddef) is process-wide: the environment empties it
 // when it starts and when it ends, so each test starts without tables.
@@ -30,39 +32,45 @@
 
 namespace qvtest {
 
+enum class QvComModule { kDouble, kBuilt };
+
 class QvComTestEnvironment {
  public:
-  QvComTestEnvironment()
-      : installation_(InstallationPlan()
-                          .Named("qv_qvcom")
-                          .Folders({"SysProp"})
-                          .With(modules::kGdm)
-                          .With(modules::kQvCrypt)
-                          .With(modules::kQvComDouble)),
-        propDir_(installation_.File("SysProp/")) {
+  explicit QvComTestEnvironment(QvComModule module = QvComModule::kDouble)
+      : installation_(Plan(module)), propDir_(installation_.File("SysProp/")) {
     GDM::GetInstance();
     crypt_ = platform::LoadModule("QVCrypt.dll");
     if (crypt_ == nullptr) throw std::runtime_error(platform::LastModuleError().text);
     g_QVCrypt = new TQVCrypt(crypt_, "QvSdk");
     TLocalFile().SetPropDir(propDir_);
-    com_ = std::make_unique<QvComDouble>(QvComDouble::Loaded());
-    com_->Reset();
+    if (module == QvComModule::kDouble) {
+      com_ = std::make_unique<QvComDouble>(QvComDouble::Loaded());
+      com_->Reset();
+    } else {
+      built_ = platform::LoadModule(installation_.File("Bin/libQVCom.so"));
+      if (built_ == nullptr) throw std::runtime_error(platform::LastModuleError().text);
+    }
     g_mapFlddef.Clear();
   }
 
-  // The modules stay loaded (the double keeps its state for the process; Reset clears it).
+  // The double stays loaded (it keeps its state for the process; Reset clears it). The crypto
+  // library is freed, so that the next installation loads its own copy.
   ~QvComTestEnvironment() {
+    if (built_ != nullptr) platform::FreeModule(built_);
     g_mapFlddef.Clear();
     delete g_QVCrypt;
     g_QVCrypt = nullptr;
+    platform::FreeModule(crypt_);
     GDM::ReleaseInstanceForTesting();
   }
 
   QvComTestEnvironment(const QvComTestEnvironment&) = delete;
   QvComTestEnvironment& operator=(const QvComTestEnvironment&) = delete;
 
+  // The double; only with QvComModule::kDouble.
   QvComDouble& com() { return *com_; }
-  void* module() const { return com_->module(); }
+  void* module() const { return com_ ? com_->module() : built_; }
+  platform::ModuleHandle crypt() const { return crypt_; }
   const std::string& propDir() const { return propDir_; }
   platform::Registry& registry() { return installation_.registry(); }
   TestInstallation& installation() { return installation_; }
@@ -81,10 +89,21 @@ class QvComTestEnvironment {
   }
 
  private:
+  static InstallationPlan Plan(QvComModule module) {
+    InstallationPlan plan;
+    plan.Named("qv_qvcom")
+        .Folders({"SysProp", "SysData"})
+        .With(modules::kGdm)
+        .With(modules::kQvCrypt);
+    if (module == QvComModule::kDouble) return plan.With(modules::kQvComDouble);
+    return plan.With(modules::kQvCom).With(modules::kBig5ToGbTable).With(modules::kGbToBig5Table);
+  }
+
   TestInstallation installation_;
   std::string propDir_;
   platform::ModuleHandle crypt_ = nullptr;
   std::unique_ptr<QvComDouble> com_;
+  platform::ModuleHandle built_ = nullptr;
   ScopedFrameworkSeams seams_;
 };
 

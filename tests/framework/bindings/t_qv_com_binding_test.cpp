@@ -1,24 +1,29 @@
 // Building TQVCom on a module: required and optional ordinals, the thread set-up and the speed.
+// One suite on both back ends (the QVCom double, and the built libQVCom.so against the simulated
+// host, qvcom_back_end.h); the cases after it hide ordinals, read the double's record of the
+// thread set-up or set its speed, and run on the double alone.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "qvcom/qvcom_ordinals.h"
 #include "framework/bindings/t_qv_com.h"
+#include "framework/types/t_exception.h"
+#include "qvcom/qvcom_ordinals.h"
+#include "qvcom_back_end_test.h"
 #include "qvcom_test_environment.h"
 #include "qvplatform/threads.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
 using qvtest::qvcom_entry::kCommString;
 using qvtest::qvcom_entry::kInitThreadGlobalData;
 
-class QvComBindingTest : public qvtest::QvComFixture {};
+class QvComBindingTest : public qvtest::QvComBackEndTest {};
+INSTANTIATE_TEST_SUITE_P(BackEnds, QvComBindingTest, qvtest::kQvComBackEnds, qvtest::BackEndName);
 
-TEST_F(QvComBindingTest, BindsEveryOrdinalOfTheContract) {
-  TQVCom com(env_.module());
+TEST_P(QvComBindingTest, BindsEveryOrdinalOfTheContract) {
+  const TQVCom& com = this->com();
   for (void* entry :
        {reinterpret_cast<void*>(com.pInitCom), reinterpret_cast<void*>(com.pTestCom),
         reinterpret_cast<void*>(com.pHttpCom), reinterpret_cast<void*>(com.pNeedRenewCert),
@@ -29,7 +34,35 @@ TEST_F(QvComBindingTest, BindsEveryOrdinalOfTheContract) {
   }
 }
 
-TEST_F(QvComBindingTest, AMissingRequiredOrdinalFailsWithQvfr036) {
+TEST_P(QvComBindingTest, AnotherThreadUsesTheChannelOnceItSharesTheBindingThreadsState) {
+  host().AnswerConnectionTest(true);
+  bool alone = true, shared = false;
+  std::thread([&] {
+    alone = com().TestCom(" ");
+    com().InitThreadGlobalData();
+    shared = com().TestCom(" ");
+  }).join();
+  EXPECT_FALSE(alone) << "a thread without state has no channel";
+  EXPECT_TRUE(shared);
+}
+
+TEST_P(QvComBindingTest, InitThreadGlobalDataWithAnUnknownIdRaisesTheLibraryText) {
+  std::string message;
+  std::thread([&] {
+    try {
+      com().InitThreadGlobalData(platform::CurrentThreadId());
+    } catch (const TException& e) {
+      message = e.GetMessage();
+    }
+  }).join();
+  EXPECT_EQ(message, "MainGlobalData not initialized.");
+}
+
+// ---- The double alone ----
+
+class QvComBindingOnTheDoubleTest : public qvtest::QvComFixture {};
+
+TEST_F(QvComBindingOnTheDoubleTest, AMissingRequiredOrdinalFailsWithQvfr036) {
   for (unsigned missing : {kQvComOrdComm, kQvComOrdFreeComBuffer, kQvComOrdRequestUrl,
                            kQvComOrdInitThreadGlobalData}) {
     SCOPED_TRACE(missing);
@@ -46,7 +79,7 @@ TEST_F(QvComBindingTest, AMissingRequiredOrdinalFailsWithQvfr036) {
 
 // Optional entries that the library lacks: false or TException with a text, never a call
 // through null.
-TEST_F(QvComBindingTest, MissingOptionalEntriesAnswerWithoutCallingTheLibrary) {
+TEST_F(QvComBindingOnTheDoubleTest, MissingOptionalEntriesAnswerWithoutCallingTheLibrary) {
   com_.HideOrdinals(
       {kQvComOrdTestCom, kQvComOrdHttpCom, kQvComOrdNeedRenewCert, kQvComOrdGetDoubleCert});
   TQVCom com(env_.module());
@@ -74,7 +107,7 @@ TEST_F(QvComBindingTest, MissingOptionalEntriesAnswerWithoutCallingTheLibrary) {
   EXPECT_TRUE(com_.Requests().empty());
 }
 
-TEST_F(QvComBindingTest, InitThreadGlobalDataUsesTheThreadThatBound) {
+TEST_F(QvComBindingOnTheDoubleTest, InitThreadGlobalDataUsesTheThreadThatBound) {
   TQVCom com(env_.module());
   const uint32_t bindingThread = platform::CurrentThreadId();
   std::thread([&] { com.InitThreadGlobalData(); }).join();
@@ -84,20 +117,7 @@ TEST_F(QvComBindingTest, InitThreadGlobalDataUsesTheThreadThatBound) {
   EXPECT_NE(requests[0].thread, bindingThread);
 }
 
-TEST_F(QvComBindingTest, InitThreadGlobalDataWithAnUnknownIdRaisesTheLibraryText) {
-  TQVCom com(env_.module());
-  std::string message;
-  std::thread([&] {
-    try {
-      com.InitThreadGlobalData(platform::CurrentThreadId());
-    } catch (const TException& e) {
-      message = e.GetMessage();
-    }
-  }).join();
-  EXPECT_EQ(message, "MainGlobalData not initialized.");
-}
-
-TEST_F(QvComBindingTest, SpeedTextFollowsTheLibrarysLastSpeed) {
+TEST_F(QvComBindingOnTheDoubleTest, SpeedTextFollowsTheLibrarysLastSpeed) {
   TQVCom com(env_.module());
   EXPECT_EQ(com.GetSpeed(), "0.0KB");
   const struct {

@@ -1,4 +1,8 @@
-// TQVCom's connection test, HTTP requests, server files and data decoding against the double.
+// TQVCom's connection test, HTTP requests, server files and data decoding. One suite on both back
+// ends (the QVCom double, and the built libQVCom.so against the simulated host,
+// qvcom_back_end.h); the cases after it script what only the double can (URLs of any host,
+// HTTP failures, the download lists' files, the flags handed to the library) and run on the
+// double alone.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,31 +11,101 @@
 
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/t_ini.h"
-#include "qvcom_test_environment.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/t_exception.h"
+#include "qvcom_back_end_test.h"
+#include "qvcom_test_environment.h"
 
 namespace {
 
 using namespace std::string_literals;
 namespace entry = qvtest::qvcom_entry;
 
-class QvComTransfersTest : public qvtest::QvComFixture {
+class QvComTransfersTest : public qvtest::QvComBackEndTest {};
+INSTANTIATE_TEST_SUITE_P(BackEnds, QvComTransfersTest, qvtest::kQvComBackEnds, qvtest::BackEndName);
+
+TEST_P(QvComTransfersTest, TestComReportsTheHostsAnswerOnly) {
+  host().AnswerConnectionTest(true);
+  EXPECT_TRUE(com().TestCom(" "));
+  host().AnswerConnectionTest(false);
+  EXPECT_FALSE(com().TestCom(" "));
+  EXPECT_EQ(host().ConnectionTests(), (std::vector<std::string>{" ", " "}));
+}
+
+TEST_P(QvComTransfersTest, RequestUrlHandsBackTheBody) {
+  const std::string url = host().ServeUrl("body of the list");
+  std::string result;
+  EXPECT_TRUE(com().RequestUrl(url, "NONEPROXY", result));
+  EXPECT_EQ(result, "body of the list");
+  EXPECT_EQ(host().OpenBuffers(), 0);
+}
+
+TEST_P(QvComTransfersTest, GetFileKeepsZeroBytesAndRaisesTheRefusal) {
+  host().ServeFile("DCCFGFILE\\FILESSIGN.TXT", "x\0y"s);
+  std::string content;
+  com().GetFile("DCCFGFILE\\FILESSIGN.TXT", content, true);
+  EXPECT_EQ(content, "x\0y"s);
+
+  const std::string refusal = host().MissingFileText("OTHER.TXT");
+  content = "old";
+  try {
+    com().GetFile("OTHER.TXT", content, false);
+    FAIL() << "no exception";
+  } catch (const TException& e) {
+    EXPECT_EQ(e.GetMessage(), refusal);
+  }
+  EXPECT_EQ(content, "old");
+}
+
+TEST_P(QvComTransfersTest, GetIniLoadsTheFile) {
+  host().ServeFile("sysparam.ini", "[SIGNEDPRID]\r\nNTPAY=1\r\n");
+  TIni ini;
+  com().GetIni("sysparam.ini", ini);
+  EXPECT_EQ(ini.GetProperty("SIGNEDPRID", "NTPAY"), "1");
+}
+
+TEST_P(QvComTransfersTest, DataToPropertyDecodesByTheDefinition) {
+  // MSGCON: TITLE of 5 bytes, then BODY of 4.
+  std::map<std::string, std::string> fields;
+  EXPECT_TRUE(com().DataToProperty("Hello12", "MSGCON", fields));
+  EXPECT_EQ(fields, (std::map<std::string, std::string>{{"BODY", "12"}, {"TITLE", "Hello"}}))
+      << "the padding of a short record is read as blanks and trimmed";
+
+  QVProperty record;
+  EXPECT_TRUE(com().DataToProperty("Hi   body", "MSGCON", record));
+  EXPECT_EQ(record.GetValue("BODY"), "body");
+
+  std::map<std::string, std::string> untouched = {{"K", "V"}};
+  EXPECT_FALSE(com().DataToProperty("x", "UNKNOWN", untouched));
+  EXPECT_EQ(untouched.size(), 1u);
+  EXPECT_EQ(host().OpenBuffers(), 0);
+}
+
+// ---- The double alone ----
+
+class QvComTransfersOnTheDoubleTest : public qvtest::QvComFixture {
  protected:
   TQVCom com{env_.module()};
 };
 
-TEST_F(QvComTransfersTest, TestComReportsTheHostsAnswerOnly) {
+TEST_F(QvComTransfersOnTheDoubleTest, TestComHandsTheDataAndGetFileAndGetIniTheirConvertFlags) {
   com_.On(entry::kTestCom).Reply("");
-  com_.On(entry::kTestCom).Fail("QVCM109 no answer");
   EXPECT_TRUE(com.TestCom(" "));
-  EXPECT_FALSE(com.TestCom(" "));
-  const auto sent = com_.Requests(entry::kTestCom);
+  EXPECT_EQ(com_.Requests(entry::kTestCom)[0].text, " ");
+
+  com_.On(entry::kGetSvrFile, "DCCFGFILE\\FILESSIGN.TXT").Reply("x");
+  std::string content;
+  com.GetFile("DCCFGFILE\\FILESSIGN.TXT", content, true);
+  com_.On(entry::kGetSvrFile, "sysparam.ini").Reply("[SIGNEDPRID]\r\nNTPAY=1\r\n");
+  TIni ini;
+  com.GetIni("sysparam.ini", ini);
+  const auto sent = com_.Requests(entry::kGetSvrFile);
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].text, " ");
+  EXPECT_EQ(sent[0].flag, 1);
+  EXPECT_EQ(sent[1].flag, 0) << "GetIni reads the file without conversion";
 }
 
-TEST_F(QvComTransfersTest, RequestUrlAddsASchemeFromTheAuthoritysPort) {
+TEST_F(QvComTransfersOnTheDoubleTest, RequestUrlAddsASchemeFromTheAuthoritysPort) {
   const struct {
     const char* url;
     const char* sent;
@@ -59,7 +133,7 @@ TEST_F(QvComTransfersTest, RequestUrlAddsASchemeFromTheAuthoritysPort) {
   EXPECT_EQ(com_.Requests(entry::kRequestUrl).back().proxy, "NONEPROXY");
 }
 
-TEST_F(QvComTransfersTest, RequestUrlKeepsAFailureReplyAndReportsFalse) {
+TEST_F(QvComTransfersOnTheDoubleTest, RequestUrlKeepsAFailureReplyAndReportsFalse) {
   com_.On(entry::kRequestUrl).Result(1, "404 - Not Found");
   com_.On(entry::kRequestUrl).NoReply();
   std::string result = "old";
@@ -71,7 +145,7 @@ TEST_F(QvComTransfersTest, RequestUrlKeepsAFailureReplyAndReportsFalse) {
   EXPECT_EQ(com_.OpenBuffers(), 0);
 }
 
-TEST_F(QvComTransfersTest, HttpComPassesTheRequestAndReportsFailuresInTheErrorText) {
+TEST_F(QvComTransfersOnTheDoubleTest, HttpComPassesTheRequestAndReportsFailuresInTheErrorText) {
   com_.On(entry::kHttpCom, "QV4Servlet/QVServer").Reply("a\0b"s);
   com_.On(entry::kHttpCom, "list").Fail("QVCM159 failed:isHttps:404");
   std::string result;
@@ -96,33 +170,7 @@ TEST_F(QvComTransfersTest, HttpComPassesTheRequestAndReportsFailuresInTheErrorTe
   EXPECT_EQ(sent[1].text, "");
 }
 
-TEST_F(QvComTransfersTest, GetFileKeepsZeroBytesAndPassesTheConvertFlag) {
-  com_.On(entry::kGetSvrFile, "DCCFGFILE\\FILESSIGN.TXT").Reply("x\0y"s);
-  std::string content;
-  com.GetFile("DCCFGFILE\\FILESSIGN.TXT", content, true);
-  EXPECT_EQ(content, "x\0y"s);
-  EXPECT_EQ(com_.Requests(entry::kGetSvrFile)[0].flag, 1);
-
-  com_.On(entry::kGetSvrFile).Fail("QVCM113 bad");
-  content = "old";
-  try {
-    com.GetFile("OTHER.TXT", content, false);
-    FAIL() << "no exception";
-  } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "QVCM113 bad");
-  }
-  EXPECT_EQ(content, "old");
-}
-
-TEST_F(QvComTransfersTest, GetIniLoadsTheFileWithoutConversion) {
-  com_.On(entry::kGetSvrFile, "sysparam.ini").Reply("[SIGNEDPRID]\r\nNTPAY=1\r\n");
-  TIni ini;
-  com.GetIni("sysparam.ini", ini);
-  EXPECT_EQ(ini.GetProperty("SIGNEDPRID", "NTPAY"), "1");
-  EXPECT_EQ(com_.Requests(entry::kGetSvrFile)[0].flag, 0);
-}
-
-TEST_F(QvComTransfersTest, ReadSvrFilesJoinsTheNamesAndCutsEachContentAtItsZeroByte) {
+TEST_F(QvComTransfersOnTheDoubleTest, ReadSvrFilesJoinsTheNamesAndCutsEachContentAtItsZeroByte) {
   std::vector<std::string> contents = {"earlier"};
   EXPECT_FALSE(com.ReadSvrFiles({}, contents));
   EXPECT_TRUE(com_.Requests().empty());
@@ -142,22 +190,6 @@ TEST_F(QvComTransfersTest, ReadSvrFilesJoinsTheNamesAndCutsEachContentAtItsZeroB
     EXPECT_EQ(e.GetMessage().substr(0, 7), "QVCM135");
   }
   EXPECT_EQ(contents.size(), 3u);
-}
-
-TEST_F(QvComTransfersTest, DataToPropertyDecodesByTheDefinition) {
-  com_.DefineFields("MSGCON", {{"TITLE", 5}, {"BODY", 4}});
-  std::map<std::string, std::string> fields;
-  EXPECT_TRUE(com.DataToProperty("Hello12", "MSGCON", fields));
-  EXPECT_EQ(fields, (std::map<std::string, std::string>{{"BODY", "12  "}, {"TITLE", "Hello"}}));
-
-  QVProperty record;
-  EXPECT_TRUE(com.DataToProperty("Hi   body", "MSGCON", record));
-  EXPECT_EQ(record.GetValue("BODY"), "body");
-
-  std::map<std::string, std::string> untouched = {{"K", "V"}};
-  EXPECT_FALSE(com.DataToProperty("x", "UNKNOWN", untouched));
-  EXPECT_EQ(untouched.size(), 1u);
-  EXPECT_EQ(com_.OpenBuffers(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "hostsim/frames/frame_service.h"
 
 #include "comm/channel/frame.h"
+#include "comm/codec/host_limits.h"
 #include "comm/compression/lzw_codec.h"
 
 namespace hostsim {
@@ -15,6 +16,9 @@ using qvcom::kFrameHeaderSize;
 using qvcom::MakeFrameHeader;
 
 constexpr size_t kPiece = 60000;
+// The longest chain a client takes: 16-bit piece numbers, at most the host packet limit.
+constexpr uint32_t kEndlessPieces = 0x10000;
+constexpr uint32_t kEndlessTotal = static_cast<uint32_t>(qvcom::kMaxHostLength);
 
 std::string PlainFrame(const HostState& state, const std::string& packet) {
   return MakeFrameHeader(kFormPlain, kCipherNone, state.session) + packet;
@@ -40,6 +44,14 @@ std::string RunTransaction(const std::string& packet, HostState& state) {
   return reply;
 }
 
+// The announcement (0xFD) of a reply frame kept for 4203 to serve in pieces.
+std::string Announce(std::string frame, uint32_t pieces, uint32_t total, HostState& state) {
+  const int32_t transfer = state.nextTransfer++;
+  state.outbound[transfer] = std::move(frame);
+  return MakeFrameHeader(kFormAnnounced, kCipherNone, state.session) +
+         ReplyWriter().Int32(transfer).Int32(pieces).Int32(total).Finish();
+}
+
 std::string Wrap(const std::string& packet, bool secure, HostState& state) {
   uint8_t form = kFormPlain, cipher = kCipherNone;
   std::string payload = packet;
@@ -55,15 +67,14 @@ std::string Wrap(const std::string& packet, bool secure, HostState& state) {
     cipher = kCipherSession;
   }
   std::string frame = MakeFrameHeader(form, cipher, state.session) + payload;
+  if (state.faults.endlessContinuation)
+    return Announce(std::move(frame), kEndlessPieces, kEndlessTotal, state);
   if (state.faults.announceAbove >= 0 &&
       frame.size() > static_cast<size_t>(state.faults.announceAbove)) {
-    const int32_t transfer = state.nextTransfer++;
     const uint32_t pieces = static_cast<uint32_t>((frame.size() + kPiece - 1) / kPiece);
     const uint32_t total = static_cast<uint32_t>(frame.size());
     frame.resize(frame.size() - std::min<size_t>(frame.size(), state.faults.announcedShortBy));
-    state.outbound[transfer] = frame;
-    return MakeFrameHeader(kFormAnnounced, kCipherNone, state.session) +
-           ReplyWriter().Int32(transfer).Int32(pieces).Int32(total).Finish();
+    return Announce(std::move(frame), pieces, total, state);
   }
   return frame;
 }

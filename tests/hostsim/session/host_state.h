@@ -32,6 +32,9 @@ struct HostFaults {
   bool expiredSession = false;  // every transaction answers return code -2 with FSSC020
   bool wrongLengths = false;    // reply packets' message length claims more than they hold
   bool dropConnection = false;  // every POST's connection closes before the reply's body
+  // Every reply frame is announced (0xFD) as the longest chain of pieces the client takes, with
+  // the largest total; after the frame itself the pieces come back empty, for ever.
+  bool endlessContinuation = false;
 };
 
 // What the server transactions serve (transactions/server_transactions.h).

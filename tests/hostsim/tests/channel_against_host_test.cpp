@@ -124,6 +124,7 @@ TEST_F(ChannelAgainstHostTest, FaultsGiveTheirTextsAndTheChannelStaysUsable) {
       {"short frame", {.shortFrames = true}, kTooSmallResponse},
       {"wrong length", {.wrongLengths = true}, "QVCMR01"},  // read beyond the end
       {"dropped connection", {.dropConnection = true}, ChannelMessage(kPostFailed)},
+      {"endless continuation", {.endlessContinuation = true}, ChannelMessage(kReplyLengthMismatch)},
   };
   for (const auto& c : cases) {
     host_.SetFaults(c.faults);

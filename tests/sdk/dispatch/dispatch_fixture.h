@@ -1,15 +1,15 @@
 // The fixture of the dispatch tests: the host-call fixture (QVCom double, table-backed
 // definitions and language layer, user ALICE logged in) with an empty business registry built,
 // the messages the dispatch reports, and a helper that runs one XmlComm call and frees its
-// response.
+// response. DispatchFixtureOn<Base> builds it on another base, as HostCallFixtureOn does.
 #pragma once
 
 #include <string>
 
+#include "framework/types/qv_string.h"
+#include "hostcall/host_call_fixture.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/dispatch/xml_comm.h"
-#include "hostcall/host_call_fixture.h"
-#include "framework/types/qv_string.h"
 
 namespace dispatch_test {
 
@@ -44,22 +44,25 @@ inline std::string Packet(const std::string& function, const std::string& dataTy
          sections + "</ZRTSDKPGK>";
 }
 
-class DispatchFixture : public hostcall_test::HostCallFixture {
+template <typename Base>
+class DispatchFixtureOn : public hostcall_test::HostCallFixtureOn<Base> {
  protected:
-  DispatchFixture() {
+  DispatchFixtureOn() {
     DestroyBusinessRegistry();
     CreateBusinessRegistry();
-    layer_->AddMessage("QVCN040", "The request definition cannot be read");
-    layer_->AddMessage("QVCN041", "The request is not defined");
-    layer_->AddMessage("SDK0039", "Unknown function");
+    this->layer_->AddMessage("QVCN040", "The request definition cannot be read");
+    this->layer_->AddMessage("QVCN041", "The request is not defined");
+    this->layer_->AddMessage("SDK0039", "Unknown function");
   }
-  ~DispatchFixture() override { DestroyBusinessRegistry(); }
+  ~DispatchFixtureOn() override { DestroyBusinessRegistry(); }
 
   // A host transaction with a definition row whose ndcert is the given value.
   void DefineWithCertificate(const QVString& code, const QVString& ndcert) {
-    Define(code);
-    definitions_.requests[code][0]["ndcert"] = ndcert;
+    this->Define(code);
+    this->definitions_.requests[code][0]["ndcert"] = ndcert;
   }
 };
+
+using DispatchFixture = DispatchFixtureOn<qvtest::QvComFixture>;
 
 }  // namespace dispatch_test

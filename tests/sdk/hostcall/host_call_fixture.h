@@ -2,6 +2,10 @@
 // crypto library and a registry of its own), a TQVCom on it as g_QVCom, table-backed interface
 // definitions, a manual frequency clock, a language layer that knows SDK0026, a TGlobalVar and a
 // logged-in user ALICE whose CFrequency is registered.
+//
+// HostCallFixtureOn<Base> builds the same on any base that offers the QVCom installation as env_
+// (a qvtest::QvComTestEnvironment): HostCallFixture is it on the double's fixture; the request-flow
+// suite builds it on a back end of its parameter (flow/bank_fixture.h).
 #pragma once
 
 #include <atomic>
@@ -10,16 +14,16 @@
 #include <string>
 
 #include "bindings/qvcom_test_environment.h"
-#include "framework/bindings/t_qv_com.h"
 #include "common/fake_language_layer.h"
-#include "sdk/hostcall/call_frequency.h"
-#include "sdk/hostcall/global_var.h"
-#include "sdk/hostcall/host_call_definitions.h"
+#include "framework/bindings/t_qv_com.h"
+#include "framework/system/t_base_info.h"
+#include "framework/system/t_user_info.h"
 #include "packets/packet_test_doubles.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
-#include "framework/system/t_base_info.h"
-#include "framework/system/t_user_info.h"
+#include "sdk/hostcall/call_frequency.h"
+#include "sdk/hostcall/global_var.h"
+#include "sdk/hostcall/host_call_definitions.h"
 
 namespace hostcall_test {
 
@@ -41,10 +45,11 @@ class ManualClock : public FrequencyClock {
 
 inline constexpr char kSdk0026Text[] = "SDK0026: calls come too often";
 
-class HostCallFixture : public qvtest::QvComFixture {
+template <typename Base>
+class HostCallFixtureOn : public Base {
  protected:
-  HostCallFixture() {
-    g_QVCom = new TQVCom(env_.module());
+  HostCallFixtureOn() {
+    g_QVCom = new TQVCom(this->env_.module());
     g_GlobalVar = new TGlobalVar();
     previousDefinitions_ = SetHostCallDefinitions(&definitions_);
     previousClock_ = SetFrequencyClock(&clock_);
@@ -54,7 +59,7 @@ class HostCallFixture : public qvtest::QvComFixture {
     LogIn("ALICE");
   }
 
-  ~HostCallFixture() override {
+  ~HostCallFixtureOn() override {
     UserFrequencies::Clear();
     for (int type : {FREQ_QUERY, FREQ_OPERATE, FREQ_NOTIFY}) SetMinimumInterval(type, 0);
     SetFrequencyClock(previousClock_);
@@ -80,8 +85,9 @@ class HostCallFixture : public qvtest::QvComFixture {
   }
 
   void SetRegistryValue(const char* key, const std::string& name, const std::string& value) {
-    env_.registry().CreateKey(platform::kHKeyLocalMachine, key);
-    env_.registry().SetValue(platform::kHKeyLocalMachine, key, platform::RegValue::Sz(name, value));
+    this->env_.registry().CreateKey(platform::kHKeyLocalMachine, key);
+    this->env_.registry().SetValue(platform::kHKeyLocalMachine, key,
+                                   platform::RegValue::Sz(name, value));
   }
   void SetOption(const std::string& name, const std::string& value) {
     SetRegistryValue("SOFTWARE\\ZRT\\QvSdk\\Options", name, value);
@@ -99,5 +105,7 @@ class HostCallFixture : public qvtest::QvComFixture {
   const InterfaceDefinitions* previousDefinitions_ = nullptr;
   const FrequencyClock* previousClock_ = nullptr;
 };
+
+using HostCallFixture = HostCallFixtureOn<qvtest::QvComFixture>;
 
 }  // namespace hostcall_test
