@@ -1,0 +1,13 @@
+// The demo bank's accounts: the account list NTQACLST answers the same two accounts of the first
+// test user's company to every caller, so that a demonstration shows a real answer of the bank.
+#pragma once
+
+namespace hostsim {
+
+class HostSim;
+
+// Adds the field definitions of NTQACLST and its scripted reply; call before ServeLoginContent,
+// which serves the definitions to the client.
+void ServeDemoAccounts(HostSim& host);
+
+}  // namespace hostsim
