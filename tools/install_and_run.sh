@@ -123,27 +123,33 @@ fi
 # The manager's output goes to a file the script watches for the login, and to the terminal with
 # its texts (code page 936) in UTF-8.
 : >"$run_dir/manager.log"
-"$install_dir/Bin/QVSdkManager" "$@" >"$run_dir/manager.log" 2>&1 &
+# Standard input stays the terminal's, for a --login without a credentials file.
+exec 3<&0
+"$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
 manager_pid=$!
 tail -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
   printf '%s\n' "$line" | iconv -f GB18030 -t UTF-8 -c
 done &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
-logged_in() { in_log "QVSdkManager: .*hsuser01"; }
-if [ "$demo" = 1 ] && [[ " $* " == *" --login "* ]]; then
+demo_user=hsuser01
+logged_in() { in_log "QVSdkManager: .*$demo_user"; }
+if [ "$demo" = 1 ] && [ -e "$run_dir/credentials" ]; then
   wait_for "$manager_pid" "QVSdkManager" logged_in || exit 1
   rm -f "$run_dir/credentials"
 fi
 
-request='<?xml version="1.0" encoding="GBK"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>hsuser01</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>'
+user=$demo_user
+[ "$demo" = 1 ] || user=YOUR_LOGIN_NAME
+request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
 if [[ " $* " == *" --start-service "* ]]; then
   wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
   echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops the manager and the demo bank)."
-  echo "The demo user's account list:"
-  echo "  curl -s -d '$request' http://127.0.0.1:$port/"
+  # The answer is in GBK, as the request says; iconv shows it in UTF-8.
+  echo "The account list of the logged-in user $user:"
+  echo "  curl -s -d '$request' http://127.0.0.1:$port/ | iconv -f GB18030 -t UTF-8"
   if [ "${QVSDK_DEMO_CHECK:-0}" = 1 ]; then
-    answer=$(curl -s --max-time 30 -d "$request" "http://127.0.0.1:$port/")
+    answer=$(curl -s --max-time 30 -d "$request" "http://127.0.0.1:$port/" | iconv -f GB18030 -t UTF-8)
     echo "$answer"
     [[ "$answer" == *"<RETCOD>0</RETCOD>"* ]] || { echo "not the bank's answer" >&2; exit 1; }
     exit 0
