@@ -15,7 +15,8 @@
 #                         Bin/BankRoots.pem
 #   QVSDK_SERVICE_PORT    the first port tried for the request service (default: 18080)
 #   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
-#                         when the answer is an error packet (the demo's check in the tests)
+#                         unless the answer holds the bank's accounts (the demo's check in the
+#                         tests)
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -151,7 +152,8 @@ if [[ " $* " == *" --start-service "* ]]; then
   if [ "${QVSDK_DEMO_CHECK:-0}" = 1 ]; then
     answer=$(curl -s --max-time 30 -d "$request" "http://127.0.0.1:$port/" | iconv -f GB18030 -t UTF-8)
     echo "$answer"
-    [[ "$answer" == *"<RETCOD>0</RETCOD>"* ]] || { echo "not the bank's answer" >&2; exit 1; }
+    # The bank's answer: success with the accounts' records, not the manager's error packet.
+    [[ "$answer" == *"<RETCOD>0</RETCOD>"*"<ACCNBR>"* ]] || { echo "not the bank's answer" >&2; exit 1; }
     exit 0
   fi
 fi

@@ -1,6 +1,7 @@
 #include "hostsim/bank/demo_accounts.h"
 
 #include "hostsim/transactions/fixed_width_calls.h"
+#include "qvplatform/literal_text.h"
 
 namespace hostsim {
 namespace {
@@ -23,6 +24,11 @@ void ServeDemoAccounts(HostSim& host) {
               {"ACCNBR", "755900012310202"},
               {"CCYNBR", "10"},
               {"RELNBR", "R1"}}}}}});
+}
+
+PropertyFiles DemoPropertyFiles() {
+  return {{"newhostparam.ini", "[NCBBKNBR]\r\n75=" + platform::Cp936(u8"深圳") +
+                                   "\r\n[SYCCYNBR]\r\n10=" + platform::Cp936(u8"人民币") + "\r\n"}};
 }
 
 }  // namespace hostsim

@@ -4,6 +4,7 @@
 // the demo bank; tests start their login host from it (tests/base/host/login_host_setup.h).
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace hostsim {
@@ -14,13 +15,18 @@ class HostSim;
 // name:label:optional:type:rule:minimum:maximum.
 extern const char kFinanceFormats[];
 
-// The property files a login downloads, as one collect file ("@@" + name, then its text).
-std::string PropertyCollectFile();
+// Property files by name (for example "newhostparam.ini") with their texts.
+using PropertyFiles = std::map<std::string, std::string>;
+
+// The property files a login downloads, as one collect file ("@@" + name, then its text): each
+// file holds an empty section, the finance formats kFinanceFormats and the system parameters a
+// certificate renewal period, unless `replaced` gives the file's text.
+std::string PropertyCollectFile(const PropertyFiles& replaced = {});
 
 // Serves the files above. Call it once the transaction families are registered
 // (RegisterStandardTransactions and any that add field definitions): the client is served the
 // field definitions as they stand at this call.
-void ServeLoginContent(HostSim& host);
+void ServeLoginContent(HostSim& host, const PropertyFiles& replaced = {});
 
 // Serves the server list at kServerListPath: one server of this name at address
 // ("127.0.0.1:<port>").

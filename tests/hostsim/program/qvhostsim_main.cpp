@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     hostsim::HostSim host(options->label, options->host);
     hostsim::RegisterStandardTransactions(host);
     hostsim::ServeDemoAccounts(host);
-    hostsim::ServeLoginContent(host);
+    hostsim::ServeLoginContent(host, hostsim::DemoPropertyFiles());
     const int bound = host.Start(options->port);
     if (bound < 0) {
       std::fprintf(stderr, "qvhostsim: port %d cannot be bound\n", options->port);
