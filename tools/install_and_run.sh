@@ -70,7 +70,10 @@ wait_for() {
 if [ -n "${QVSDK_HOST_LIST_URL:-}" ]; then
   demo=0
   "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "$QVSDK_HOST_LIST_URL"
-  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" AllowPlainHostListUrl sz 0
+  # Plain http only for a bank on this machine.
+  plain=0
+  [[ "$QVSDK_HOST_LIST_URL" =~ ^http://(127\.0\.0\.1|localhost)(:[0-9]+)?/ ]] && plain=1
+  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" AllowPlainHostListUrl sz "$plain"
   if [ -n "${QVSDK_BANK_ROOTS:-}" ]; then
     install -m 0644 "$QVSDK_BANK_ROOTS" "$install_dir/Bin/BankRoots.pem"
   elif [ -e "$pki/BankRoots.pem" ] && cmp -s "$pki/BankRoots.pem" "$install_dir/Bin/BankRoots.pem"; then
