@@ -46,8 +46,10 @@ echo_pid=
 stop_all() {
   trap - INT TERM EXIT
   [ -n "$manager_pid" ] && kill -TERM "$manager_pid" 2>/dev/null && wait "$manager_pid" || true
+  # The terminal's copy of the manager's output ends with the manager.
+  [ -n "$echo_pid" ] && wait "$echo_pid" || true
   [ -n "$bank_pid" ] && kill -TERM "$bank_pid" 2>/dev/null && wait "$bank_pid" || true
-  [ -n "$echo_pid" ] && kill -TERM "$echo_pid" 2>/dev/null || true
+  [ -n "$bank_pid" ] && echo "Stopped the manager and the demo bank."
   rm -rf "$run_dir"
 }
 trap stop_all EXIT
@@ -131,7 +133,7 @@ fi
 exec 3<&0
 "$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
 manager_pid=$!
-tail -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
+tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
   printf '%s\n' "$line" | iconv -f GB18030 -t UTF-8 -c
 done &
 echo_pid=$!
@@ -148,6 +150,7 @@ user=$demo_user
 request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
 if [[ " $* " == *" --start-service "* ]]; then
   wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
+  sleep 0.5 # lets the manager's lines reach the terminal first
   echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops the manager and the demo bank)."
   # The answer is in GBK, as the request says; iconv shows it in UTF-8.
   echo "The account list of the logged-in user $user:"
