@@ -151,7 +151,9 @@ request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAc
 if [[ " $* " == *" --start-service "* ]]; then
   wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
   sleep 0.5 # lets the manager's lines reach the terminal first
-  echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops the manager and the demo bank)."
+  stops="the manager"
+  [ "$demo" = 1 ] && stops="the manager and the demo bank"
+  echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops $stops)."
   # The answer is in GBK, as the request says; iconv shows it in UTF-8.
   echo "The account list of the logged-in user $user:"
   echo "  curl -s -d '$request' http://127.0.0.1:$port/ | iconv -f GB18030 -t UTF-8"
