@@ -11,6 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
   libxml2-dev
+  curl
 )
 
 missing=()

@@ -1,12 +1,20 @@
 #include "framework/system/settings_file.h"
 
 #include "framework/bindings/t_qv_crypt.h"
+#include "framework/files/file_utils.h"
 #include "framework/system/t_local_file.h"
 #include "framework/types/t_exception.h"
 
 namespace {
 
-std::string SettingsFilePath() { return TLocalFile().GetRootDir() + kSettingsFileRelativePath; }
+// A fresh installation may lack the file's folders; reading makes the missing file, so both the
+// readers and the writer need them. A folder that cannot be made shows as the file's error.
+std::string SettingsFileWithFolders() {
+  const std::string root = TLocalFile().GetRootDir();
+  CreateDir(root + "SysProp");
+  CreateDir(root + "SysProp\\formats");
+  return root + kSettingsFileRelativePath;
+}
 
 }  // namespace
 
@@ -14,7 +22,7 @@ void LoadSettings(QVIniPlus& settings) {
   settings.clear();
   if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
   std::string content;
-  g_QVCrypt->ReadQVEncryptedFile(SettingsFilePath(), content);
+  g_QVCrypt->ReadQVEncryptedFile(SettingsFileWithFolders(), content);
   settings.Parse(QVString(content));
 }
 
@@ -61,5 +69,5 @@ void SetSettingRecords(const std::string& setting, const QVPropertyVector& recor
 
 void SaveSettings(const QVIniPlus& settings) {
   if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
-  g_QVCrypt->WriteQVEncryptedFile(SettingsFilePath(), settings.ToString());
+  g_QVCrypt->WriteQVEncryptedFile(SettingsFileWithFolders(), settings.ToString());
 }

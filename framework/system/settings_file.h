@@ -10,8 +10,8 @@
 // module's crypto binding g_QVCrypt; without the binding the calls raise TException
 // "QVCrypt is not loaded.".
 //
-// Failures: a missing file is created empty by the crypto binding and every setting reads as
-// absent; a file that cannot be read raises the binding's TException ("read file error:" + path),
+// Failures: a missing file is created empty by the crypto binding (its missing folders first) and
+// every setting reads as absent; a file that cannot be read raises the binding's TException ("read file error:" + path),
 // as does content that does not decipher to text. Store failures pass as the store's TException.
 //
 // Threads: no lock and no shared state; concurrent readers each work on their own packet.

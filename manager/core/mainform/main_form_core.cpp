@@ -80,7 +80,10 @@ void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
   std::shared_ptr<QVSdkMain> session = std::move(posted->session);
   const QVProperty properties = session->GetLoginProperty();
   if (properties.GetValue("RETCOD") != "0") {
-    return;  // the session ends on its own; letting it go frees it
+    // Its thread is at its end; joined here, the session and its QVSDK binding end on this
+    // thread, never on a detached one that could still be unloading QVSDK when the program ends.
+    session->Stop();
+    return;
   }
   const std::string login_name = properties.GetValue("LGNNAM");
   if (!sessions_.Insert(login_name, session)) {

@@ -1,17 +1,16 @@
 // The simulated bank host and the installation's settings an online dialog login needs: the host
-// serves the server list naming itself, the field definitions, the property files as one
-// compressed collect file and empty download lists; the installation gets the bank's root
-// certificate and the settings that point the login at the host.
+// serves what the bank serves a login (hostsim/bank/login_content.h) with the server list naming
+// itself; the installation gets the bank's root certificate and the settings that point the login
+// at the host.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "comm/compression/lzw_codec.h"
+#include "hostsim/bank/login_content.h"
 #include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
-#include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "installation/test_installation.h"
 #include "qvplatform/registry.h"
@@ -19,21 +18,8 @@
 
 namespace base_test {
 
-// The finance formats among the property files: each item is
-// name:label:optional:type:rule:minimum:maximum.
-inline constexpr char kFinanceFormats[] =
-    "[20]\r\nACCOUNT=ACCNBR:Account:N:C:R:1:35 ;CCYNBR:Currency:Y:C:R:0:2 ;\r\n";
-
-// The property files a login downloads, as one collect file ("@@" + name, then its text).
-inline std::string PropertyCollectFile() {
-  std::string text;
-  for (const char* file : {"city.ini", "newcity.ini", "newhostparam.ini", "pattern.ini",
-                           "hostparam.ini", "SIGNDEF.INI", "repcontent.ini", "repdescript.ini"}) {
-    text += std::string("@@") + file + "\r\n[EMPTY]\r\nx=1\r\n";
-  }
-  text += std::string("@@financefmt.ini\r\n") + kFinanceFormats;
-  return text + "@@sysparam.ini\r\n[OTHER]\r\nCERT_RENEW_DAYS=15\r\n";
-}
+using hostsim::kFinanceFormats;
+using hostsim::PropertyCollectFile;
 
 inline void SetLoginSetting(qvtest::TestInstallation& installation, const std::string& name,
                             const std::string& value) {
@@ -47,20 +33,9 @@ inline std::string StartLoginHost(hostsim::HostSim& host, qvtest::TestInstallati
       installation.File("Bin/QVCrypt.key"),
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   hostsim::RegisterStandardTransactions(host);
-  // InitCom fetches the field definitions the host reads and writes its packages by.
-  const hostsim::FixedWidthDefinitionFiles definitions = hostsim::FixedWidthDefinitions(host);
-  host.Configure([&definitions](hostsim::ServerContent& content) {
-    content.files["flddef.ini"] = definitions.flddef;
-    content.files["svrflddef.ini"] = definitions.svrflddef;
-    content.files["collectFile\\FilesToBeDownloaded.txt"] = "props.dat=PUBLIC+V2\n";
-    content.files["collectFile\\props.dat"] =
-        qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, PropertyCollectFile()).Compress();
-    content.files["ToBeDownload.txt"] = "";
-    // The flow definition files QVSDK refreshes after a login: none.
-    content.files["DCCFGFILE/FILESTOBEDOWNLOADED.TXT"] = "";
-  });
+  hostsim::ServeLoginContent(host);
   const std::string server = "127.0.0.1:" + std::to_string(host.Start());
-  host.ServeFile(hostsim::kServerListPath, "name=HostSim ;host=" + server + " ;\r\n");
+  hostsim::ServeServerList(host, "HostSim", server);
   std::ofstream(installation.File("Bin/BankRoots.pem"), std::ios::binary)
       << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
   SetLoginSetting(installation, "HostListUrl", "http://" + server + "/" + hostsim::kServerListPath);

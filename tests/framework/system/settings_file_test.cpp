@@ -64,6 +64,14 @@ TEST_F(SettingsFileTest, AMissingFileIsCreatedEmpty) {
   EXPECT_TRUE(std::filesystem::exists(linuxPath));
 }
 
+TEST_F(SettingsFileTest, AFreshInstallationWithoutTheFormatsFolderGetsIt) {
+  std::filesystem::remove_all(system.root() + "SysProp/formats");
+  EXPECT_EQ(GetSettingValue("connect", "url"), "");
+  SetSettingValue("connect", "SelectedName", "B");
+  EXPECT_EQ(GetSettingValue("connect", "SelectedName"), "B");
+  EXPECT_TRUE(std::filesystem::exists(system.root() + "SysProp/formats/settings.dat"));
+}
+
 TEST_F(SettingsFileTest, WithoutTheCryptoBindingTheReadFails) {
   TQVCrypt* const crypt = g_QVCrypt;
   g_QVCrypt = nullptr;

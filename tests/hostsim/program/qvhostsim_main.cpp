@@ -1,33 +1,76 @@
-// qvhostsim: the simulated bank host for manual runs and demonstrations.
-//   qvhostsim [--https] [--pki FOLDER] [port] [key-expansion label]
-// Serves on 127.0.0.1 (port 0 or none: a free port, printed) until it is ended. --https listens
-// with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by default
-// the one of this build, tools/test_pki), whose BankRoots.pem the client must trust.
+// qvhostsim: the simulated bank host for manual runs and the run command's demo bank.
+//   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [port] [key-expansion label]
+// Serves on 127.0.0.1 (port 0 or none: a free port, printed) until SIGINT or SIGTERM. --https
+// listens with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by
+// default the one of this build, tools/test_pki), whose BankRoots.pem the client must trust;
+// --port-file writes the bound port to FILE once everything is served, so that a script can wait
+// for it. The bank serves every standard transaction, what a login needs (the server list naming
+// itself, field definitions, property files) and the demo accounts; its users are the test users
+// of transactions/login_transactions.h.
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "hostsim/bank/demo_accounts.h"
+#include "hostsim/bank/login_content.h"
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/transaction_families.h"
+#include "qvplatform/file_system.h"
 
-int main(int argc, char** argv) {
-  hostsim::HostOptions options;
+namespace {
+
+struct ProgramOptions {
+  hostsim::HostOptions host;
+  std::string portFile;
+  int port = 0;
+  std::string label = "QVCom session key";
+};
+
+std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
+  ProgramOptions options;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
     if (arg == "--https") {
-      options.https = true;
-    } else if (arg == "--pki" && i + 1 < argc) {
-      options.pkiFolder = std::string(argv[++i]) + "/";
+      options.host.https = true;
+    } else if (arg == "--pki" && hasValue) {
+      options.host.pkiFolder = std::string(argv[++i]) + "/";
+    } else if (arg == "--port-file" && hasValue) {
+      options.portFile = argv[++i];
+    } else if (arg.rfind("--", 0) == 0) {
+      return std::nullopt;
     } else {
       positional.push_back(arg);
     }
   }
-  const int port = positional.size() > 0 ? std::atoi(positional[0].c_str()) : 0;
-  const std::string label = positional.size() > 1 ? positional[1] : "QVCom session key";
+  if (positional.size() > 2) return std::nullopt;
+  if (!positional.empty()) {
+    char* end = nullptr;
+    const long port = std::strtol(positional[0].c_str(), &end, 10);
+    if (*end != '\0' || port < 0 || port > 65535) return std::nullopt;
+    options.port = static_cast<int>(port);
+  }
+  if (positional.size() > 1) options.label = positional[1];
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<ProgramOptions> options = ParseArguments(argc, argv);
+  if (!options) {
+    std::fprintf(stderr,
+                 "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [port] "
+                 "[key-expansion label]\n");
+    return 2;
+  }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait
   // takes the signals.
   sigset_t signals;
@@ -36,17 +79,26 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   try {
-    hostsim::HostSim host(label, options);
-    host.SetHostList("127.0.0.1\r\n");
+    hostsim::HostSim host(options->label, options->host);
     hostsim::RegisterStandardTransactions(host);
-    const int bound = host.Start(port);
+    hostsim::ServeDemoAccounts(host);
+    hostsim::ServeLoginContent(host, hostsim::DemoPropertyFiles());
+    const int bound = host.Start(options->port);
     if (bound < 0) {
-      std::fprintf(stderr, "qvhostsim: port %d cannot be bound\n", port);
+      std::fprintf(stderr, "qvhostsim: port %d cannot be bound\n", options->port);
       return 1;
     }
-    host.ServeFile("QuayView/QVHOSTS2.TXT", "name=QV Test Bank ;host=127.0.0.1 ;\r\n");
-    std::printf("qvhostsim listening on %s://127.0.0.1:%d\n", options.https ? "https" : "http",
-                bound);
+    hostsim::ServeServerList(host, "QV Test Bank", "127.0.0.1:" + std::to_string(bound));
+    if (!options->portFile.empty()) {
+      const platform::FsStatus written =
+          platform::DefaultFileSystem().WriteFile(options->portFile, std::to_string(bound) + "\n");
+      if (!written.ok()) {
+        std::fprintf(stderr, "qvhostsim: %s\n", written.error().c_str());
+        return 1;
+      }
+    }
+    std::printf("qvhostsim listening on %s://127.0.0.1:%d\n",
+                options->host.https ? "https" : "http", bound);
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "installation/test_installation.h"
+#include "platform/scoped_user_interface.h"
 #include "support/raw_client.h"
 #include "support/session_fixture.h"
 #include "support/tls_test_files.h"
@@ -148,6 +152,53 @@ TEST_F(MainFormCoreTest, ASecondSessionOfALoggedInUserIsFreedWithSdkm017) {
   EXPECT_EQ(BoxTexts(MessageBoxIcon::kInformation).back(), "SDKM017 SDKM017  ;ann");
   EXPECT_EQ(form_.Sessions().Size(), 1u);
   EXPECT_EQ(sdk_.logouts.load(), 0);
+}
+
+// Passes everything to another user interface; a session's 1125 is held up after it is posted, as
+// a slow session thread would be.
+class SlowLoginDonePosts final : public platform::UserInterface {
+ public:
+  explicit SlowLoginDonePosts(std::shared_ptr<platform::UserInterface> target)
+      : target_(std::move(target)) {}
+  platform::MessageBoxButton ShowMessageBox(const platform::MessageBoxRequest& request) override {
+    return target_->ShowMessageBox(request);
+  }
+  std::optional<platform::FileDialogChoice> ShowFileDialog(
+      const platform::FileDialogRequest& request) override {
+    return target_->ShowFileDialog(request);
+  }
+  std::optional<std::string> ShowFolderDialog(
+      const platform::FolderDialogRequest& request) override {
+    return target_->ShowFolderDialog(request);
+  }
+  void ShowBalloonTip(const platform::BalloonTipRequest& request) override {
+    target_->ShowBalloonTip(request);
+  }
+  bool PostToMainForm(platform::PostedMessage message) override {
+    const bool done = message.number == kSessionLoginDone;
+    const bool accepted = target_->PostToMainForm(std::move(message));
+    if (done) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return accepted;
+  }
+  int64_t SendToMainForm(uint32_t number, int64_t argument, std::string_view text) override {
+    return target_->SendToMainForm(number, argument, text);
+  }
+
+ private:
+  std::shared_ptr<platform::UserInterface> target_;
+};
+
+// A failed login's session must not outlive the form's handling on its own detached thread: the
+// program could end while that thread still unloads QVSDK.
+TEST_F(MainFormCoreTest, AFailedLoginsSessionHasEndedWhenTheFormLetsItGo) {
+  platform::test_support::ScopedUserInterface slow(std::make_shared<SlowLoginDonePosts>(ui_));
+  sdk_.login_result = -1;
+  form_.LogIn();
+  auto done = WaitForPost(kSessionLoginDone);
+  ASSERT_NE(done.record, nullptr);
+  form_.HandleMessage(done);
+  EXPECT_EQ(gate_.ReservedSlots(), 0) << "the session's thread was still running";
+  EXPECT_EQ(form_.Sessions().Size(), 0u);
 }
 
 TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# Installs a build into the installation tree with its registry values and runs the manager
+# program on one machine:
+#   tools/install_and_run.sh <build folder> [QVSdkManager argument...]
+# By default the bank is the demo bank: the build's qvhostsim on loopback, whose address goes into
+# the installation's host list setting, with the test PKI's bank root and user key installed. The
+# manager then serves HTTP on a free loopback port, logs the demo bank's test user in and the
+# script prints a ready curl command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank.
+# Arguments replace the manager's default ones (the demo bank still runs).
+#   QVSDK_INSTALL_DIR     where the installation tree goes (default: ./install)
+#   QVSDK_REGISTRY_DIR    the registry folder (default: ${XDG_CONFIG_HOME:-~/.config}/qvsdk)
+#   QVSDK_HOST_LIST_URL   a real bank's host list (its QVHOSTS2.TXT): no demo bank and no demo
+#                         login; plain http is refused unless the bank is on loopback
+#   QVSDK_BANK_ROOTS      with a real bank: the bank's root certificates (PEM), installed as
+#                         Bin/BankRoots.pem
+#   QVSDK_SERVICE_PORT    the first port tried for the request service (default: 18080)
+#   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
+#                         unless the answer holds the bank's accounts (the demo's check in the
+#                         tests)
+set -euo pipefail
+QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+shift
+install_dir=${QVSDK_INSTALL_DIR:-$QV_TOP/install}
+reg="$build/Bin/qvreg"
+pki="$build/test_pki"
+settings_key='SOFTWARE\ZRT\QvSdk\Settings'
+
+cmake --install "$build" --prefix "$install_dir" >/dev/null
+install_dir=$(cd "$install_dir" && pwd)
+# The login checks the application's name and a version of four numbers.
+version=$(sed -n 's/^project(QvSdk VERSION \([0-9.]*\).*/\1/p' "$QV_TOP/CMakeLists.txt")
+while [ "$(tr -cd . <<<"$version" | wc -c)" -lt 3 ]; do version="$version.0"; done
+key='SOFTWARE\ZRT\QvSdk\Application'
+"$reg" set HKEY_LOCAL_MACHINE "$key" InstallPath sz "$install_dir/"
+"$reg" set HKEY_LOCAL_MACHINE "$key" AppName sz QvSdk
+"$reg" set HKEY_LOCAL_MACHINE "$key" Version sz "$version"
+"$reg" set HKEY_LOCAL_MACHINE "$key" Language sz "Simplified Chinese"
+echo "Installed into $install_dir/ (registry: $("$reg" where))"
+
+# Files of this run: the demo bank's port, the manager's output, the demo user's credentials.
+run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qvsdk-run.XXXXXX")
+bank_pid=
+manager_pid=
+echo_pid=
+stop_all() {
+  trap - INT TERM EXIT
+  [ -n "$manager_pid" ] && kill -TERM "$manager_pid" 2>/dev/null && wait "$manager_pid" || true
+  # The terminal's copy of the manager's output ends with the manager.
+  [ -n "$echo_pid" ] && wait "$echo_pid" || true
+  [ -n "$bank_pid" ] && kill -TERM "$bank_pid" 2>/dev/null && wait "$bank_pid" || true
+  [ -n "$bank_pid" ] && echo "Stopped the manager and the demo bank."
+  rm -rf "$run_dir"
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# waits up to 30 seconds for a condition; fails early when the process it waits on has ended.
+wait_for() {
+  local pid=$1 what=$2
+  shift 2
+  for _ in $(seq 300); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "$what ended early" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "$what did not get ready" >&2
+  return 1
+}
+
+if [ -n "${QVSDK_HOST_LIST_URL:-}" ]; then
+  demo=0
+  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "$QVSDK_HOST_LIST_URL"
+  # Plain http only for a bank on this machine.
+  plain=0
+  [[ "$QVSDK_HOST_LIST_URL" =~ ^http://(127\.0\.0\.1|localhost)(:[0-9]+)?/ ]] && plain=1
+  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" AllowPlainHostListUrl sz "$plain"
+  if [ -n "${QVSDK_BANK_ROOTS:-}" ]; then
+    install -m 0644 "$QVSDK_BANK_ROOTS" "$install_dir/Bin/BankRoots.pem"
+  elif [ -e "$pki/BankRoots.pem" ] && cmp -s "$pki/BankRoots.pem" "$install_dir/Bin/BankRoots.pem"; then
+    # The test PKI's root (left by a demo run) must not be trusted for a real bank.
+    rm -f "$install_dir/Bin/BankRoots.pem"
+    echo "Removed the test PKI's Bin/BankRoots.pem: name the bank's roots in QVSDK_BANK_ROOTS" >&2
+  fi
+  echo "Bank: the host list $QVSDK_HOST_LIST_URL"
+else
+  demo=1
+  # The client's halves of the build's test PKI: the bank's root and a user's certificate key.
+  install -m 0644 "$pki/BankRoots.pem" "$install_dir/Bin/BankRoots.pem"
+  if [ ! -e "$install_dir/UserKey/key.info" ]; then
+    install -d -m 0700 "$install_dir/UserKey"
+    cp -rp "$pki/user/." "$install_dir/UserKey/"
+  fi
+  # A plain settings file written by an earlier run command named a fixed server list address;
+  # the host list setting below names this run's demo bank.
+  settings="$install_dir/SysProp/formats/settings.dat"
+  if [ -f "$settings" ] && head -c 9 "$settings" | grep -q '^\[connect\]'; then rm -f "$settings"; fi
+
+  "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" 0 >/dev/null &
+  bank_pid=$!
+  wait_for "$bank_pid" "The demo bank (qvhostsim)" test -s "$run_dir/bank.port"
+  bank="127.0.0.1:$(cat "$run_dir/bank.port")"
+  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "http://$bank/QuayView/QVHOSTS2.TXT"
+  # Plain http for the demo bank on loopback only.
+  "$reg" set HKEY_LOCAL_MACHINE "$settings_key" AllowPlainHostListUrl sz 1
+  "$reg" set HKEY_LOCAL_MACHINE 'SOFTWARE\ZRT\QvSdk\Comm' Proxy sz NONEPROXY
+  echo "Bank: the demo bank (qvhostsim) at http://$bank/"
+fi
+
+# The HTTP service on a free loopback port, open to this machine only.
+port=${QVSDK_SERVICE_PORT:-18080}
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+options='SOFTWARE\ZRT\QVSDK\Options'
+"$reg" set HKEY_LOCAL_MACHINE "$options" ServiceType sz HTTP
+"$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
+"$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
+
+if [ $# -eq 0 ]; then
+  set -- --start-service --listen 127.0.0.1
+  if [ "$demo" = 1 ]; then
+    # The demo bank's first test user (tests/hostsim/transactions/login_transactions.cpp), in a
+    # file only this user can read.
+    (umask 077 && printf 'hsuser01\nLogin#2026\n' >"$run_dir/credentials")
+    set -- "$@" --login --credentials-file "$run_dir/credentials"
+  fi
+fi
+
+# The manager's output goes to a file the script watches for the login, and to the terminal with
+# its texts (code page 936) in UTF-8.
+: >"$run_dir/manager.log"
+# Standard input stays the terminal's, for a --login without a credentials file.
+exec 3<&0
+"$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
+manager_pid=$!
+tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
+  printf '%s\n' "$line" | iconv -f GB18030 -t UTF-8 -c
+done &
+echo_pid=$!
+in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
+demo_user=hsuser01
+logged_in() { in_log "QVSdkManager: .*$demo_user"; }
+if [ "$demo" = 1 ] && [ -e "$run_dir/credentials" ]; then
+  wait_for "$manager_pid" "QVSdkManager" logged_in || exit 1
+  rm -f "$run_dir/credentials"
+fi
+
+user=$demo_user
+[ "$demo" = 1 ] || user=YOUR_LOGIN_NAME
+request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
+if [[ " $* " == *" --start-service "* ]]; then
+  wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
+  sleep 0.5 # lets the manager's lines reach the terminal first
+  stops="the manager"
+  [ "$demo" = 1 ] && stops="the manager and the demo bank"
+  echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops $stops)."
+  # The answer is in GBK, as the request says; iconv shows it in UTF-8.
+  echo "The account list of the logged-in user $user:"
+  echo "  curl -s -d '$request' http://127.0.0.1:$port/ | iconv -f GB18030 -t UTF-8"
+  if [ "${QVSDK_DEMO_CHECK:-0}" = 1 ]; then
+    answer=$(curl -s --max-time 30 -d "$request" "http://127.0.0.1:$port/" | iconv -f GB18030 -t UTF-8)
+    echo "$answer"
+    # The bank's answer: success with the accounts' records, not the manager's error packet.
+    [[ "$answer" == *"<RETCOD>0</RETCOD>"*"<ACCNBR>"* ]] || { echo "not the bank's answer" >&2; exit 1; }
+    exit 0
+  fi
+fi
+set +e
+wait "$manager_pid"
+status=$?
+manager_pid=
+exit "$status"
