@@ -14,11 +14,15 @@ class OrdinalBinder {
  public:
   explicit OrdinalBinder(void* module) : module_(static_cast<platform::ModuleHandle>(module)) {}
 
-  // field becomes the entry of the ordinal, or null; a null required one is remembered.
+  // field becomes the entry of the ordinal, or null; a null one is remembered as missing.
   template <typename Fn>
-  void Bind(unsigned ordinal, Fn& field, bool required = true) {
-    field = reinterpret_cast<Fn>(platform::BindByOrdinal(module_, ordinal));
-    if (field == nullptr && required) missing_.push_back(ordinal);
+  void Bind(unsigned ordinal, Fn& field) {
+    if (!Look(ordinal, field)) missing_.push_back(ordinal);
+  }
+  // As Bind, for an entry the library may lack: its callers check the field for null.
+  template <typename Fn>
+  void BindOptional(unsigned ordinal, Fn& field) {
+    Look(ordinal, field);
   }
 
   const std::vector<unsigned>& missing() const { return missing_; }
@@ -39,6 +43,12 @@ class OrdinalBinder {
   }
 
  private:
+  template <typename Fn>
+  bool Look(unsigned ordinal, Fn& field) {
+    field = reinterpret_cast<Fn>(platform::BindByOrdinal(module_, ordinal));
+    return field != nullptr;
+  }
+
   platform::ModuleHandle module_;
   std::vector<unsigned> missing_;
 };

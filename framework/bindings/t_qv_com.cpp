@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "framework/bindings/library_buffer.h"
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/log/framework_log.h"
 #include "framework/types/t_exception.h"
@@ -31,7 +32,7 @@ void TQVCom::Init(void* hQVCom) {
   binder.Bind(kQvComOrdInitCom, pInitCom);
   binder.Bind(kQvComOrdUninitCom, pUninitCom);
   binder.Bind(kQvComOrdFreeComBuffer, pFreeComBuffer);
-  binder.Bind(kQvComOrdTestCom, pTestCom, false);
+  binder.BindOptional(kQvComOrdTestCom, pTestCom);
   binder.Bind(kQvComOrdGetSvrDateTime, pGetSvrDateTime);
   binder.Bind(kQvComOrdGetSvrFile, pGetSvrFile);
   binder.Bind(kQvComOrdCom, pCom);
@@ -41,7 +42,7 @@ void TQVCom::Init(void* hQVCom) {
   binder.Bind(kQvComOrdRenewCert, pRenewCert);
   binder.Bind(kQvComOrdSendCom, pSendCom);
   binder.Bind(kQvComOrdHttpRequest, pHttpRequest);
-  binder.Bind(kQvComOrdHttpCom, pHttpCom, false);
+  binder.BindOptional(kQvComOrdHttpCom, pHttpCom);
   binder.Bind(kQvComOrdGetSpeed, pGetSpeed);
   binder.Bind(kQvComOrdComm, pComm);
   binder.Bind(kQvComOrdDataToProperty, pDataToProperty);
@@ -51,8 +52,8 @@ void TQVCom::Init(void* hQVCom) {
   binder.Bind(kQvComOrdReadSvrFiles, pReadSvrFiles);
   binder.Bind(kQvComOrdFreeComBufferArray, pFreeComBufferArray);
   binder.Bind(kQvComOrdInitThreadGlobalData, pInitThreadGlobalData);
-  binder.Bind(kQvComOrdNeedRenewCert, pNeedRenewCert, false);
-  binder.Bind(kQvComOrdGetDoubleCert, pGetDoubleCert, false);
+  binder.BindOptional(kQvComOrdNeedRenewCert, pNeedRenewCert);
+  binder.BindOptional(kQvComOrdGetDoubleCert, pGetDoubleCert);
   binder.Bind(kQvComOrdGetServerPublickey, pGetServerPublickey);
   binder.Bind(kQvComOrdRequestUrl, pRequestUrl);
   binder.RequireAll("the host communication library", kMissingEntryId);
@@ -97,14 +98,7 @@ int32_t TQVCom::DataLength(const std::string& data) {
 }
 
 std::string TQVCom::TakeBuffer(char* buffer, size_t length) {
-  std::string bytes;
-  if (buffer != nullptr) bytes.assign(buffer, length);
-  pFreeComBuffer(buffer);
-  return bytes;
+  return CopyAndRelease(buffer, length, pFreeComBuffer);
 }
 
-std::string TQVCom::TakeText(char* buffer) {
-  std::string text = buffer != nullptr ? std::string(buffer) : std::string();
-  pFreeComBuffer(buffer);
-  return text;
-}
+std::string TQVCom::TakeText(char* buffer) { return CopyTextAndRelease(buffer, pFreeComBuffer); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/bindings/error_text_buffer.h"
+#include "framework/bindings/library_buffer.h"
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/config/config_registry.h"
 #include "framework/config/store_access.h"
@@ -48,7 +49,7 @@ void TQVCrypt::Init(void* hQVCrypt) {
   binder.Bind(kQvCryptOrdGetCertField, pGetCertField);
   binder.Bind(kQvCryptOrdInitFse, pInitFSE);
   binder.Bind(kQvCryptOrdMyPublicKey, pMyPublicKey);
-  binder.Bind(16, pOrdinal16);
+  binder.Bind(kQvCryptOrdReserved16, pOrdinal16);
   binder.Bind(kQvCryptOrdRc4Crypt, pRC4Crypt);
   binder.Bind(kQvCryptOrdReadCert, pReadCert);
   binder.Bind(kQvCryptOrdFreeFse, pFreeFSE);
@@ -59,24 +60,24 @@ void TQVCrypt::Init(void* hQVCrypt) {
   binder.Bind(kQvCryptOrdDecryptDes, pDecryptDes);
   binder.Bind(kQvCryptOrdHmacMd5, pSEHMAC_MD5);
   binder.Bind(kQvCryptOrdHmacSha1, pSEHMAC_SHA1);
-  binder.Bind(kQvCryptOrdWriteDoubleCert, pWriteDoubleCert, false);
-  binder.Bind(28, pOrdinal28);
+  binder.BindOptional(kQvCryptOrdWriteDoubleCert, pWriteDoubleCert);
+  binder.Bind(kQvCryptOrdReserved28, pOrdinal28);
   binder.Bind(kQvCryptOrdLoadEncryptStream, pLoadEncryptStream);
   binder.Bind(kQvCryptOrdSaveEncryptStream, pSaveEncryptStream);
-  binder.Bind(kQvCryptOrdInitCryptThreadData, pInitCryptThreadData, false);
+  binder.BindOptional(kQvCryptOrdInitCryptThreadData, pInitCryptThreadData);
   binder.Bind(kQvCryptOrdVerifySign, pVerifySign);
   binder.Bind(kQvCryptOrdGetCryptErrorText, pGetCryptErrorText);
   binder.Bind(kQvCryptOrdSaveEncryptStreamWithKey, pSaveEncryptStreamWithKey);
   binder.Bind(kQvCryptOrdLoadEncryptStreamWithKey, pLoadEncryptStreamWithKey);
   binder.Bind(kQvCryptOrdMakePasswordKey, pMakePasswordKey);
   binder.Bind(kQvCryptOrdDecodeKeyText, pDecodeKeyText);
-  binder.Bind(44, pOrdinal44);
-  binder.Bind(45, pOrdinal45);
-  binder.Bind(46, pOrdinal46);
+  binder.Bind(kQvCryptOrdReserved44, pOrdinal44);
+  binder.Bind(kQvCryptOrdReserved45, pOrdinal45);
+  binder.Bind(kQvCryptOrdReserved46, pOrdinal46);
   binder.Bind(kQvCryptOrdGetKeyType, pGetKeyType);
   binder.Bind(kQvCryptOrdSign, pSign);
   binder.Bind(kQvCryptOrdLoginThreadInit, pLoginThreadInit);
-  binder.Bind(49, pOrdinal49);
+  binder.Bind(kQvCryptOrdReserved49, pOrdinal49);
   binder.Bind(kQvCryptOrdGetKeyLanguage, pGetKeyLanguage);
   binder.Bind(kQvCryptOrdGetKeyNo, pGetKeyNo);
   binder.RequireAll("the crypto library", kMissingEntryId);
@@ -121,14 +122,9 @@ std::string TQVCrypt::LibraryError(const char* fallback) {
 }
 
 std::string TQVCrypt::TakeLibraryBuffer(char* buffer, int32_t length) {
-  std::string bytes;
-  if (buffer != nullptr && length > 0) bytes.assign(buffer, static_cast<size_t>(length));
-  pFreeCryptBuffer(buffer);
-  return bytes;
+  return CopyAndRelease(buffer, length, pFreeCryptBuffer);
 }
 
 std::string TQVCrypt::TakeLibraryText(char* buffer) {
-  std::string text = buffer != nullptr ? std::string(buffer) : std::string();
-  pFreeCryptBuffer(buffer);
-  return text;
+  return CopyTextAndRelease(buffer, pFreeCryptBuffer);
 }

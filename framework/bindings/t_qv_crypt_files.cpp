@@ -3,14 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "framework/bindings/library_buffer.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
-#include "qvplatform/file_system.h"
-#include "qvplatform/settings.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/settings.h"
 
 namespace {
 
@@ -68,16 +69,14 @@ bool PasswordKey(Crypt& crypt, const std::string& password, std::string* key) {
     if (keyText != nullptr) crypt.pFreeCryptBuffer(keyText);
     return false;
   }
-  const std::string text = keyText != nullptr ? std::string(keyText) : std::string();
-  crypt.pFreeCryptBuffer(keyText);
+  const std::string text = CopyTextAndRelease(keyText, crypt.pFreeCryptBuffer);
   char* bytes = nullptr;
   int32_t length = 0;
   if (!crypt.pDecodeKeyText(text.c_str(), &bytes, &length) || length < 0) {
     if (bytes != nullptr) crypt.pFreeCryptBuffer(bytes);
     return false;
   }
-  key->assign(bytes != nullptr ? bytes : "", bytes != nullptr ? static_cast<size_t>(length) : 0);
-  crypt.pFreeCryptBuffer(bytes);
+  *key = CopyAndRelease(bytes, length, crypt.pFreeCryptBuffer);
   return true;
 }
 

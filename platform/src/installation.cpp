@@ -1,6 +1,7 @@
 #include "qvplatform/installation.h"
 
 #include <mutex>
+#include <utility>
 
 #include "qvplatform/log.h"
 #include "qvplatform/registry.h"
@@ -51,10 +52,11 @@ std::string InstallBinPath() {
   return folder + "Bin/";
 }
 
-void SetInstallPathForTesting(std::optional<std::string> path) {
+std::optional<std::string> SetInstallPathForTesting(std::optional<std::string> path) {
   std::lock_guard<std::mutex> lock(g_install_mutex);
   if (path) path = WithClosingSlash(std::move(*path));
-  g_install_override = std::move(path);
+  std::swap(g_install_override, path);
+  return path;
 }
 
 }  // namespace platform

@@ -32,6 +32,7 @@ struct LoadedFile {
   std::string path;
   unsigned loads = 0;
   uint64_t first_load = 0;  // order of loading, so that the oldest of two namesakes wins
+  bool retired = false;     // no longer found by name (RetireModulesInsideForTesting)
 };
 std::recursive_mutex& ModulesMutex() {
   static auto* mutex = new std::recursive_mutex();  // outlives static teardown, like the table
@@ -105,6 +106,7 @@ std::optional<std::pair<void*, std::string>> FindLoaded(const std::string& file)
   std::optional<std::pair<void*, std::string>> found;
   uint64_t found_order = 0;
   for (const auto& [handle, loaded] : Modules()) {
+    if (loaded.retired) continue;
     const bool match =
         canonical ? loaded.path == *canonical : PathEndsWithNoCase(loaded.path, file);
     if (match && (!found || loaded.first_load < found_order)) {
@@ -258,6 +260,7 @@ ModuleHandle LoadModule(std::string_view name) noexcept {
         loaded.first_load = ++g_load_count;
       }
       ++loaded.loads;
+      loaded.retired = false;  // loaded again from the installation of the moment
     } catch (...) {
       ::dlclose(linker_handle);  // the table could not count this load
       throw;
@@ -341,6 +344,18 @@ std::string ModuleFilePath(ModuleHandle module) noexcept {
   } catch (...) {
     return std::string();
   }
+}
+
+void RetireModulesInsideForTesting(std::string_view folder) noexcept {
+  Guarded<bool>(false, [&] {
+    std::optional<std::string> canonical_folder = CanonicalPath(ResolvePath(std::string(folder)));
+    if (!canonical_folder) return false;
+    std::lock_guard<std::recursive_mutex> lock(ModulesMutex());
+    for (auto& [handle, loaded] : Modules()) {
+      if (IsInsideFolder(loaded.path, *canonical_folder)) loaded.retired = true;
+    }
+    return true;
+  });
 }
 
 }  // namespace platform

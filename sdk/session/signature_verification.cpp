@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "framework/bindings/gdm.h"
+#include "framework/bindings/library_buffer.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/system/settings_file.h"
@@ -67,8 +68,7 @@ bool RequestKey(TQVCom& com, std::string& key, char* message) {
     if (buffer != nullptr) com.pFreeComBuffer(buffer);
     return false;
   }
-  key.assign(buffer, length);
-  com.pFreeComBuffer(buffer);
+  key = CopyAndRelease(buffer, length, com.pFreeComBuffer);
   return true;
 }
 

@@ -252,3 +252,30 @@ TEST_F(ModulesTest, AModuleCanBeFreedDuringProcessExit) {
 }
 
 }  // namespace
+
+// The tests of one process each have an installation of their own: a module still loaded from a
+// finished one is no longer found by name, so the next one's copy is loaded, while the handle
+// that was kept still works until it is freed.
+TEST_F(ModulesTest, ModulesOfAFinishedInstallationAreNotFoundByNameAgain) {
+  ModuleHandle kept = nullptr;
+  {
+    platform_test::TempInstallation earlier;  // nested: the process's installation while it lives
+    kept = MustLoad("QvTestOrdinals.dll");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(platform::ModuleFilePath(kept), earlier.BinFile("libQvTestOrdinals.so"));
+  }
+  EXPECT_EQ(platform::InstallPath(), install_.string() + "/");
+  EXPECT_EQ(platform::FindLoadedModule("QvTestOrdinals.dll"), nullptr);
+
+  ModuleHandle current = MustLoad("QvTestOrdinals.dll");
+  ASSERT_NE(current, nullptr);
+  EXPECT_NE(current, kept);
+  EXPECT_EQ(platform::ModuleFilePath(current), BinFile("libQvTestOrdinals.so"));
+  EXPECT_EQ(platform::FindLoadedModule("QvTestOrdinals.dll"), current);
+
+  auto twice = reinterpret_cast<IntFunction>(platform::BindByOrdinal(kept, 1));
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice(4), 8);
+  EXPECT_TRUE(platform::FreeModule(kept));
+  EXPECT_TRUE(platform::FreeModule(current));
+}

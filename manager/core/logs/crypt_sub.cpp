@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/bindings/library_buffer.h"
 #include "framework/bindings/ordinal_binder.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
@@ -62,9 +63,7 @@ std::string TQVCryptSub::DecryptText(const std::string& base64) {
 
 bool TQVCryptSub::TakeBuffer(bool ok, char* buffer, int32_t length, std::string& content) {
   if (!ok) return false;
-  content.assign(buffer != nullptr && length > 0 ? std::string(buffer, static_cast<size_t>(length))
-                                                 : std::string());
-  freeCryptBuffer_(buffer);
+  content = CopyAndRelease(buffer, length, freeCryptBuffer_);
   return true;
 }
 

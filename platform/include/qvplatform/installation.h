@@ -34,7 +34,7 @@ QVP_API std::string InstallBinPath();
 
 // Test hook: while set, InstallPath() and InstallPathOf() return this folder (a closing "/" is
 // added when missing; an empty text means "not known") instead of reading the registry.
-// std::nullopt removes the hook.
-QVP_API void SetInstallPathForTesting(std::optional<std::string> path);
+// std::nullopt removes the hook. Returns the hook it replaces, so that hooks can be nested.
+QVP_API std::optional<std::string> SetInstallPathForTesting(std::optional<std::string> path);
 
 }  // namespace platform

@@ -72,6 +72,12 @@ QVP_API ModuleHandle FindLoadedModule(std::string_view name) noexcept;
 // The absolute path of the file a module was loaded from; empty for an unknown handle.
 QVP_API std::string ModuleFilePath(ModuleHandle module) noexcept;
 
+// Tests: the modules loaded from files inside the folder are no longer found by name (a bare or
+// relative name, or FindLoadedModule), so that a later installation's module of the same name is
+// loaded from that installation rather than refused as lying outside it. Their handles stay valid
+// until freed: code that still holds one keeps working.
+QVP_API void RetireModulesInsideForTesting(std::string_view folder) noexcept;
+
 // The file name a module name means: "Bin\QVCom.DLL" -> "Bin/libQVCom.so".
 QVP_API std::string ModuleFileName(std::string_view name);
 

@@ -57,6 +57,7 @@ enum {
   kQvCryptOrdGetCertChain = 11,
   kQvCryptOrdGetCertChainId = 12,
   kQvCryptOrdMyPublicKey = 14,
+  kQvCryptOrdReserved16 = 16, /* the Reserved ones have no function of their own */
   kQvCryptOrdRc4Crypt = 17,
   kQvCryptOrdReadCert = 18,
   kQvCryptOrdSymkeyDecrypt = 19,
@@ -67,6 +68,7 @@ enum {
   kQvCryptOrdMarkCertRenewal = 24,
   kQvCryptOrdSign = 25,
   kQvCryptOrdWriteCert = 27,
+  kQvCryptOrdReserved28 = 28,
   kQvCryptOrdLoadEncryptStream = 29,
   kQvCryptOrdSaveEncryptStream = 30,
   kQvCryptOrdInitCryptThreadData = 31,
@@ -80,8 +82,12 @@ enum {
   kQvCryptOrdEncryptDes = 41,
   kQvCryptOrdDecryptDes = 42,
   kQvCryptOrdMakePasswordKey = 43,
+  kQvCryptOrdReserved44 = 44,
+  kQvCryptOrdReserved45 = 45,
+  kQvCryptOrdReserved46 = 46,
   kQvCryptOrdGetKeyType = 47,
   kQvCryptOrdLoginThreadInit = 48,
+  kQvCryptOrdReserved49 = 49,
   kQvCryptOrdGetKeyLanguage = 50,
   kQvCryptOrdGetKeyNo = 51,
   /* Every ordinal from 1 to this one has an entry; those without a listed signature take no

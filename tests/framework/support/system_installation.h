@@ -57,7 +57,8 @@ class SystemInstallation {
     platform::ModuleHandle module = platform::LoadModule("QVCrypt.dll");
     if (module == nullptr) throw std::runtime_error(platform::LastModuleError().text);
     // Kept for the whole program, as a module keeps its binding until it is unloaded.
-    g_QVCrypt = new TQVCrypt(module, "QvSdk");
+    // The other shared installation of the program may have bound it already, on this module.
+    if (g_QVCrypt == nullptr) g_QVCrypt = new TQVCrypt(module, "QvSdk");
   }
 
   resource_test::Installation& install_;

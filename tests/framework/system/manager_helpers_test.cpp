@@ -29,6 +29,11 @@ class ManagerHelpersTest : public ::testing::Test {
     if (g_SysInfo == nullptr) g_SysInfo = new SysInfo();
     GDM::SetString("SYS:BASE:APPNAM", "QvSdk");
   }
+  // Other tests of the program expect no process-wide system information.
+  void TearDown() override {
+    delete g_SysInfo;
+    g_SysInfo = nullptr;
+  }
 
   SystemInstallation& system = SystemInstallation::Get();
 };

@@ -95,7 +95,8 @@ class Environment {
     fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
     platform::ModuleHandle module = platform::LoadModule("QVCrypt.dll");
     if (module == nullptr) throw std::runtime_error(platform::LastModuleError().text);
-    g_QVCrypt = new TQVCrypt(module, "QvSdk");
+    // The other shared installation of the program may have bound it already, on this module.
+    if (g_QVCrypt == nullptr) g_QVCrypt = new TQVCrypt(module, "QvSdk");
   }
 
   resource_test::Installation& install_;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "qvplatform/installation.h"
+#include "qvplatform/modules.h"
 
 namespace qvtest {
 namespace fs = std::filesystem;
@@ -90,13 +91,16 @@ TestInstallation::TestInstallation(const InstallationPlan& plan) {
     return;
   }
   previousRegistry_ = platform::SetProcessRegistry(registry_.get());
-  platform::SetInstallPathForTesting(install_);
+  previousInstallPath_ = platform::SetInstallPathForTesting(install_);
   hooked_ = true;
 }
 
 TestInstallation::~TestInstallation() {
+  // Modules loaded from this installation would otherwise be found again, by name, by the next
+  // installation of the same process, and refused there as lying outside it.
+  platform::RetireModulesInsideForTesting(root_);
   if (hooked_) {
-    platform::SetInstallPathForTesting(std::nullopt);
+    platform::SetInstallPathForTesting(previousInstallPath_);
     platform::SetProcessRegistry(previousRegistry_);
   }
   registry_.reset();
@@ -107,7 +111,11 @@ TestInstallation::~TestInstallation() {
 void TestInstallation::Install(const InstalledFile& file) {
   const fs::path target = install_ + file.relative;
   fs::create_directories(target.parent_path());
-  fs::copy_file(file.built, target, fs::copy_options::overwrite_existing);
+  // A new file renamed over the old one: a module the process loaded from the old file keeps its
+  // own, unchanged, where writing over it in place would change the code under its feet.
+  const fs::path fresh = target.string() + ".new";
+  fs::copy_file(file.built, fresh, fs::copy_options::overwrite_existing);
+  fs::rename(fresh, target);
 }
 
 void TestInstallation::CopyFolder(const std::string& builtFolder, const std::string& relative) {

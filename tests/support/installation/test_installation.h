@@ -2,7 +2,9 @@
 // folder "inst/" (its Bin folder, the system folders asked for and copies of the chosen built
 // modules), a registry of its own in "reg/" holding the values asked for, both installed as the
 // process's (the installation folder through platform::SetInstallPathForTesting, the registry
-// through platform::SetProcessRegistry) while the object lives, and removed with it.
+// through platform::SetProcessRegistry) while the object lives, and removed with it. The modules
+// still loaded from it are then no longer found by name (platform::RetireModulesInsideForTesting),
+// so that the tests of one process can each have an installation of their own.
 //
 // A test names what it needs in an InstallationPlan, e.g.
 //   TestInstallation installation(InstallationPlan()
@@ -16,6 +18,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,7 @@ class TestInstallation {
   std::string install_;
   std::unique_ptr<platform::FileRegistry> registry_;
   platform::Registry* previousRegistry_ = nullptr;
+  std::optional<std::string> previousInstallPath_;
   bool hooked_ = false;
   int folders_ = 0;
 };
