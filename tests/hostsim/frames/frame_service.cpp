@@ -43,7 +43,8 @@ std::string RunTransaction(const std::string& packet, HostState& state) {
 std::string Wrap(const std::string& packet, bool secure, HostState& state) {
   uint8_t form = kFormPlain, cipher = kCipherNone;
   std::string payload = packet;
-  if (secure) {
+  // A handshake opens a new session that has no cipher yet: its reply goes out plain.
+  if (secure && state.Cipher() != nullptr) {
     if (payload.size() > 20000) {
       std::string compressed = qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, payload).Compress();
       if (compressed.size() < payload.size()) {
@@ -51,7 +52,7 @@ std::string Wrap(const std::string& packet, bool secure, HostState& state) {
         form = kFormCompressed;
       }
     }
-    payload = state.cipher->Encrypt(payload);
+    payload = state.Cipher()->Encrypt(payload);
     cipher = kCipherSession;
   }
   std::string frame = MakeFrameHeader(form, cipher, state.session) + payload;
@@ -100,9 +101,10 @@ std::string ServeTransfer(RequestReader& request, HostState& state) {
 
 std::string ServeFrame(const std::string& frame, HostState& state) {
   if (frame.size() < kFrameHeaderSize + 6) return PlainFrame(state, Refusal("short frame"));
-  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.cipher;
+  state.session = qvcom::FrameSession(frame);
+  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.Cipher();
   std::string packet = frame.substr(kFrameHeaderSize);
-  if (secure) packet = state.cipher->Decrypt(packet);
+  if (secure) packet = state.Cipher()->Decrypt(packet);
   if (static_cast<uint8_t>(frame[0]) == kFormCompressed)
     packet = qvcom::CLzwCodec(qvcom::CLzwCodec::kExpand, packet).Expand();
   RequestReader request(packet);

@@ -1,7 +1,8 @@
-// What the simulated host remembers between requests: the handshake's values and session
+// What the simulated host remembers between requests: each client session's handshake values and
 // cipher, the transfers of sub-packages and announced replies, the faults to inject and the
-// registry of transactions. One host serves one client session at a time; every request holds
-// the state's mutex.
+// registry of transactions. Every handshake opens a session of its own, numbered in the frames'
+// session field, so that several clients (the users of one manager) hold keys at once; every
+// request holds the state's mutex.
 #pragma once
 
 #include <array>
@@ -54,6 +55,12 @@ class FileTransferStore;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
+// One client session: its handshake's randoms and, after a successful key exchange, its cipher.
+struct SessionKeys {
+  std::string clientRandom, serverRandom;
+  std::unique_ptr<qvcom::CSessionCipher> cipher;
+};
+
 struct HostState {
   explicit HostState(const std::string& pkiFolder = DefaultPkiFolder()) : identity(pkiFolder) {}
 
@@ -63,9 +70,15 @@ struct HostState {
   std::map<int, Transaction> transactions;
   std::string keyExpansionLabel;
   std::string sessionProperties = "CIP=127.0.0.1 ;SNO=1";
+  // The session of the frame being served; every reply frame carries it.
   uint32_t session = 0x5EED0001;
-  std::string clientRandom, serverRandom;
-  std::unique_ptr<qvcom::CSessionCipher> cipher;
+  uint32_t nextSession = 0x5EED0001;
+  std::map<uint32_t, SessionKeys> sessions;
+  // The cipher of the session being served; null before its key exchange.
+  qvcom::CSessionCipher* Cipher() const {
+    const auto found = sessions.find(session);
+    return found == sessions.end() ? nullptr : found->second.cipher.get();
+  }
   int32_t nextTransfer = 1;
   std::map<int32_t, std::string> inbound;   // sub-package transfers being assembled
   std::map<int32_t, std::string> outbound;  // announced replies waiting to be fetched

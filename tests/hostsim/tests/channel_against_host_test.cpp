@@ -43,6 +43,19 @@ TEST_F(ChannelAgainstHostTest, HandshakeSucceedsAndCarriesEncryptedTransactions)
   EXPECT_EQ(Echo(*channel, std::string(50000, 'z')), std::string(50000, 'z'));  // compressed
 }
 
+// Each handshake opens a session of its own: the first client's keys still serve it after a
+// second client's handshake, as the users of one manager need.
+TEST_F(ChannelAgainstHostTest, ClientsWithHandshakesOfTheirOwnAreServedSideBySide) {
+  auto first = Connect();
+  auto second = Connect();
+  EXPECT_EQ(host_.Handshakes(), 2);
+  EXPECT_NE(first->Session(), second->Session());
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Echo(*first, "first"), "first");
+    EXPECT_EQ(Echo(*second, "second"), "second");
+  }
+}
+
 TEST_F(ChannelAgainstHostTest, BadSignatureFailsTheHandshake) {
   host_.SetFaults({.badSignature = true});
   try {
