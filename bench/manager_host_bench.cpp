@@ -13,25 +13,17 @@
 //   manager_real_users/service/eight_users  eight clients at once, each its own user's
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "latency_samples.h"
 #include "manager_host_fixture.h"
+#include "resident_memory.h"
 
 namespace {
 
 constexpr int kSessionUsers = 100;
 constexpr int kLoadUsers = 8;
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
 
 // The manager with its HTTP service; made and driven by the main thread (the main form's).
 struct Bench {

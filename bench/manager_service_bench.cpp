@@ -8,11 +8,9 @@
 //   manager_memory/service/sessions    resident memory with 100 sessions (counter rss_mb)
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +23,7 @@
 #include "manager/core/sessions/qvsdk_main_map.h"
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_store.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -192,13 +191,6 @@ void BM_Users(benchmark::State& state) {
       "<LGNNAM>u" +
       std::to_string(state.thread_index()) + "</LGNNAM><DATTYP>2</DATTYP></INFO></ZRTSDKPGK>";
   Post(state, manager.form->BoundPort(), request);
-}
-
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
 void BM_Sessions(benchmark::State& state) {
