@@ -87,6 +87,8 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   QVProperty GetLoginProperty() const;
   bool IsLoggedIn() const { return logged_in_.load(); }
   bool IsDuplicate() const { return duplicate_.load(); }
+  // Stop has been called: the session serves no further record.
+  bool IsStopping() const { return terminate_.load(); }
   std::string GetTraceLog();
 
   // One login attempt with its bookkeeping (RETCOD, ERRMSG); true when logged in.

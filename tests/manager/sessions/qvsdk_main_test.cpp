@@ -140,6 +140,8 @@ TEST_F(SessionTest, ARequestQueuedWhenTheSessionStopsIsAnswered) {
   auto answer = std::async(std::launch::async, [&] { return Submit(session.get(), "<req/>"); });
   while (session->GetQueueCount() == 0) std::this_thread::yield();
   std::thread stopper([&] { session->Stop(); });
+  // The stop comes first: released before it, the session may serve the record as usual.
+  while (!session->IsStopping()) std::this_thread::yield();
   release_login.set_value();
   stopper.join();
   const Answer got = answer.get();
