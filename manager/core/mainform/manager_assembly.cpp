@@ -1,6 +1,7 @@
 #include "manager/core/mainform/manager_assembly.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "framework/bindings/t_qv_com.h"
@@ -22,25 +23,21 @@
 
 namespace {
 
-std::unique_ptr<manager::TQVCryptSub> MakeCryptSub(std::string& failure) {
+// One of the manager's own bindings (its crypto binding, the main form's QVSDK binding), made for
+// the manager's application name; null with the text when it cannot be made. The main form's
+// QVSDK binding keeps the module loaded while the form exists, so that the last user's log-out
+// does not unload it (with the store binding and registries it holds) only for the next login to
+// load and start it again.
+template <typename Binding>
+std::unique_ptr<Binding> MadeBinding(std::string& failure) {
   try {
-    return std::make_unique<manager::TQVCryptSub>(manager::kManagerAppName);
+    return std::make_unique<Binding>(manager::kManagerAppName);
   } catch (const TException& e) {
     failure = e.GetMessage();
-    return nullptr;
+  } catch (const std::exception& e) {
+    failure = e.what();
   }
-}
-
-// The main form's own binding of QVSDK: it keeps the module loaded while the form exists, so
-// that the last user's log-out does not unload it (with the store binding and registries it
-// holds) only for the next login to load and start it again.
-std::unique_ptr<manager::QVSdk> MakeFormSdk(std::string& failure) {
-  try {
-    return std::make_unique<manager::QVSdk>(manager::kManagerAppName);
-  } catch (const TException& e) {
-    failure = e.GetMessage();
-    return nullptr;
-  }
+  return nullptr;
 }
 
 PluginIdentity IdentityOf(const std::shared_ptr<manager::ConversionPlugin>& plugin) {
@@ -70,8 +67,8 @@ SessionContext SessionsOf(manager::ConversionPluginSlot& plugins, AssistantStart
 struct ManagerAssembly::Parts {
   Parts(manager::ConversionPluginSlot& plugin_slot, const std::string& assistant_program)
       : plugins(plugin_slot),
-        crypt_sub(MakeCryptSub(crypt_failure)),
-        form_sdk(MakeFormSdk(sdk_failure)),
+        crypt_sub(MadeBinding<manager::TQVCryptSub>(crypt_failure)),
+        form_sdk(MadeBinding<manager::QVSdk>(sdk_failure)),
         logs(crypt_sub.get()),
         globals(crypt_sub.get()),
         no_user(manager::kManagerAppName),

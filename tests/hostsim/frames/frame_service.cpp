@@ -43,8 +43,7 @@ std::string RunTransaction(const std::string& packet, HostState& state) {
 std::string Wrap(const std::string& packet, bool secure, HostState& state) {
   uint8_t form = kFormPlain, cipher = kCipherNone;
   std::string payload = packet;
-  // A handshake opens a new session that has no cipher yet: its reply goes out plain.
-  if (secure && state.Cipher() != nullptr) {
+  if (secure) {
     if (payload.size() > 20000) {
       std::string compressed = qvcom::CLzwCodec(qvcom::CLzwCodec::kCompress, payload).Compress();
       if (compressed.size() < payload.size()) {
@@ -102,7 +101,7 @@ std::string ServeTransfer(RequestReader& request, HostState& state) {
 std::string ServeFrame(const std::string& frame, HostState& state) {
   if (frame.size() < kFrameHeaderSize + 6) return PlainFrame(state, Refusal("short frame"));
   state.session = qvcom::FrameSession(frame);
-  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.Cipher();
+  const bool secure = static_cast<uint8_t>(frame[1]) == kCipherSession && state.Cipher() != nullptr;
   std::string packet = frame.substr(kFrameHeaderSize);
   if (secure) packet = state.Cipher()->Decrypt(packet);
   if (static_cast<uint8_t>(frame[0]) == kFormCompressed)

@@ -1,8 +1,8 @@
-// What the simulated host remembers between requests: each client session's handshake values and
-// cipher, the transfers of sub-packages and announced replies, the faults to inject and the
-// registry of transactions. Every handshake opens a session of its own, numbered in the frames'
-// session field, so that several clients (the users of one manager) hold keys at once; every
-// request holds the state's mutex.
+// What the simulated host remembers between requests: each client session's handshake values
+// and cipher, the transfers of sub-packages and announced replies, the faults to inject and the
+// registry of transactions. Every handshake opens a session of its own, named by the session
+// value of the frame headers, so several clients (one per logged-in user) talk to one host at
+// once; every request holds the state's mutex.
 #pragma once
 
 #include <array>
@@ -55,8 +55,8 @@ class FileTransferStore;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
 
-// One client session: its handshake's randoms and, after a successful key exchange, its cipher.
-struct SessionKeys {
+// One client's handshake values and, once its key exchange succeeded, its session cipher.
+struct ClientSession {
   std::string clientRandom, serverRandom;
   std::unique_ptr<qvcom::CSessionCipher> cipher;
 };
@@ -70,15 +70,15 @@ struct HostState {
   std::map<int, Transaction> transactions;
   std::string keyExpansionLabel;
   std::string sessionProperties = "CIP=127.0.0.1 ;SNO=1";
-  // The session of the frame being served; every reply frame carries it.
-  uint32_t session = 0x5EED0001;
-  uint32_t nextSession = 0x5EED0001;
-  std::map<uint32_t, SessionKeys> sessions;
-  // The cipher of the session being served; null before its key exchange.
-  qvcom::CSessionCipher* Cipher() const {
+  // The cipher of the session being served, or null before its key exchange.
+  qvcom::CSessionCipher* Cipher() {
     const auto found = sessions.find(session);
     return found == sessions.end() ? nullptr : found->second.cipher.get();
   }
+  // The session value of the request being served; replies carry it back.
+  uint32_t session = 0;
+  uint32_t nextSession = 0x5EED0001;
+  std::map<uint32_t, ClientSession> sessions;
   int32_t nextTransfer = 1;
   std::map<int32_t, std::string> inbound;   // sub-package transfers being assembled
   std::map<int32_t, std::string> outbound;  // announced replies waiting to be fetched

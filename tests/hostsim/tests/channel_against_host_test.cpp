@@ -43,17 +43,15 @@ TEST_F(ChannelAgainstHostTest, HandshakeSucceedsAndCarriesEncryptedTransactions)
   EXPECT_EQ(Echo(*channel, std::string(50000, 'z')), std::string(50000, 'z'));  // compressed
 }
 
-// Each handshake opens a session of its own: the first client's keys still serve it after a
-// second client's handshake, as the users of one manager need.
-TEST_F(ChannelAgainstHostTest, ClientsWithHandshakesOfTheirOwnAreServedSideBySide) {
+// Each handshake opens a session of its own: a client that shook hands earlier keeps its key
+// while another client connects, as the users of one manager do.
+TEST_F(ChannelAgainstHostTest, EachHandshakeKeepsItsOwnSession) {
   auto first = Connect();
   auto second = Connect();
   EXPECT_EQ(host_.Handshakes(), 2);
-  EXPECT_NE(first->Session(), second->Session());
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(Echo(*first, "first"), "first");
-    EXPECT_EQ(Echo(*second, "second"), "second");
-  }
+  EXPECT_EQ(Echo(*first, "from the first"), "from the first");
+  EXPECT_EQ(Echo(*second, "from the second"), "from the second");
+  EXPECT_EQ(Echo(*first, std::string(50000, 'a')), std::string(50000, 'a'));
 }
 
 TEST_F(ChannelAgainstHostTest, BadSignatureFailsTheHandshake) {

@@ -28,7 +28,7 @@ TEST_F(LoginGateTest, ARequestWaitsWhileAnotherLoginRuns) {
     closed.wait();
   });
   manager_.form().LogIn();
-  dialog_open.get_future().wait();
+  ASSERT_EQ(dialog_open.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
 
   const size_t before = hostsim::FixedWidthRequests(manager_.host()).size();
   auto answer = std::async(std::launch::async, [&] {

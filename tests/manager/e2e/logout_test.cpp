@@ -36,13 +36,14 @@ TEST_F(LogoutTest, RequestsInFlightAreServedBeforeTheUserIsLoggedOut) {
   const std::string request = manager_e2e::AccountListRequest(user.loginName);
   std::vector<std::future<std::string>> answers;
   answers.push_back(std::async(std::launch::async, manager_e2e::PostOverHttp, port, request));
-  first_arrived.get_future().wait();
+  ASSERT_EQ(first_arrived.get_future().wait_for(std::chrono::seconds(20)),
+            std::future_status::ready);
   for (int i = 0; i < 2; ++i) {
     answers.push_back(std::async(std::launch::async, manager_e2e::PostOverHttp, port, request));
   }
   auto session = manager_.form().Sessions().Find(user.loginName);
   ASSERT_NE(session, nullptr);
-  while (session->GetQueueCount() < 2) std::this_thread::yield();
+  ASSERT_TRUE(manager_.PumpUntil([&] { return session->GetQueueCount() >= 2; }));
   session.reset();
 
   std::thread releaser([&] {
