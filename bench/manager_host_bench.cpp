@@ -1,57 +1,25 @@
-// The whole manager under load on loopback, the real path of an ERP request: the HTTP service, the
-// request processor, the user's queue and session thread, the built QVSDK, QVBase and QVCom, and
-// the simulated bank host in this process (tests/manager/e2e/manager_host_fixture.h). The users
-// are the host's load users (hostsim::LoadTestUsers), logged in through the base module's
-// headless login dialog as the program's --login does.
-//   manager_memory/real/sessions          resident memory of the process with 100 logged-in users
-//                                         (rss_mb; rss_base_mb before the first login). Runs
-//                                         first, so the host holds no record of earlier requests.
+// The whole manager under load on loopback, the real path of an ERP request (manager_on_host.h):
+// the HTTP service, the request processor, the user's queue and session thread, the built QVSDK,
+// QVBase and QVCom, and the simulated bank host in this process.
 //   manager_latency/service/account_list  one user's account list over HTTP (p50_us, p99_us); its
 //                                         reference is the bare QVCom call of
 //                                         qvcom_account_list_bench.cpp
 //   manager_real_users/ref/one_user       requests/s of one user's client
 //   manager_real_users/service/eight_users  eight clients at once, each its own user's
+// The resident memory with 100 users is manager_sessions_bench.cpp, a process of its own.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
 #include <string>
 
 #include "latency_samples.h"
-#include "manager_host_fixture.h"
-#include "resident_memory.h"
+#include "manager_on_host.h"
 
 namespace {
 
-constexpr int kSessionUsers = 100;
 constexpr int kLoadUsers = 8;
 
-// The manager with its HTTP service; made and driven by the main thread (the main form's).
-struct Bench {
-  manager_e2e::ManagerHost manager;
-  int port = 0;
-  double base_megabytes = 0;
-  int logged_in = 0;
-  std::string failure;
-
-  Bench() {
-    failure = manager.failure();
-    if (!failure.empty()) return;
-    port = manager.StartService("HTTP");
-    if (port == 0) failure = "the HTTP service did not start:\n" + manager.LogText();
-    base_megabytes = ResidentMegabytes();
-  }
-
-  // Logs the first `count` load users in (those not yet in); false with the failure set.
-  bool LogInUsers(int count) {
-    for (; failure.empty() && logged_in < count; ++logged_in) {
-      const hostsim::TestUser& user = hostsim::LoadTestUsers().at(logged_in);
-      if (!manager.LogIn(user)) failure = user.loginName + " did not log in:\n" + manager.LogText();
-    }
-    return failure.empty();
-  }
-};
-
-Bench* g_bench = nullptr;
+ManagerOnHost* g_bench = nullptr;
 
 // One account-list request of the user over a kept-alive connection; empty when the host's
 // accounts came back, else what did.
@@ -70,19 +38,6 @@ httplib::Client Client() {
   client.set_tcp_nodelay(true);
   client.set_read_timeout(30, 0);
   return client;
-}
-
-void BM_Sessions(benchmark::State& state) {
-  if (!g_bench->LogInUsers(kSessionUsers)) {
-    state.SkipWithError(g_bench->failure.c_str());
-    return;
-  }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(g_bench->manager.form().Sessions().Size());
-  }
-  state.counters["sessions"] = static_cast<double>(g_bench->manager.form().Sessions().Size());
-  state.counters["rss_mb"] = ResidentMegabytes();
-  state.counters["rss_base_mb"] = g_bench->base_megabytes;
 }
 
 void BM_Latency(benchmark::State& state) {
@@ -126,7 +81,6 @@ void BM_Users(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_Sessions)->Name("manager_memory/real/sessions")->Iterations(1);
 BENCHMARK(BM_Latency)->Name("manager_latency/service/account_list")->UseManualTime();
 BENCHMARK(BM_Users)->Name("manager_real_users/ref/one_user")->Threads(1)->UseRealTime();
 BENCHMARK(BM_Users)
@@ -139,7 +93,7 @@ BENCHMARK(BM_Users)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  g_bench = new Bench();
+  g_bench = new ManagerOnHost();
   // The clients' users log in before any benchmark runs: only the main thread drives logins.
   g_bench->LogInUsers(kLoadUsers);
   benchmark::RunSpecifiedBenchmarks();

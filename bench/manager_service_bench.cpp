@@ -201,11 +201,12 @@ void BM_Sessions(benchmark::State& state) {
   state.counters["rss_mb"] = ResidentMegabytes();
 }
 
+// First: the CSV output takes its counter columns from the first benchmark.
+BENCHMARK(BM_Sessions)->Name("manager_memory/service/sessions")->Iterations(1);
 BENCHMARK(BM_PlainEcho)->Name("manager_http/ref/echo")->UseRealTime();
 BENCHMARK(BM_ServiceNoUser)->Name("manager_http/service/no_user")->UseRealTime();
 BENCHMARK(BM_Users)->Name("manager_users/ref/one_user")->Threads(1)->UseRealTime();
 BENCHMARK(BM_Users)->Name("manager_users/service/eight_users")->Threads(8)->UseRealTime();
-BENCHMARK(BM_Sessions)->Name("manager_memory/service/sessions")->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();
