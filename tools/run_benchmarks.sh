@@ -56,7 +56,9 @@ awk '
     return ""
   }
   function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "n/a" : sprintf("%.2f", a / b) }
-  function show(what, value, aim) { printf "%-62s %10s   aim: %s\n", what, value == "" ? "n/a" : value, aim }
+  function show(what, value, aim) {
+    printf "%-62s %10s%s\n", what, value == "" ? "n/a" : value, aim == "" ? "" : "   aim: " aim
+  }
   END {
     s50 = get("manager_latency/service/account_list", "p50_us")
     r50 = get("manager_latency/ref/account_list", "p50_us")
