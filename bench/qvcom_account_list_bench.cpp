@@ -3,7 +3,9 @@
 // against the simulated bank host on loopback in the same process (the legacy bodies' host
 // test's QvComAgainstHost). The manager's side is
 // manager_latency/service/account_list in manager_host_bench.cpp.
-//   manager_latency/ref/account_list   TQVCom::Comm of NTQACLST (counters p50_us, p99_us)
+//   manager_latency/ref/account_list        TQVCom::Comm of NTQACLST (counters p50_us, p99_us)
+//   manager_alive_latency/ref/account_list  TestCom, then the same: the two host exchanges of
+//                                           each of the manager's requests (SetAlive first)
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +36,9 @@ int AccountList(TQVCom& com) {
 
 QvComAgainstHost* g_link = nullptr;
 
-void BM_BareAccountList(benchmark::State& state) {
+// with_alive: each request first tests the session with TestCom, as the manager's session thread
+// does through QVSDK's SetAlive before every request.
+void BareRequests(benchmark::State& state, bool with_alive) {
   if (!g_link->failure().empty()) {
     state.SkipWithError(g_link->failure().c_str());
     return;
@@ -44,6 +48,10 @@ void BM_BareAccountList(benchmark::State& state) {
     const auto start = LatencySamples::Clock::now();
     int accounts = 0;
     try {
+      if (with_alive && !g_link->com().TestCom(" ")) {
+        state.SkipWithError("TestCom failed");
+        break;
+      }
       accounts = AccountList(g_link->com());
     } catch (const TException& e) {
       state.SkipWithError(e.GetMessage().c_str());
@@ -59,7 +67,11 @@ void BM_BareAccountList(benchmark::State& state) {
   samples.Report(state);
 }
 
+void BM_BareAccountList(benchmark::State& state) { BareRequests(state, false); }
+void BM_AliveAndAccountList(benchmark::State& state) { BareRequests(state, true); }
+
 BENCHMARK(BM_BareAccountList)->Name("manager_latency/ref/account_list")->UseManualTime();
+BENCHMARK(BM_AliveAndAccountList)->Name("manager_alive_latency/ref/account_list")->UseManualTime();
 
 }  // namespace
 

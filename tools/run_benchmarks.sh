@@ -67,6 +67,8 @@ awk '
     show("account list p50 us, bare QVCom call", r50, "")
     show("account list p99 us, bare QVCom call", get("manager_latency/ref/account_list", "p99_us"), "")
     show("p50 manager / bare QVCom", ratio(s50, r50), "3 at most")
+    show("p50 manager / bare TestCom + QVCom (its two host exchanges)",
+         ratio(s50, get("manager_alive_latency/ref/account_list", "p50_us")), "")
     one = get("manager_real_users/ref/one_user", "items_per_second")
     eight = get("manager_real_users/service/eight_users", "items_per_second")
     show("requests/s, 1 logged-in user (real path)", one, "")
