@@ -8,11 +8,9 @@
 //   manager_memory/service/sessions    resident memory with 100 sessions (counter rss_mb)
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +23,7 @@
 #include "manager/core/sessions/qvsdk_main_map.h"
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_store.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -194,13 +193,6 @@ void BM_Users(benchmark::State& state) {
   Post(state, manager.form->BoundPort(), request);
 }
 
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
 void BM_Sessions(benchmark::State& state) {
   static Manager manager(100);
   for (auto _ : state) {
@@ -209,11 +201,12 @@ void BM_Sessions(benchmark::State& state) {
   state.counters["rss_mb"] = ResidentMegabytes();
 }
 
+// First: the CSV output takes its counter columns from the first benchmark.
+BENCHMARK(BM_Sessions)->Name("manager_memory/service/sessions")->Iterations(1);
 BENCHMARK(BM_PlainEcho)->Name("manager_http/ref/echo")->UseRealTime();
 BENCHMARK(BM_ServiceNoUser)->Name("manager_http/service/no_user")->UseRealTime();
 BENCHMARK(BM_Users)->Name("manager_users/ref/one_user")->Threads(1)->UseRealTime();
 BENCHMARK(BM_Users)->Name("manager_users/service/eight_users")->Threads(8)->UseRealTime();
-BENCHMARK(BM_Sessions)->Name("manager_memory/service/sessions")->Iterations(1);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -77,7 +79,7 @@ bool ConnectionStream::Open() {
 void ConnectionStream::StartRequest() { read_until_ = Clock::now() + read_deadline_; }
 
 bool ConnectionStream::WaitForRequest(std::chrono::milliseconds timeout) {
-  if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return true;
+  if (HasBuffered() || (ssl_ != nullptr && SSL_pending(ssl_) > 0)) return true;
   return WaitFor(POLLIN, Clock::now() + timeout);
 }
 
@@ -93,7 +95,7 @@ bool ConnectionStream::WaitFor(short events, Clock::time_point until) const {
 }
 
 bool ConnectionStream::is_readable() const {
-  if (ssl_ != nullptr && SSL_pending(ssl_) > 0) return true;
+  if (HasBuffered() || (ssl_ != nullptr && SSL_pending(ssl_) > 0)) return true;
   return WaitFor(POLLIN, read_until_);
 }
 
@@ -102,6 +104,20 @@ bool ConnectionStream::is_writable() const {
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
+  if (!HasBuffered()) {
+    if (size >= buffer_.size()) return Receive(ptr, size);
+    const ssize_t count = Receive(buffer_.data(), buffer_.size());
+    if (count <= 0) return count;
+    buffered_begin_ = 0;
+    buffered_end_ = static_cast<size_t>(count);
+  }
+  const size_t count = std::min(size, buffered_end_ - buffered_begin_);
+  std::memcpy(ptr, buffer_.data() + buffered_begin_, count);
+  buffered_begin_ += count;
+  return static_cast<ssize_t>(count);
+}
+
+ssize_t ConnectionStream::Receive(char* ptr, size_t size) {
   for (;;) {
     if (ssl_ != nullptr) {
       const int count = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));

@@ -4,6 +4,8 @@
 //   slowly, a byte at a time, is dropped when the deadline passes, and frees its worker;
 // - every write waits at most the write time-out for the connection to take bytes.
 // The socket is non-blocking; the stream owns it and closes it (and the TLS session) at the end.
+// Reads go through a buffer of the stream's own: the HTTP library reads a request's header a
+// byte at a time, which would otherwise cost a receive call for every byte.
 //
 // Threads: a stream belongs to the worker thread that serves its connection.
 #pragma once
@@ -11,6 +13,7 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -42,10 +45,16 @@ class ConnectionStream final : public httplib::Stream {
  private:
   // Waits for the socket to be readable (or writable) until the deadline; false when it passed.
   bool WaitFor(short events, std::chrono::steady_clock::time_point until) const;
+  // Up to `size` bytes from the connection itself, waiting until the read deadline.
+  ssize_t Receive(char* ptr, size_t size);
+  bool HasBuffered() const { return buffered_begin_ < buffered_end_; }
 
   const int socket_;
   SSL* ssl_ = nullptr;
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point read_until_;
+  std::array<char, 4096> buffer_;
+  size_t buffered_begin_ = 0;
+  size_t buffered_end_ = 0;
 };

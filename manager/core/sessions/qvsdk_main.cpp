@@ -68,8 +68,14 @@ QVString QVSdkMain::GetCurrentFunction() const {
 }
 
 QVString QVSdkMain::GetStatusText() const {
-  std::lock_guard<std::mutex> guard(texts_lock_);
-  return status_text_;
+  const char* id = nullptr;
+  std::string step;
+  {
+    std::lock_guard<std::mutex> guard(texts_lock_);
+    id = status_id_;
+    step = status_step_;
+  }
+  return id != nullptr ? QVString(StatusText(id, step)) : QVString();
 }
 
 QVProperty QVSdkMain::GetLoginProperty() const {
@@ -87,14 +93,15 @@ std::string QVSdkMain::GetTraceLog() {
 }
 
 void QVSdkMain::SetStatus(const char* id, const std::string& step) {
-  std::string text = StatusText(id, step);
   std::lock_guard<std::mutex> guard(texts_lock_);
-  status_text_ = std::move(text);
+  status_id_ = id;
+  status_step_ = step;
 }
 
 void QVSdkMain::ClearStatus() {
   std::lock_guard<std::mutex> guard(texts_lock_);
-  status_text_.clear();
+  status_id_ = nullptr;
+  status_step_.clear();
 }
 
 void QVSdkMain::SetCurrentFunction(const QVString& function) {

@@ -1,5 +1,6 @@
 #include "hostsim/transactions/login_transactions.h"
 
+#include <cstdio>
 #include <map>
 
 #include "hostsim/server/host_server.h"
@@ -57,8 +58,10 @@ std::string Password(const FixedWidthRecord& record, const char* name) {
 }
 
 const TestUser* FindUser(const std::string& loginName) {
-  for (const TestUser& user : TestUsers()) {
-    if (platform::AsciiEqualNoCase(user.loginName, loginName)) return &user;
+  for (const auto* users : {&TestUsers(), &LoadTestUsers()}) {
+    for (const TestUser& user : *users) {
+      if (platform::AsciiEqualNoCase(user.loginName, loginName)) return &user;
+    }
   }
   return nullptr;
 }
@@ -73,11 +76,13 @@ FixedWidthReply Refused() {
 // The users of the same company.
 std::vector<FixedWidthRecord> Companies(const TestUser& user) {
   std::vector<FixedWidthRecord> companies;
-  for (const TestUser& other : TestUsers()) {
-    if (other.companyNumber != user.companyNumber) continue;
-    companies.push_back({{"RELNBR", other.relationNumber},
-                         {"CORNAM", other.companyName},
-                         {"CORTYP", other.companyType}});
+  for (const auto* users : {&TestUsers(), &LoadTestUsers()}) {
+    for (const TestUser& other : *users) {
+      if (other.companyNumber != user.companyNumber) continue;
+      companies.push_back({{"RELNBR", other.relationNumber},
+                           {"CORNAM", other.companyName},
+                           {"CORTYP", other.companyType}});
+    }
   }
   return companies;
 }
@@ -140,6 +145,23 @@ const std::vector<TestUser>& TestUsers() {
       {"hsnewkey", ">d{Jd^l0708", "NewKey#2026", "KEY0077", "U0004", "Zhao Liu", "O", "0300400",
        "Acme Group", "G2", "N", "A"},
   };
+  return users;
+}
+
+const std::vector<TestUser>& LoadTestUsers() {
+  // Password users of a company each, for tests and benchmarks that log many users in at once.
+  static const std::vector<TestUser> users = [] {
+    std::vector<TestUser> made;
+    for (int i = 1; i <= kLoadTestUserCount; ++i) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%03d", i);
+      made.push_back({std::string("hsload") + number, "Y$K*gl0708", "Login#2026", "",
+                      std::string("L000") + number, std::string("Load User ") + number, "A",
+                      std::string("0900") + number, std::string("Load Co ") + number,
+                      std::string("L") + number, "N", "F"});
+    }
+    return made;
+  }();
   return users;
 }
 

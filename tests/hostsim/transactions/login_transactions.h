@@ -34,6 +34,11 @@ struct TestUser {
 
 const std::vector<TestUser>& TestUsers();
 
+// Password users "hsload001" ... "hsload100", each of a company of its own, all with the typed
+// password of TestUsers().front(); the host serves them like the table above.
+inline constexpr int kLoadTestUserCount = 100;
+const std::vector<TestUser>& LoadTestUsers();
+
 // Adds the definitions and codes above and serves them from TestUsers.
 void RegisterLoginTransactions(HostSim& host);
 

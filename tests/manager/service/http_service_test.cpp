@@ -89,6 +89,22 @@ TEST_F(HttpServiceTest, AnExceptionOnTheWayIsAnsweredWithTheErrorPacket) {
   EXPECT_EQ(answer->body, "ERR -1 System Error:broken");
 }
 
+// The connection's read buffer holds the second request when the first is answered.
+TEST_F(HttpServiceTest, RequestsSentTogetherOnOneConnectionAreEachAnswered) {
+  StartService("HTTP");
+  RawClient client(service_->BoundPort());
+  ASSERT_TRUE(client.connected());
+  const std::string one = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n<one>";
+  const std::string two =
+      "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\n<two>";
+  ASSERT_TRUE(client.Send(one + two));
+  const std::string answers = client.ReadAll(5s);
+  const size_t first = answers.find("<echo><one>");
+  ASSERT_NE(first, std::string::npos) << answers;
+  EXPECT_NE(answers.find("<echo><two>", first), std::string::npos) << answers;
+  EXPECT_EQ(port_.Received(), (std::vector<std::string>{"<one>", "<two>"}));
+}
+
 TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
   ServiceLimits limits;
   limits.connection_workers = 1;

@@ -1,10 +1,9 @@
 // The account list and account information bodies over the built libQVCom.so against the
-// simulated bank host on loopback: the framework's TQVCom binds the library in a test
-// installation, InitCom opens the secure channel and fetches the host's field definitions, and
-// the host answers NTQACLST and NTQACINF with scripted fixed-width records.
+// simulated bank host on loopback (qvcom_against_host.h): the framework's TQVCom binds the
+// library in a test installation, InitCom opens the secure channel and fetches the host's field
+// definitions, and the host answers NTQACLST and NTQACINF with scripted fixed-width records.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -12,23 +11,13 @@
 #include "failure_of.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
-#include "framework/bindings/t_qv_crypt.h"
-#include "framework/config/field_definition_table.h"
 #include "framework/config/t_ini.h"
-#include "framework/scoped_framework_seams.h"
-#include "framework/system/t_base_info.h"
-#include "framework/system/t_local_file.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/t_exception.h"
-#include "hostsim/keys/host_pki.h"
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/fixed_width_calls.h"
-#include "hostsim/transactions/transaction_families.h"
-#include "installation/test_installation.h"
+#include "qvcom_against_host.h"
 #include "qvplatform/literal_text.h"
-#include "qvplatform/modules.h"
-#include "qvplatform/registry.h"
-#include "qvplatform/settings.h"
 #include "sdk/business/legacy/accounts.h"
 #include "sdk/hostcall/global_var.h"
 
@@ -49,38 +38,8 @@ constexpr char kAccountDefinitions[] =
 class AccountsAgainstHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GDM::GetInstance();
-    TBaseInfo().SetAppName("QVSDK");
-    crypto_ = platform::LoadModule("QVCrypt.dll");
-    ASSERT_NE(crypto_, nullptr) << platform::LastModuleError().text;
-    g_QVCrypt = new TQVCrypt(crypto_, "QvSdk");
-    TLocalFile().SetPropDir(installation_.File("SysProp/"));
-    g_mapFlddef.Clear();
-
-    hostsim::RegisterStandardTransactions(host_);
-    hostsim::AddFixedWidthDefinitions(host_, kAccountDefinitions);
-    const hostsim::FixedWidthDefinitionFiles definitions = hostsim::FixedWidthDefinitions(host_);
-    host_.Configure([&definitions](hostsim::ServerContent& content) {
-      content.files["flddef.ini"] = definitions.flddef;
-      content.files["svrflddef.ini"] = definitions.svrflddef;
-    });
-    const std::string server = "127.0.0.1:" + std::to_string(host_.Start());
-    std::ofstream(installation_.File("Bin/BankRoots.pem"), std::ios::binary)
-        << hostsim::ReadPkiFile(hostsim::DefaultPkiFolder(), "BankRoots.pem");
-    for (const char* name : {"ChannelPostTimeoutMs", "HttpComTimeoutMs"})
-      installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), name,
-                             "2000");
-
-    com_ = platform::LoadModule("QVCom.dll");
-    ASSERT_NE(com_, nullptr) << platform::LastModuleError().text;
-    g_QVCom = new TQVCom(com_);
-    const std::string parameters =
-        "APPNAM=QVSdk ;URL=" + server +
-        " ;Language=Simplified Chinese ;InstallPath=" + installation_.install() +
-        " ;Version=1.0.0.1 ;Proxy=NONEPROXY ;";
-    char error[kQvComErrorTextSize] = {};
-    ASSERT_EQ(g_QVCom->pInitCom(crypto_, 1, parameters.c_str(), error), 1) << error;
-
+    ASSERT_EQ(link_.failure(), "");
+    g_QVCom = &link_.com();
     g_GlobalVar = new TGlobalVar();
     g_SysProperty = new TSysProperty("QvSdk");
     TIni newHostParam;
@@ -100,32 +59,14 @@ class AccountsAgainstHostTest : public ::testing::Test {
     g_SysProperty = nullptr;
     delete g_GlobalVar;
     g_GlobalVar = nullptr;
-    if (g_QVCom != nullptr) g_QVCom->pUninitCom();
-    delete g_QVCom;
     g_QVCom = nullptr;
-    if (com_ != nullptr) platform::FreeModule(com_);
-    g_mapFlddef.Clear();
-    delete g_QVCrypt;
-    g_QVCrypt = nullptr;
-    if (crypto_ != nullptr) platform::FreeModule(crypto_);
-    GDM::ReleaseInstanceForTesting();
   }
 
-  qvtest::TestInstallation installation_{qvtest::InstallationPlan()
-                                             .Named("qv_legacy_host")
-                                             .Folders({"SysData", "SysProp"})
-                                             .With(qvtest::modules::kGdm)
-                                             .With(qvtest::modules::kQvCrypt)
-                                             .With(qvtest::modules::kQvCom)
-                                             .With(qvtest::modules::kBig5ToGbTable)
-                                             .With(qvtest::modules::kGbToBig5Table)};
-  qvtest::ScopedFrameworkSeams seams_;
   // The texts of the language layer (dates, amounts) without the resource databases.
   std::shared_ptr<FakeLanguageLayer> layer_ = std::make_shared<FakeLanguageLayer>(936);
   ScopedLanguageLayer scopedLayer_{layer_};
-  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
-  platform::ModuleHandle crypto_ = nullptr;
-  platform::ModuleHandle com_ = nullptr;
+  QvComAgainstHost link_{kAccountDefinitions};
+  hostsim::HostSim& host_ = link_.host();
 };
 
 TEST_F(AccountsAgainstHostTest, AccountListAsksForEveryCompanyAndCurrency) {
