@@ -9,8 +9,12 @@ bool ParseRequestXml(const QVString& text, QVIniPlus& packet, int& encoding, QVS
     return render != nullptr ? render(coded) : coded;
   };
   pugi::xml_document document;
-  const pugi::xml_parse_result loaded = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_auto);
+  // An element's first text piece is kept as its value rather than as a node of its own: one node
+  // less per field to make and to walk (see SdkXmlWalker).
+  const pugi::xml_parse_result loaded =
+      document.load_buffer(text.data(), text.size(),
+                           pugi::parse_default | pugi::parse_declaration | pugi::parse_embed_pcdata,
+                           pugi::encoding_auto);
   if (!loaded) {
     error = rendered("SDK0037") + ":" + loaded.description();
     return false;

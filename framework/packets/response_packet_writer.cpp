@@ -1,5 +1,6 @@
 #include "framework/packets/response_packet_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,30 +59,26 @@ class XmlBuilder {
     if (NeedsConversion(convert_, name)) element = storage = convert_(name);
     return IsXmlName(element, codePage_) ? element : std::string_view();
   }
-  void Open(std::string_view name) {
-    text_ += '<';
-    text_ += name;
-    text_ += '>';
-  }
-  void Close(std::string_view name) {
-    text_ += "</";
-    text_ += name;
-    text_ += '>';
-  }
+  void Open(std::string_view name) { AppendTag("<", name); }
+  void Close(std::string_view name) { AppendTag("</", name); }
   // A field element; nothing when the converted key is no XML name. value must live until the
   // text is taken.
   void Field(const QVString& key, const QVString& value) {
     std::string storage;
     const std::string_view name = ElementName(key, storage);
     if (name.empty()) return;
-    Open(name);
     if (NeedsConversion(convert_, value)) {
+      Open(name);
       pendingOffsets_.push_back(text_.size());
       pendingValues_.push_back(value);
+      Close(name);
+    } else if (IsPlainXmlValue(value, codePage_)) {
+      AppendPlainField(name, value);
     } else {
+      Open(name);
       AppendXmlValue(text_, value, codePage_);
+      Close(name);
     }
-    Close(name);
   }
   void Fields(const QVProperty& record) {
     for (const auto& [key, value] : record) Field(key, value);
@@ -111,6 +108,31 @@ class XmlBuilder {
   }
 
  private:
+  // opening + name + ">" with one growth of the text: tags are most of a response's bytes.
+  void AppendTag(std::string_view opening, std::string_view name) {
+    const size_t at = text_.size();
+    text_.resize(at + opening.size() + name.size() + 1);
+    char* out = text_.data() + at;
+    out = std::copy(opening.begin(), opening.end(), out);
+    out = std::copy(name.begin(), name.end(), out);
+    *out = '>';
+  }
+
+  // "<" name ">" value "</" name ">" with one growth of the text, for the usual field.
+  void AppendPlainField(std::string_view name, std::string_view value) {
+    const size_t at = text_.size();
+    text_.resize(at + 2 * name.size() + value.size() + 5);
+    char* out = text_.data() + at;
+    *out++ = '<';
+    out = std::copy(name.begin(), name.end(), out);
+    *out++ = '>';
+    out = std::copy(value.begin(), value.end(), out);
+    *out++ = '<';
+    *out++ = '/';
+    out = std::copy(name.begin(), name.end(), out);
+    *out = '>';
+  }
+
   static constexpr size_t kUsualDocument = 4096;
   static constexpr size_t kUsualPending = 64;
 

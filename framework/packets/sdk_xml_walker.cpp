@@ -12,6 +12,9 @@ using packet_names::kFunctionField;
 using packet_names::kInfoSection;
 using packet_names::kRootElement;
 
+// Text read as the element's own value (see sdk_xml_walker.h).
+bool HasEmbeddedText(const pugi::xml_node& node) { return *node.value() != '\0'; }
+
 bool IsText(const pugi::xml_node& node) {
   const pugi::xml_node_type type = node.type();
   return type == pugi::node_pcdata || type == pugi::node_cdata;
@@ -38,9 +41,11 @@ bool SdkXmlWalker::VisitTopLevel(const pugi::xml_node& node) {
     return true;
   }
   if (node.type() == pugi::node_element) {
-    if (QVString(node.name()) == kRootElement) return true;
-    Fail("SDK0181");
-    return false;
+    if (QVString(node.name()) != kRootElement) {
+      Fail("SDK0181");
+      return false;
+    }
+    return !HasEmbeddedText(node);
   }
   return false;
 }
@@ -50,7 +55,7 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
     case 0:
       return VisitTopLevel(node);
     case 1:
-      if (node.type() != pugi::node_element) return false;
+      if (node.type() != pugi::node_element || HasEmbeddedText(node)) return false;
       // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
       if (records_ == nullptr || sectionName_ != node.name()) {
         sectionName_ = node.name();
@@ -60,12 +65,16 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
       return true;
     case 2: {
       if (node.type() != pugi::node_element) return false;
-      if (record_ == nullptr) record_ = &records_->emplace_back();
-      // Fields in name order (as this system writes them) go to the end without a search;
-      // emplace_hint looks for the place once, where try_emplace with a hint looks twice. A field
-      // given again keeps its place and takes the later text.
+      if (record_ == nullptr) {
+        // Records of one section mostly hold the same fields: room for as many as the last one.
+        const size_t expected = records_->empty() ? 0 : records_->back().size();
+        record_ = &records_->emplace_back();
+        record_->reserve(expected);
+      }
+      // Fields in name order (as this system writes them) go to the end without a search. A
+      // field given again keeps its place and takes the later text.
       field_ = &record_->emplace_hint(record_->end(), QVString(node.name()), QVString())->second;
-      field_->clear();
+      field_->assign(node.value());
       return true;
     }
     case 3:

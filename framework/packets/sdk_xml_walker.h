@@ -1,7 +1,10 @@
 // SdkXmlWalker: the tree walker that builds a request packet from the pugixml document of one
 // request (see request_packet_reader.h for the accepted shape). Depth 0 holds the declaration and
 // the root element "ZRTSDKPGK", depth 1 the sections, depth 2 the fields, depth 3 the pieces of a
-// field's text. Each occurrence of a section element gives one record, created by its first field
+// field's text. The document is read with pugi::parse_embed_pcdata: a text piece that comes first
+// in an element is that element's value instead of its first child, so a field's value starts
+// with it, and a root or section element with a value holds text where none belongs. Each
+// occurrence of a section element gives one record, created by its first field
 // element (an occurrence without fields gives none); the text and CDATA pieces of a field are
 // joined in document order.
 //

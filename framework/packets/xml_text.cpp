@@ -156,7 +156,16 @@ bool IsWideXmlName(std::string_view text, uint32_t codePage) {
 
 }  // namespace
 
-void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage) {
+namespace {
+
+// What a value needs: cleaning (control bytes or broken characters replaced), a CDATA section.
+struct ValueForm {
+  const DoubleByteRanges* ranges;
+  bool clean;
+  bool cdata;
+};
+
+ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
   uint8_t classes = 0;
   for (const char c : value) classes |= ClassOf(c);
   const DoubleByteRanges* ranges = (classes & kHigh) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
@@ -164,6 +173,18 @@ void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage)
       (classes & kControl) != 0 || (ranges != nullptr && !IsWholeCharacters(value, *ranges));
   // classes == kBlank: every byte is a blank, and there is at least one.
   const bool cdata = (classes & kMarkup) != 0 || classes == kBlank;
+  return {ranges, clean, cdata};
+}
+
+}  // namespace
+
+bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
+  const ValueForm form = FormOfValue(value, codePage);
+  return !form.clean && !form.cdata;
+}
+
+void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage) {
+  const auto [ranges, clean, cdata] = FormOfValue(value, codePage);
   if (!clean && !cdata) {
     out.append(value);
     return;

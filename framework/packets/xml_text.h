@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "qvplatform/text_convert.h"
 #include "framework/types/qv_string.h"
+#include "qvplatform/text_convert.h"
 
 // Appends value to out as the content of an element:
 //   - a C0 control byte other than TAB, LF and CR becomes "?": XML 1.0 cannot carry those
@@ -29,6 +29,9 @@
 //     split over two sections. An empty value stays empty.
 // Nothing is ever written as an entity or character reference.
 void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage);
+
+// Whether AppendXmlValue appends value exactly as it stands (no CDATA section, nothing replaced).
+bool IsPlainXmlValue(std::string_view value, uint32_t codePage);
 
 // The value as AppendXmlValue writes it.
 QVString XmlValueText(const QVString& value, uint32_t codePage = platform::kCodePageGbk);

@@ -1,6 +1,6 @@
-// QVMap: the standard ordered map with a virtual destructor, from which the record type and the
-// section maps of the configuration files are made. It adds no data; other code uses the map
-// operations directly.
+// QVMap: the standard ordered map with a virtual destructor, from which the section maps of the
+// configuration files are made (records are QVFlatMaps, see qv_flat_map.h). It adds no data;
+// other code uses the map operations directly.
 #pragma once
 
 #include <functional>

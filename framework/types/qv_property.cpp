@@ -80,14 +80,20 @@ QVString QVProperty::GetValue(const QVString& key) const {
   return field == end() ? QVString() : field->second;
 }
 
-void QVProperty::Merge(const QVProperty& other) {
-  Merge(static_cast<const QVMap<QVString, QVString>&>(other));
+namespace {
+
+template <class Fields>
+void MergeFields(QVProperty& record, const Fields& other) {
+  for (const auto& [name, value] : other) record[name] = value;
 }
 
-void QVProperty::Merge(const QVMap<QVString, QVString>& other) {
-  if (&other == this) return;
-  for (const auto& [name, value] : other) (*this)[name] = value;
+}  // namespace
+
+void QVProperty::Merge(const QVProperty& other) {
+  if (&other != this) MergeFields(*this, other);
 }
+
+void QVProperty::Merge(const QVMap<QVString, QVString>& other) { MergeFields(*this, other); }
 
 int QVProperty::Compare(const QVStringVector& keys, const std::vector<order_t>& orders,
                         const QVProperty& other) const {

@@ -1,7 +1,8 @@
 // QVProperty: one record, a set of named text fields kept in byte-wise order of their names
-// (unsigned bytes, a prefix first). It crosses modules as its record text, items of name "=" value
-// separated by " ;" (A=1 ;B=2), in which line breaks inside values are written as markers (see
-// line_break_markers.h) so that a table can hold one record per line.
+// (unsigned bytes, a prefix first), in one sorted block (see qv_flat_map.h: inserting or erasing a
+// field invalidates references to the others). It crosses modules as its record text, items of name
+// "=" value separated by " ;" (A=1 ;B=2), in which line breaks inside values are written as markers
+// (see line_break_markers.h) so that a table can hold one record per line.
 //
 // Other code uses the map operations directly; note that operator[] adds an absent field, while
 // the operations below never add a field unless they say so. A record belongs to one thread.
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/types/qv_flat_map.h"
 #include "framework/types/qv_map.h"
 #include "framework/types/qv_string.h"
 #include "framework/types/qv_string_vector.h"
@@ -19,7 +21,7 @@
 // The direction of one sort key: 0 ascending, any other value descending.
 typedef int32_t order_t;
 
-class QVProperty : public QVMap<QVString, QVString> {
+class QVProperty : public QVFlatMap<QVString, QVString> {
  public:
   QVProperty() = default;
   // FromString(text).

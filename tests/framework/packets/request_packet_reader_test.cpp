@@ -57,7 +57,8 @@ TEST(RequestPacketReader, FieldValuesFromTextAndCdataPieces) {
   const Parsed p = Parse(Package(
       kInfo + "<S><EMPTY/><MIX>a<![CDATA[<b>]]>c</MIX><ENT>&lt;x&gt;&amp;</ENT>"
               "<CRLF>1\r\n2\r3</CRLF><BLANK>   </BLANK><CBLANK><![CDATA[   ]]></CBLANK>"
-              "<TWICE>1</TWICE><TWICE>2</TWICE><KEEP> x </KEEP></S>"));
+              "<TWICE>1</TWICE><TWICE>2</TWICE><KEEP> x </KEEP>"
+              "<CFIRST><![CDATA[a]]>b<![CDATA[c]]>d</CFIRST></S>"));
   ASSERT_TRUE(p.ok) << p.error;
   const QVProperty s = p.packet.GetProperty("S", 0);
   EXPECT_TRUE(s.ContainsKey("EMPTY"));
@@ -71,6 +72,7 @@ TEST(RequestPacketReader, FieldValuesFromTextAndCdataPieces) {
   EXPECT_EQ(s.GetValue("CBLANK"), "   ");
   EXPECT_EQ(s.GetValue("TWICE"), "2");
   EXPECT_EQ(s.GetValue("KEEP"), " x ");
+  EXPECT_EQ(s.GetValue("CFIRST"), "abcd");
 }
 
 TEST(RequestPacketReader, SectionOccurrenceWithoutFieldsAddsNoRecordAndShiftsNothing) {
@@ -134,6 +136,8 @@ TEST(RequestPacketReader, ErrorTextsInTheOrderTheChecksFire) {
       {Package("<INFO><FUNNAM>F</FUNNAM><DATTYP>3</DATTYP></INFO>"), "SDK0036 (SDK0038)"},
       {Package("<INFO><FUNNAM>F</FUNNAM></INFO>"), "SDK0036 (SDK0038)"},
       {Package("text" + info), "SDK0036 ()"},
+      {Package(info + "text"), "SDK0036 ()"},
+      {Package(info + "<S>text</S>"), "SDK0036 ()"},
       {Package("<INFO>text<FUNNAM>F</FUNNAM><DATTYP>2</DATTYP></INFO>"), "SDK0036 ()"},
       {Package("<INFO><FUNNAM><X>F</X></FUNNAM><DATTYP>2</DATTYP></INFO>"), "SDK0036 ()"},
   };

@@ -1,0 +1,406 @@
+// QVFlatMap: an ordered map whose entries live in a few blocks of slots, ordered by a sorted
+// index of pointers, with the operations of the standard ordered map that the record type's users
+// call. Iteration visits the keys in Compare order, each key once; look-ups, the insertions that
+// leave an existing key alone (insert, emplace, try_emplace, emplace_hint), operator[] and erase
+// behave as the standard map's.
+//
+// Why: a record holds a handful of fields and a packet holds many thousand records. One block of
+// slots and one index per record, in place of one tree node per field, make reading, writing and
+// freeing a packet several times cheaper.
+//
+// As with the standard map, an entry never moves: pointers and references to it stay valid until
+// it is erased, so record["A"] = record["B"] and f(record["A"], record["B"]) are sound. Unlike
+// there, inserting or erasing invalidates the iterators (erase returns the one to go on with).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class Key, class Value, class Compare = std::less<Key>>
+class QVFlatMap {
+ public:
+  using key_type = Key;
+  using mapped_type = Value;
+  using value_type = std::pair<const Key, Value>;
+  using key_compare = Compare;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  using reference = value_type&;
+  using const_reference = const value_type&;
+
+ private:
+  using Index = std::vector<value_type*>;
+
+  template <bool Const>
+  class Iter {
+    using Base =
+        std::conditional_t<Const, typename Index::const_iterator, typename Index::iterator>;
+
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = QVFlatMap::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = std::conditional_t<Const, const value_type*, value_type*>;
+    using reference = std::conditional_t<Const, const value_type&, value_type&>;
+
+    Iter() = default;
+    template <bool C = Const, class = std::enable_if_t<C>>
+    Iter(const Iter<false>& other) : it_(other.it_) {}
+
+    reference operator*() const { return **it_; }
+    pointer operator->() const { return *it_; }
+    reference operator[](difference_type n) const { return *it_[n]; }
+    Iter& operator++() { return ++it_, *this; }
+    Iter operator++(int) { return Iter(it_++); }
+    Iter& operator--() { return --it_, *this; }
+    Iter operator--(int) { return Iter(it_--); }
+    Iter& operator+=(difference_type n) { return it_ += n, *this; }
+    Iter& operator-=(difference_type n) { return it_ -= n, *this; }
+    friend Iter operator+(Iter it, difference_type n) { return it += n; }
+    friend Iter operator+(difference_type n, Iter it) { return it += n; }
+    friend Iter operator-(Iter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iter& a, const Iter& b) { return a.it_ - b.it_; }
+    friend bool operator==(const Iter& a, const Iter& b) { return a.it_ == b.it_; }
+    friend auto operator<=>(const Iter& a, const Iter& b) { return a.it_ <=> b.it_; }
+
+   private:
+    friend class QVFlatMap;
+    friend class Iter<!Const>;
+    explicit Iter(Base it) : it_(it) {}
+    Base it_{};
+  };
+
+ public:
+  using iterator = Iter<false>;
+  using const_iterator = Iter<true>;
+  using reverse_iterator = std::reverse_iterator<iterator>;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+  QVFlatMap() = default;
+  QVFlatMap(std::initializer_list<value_type> items) { insert(items.begin(), items.end()); }
+  template <class InputIt>
+  QVFlatMap(InputIt first, InputIt last) {
+    insert(first, last);
+  }
+  QVFlatMap(const QVFlatMap& other) {
+    try {
+      reserve(other.size());
+      for (const value_type* item : other.index_) index_.push_back(Construct(*item));
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+  QVFlatMap(QVFlatMap&& other) noexcept
+      : index_(std::move(other.index_)),
+        blocks_(std::exchange(other.blocks_, nullptr)),
+        freeSlots_(std::exchange(other.freeSlots_, nullptr)) {
+    other.index_.clear();
+  }
+  QVFlatMap& operator=(const QVFlatMap& other) {
+    if (this != &other) {
+      QVFlatMap copy(other);
+      swap(copy);
+    }
+    return *this;
+  }
+  QVFlatMap& operator=(QVFlatMap&& other) noexcept {
+    if (this != &other) {
+      Release();
+      index_ = std::move(other.index_);
+      other.index_.clear();
+      blocks_ = std::exchange(other.blocks_, nullptr);
+      freeSlots_ = std::exchange(other.freeSlots_, nullptr);
+    }
+    return *this;
+  }
+  QVFlatMap& operator=(std::initializer_list<value_type> items) {
+    clear();
+    insert(items.begin(), items.end());
+    return *this;
+  }
+  virtual ~QVFlatMap() { Release(); }
+
+  iterator begin() noexcept { return iterator(index_.begin()); }
+  const_iterator begin() const noexcept { return const_iterator(index_.cbegin()); }
+  const_iterator cbegin() const noexcept { return begin(); }
+  iterator end() noexcept { return iterator(index_.end()); }
+  const_iterator end() const noexcept { return const_iterator(index_.cend()); }
+  const_iterator cend() const noexcept { return end(); }
+  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+
+  bool empty() const noexcept { return index_.empty(); }
+  size_type size() const noexcept { return index_.size(); }
+  size_type max_size() const noexcept { return index_.max_size(); }
+  key_compare key_comp() const { return Compare(); }
+  // Room for count entries in all without a further allocation.
+  void reserve(size_type count) {
+    if (count <= size()) return;
+    index_.reserve(count);
+    const size_type wanted = count - size();
+    if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted);
+  }
+  void clear() noexcept { Release(); }
+  void swap(QVFlatMap& other) noexcept {
+    index_.swap(other.index_);
+    std::swap(blocks_, other.blocks_);
+    std::swap(freeSlots_, other.freeSlots_);
+  }
+
+  iterator lower_bound(const Key& key) { return iterator(LowerBound(key)); }
+  const_iterator lower_bound(const Key& key) const {
+    return const_iterator(std::lower_bound(index_.cbegin(), index_.cend(), key, KeyBelow()));
+  }
+  iterator upper_bound(const Key& key) {
+    return iterator(std::upper_bound(index_.begin(), index_.end(), key, KeyAbove()));
+  }
+  const_iterator upper_bound(const Key& key) const {
+    return const_iterator(std::upper_bound(index_.cbegin(), index_.cend(), key, KeyAbove()));
+  }
+  std::pair<iterator, iterator> equal_range(const Key& key) {
+    const iterator first = lower_bound(key);
+    return {first, IsAt(first.it_, key) ? first + 1 : first};
+  }
+  std::pair<const_iterator, const_iterator> equal_range(const Key& key) const {
+    const const_iterator first = lower_bound(key);
+    return {first, IsAt(first.it_, key) ? first + 1 : first};
+  }
+  iterator find(const Key& key) {
+    const auto it = LowerBound(key);
+    return iterator(IsAt(it, key) ? it : index_.end());
+  }
+  const_iterator find(const Key& key) const {
+    const const_iterator it = lower_bound(key);
+    return IsAt(it.it_, key) ? it : end();
+  }
+  size_type count(const Key& key) const { return find(key) != end() ? 1 : 0; }
+  bool contains(const Key& key) const { return find(key) != end(); }
+
+  Value& at(const Key& key) {
+    const iterator it = find(key);
+    if (it == end()) throw std::out_of_range("QVFlatMap::at");
+    return it->second;
+  }
+  const Value& at(const Key& key) const {
+    const const_iterator it = find(key);
+    if (it == end()) throw std::out_of_range("QVFlatMap::at");
+    return it->second;
+  }
+  Value& operator[](const Key& key) { return try_emplace(key).first->second; }
+  Value& operator[](Key&& key) { return try_emplace(std::move(key)).first->second; }
+
+  // The insertions leave the value of a key already present untouched and return its place with
+  // false, as the standard map's do.
+  template <class... Args>
+  std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
+    return TryPlace(LowerBound(key), key, std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  std::pair<iterator, bool> try_emplace(Key&& key, Args&&... args) {
+    const auto at = LowerBound(key);
+    return TryPlace(at, std::move(key), std::forward<Args>(args)...);
+  }
+  template <class... Args>
+  iterator try_emplace(const_iterator hint, const Key& key, Args&&... args) {
+    return TryPlace(PlaceFor(hint.it_, key), key, std::forward<Args>(args)...).first;
+  }
+  template <class... Args>
+  iterator try_emplace(const_iterator hint, Key&& key, Args&&... args) {
+    const auto at = PlaceFor(hint.it_, key);
+    return TryPlace(at, std::move(key), std::forward<Args>(args)...).first;
+  }
+  template <class... Args>
+  std::pair<iterator, bool> emplace(Args&&... args) {
+    value_type* item = Construct(std::forward<Args>(args)...);
+    return Keep(LowerBound(item->first), item);
+  }
+  // Goes straight to hint when the key belongs there (appending in key order costs no search).
+  template <class... Args>
+  iterator emplace_hint(const_iterator hint, Args&&... args) {
+    const difference_type offset = hint.it_ - index_.cbegin();
+    value_type* item = Construct(std::forward<Args>(args)...);  // may move the index
+    return Keep(PlaceFor(index_.cbegin() + offset, item->first), item).first;
+  }
+  std::pair<iterator, bool> insert(const value_type& item) { return emplace(item); }
+  std::pair<iterator, bool> insert(value_type&& item) { return emplace(std::move(item)); }
+  template <class P, class = std::enable_if_t<std::is_constructible_v<value_type, P&&>>>
+  std::pair<iterator, bool> insert(P&& item) {
+    return emplace(std::forward<P>(item));
+  }
+  iterator insert(const_iterator hint, const value_type& item) { return emplace_hint(hint, item); }
+  iterator insert(const_iterator hint, value_type&& item) {
+    return emplace_hint(hint, std::move(item));
+  }
+  template <class InputIt>
+  void insert(InputIt first, InputIt last) {
+    for (; first != last; ++first) emplace_hint(end(), *first);
+  }
+  void insert(std::initializer_list<value_type> items) { insert(items.begin(), items.end()); }
+  template <class V>
+  std::pair<iterator, bool> insert_or_assign(const Key& key, V&& value) {
+    return Assign(try_emplace(key, std::forward<V>(value)), std::forward<V>(value));
+  }
+  template <class V>
+  std::pair<iterator, bool> insert_or_assign(Key&& key, V&& value) {
+    return Assign(try_emplace(std::move(key), std::forward<V>(value)), std::forward<V>(value));
+  }
+
+  iterator erase(const_iterator pos) { return erase(pos, std::next(pos)); }
+  iterator erase(iterator pos) { return erase(const_iterator(pos)); }
+  iterator erase(const_iterator first, const_iterator last) {
+    for (auto it = first.it_; it != last.it_; ++it) Destroy(*it);
+    return iterator(index_.erase(first.it_, last.it_));
+  }
+  size_type erase(const Key& key) {
+    const iterator it = find(key);
+    if (it == end()) return 0;
+    erase(it);
+    return 1;
+  }
+
+  friend bool operator==(const QVFlatMap& a, const QVFlatMap& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend bool operator<(const QVFlatMap& a, const QVFlatMap& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+  friend void swap(QVFlatMap& a, QVFlatMap& b) noexcept { a.swap(b); }
+
+ private:
+  // A block of slots; the first block in the chain is the one being filled. Erased entries'
+  // slots are chained through their own storage and used again first.
+  struct Block {
+    Block* next;
+    size_type capacity;
+    size_type used;
+  };
+  static constexpr size_type kSlotsOffset =
+      (sizeof(Block) + alignof(value_type) - 1) / alignof(value_type) * alignof(value_type);
+  static constexpr size_type kFirstBlock = 4;
+  static_assert(sizeof(value_type) >= sizeof(void*) && alignof(value_type) >= alignof(void*));
+
+  static value_type* SlotsOf(Block* block) {
+    return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kSlotsOffset);
+  }
+
+  void AddBlock(size_type capacity) {
+    void* memory = ::operator new(kSlotsOffset + capacity * sizeof(value_type));
+    blocks_ = ::new (memory) Block{blocks_, capacity, 0};
+  }
+  // Raw storage for one entry; the index gets room for the new block's entries, which moves it.
+  void* TakeSlot() {
+    if (freeSlots_ != nullptr) {
+      void* slot = freeSlots_;
+      freeSlots_ = *static_cast<void**>(slot);
+      return slot;
+    }
+    // Each new block holds as many entries as the map has: appending stays amortised constant.
+    if (blocks_ == nullptr || blocks_->used == blocks_->capacity) {
+      const size_type capacity = std::max(kFirstBlock, size());
+      index_.reserve(size() + capacity);
+      AddBlock(capacity);
+    }
+    return SlotsOf(blocks_) + blocks_->used++;
+  }
+  void GiveBack(void* slot) noexcept {
+    *static_cast<void**>(slot) = freeSlots_;
+    freeSlots_ = slot;
+  }
+  template <class... Args>
+  value_type* Construct(Args&&... args) {
+    void* slot = TakeSlot();
+    try {
+      return ::new (slot) value_type(std::forward<Args>(args)...);
+    } catch (...) {
+      GiveBack(slot);
+      throw;
+    }
+  }
+  void Destroy(value_type* item) noexcept {
+    item->~value_type();
+    GiveBack(item);
+  }
+  void Release() noexcept {
+    for (value_type* item : index_) item->~value_type();
+    index_.clear();
+    while (blocks_ != nullptr) {
+      Block* next = blocks_->next;
+      ::operator delete(blocks_);
+      blocks_ = next;
+    }
+    freeSlots_ = nullptr;
+  }
+
+  struct KeyBelow {
+    bool operator()(const value_type* item, const Key& key) const {
+      return Compare()(item->first, key);
+    }
+  };
+  struct KeyAbove {
+    bool operator()(const Key& key, const value_type* item) const {
+      return Compare()(key, item->first);
+    }
+  };
+
+  typename Index::iterator LowerBound(const Key& key) {
+    return std::lower_bound(index_.begin(), index_.end(), key, KeyBelow());
+  }
+  bool IsAt(typename Index::const_iterator it, const Key& key) const {
+    return it != index_.cend() && !Compare()(key, (*it)->first);
+  }
+  // The place of key: hint itself when key belongs right before it, else found by a search.
+  typename Index::iterator PlaceFor(typename Index::const_iterator hint, const Key& key) {
+    const auto at = index_.begin() + (hint - index_.cbegin());
+    const bool afterPrevious = at == index_.begin() || Compare()((*std::prev(at))->first, key);
+    const bool beforeHint = at == index_.end() || !Compare()((*at)->first, key);
+    return afterPrevious && beforeHint ? at : LowerBound(key);
+  }
+  // Puts item, already built, at its place unless its key is there: then item is dropped.
+  std::pair<iterator, bool> Keep(typename Index::iterator at, value_type* item) {
+    if (IsAt(at, item->first)) {
+      Destroy(item);
+      return {iterator(at), false};
+    }
+    try {
+      return {iterator(index_.insert(at, item)), true};
+    } catch (...) {
+      Destroy(item);
+      throw;
+    }
+  }
+  template <class K, class... Args>
+  std::pair<iterator, bool> TryPlace(typename Index::iterator at, K&& key, Args&&... args) {
+    if (IsAt(at, key)) return {iterator(at), false};
+    const difference_type offset = at - index_.begin();
+    value_type* item =
+        Construct(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
+                  std::forward_as_tuple(std::forward<Args>(args)...));
+    try {
+      return {iterator(index_.insert(index_.begin() + offset, item)), true};
+    } catch (...) {
+      Destroy(item);
+      throw;
+    }
+  }
+  template <class V>
+  static std::pair<iterator, bool> Assign(std::pair<iterator, bool> placed, V&& value) {
+    if (!placed.second) placed.first->second = std::forward<V>(value);
+    return placed;
+  }
+
+  Index index_;
+  Block* blocks_ = nullptr;
+  void* freeSlots_ = nullptr;
+};
