@@ -87,7 +87,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   QVProperty GetLoginProperty() const;
   bool IsLoggedIn() const { return logged_in_.load(); }
   bool IsDuplicate() const { return duplicate_.load(); }
-  // Stop has been called: the thread serves nothing more.
+  // Stop has been called: the session serves no further record.
   bool IsStopping() const { return terminate_.load(); }
   std::string GetTraceLog();
 
@@ -113,6 +113,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
                     QVString& text, int32_t unreadable_result, bool log_refusals);
   void ServeQueue();
   void ServeRecord(QVSDKDATA* record);
+  // id: one of the kStatus constants of session_status.h, kept by its address.
   void SetStatus(const char* id, const std::string& step);
   void ClearStatus();
   void SetCurrentFunction(const QVString& function);
@@ -128,7 +129,10 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   mutable std::mutex texts_lock_;  // the login properties, status text and current function
   QVProperty login_properties_;
   QVString current_function_;
-  QVString status_text_;
+  // The status is kept as its message id and step and put into words only when read: a request
+  // passes several steps, and each text is a look-up in the resource database.
+  const char* status_id_ = nullptr;
+  std::string status_step_;
   std::atomic<bool> logged_in_{false};
   std::atomic<bool> duplicate_{false};
   std::atomic<bool> holds_slot_{false};

@@ -140,7 +140,7 @@ TEST_F(SessionTest, ARequestQueuedWhenTheSessionStopsIsAnswered) {
   auto answer = std::async(std::launch::async, [&] { return Submit(session.get(), "<req/>"); });
   while (session->GetQueueCount() == 0) std::this_thread::yield();
   std::thread stopper([&] { session->Stop(); });
-  // The login ends only once the stop is under way, so the queued request is never served.
+  // The stop comes first: released before it, the session may serve the record as usual.
   while (!session->IsStopping()) std::this_thread::yield();
   release_login.set_value();
   stopper.join();
