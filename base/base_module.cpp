@@ -66,7 +66,7 @@ void SetApplicationHandleText(const std::string& text) {
 }
 
 void LoadLibraries(const std::string& appName) {
-  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "bin\\";
+  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "Bin\\";
   GDM::LoadInstance(appName);
   InitLogLock();
   if (g_hQVCrypt == nullptr) {
