@@ -97,6 +97,8 @@ int ReleaseBaseObjects() {
   Delete(g_SysInfo);
   WipeSecretKey();
   FreeLibraries();
+  // The store binding goes with the module: it binds afresh when the module is loaded again.
+  GDM::ReleaseInstance();
   return 1;
 }
 

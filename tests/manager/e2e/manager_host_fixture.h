@@ -15,7 +15,7 @@
 // installation's Bin folder that appends its arguments, one a line, to Bin/QVAs.args.
 //
 // One per process: the loader's objects and the modules are the process's. The destructor logs
-// the users out, stops the service and removes the installation; the modules stay loaded.
+// the users out, stops the service, unloads the modules and removes the installation.
 #pragma once
 
 #include <dlfcn.h>
@@ -131,11 +131,8 @@ class ManagerHost {
   }
 
   ~ManagerHost() {
-    // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
-    // still hold then is not taken for lost by the leak checker.
-    for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
-      dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
+    // QVSDK and the base module are unloaded as the program unloads them: what they kept would
+    // be reported by the leak checker at exit.
     assembly_.reset();
     FreeBaseLibraries(&plugins_);
     platform::InstallUserInterface(nullptr);
