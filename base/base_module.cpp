@@ -66,7 +66,7 @@ void SetApplicationHandleText(const std::string& text) {
 }
 
 void LoadLibraries(const std::string& appName) {
-  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "bin\\";
+  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "Bin\\";
   GDM::LoadInstance(appName);
   InitLogLock();
   if (g_hQVCrypt == nullptr) {
@@ -97,6 +97,8 @@ int ReleaseBaseObjects() {
   Delete(g_SysInfo);
   WipeSecretKey();
   FreeLibraries();
+  // The store binding goes with the module: it binds afresh when the module is loaded again.
+  GDM::ReleaseInstance();
   return 1;
 }
 

@@ -53,8 +53,8 @@ void* CryptModule();
 void* ComModule();
 
 // Deletes the module objects (QVCom's binding, QVCrypt's binding, the parameter tables, the
-// system information), wipes the secret codec's key and frees the libraries; always 1. Runs when
-// the library leaves the process.
+// system information), wipes the secret codec's key, frees the libraries and releases the store
+// binding; always 1. Runs when the library leaves the process.
 int ReleaseBaseObjects();
 // Arranges for ReleaseBaseObjects to run when the library leaves the process (once).
 void RegisterTearDown();

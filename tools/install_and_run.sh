@@ -162,6 +162,15 @@ if [[ " $* " == *" --start-service "* ]]; then
     echo "$answer"
     # The bank's answer: success with the accounts' records, not the manager's error packet.
     [[ "$answer" == *"<RETCOD>0</RETCOD>"*"<ACCNBR>"* ]] || { echo "not the bank's answer" >&2; exit 1; }
+    # The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
+    # found at exit) fails the check.
+    kill -TERM "$manager_pid"
+    set +e
+    wait "$manager_pid"
+    status=$?
+    set -e
+    manager_pid=
+    [ "$status" = 0 ] || { echo "QVSdkManager exited with status $status" >&2; exit 1; }
     exit 0
   fi
 fi

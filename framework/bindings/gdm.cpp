@@ -17,7 +17,7 @@ namespace {
 
 constexpr char kLoadFailedText[] = "Load GDMNew DLL failed!";
 constexpr char kLibraryName[] = "gdm.dll";
-constexpr char kLibraryInInstallation[] = "bin\\gdm.dll";
+constexpr char kLibraryInInstallation[] = "Bin\\gdm.dll";
 constexpr char kModuleHandleKey[] = "SYS:BASEDLL:GDM";
 
 // Ranges of ordinals the binding needs; 5, 6, 8 and 361 are optional and 240 to 247 unbound.
@@ -143,7 +143,7 @@ GDM& GDM::LoadInstance(const std::string& appName) {
   return GetInstance();
 }
 
-void GDM::ReleaseInstanceForTesting() {
+void GDM::ReleaseInstance() {
   std::lock_guard<std::mutex> guard(g_instanceMutex);
   delete g_instance.exchange(nullptr);
   g_libraryPath.clear();

@@ -53,12 +53,14 @@ class GDM {
   // "gdm.dll", else by the plain name "gdm.dll". Raises TException "Load GDMNew DLL failed!" when
   // the library cannot be loaded (no instance then; a later call tries again).
   static GDM& GetInstance();
-  // On first use, first points the library path at GetInstallPath(appName) + "bin\gdm.dll";
+  // On first use, first points the library path at GetInstallPath(appName) + "Bin\gdm.dll";
   // the name is ignored once the instance exists.
   static GDM& LoadInstance(const std::string& appName);
   // Frees the instance (and with it the library, when no other load holds it) and forgets the
-  // library path. The system never does this; tests use it to start again.
-  static void ReleaseInstanceForTesting();
+  // library path: the module's stop, when it leaves the process; the next use loads it again.
+  static void ReleaseInstance();
+  // The same, for tests that start again.
+  static void ReleaseInstanceForTesting() { ReleaseInstance(); }
 
   // The id of the thread that built the instance: the thread other threads attach to.
   static uint32_t MainThreadId();

@@ -11,7 +11,7 @@ namespace {
 constexpr char kRegistryFailedText[] = "SDK0000 Read register failed!";
 constexpr char kLoadFailedText[] = "SDK0001 Load QVBase.dll failed!";
 constexpr char kMissingExportText[] = "SDK0002 Get function address of QVBase failed!";
-constexpr char kLibraryInInstallation[] = "bin\\QVBase.dll";
+constexpr char kLibraryInInstallation[] = "Bin\\QVBase.dll";
 
 // The zero-filled message buffer every call passes.
 using MessageBuffer = ErrorTextBuffer<qvbase::kMessageSize>;

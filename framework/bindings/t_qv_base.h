@@ -1,6 +1,6 @@
 // TQVBase: the binding of the base module QVBase (libQVBase.so), which owns the login engine and
 // its dialogs. The constructor finds the application's installation folder in the registry,
-// loads "bin\QVBase.dll" from it (Bin/libQVBase.so) and binds QVBase's eight exports by name
+// loads "Bin\QVBase.dll" from it (Bin/libQVBase.so) and binds QVBase's eight exports by name
 // (qv_base_exports.h); the operations turn the framework's texts and records into QVBase's
 // buffers and back, and give every buffer QVBase hands out back to QVBase at once.
 //
@@ -24,7 +24,7 @@
 class TQVBase {
  public:
   // Reads HKEY_LOCAL_MACHINE "SOFTWARE\ZRT\" + appName + "\Application" (ReadConfigRegistryKey)
-  // and loads InstallPath + "bin\QVBase.dll" (one separator is put between them when the stored
+  // and loads InstallPath + "Bin\QVBase.dll" (one separator is put between them when the stored
   // folder has none). When an export is missing the module is freed before the TException.
   explicit TQVBase(const std::string& appName);
   virtual ~TQVBase();

@@ -15,8 +15,10 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry* registry = new Registry();  // lives to process end: no destruction order
-  return *registry;
+  // Destroyed with the module that holds it, when it is unloaded or the process ends: made when
+  // the module's registries are built, it outlives the module's tear-down, which empties it.
+  static Registry registry;
+  return registry;
 }
 
 using TransformFactory = std::function<std::unique_ptr<TTransform>(const TransformLookups&)>;

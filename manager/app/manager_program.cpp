@@ -106,8 +106,9 @@ int RunManagerProgram(const ProgramOptions& options) {
   }
   if (options.login) {
     if (std::optional<LoginCredentials> credentials = ReadCredentials(options)) {
+      const std::string login_name = credentials->login_name;
       HandLoginCredentials(std::move(*credentials));
-      form.LogIn();
+      form.LogIn(login_name);
     }
   }
 

@@ -234,6 +234,8 @@ void StopModule() {
   all.base = all.crypt = all.com = all.sysProperty = all.sysInfo = all.globalVar = all.expression =
       true;
   Release(all);
+  // The store binding too: the module may be loaded again, and it then binds afresh.
+  GDM::ReleaseInstance();
 }
 
 bool IsModuleStarted() {

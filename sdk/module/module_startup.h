@@ -48,7 +48,8 @@ int InitImpl(const char* name, int length, char* message);
 // Creates the objects that are missing and starts QVBase on the calling thread. Objects created
 // before a failure stay; InitImpl releases them.
 int StartModule(const char* name, int length, char* message);
-// Deletes every module object once; the application name is kept.
+// Deletes every module object once and releases the store binding; the application name is
+// kept.
 void StopModule();
 bool IsModuleStarted();
 // The first check of every body: starts the module when needed; with loginNeeded, -4 unless the

@@ -7,7 +7,7 @@
 namespace manager {
 namespace {
 
-constexpr char kLibraryFile[] = "bin\\QVSDK.DLL";
+constexpr char kLibraryFile[] = "Bin\\QVSDK.DLL";
 
 template <typename Fn>
 bool BindExport(platform::ModuleHandle module, const char* name, Fn& field) {

@@ -1,4 +1,4 @@
-// QVSdk: the manager's binding of the business module QVSDK ("bin\QVSDK.DLL" below the install
+// QVSdk: the manager's binding of the business module QVSDK ("Bin\QVSDK.DLL" below the install
 // folder of the application name, i.e. Bin/libQVSDK.so). It loads the module and binds eight of
 // its C exports by name (qvsdk/qvsdk.h); the owner calls them directly through the fields:
 //

@@ -13,7 +13,7 @@
 namespace manager {
 namespace {
 
-constexpr char kLibraryFile[] = "bin\\QVCrypt.DLL";
+constexpr char kLibraryFile[] = "Bin\\QVCrypt.DLL";
 // The log-entry cipher's key: a setting whose default is the key the system always used, shared
 // with the framework's text codec so that texts enciphered by either side decipher on the other.
 constexpr char kTextKeySetting[] = "TextCodecKey";

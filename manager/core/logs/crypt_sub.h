@@ -1,4 +1,4 @@
-// TQVCryptSub: the manager's own binding of the crypto library (libQVCrypt.so, "bin\QVCrypt.DLL"
+// TQVCryptSub: the manager's own binding of the crypto library (libQVCrypt.so, "Bin\QVCrypt.DLL"
 // below the install folder), by ordinal: RC4 (17), the keyed encrypted streams (32, 33), the
 // library's buffer release (4) and the streams under the installation's key (29, 30).
 //

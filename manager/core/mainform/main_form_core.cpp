@@ -43,8 +43,10 @@ void MainFormCore::FormClose() {
 
 void MainFormCore::SetStartRefusal(const std::string& text) { start_refusal_ = text; }
 
-std::shared_ptr<QVSdkMain> MainFormCore::LogIn() {
-  auto session = QVSdkMain::Create(session_context_);
+std::shared_ptr<QVSdkMain> MainFormCore::LogIn(const std::string& given_login_name) {
+  SessionContext context = session_context_;
+  context.given_login_name = given_login_name;
+  auto session = QVSdkMain::Create(context);
   session->Resume();
   return session;
 }

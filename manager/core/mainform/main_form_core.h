@@ -71,7 +71,8 @@ class MainFormCore {
   int BoundPort() const;
 
   // The log-in command: a new session for the next user; it reports through 1125 and 1126.
-  std::shared_ptr<QVSdkMain> LogIn();
+  // given_login_name is the name the operator gave, when known (it names a failed login).
+  std::shared_ptr<QVSdkMain> LogIn(const std::string& given_login_name = {});
   // The log-out command: stops the user's session and forgets it.
   void LogOut(const std::string& login_name);
 

@@ -49,6 +49,9 @@ struct SessionContext {
   SessionStore* store = nullptr;  // null: DefaultSessionStore()
   uint64_t owner_window = 0;
   std::string app_name = "QVSDK";
+  // The login name the operator gave for this login, when known: a failed login names it, as
+  // the bank has not named the user yet.
+  std::string given_login_name;
   // The loaded conversion plug-in's identity; nullopt (or an empty function) when none is loaded.
   std::function<std::optional<PluginIdentity>()> plugin;
   // Starts the update program after the first successful login; empty: not started.

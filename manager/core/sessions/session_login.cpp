@@ -41,6 +41,15 @@ void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRec
   platform::PostToMainForm(std::move(message));
 }
 
+// The head of a failed login's text: with the user's name, or without one when none is known
+// (an empty value would leave the name's marker in the text).
+std::string FailedLoginText(const std::string& login_name) {
+  if (login_name.empty()) {
+    return MessageText("SDKM104", true) + ":";
+  }
+  return MessageText("SDKM103  ;" + login_name, true);
+}
+
 }  // namespace
 
 bool QVSdkMain::Login() {
@@ -173,7 +182,9 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
     notice = notice_text;
   } else {
     message->state = 1;
-    message->text = MessageText("SDKM103  ;" + login_name, true) + login_message + ";" + error;
+    message->text =
+        FailedLoginText(login_name.empty() ? QVString(context_.given_login_name) : login_name) +
+        login_message + ";" + error;
     error = message->text;
   }
   message->login_name = login_name;

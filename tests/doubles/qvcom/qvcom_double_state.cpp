@@ -25,6 +25,7 @@ void DoubleState::Reset() {
   mainThreads_ = {loaderThread_};
   channels_.clear();
   speed_ = 0;
+  badFrees_ = 0;
 }
 
 void DoubleState::AddStep(const std::string& entry, const std::string& key, Step step) {

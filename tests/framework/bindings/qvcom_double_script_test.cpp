@@ -101,6 +101,9 @@ TEST_F(QvComDoubleScriptTest, BuffersNotHandedOutAreCountedNotFreed) {
   Entry<QvComFreeBufferFn>(kQvComOrdFreeComBuffer)(foreign);
   Entry<QvComFreeBufferFn>(kQvComOrdFreeComBuffer)(nullptr);
   EXPECT_EQ(com_.BadFrees(), 1);
+  // The next test of the same program starts from a clean count.
+  com_.Reset();
+  EXPECT_EQ(com_.BadFrees(), 0);
 }
 
 }  // namespace

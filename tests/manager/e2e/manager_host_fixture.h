@@ -15,7 +15,7 @@
 // installation's Bin folder that appends its arguments, one a line, to Bin/QVAs.args.
 //
 // One per process: the loader's objects and the modules are the process's. The destructor logs
-// the users out, stops the service and removes the installation; the modules stay loaded.
+// the users out, stops the service, unloads the modules and removes the installation.
 #pragma once
 
 #include <dlfcn.h>
@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "manager/core/processing/request_routes.h"
 #include "manager/core/startup/base_libraries.h"
 #include "qvplatform/file_system.h"
+#include "qvplatform/log.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 #include "qvplatform/user_interface.h"
@@ -103,6 +105,10 @@ inline constexpr char kHttpsKeyPassword[] = "807162";
 class ManagerHost {
  public:
   ManagerHost() : installation_(Plan()) {
+    previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
+      std::lock_guard<std::mutex> guard(warnings_lock_);
+      warnings_.emplace_back(text);
+    });
     installation_.Install({QV_MANAGER_RESOURCE_FLD, "SysData/resource.fld"});
     hostsim::AddFixedWidthDefinitions(host_, kAccountListDefinitions);
     hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
@@ -125,14 +131,12 @@ class ManagerHost {
   }
 
   ~ManagerHost() {
-    // Pinned: QVSDK and the base module stay mapped until the process ends, so that what they
-    // still hold then is not taken for lost by the leak checker.
-    for (const char* module : {"Bin/libQVBase.so", "Bin/libQVSDK.so"}) {
-      dlopen(installation_.File(module).c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
+    // QVSDK and the base module are unloaded as the program unloads them: what they kept would
+    // be reported by the leak checker at exit.
     assembly_.reset();
     FreeBaseLibraries(&plugins_);
     platform::InstallUserInterface(nullptr);
+    platform::SetLogSink(previous_sink_);
   }
 
   ManagerHost(const ManagerHost&) = delete;
@@ -159,7 +163,7 @@ class ManagerHost {
   bool LogIn(const hostsim::TestUser& user) {
     const size_t lines = form().LogList().size();
     HandLoginCredentials({user.loginName, user.typedPassword});
-    form().LogIn();
+    form().LogIn(user.loginName);
     return WaitForLogIn(user.loginName, lines);
   }
 
@@ -219,6 +223,14 @@ class ManagerHost {
     return handle != nullptr;
   }
 
+  // The platform's warnings since the start, one a line.
+  std::string PlatformWarnings() {
+    std::lock_guard<std::mutex> guard(warnings_lock_);
+    std::string text;
+    for (const std::string& warning : warnings_) text += warning + "\n";
+    return text;
+  }
+
   // The argument lines the update program's stub has recorded so far.
   std::vector<std::string> AssistantArguments() const {
     std::ifstream in(installation_.File("Bin/QVAs.args"));
@@ -246,6 +258,9 @@ class ManagerHost {
   manager::ConversionPluginSlot plugins_;
   std::unique_ptr<ManagerAssembly> assembly_;
   std::string failure_;
+  platform::LogSink previous_sink_;
+  std::mutex warnings_lock_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace manager_e2e

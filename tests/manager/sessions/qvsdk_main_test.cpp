@@ -107,6 +107,30 @@ TEST_F(SessionTest, LoginOutcomesSetRetcodAndPosts) {
   }
 }
 
+TEST_F(SessionTest, AFailedLoginNamesTheGivenUserOrNoUserAtAll) {
+  struct Case {
+    const char* given_name;
+    std::string expected_head;
+  };
+  // The bank refused before naming the user: only the operator's name is known, if any.
+  const Case cases[] = {{"bob", "SDKM103  ;bob"}, {"", "SDKM104:"}};
+  sdk_.login_result = -3;
+  sdk_.SetLoginMessage("wrong password");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given_name);
+    SessionContext context = Context();
+    context.given_login_name = c.given_name;
+    auto session = LogIn(context);
+    auto state = WaitForPost(kSessionLoginState, 0);
+    auto* message = dynamic_cast<LoginMessage*>(state.record.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text.substr(0, c.expected_head.size()), c.expected_head);
+    EXPECT_NE(message->text.find("wrong password"), std::string::npos);
+    EXPECT_EQ(message->text.find("SDKM103  ;;"), std::string::npos) << message->text;
+    session->Stop();
+  }
+}
+
 TEST_F(SessionTest, ABindingThatCannotBeMadeFailsTheLoginWithItsText) {
   sdk_.binding_fails = true;
   auto session = LogIn();

@@ -31,6 +31,7 @@ add_dependencies(sdk_interface_c_test sdk_interface_test_data)
 target_compile_definitions(sdk_interface_c_test PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
 add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
 add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
+add_test(NAME sdk_interface_c_reload_test COMMAND sdk_interface_c_test reload)
 set_tests_properties(sdk_interface_c_concurrency_test PROPERTIES LABELS concurrency)
 add_dependencies(concurrency_tests sdk_interface_c_test)
 

@@ -402,10 +402,55 @@ static void TestThreads(void) {
   }
 }
 
+/* Unloads the module for good: the handle is closed and the library leaves the process (what it
+ * still held then would be reported by the leak checker at exit). */
+static void UnloadModule(void) {
+  CHECK(dlclose(g_sdk.module) == 0);
+  memset(&g_sdk, 0, sizeof g_sdk);
+  void* still = dlopen(QV_QVSDK_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  CHECK(still == NULL);
+  if (still != NULL) dlclose(still);
+}
+
+/* One cycle's calls, on a thread of their own: a thread that has used the module keeps it mapped
+ * until the thread ends (its thread-local objects are the module's). */
+static void* UseModule(void* unused) {
+  (void)unused;
+  char msg[QVSDK_MESSAGE_SIZE];
+  CHECK(g_sdk.init("QvSdk", 5, msg) == 0);
+  CHECK(msg[0] == '\0');
+  BindComDouble();
+  TestSession();
+  TestLegacyLayouts();
+  return NULL;
+}
+
+/* An application that loads the module, uses it, unloads it and loads it again: each load starts
+ * afresh and works, and no unload leaves what the module made behind. */
+static void TestReloadCycles(void) {
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    LoadModule();
+    pthread_t user;
+    CHECK(pthread_create(&user, NULL, UseModule, NULL) == 0);
+    pthread_join(user, NULL);
+    UnloadModule();
+  }
+}
+
 /* With the argument "threads" only the start and the requests of several threads at once run
  * (the test labelled concurrency, which the ThreadSanitizer build runs too). */
 int main(int argc, char** argv) {
   BuildInstallation();
+  if (argc > 1 && strcmp(argv[1], "reload") == 0) {
+    TestReloadCycles();
+    RemoveInstallation();
+    if (g_failures != 0) {
+      fprintf(stderr, "%d check(s) failed\n", g_failures);
+      return 1;
+    }
+    printf("all checks passed\n");
+    return 0;
+  }
   LoadModule();
   if (argc > 1 && strcmp(argv[1], "threads") == 0) {
     char msg[QVSDK_MESSAGE_SIZE];

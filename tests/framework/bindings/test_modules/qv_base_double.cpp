@@ -3,7 +3,7 @@
 //
 // InitModule does what QVBase's start does for the modules: it checks APPNAM and CONTYP, loads gdm
 // through its own GDM binding (GDM::LoadInstance with APPNAM) and registers the calling thread,
-// loads QVCrypt.dll and QVCom.dll from the application's installation folder + "bin\", publishes
+// loads QVCrypt.dll and QVCom.dll from the application's installation folder + "Bin\", publishes
 // their handles under "SYS:BASEDLL:QVCRYPT" and "SYS:BASEDLL:QVCOM", and hands out
 // "QVCOM=<handle> ;QVCRYPT=<handle> ;QVGDM=<handle>" in decimal.
 //
@@ -123,7 +123,7 @@ std::string StartModules(const std::string& input) {
   GDM::LoadInstance(appName);
   loaded.storeLoaded = true;
   GDM::InitDataContainer();
-  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "bin\\";
+  const std::string folder = platform::WithClosingSeparator(GetInstallPath(appName)) + "Bin\\";
   loaded.crypt = LoadFromBin(folder, loaded.crypt, "QVCrypt.dll", "Load QVCrypt.dll failed!");
   GDM::SetHandle("SYS:BASEDLL:QVCRYPT", reinterpret_cast<uintptr_t>(loaded.crypt));
   loaded.com = LoadFromBin(folder, loaded.com, "QVCom.dll", "Load QVCom.dll failed!");
