@@ -8,6 +8,9 @@ namespace {
 constexpr size_t kRandomSize = 32;
 constexpr size_t kSealedPreMasterSize = 128;  // the host's 1024-bit key
 
+// The key exchange's answer when the host cannot take the client's key.
+std::string KeyRefused() { return ReplyWriter().Bytes(std::string(26, '\x01')).Finish(); }
+
 std::string ExchangeChain(RequestReader& request, HostState& state) {
   // A client that kept this host's chain names it: the host then leaves the chain out.
   const int32_t number = request.Int32();
@@ -33,11 +36,11 @@ std::string ExchangeChain(RequestReader& request, HostState& state) {
 
 std::string ExchangeKey(RequestReader& request, HostState& state) {
   const auto found = state.sessions.find(state.session);
-  if (found == state.sessions.end()) return ReplyWriter().Bytes(std::string(26, '\x01')).Finish();
+  if (found == state.sessions.end()) return KeyRefused();
   ClientSession& session = found->second;
   const std::string keyData = request.Rest();
   const std::string preMaster = state.identity.Decrypt(keyData.substr(0, kSealedPreMasterSize));
-  if (preMaster.size() != 46) return ReplyWriter().Bytes(std::string(26, '\x01')).Finish();
+  if (preMaster.size() != 46) return KeyRefused();
   const std::string keyBlock =
       qvcom::Prf(preMaster, state.keyExpansionLabel, session.clientRandom + session.serverRandom);
   auto cipher = std::make_unique<qvcom::CSessionCipher>(

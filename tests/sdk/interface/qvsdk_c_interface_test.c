@@ -34,6 +34,17 @@ static void BuildInstallation(void) { g_install = CreateSdkTestInstallation("qvs
 
 static void RemoveInstallation(void) { QvTestRemoveInstallation(); }
 
+/* Removes the installation and reports the checks: the process's exit status. */
+static int Finish(void) {
+  RemoveInstallation();
+  if (g_failures != 0) {
+    fprintf(stderr, "%d check(s) failed\n", g_failures);
+    return 1;
+  }
+  printf("all checks passed\n");
+  return 0;
+}
+
 /* ---- The module's exports ------------------------------------------------------------------ */
 
 typedef int32_t (*SetConfigFn)(int32_t, char*);
@@ -443,13 +454,7 @@ int main(int argc, char** argv) {
   BuildInstallation();
   if (argc > 1 && strcmp(argv[1], "reload") == 0) {
     TestReloadCycles();
-    RemoveInstallation();
-    if (g_failures != 0) {
-      fprintf(stderr, "%d check(s) failed\n", g_failures);
-      return 1;
-    }
-    printf("all checks passed\n");
-    return 0;
+    return Finish();
   }
   LoadModule();
   if (argc > 1 && strcmp(argv[1], "threads") == 0) {
@@ -457,13 +462,7 @@ int main(int argc, char** argv) {
     CHECK(g_sdk.init("QvSdk", 5, msg) == 0);
     BindComDouble();
     TestThreads();
-    RemoveInstallation();
-    if (g_failures != 0) {
-      fprintf(stderr, "%d check(s) failed\n", g_failures);
-      return 1;
-    }
-    printf("all checks passed\n");
-    return 0;
+    return Finish();
   }
   TestTraceLogBeforeStart();
   TestFreeBuffer();
@@ -480,11 +479,5 @@ int main(int argc, char** argv) {
   TestThreads();
   CHECK(ComCommand(kQvComDoubleOpenBuffers, NULL, NULL, NULL, 0) == 0);
   /* The module stays loaded until the process ends, as in an ordinary application. */
-  RemoveInstallation();
-  if (g_failures != 0) {
-    fprintf(stderr, "%d check(s) failed\n", g_failures);
-    return 1;
-  }
-  printf("all checks passed\n");
-  return 0;
+  return Finish();
 }
