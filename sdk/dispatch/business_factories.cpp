@@ -3,12 +3,14 @@
 // not hold a name twice.
 #include <vector>
 
+#include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
 #include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
   static const std::vector<BusinessFactory> rows{
+      {"AccMgr", &NewBusiness<AccMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
   };

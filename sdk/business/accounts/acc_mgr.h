@@ -1,0 +1,62 @@
+// AccMgr: the business manager of accounts and account documents (data type "2"): account lists
+// and information, transaction details and histories, balance histories, electronic receipts
+// (lists, images, PDF files), statements in PDF form, branch and payee checks, and the attachment
+// file sets (their methods live with the documents family, sdk/business/documents/).
+//
+// Execute picks the method of the name, byte for byte, and returns its result unchanged; an
+// unserved name gives -9 "Function is not supported by AccMgr Module. FuncName=<name>". Every
+// method takes (request, response, error) and, where it serves two names, a flag that is true for
+// the name with the suffix EX or UPD. Results: 0 success; -1 a host call failed; -2 a document
+// step failed; -3 a missing section or a rejected field; -4 no user logged in; -5 the call
+// frequency refused; -9 unserved name, missing business right or a caught exception.
+//
+// One object serves every thread; the only members are the image list and count that the receipt
+// image query fills while it renders, guarded so that two image queries do not mix their lists.
+#pragma once
+
+#include <mutex>
+
+#include "framework/types/qv_property.h"
+#include "sdk/dispatch/base_business.h"
+
+class AccMgr final : public BaseBusiness {
+ public:
+  QVString FunctionList() const override;
+  int Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
+              QVString& error) override;
+
+  // Account lists, information and transactions.
+  int ListAccounts(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetAccountInfo(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetTransactionInfo(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetTransactionInfoEx(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int QueryBalanceHistory(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetBbkInfo(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int CheckPayeeAccounts(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+
+  // Receipts and statements.
+  int QueryReceipts(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int QueryReceiptImages(const QVIniPlus& request, QVIniPlus& response, QVString& error,
+                         bool extended);
+  int QueryReceiptPdf(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int QueryReceiptPdfEx(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetBalanceStatementPdf(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetTransactionStatementPdf(const QVIniPlus& request, QVIniPlus& response, QVString& error,
+                                 bool extended);
+  int QueryPrintInstancePdf(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int QueryPdfInformation(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+
+  // Attachment file sets (sdk/business/documents/).
+  int NewFileSetEx(const QVIniPlus& request, QVIniPlus& response, QVString& error, bool update);
+  int UploadFile(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int GetFileSetId(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int NewFileSetContent(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  int UpdateFileSetContent(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+
+ private:
+  // The receipt images written by the running image query, keyed by the decimal text of their
+  // count; guarded by imageMutex_.
+  std::mutex imageMutex_;
+  QVProperty imageList_;
+  int imageCount_ = 0;
+};
