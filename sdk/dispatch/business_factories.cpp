@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/payments/agent_mgr.h"
+#include "sdk/business/payments/pay_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
 #include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
   static const std::vector<BusinessFactory> rows{
-      {"AccMgr", &NewBusiness<AccMgr>},
-      {"SysMgr", &NewBusiness<SysMgr>},
+      {"AccMgr", &NewBusiness<AccMgr>},     {"PayMgr", &NewBusiness<PayMgr>},
+      {"AgentMgr", &NewBusiness<AgentMgr>}, {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
   };
   return rows;
