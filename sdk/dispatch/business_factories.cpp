@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/drafts/qv_draft.h"
 #include "sdk/business/payments/agent_mgr.h"
 #include "sdk/business/payments/pay_mgr.h"
 #include "sdk/dispatch/business_registry.h"
@@ -11,10 +12,16 @@
 #include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
+  // One row a line, so that each family's row stays its own line.
+  // clang-format off
   static const std::vector<BusinessFactory> rows{
-      {"AccMgr", &NewBusiness<AccMgr>},     {"PayMgr", &NewBusiness<PayMgr>},
-      {"AgentMgr", &NewBusiness<AgentMgr>}, {"SysMgr", &NewBusiness<SysMgr>},
+      {"AccMgr", &NewBusiness<AccMgr>},
+      {"PayMgr", &NewBusiness<PayMgr>},
+      {"AgentMgr", &NewBusiness<AgentMgr>},
+      {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"CQVDraft", &NewBusiness<CQVDraft>},
   };
+  // clang-format on
   return rows;
 }
