@@ -30,17 +30,6 @@ const std::array<Operation, 5>& Operations() {
   return table;
 }
 
-// A query sent as the caller gave it once its section is present; the reply keeps the code's
-// defined output sections.
-int PlainQuery(const QVString& code, const char* section, QVIniPlus& request, QVIniPlus& reply,
-               QVString& error) {
-  if (!CheckInterfaces(request, section, error)) return -3;
-  error = EasyComm(code, request, reply, true);
-  if (!error.empty()) return -1;
-  FilterOutputInterfaces(code, reply);
-  return 0;
-}
-
 // Each child account (15-byte FCTVAL) as CRSCOD, CRPSEQ, ACCNA1 (its parent's name) and ACCNA2;
 // parents (10-byte FCTVAL) only lend their names, a later one of the same code winning.
 QVPropertyVector JoinChildrenToParents(const QVPropertyVector& accounts) {
@@ -89,10 +78,10 @@ int BATransfer::NTQRYPTL(const QVString& code, QVIniPlus& request, QVIniPlus& re
 
 int BATransfer::NTQRYFSB(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                          QVString& error) {
-  return PlainQuery(code, "NTQRYFSBX", request, reply, error);
+  return RunPlainQuery(code, "NTQRYFSBX", request, reply, error);
 }
 
 int BATransfer::NTFMTINF(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                          QVString& error) {
-  return PlainQuery(code, "NTGMTINFX", request, reply, error);
+  return RunPlainQuery(code, "NTGMTINFX", request, reply, error);
 }
