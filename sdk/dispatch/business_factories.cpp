@@ -8,6 +8,7 @@
 #include "sdk/business/payments/bank_pay.h"
 #include "sdk/business/payments/big_amount_transfer.h"
 #include "sdk/business/payments/foreign_exchange_remit.h"
+#include "sdk/business/payments/group_pay_mgr.h"
 #include "sdk/business/payments/pay_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
