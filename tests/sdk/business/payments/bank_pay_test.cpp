@@ -203,25 +203,16 @@ TEST_F(BankPayTest, ListStateAndResultSetsFollowTheResultFilter) {
 }
 
 TEST_F(BankPayTest, ListChecksRunInTheirOrderAndSendNothing) {
-  struct Case {
-    std::string label, begin, end, field, value, error;
-  };
-  const Case cases[] = {
-      {"100 days", "20240101", "20240410", "", "", "QVCO018  ;100"},
-      {"end before begin with a bad flag", "20240102", "20240101", "DATFLG", "C", "QVCO017"},
-      {"amount syntax", "20240101", "20240101", "MAXAMT", "1.234", "QVCO009"},
-      {"amount order", "20240101", "20240101", "MINAMT", "10", "SDKBP05"},
-      {"lower-case flag", "20240101", "20240101", "DATFLG", "a", "SDKBP04"},
-      {"flag with a blank", "20240101", "20240101", "DATFLG", "A ", "SDKBP04"},
-  };
-  for (const Case& c : cases) {
-    QVIniPlus request = ListFilter(c.begin, c.end);
-    request.PutField("NTAGPLSTX1", "MAXAMT", "9.99", 0);
-    if (!c.field.empty()) request.PutField("NTAGPLSTX1", c.field, c.value, 0);
-    Call call = Run(manager_, "NTAGPLST", request);
-    EXPECT_EQ(call.result, -3) << c.label;
-    EXPECT_EQ(call.error, c.error) << c.label;
-  }
+  QVIniPlus base = ListFilter("20240101", "20240101");
+  base.PutField("NTAGPLSTX1", "MAXAMT", "9.99", 0);
+  ExpectFieldRefusals(
+      manager_, "NTAGPLST", base, "NTAGPLSTX1",
+      {{"100 days", {{"ENDDAT", "20240410"}}, "QVCO018  ;100"},
+       {"end before begin with a bad flag", {{"BGNDAT", "20240102"}, {"DATFLG", "C"}}, "QVCO017"},
+       {"amount syntax", {{"MAXAMT", "1.234"}}, "QVCO009"},
+       {"amount order", {{"MINAMT", "10"}}, "SDKBP05"},
+       {"lower-case flag", {{"DATFLG", "a"}}, "SDKBP04"},
+       {"flag with a blank", {{"DATFLG", "A "}}, "SDKBP04"}});
   EXPECT_EQ(Run(manager_, "NTAGPLST", "[NTAGPLSTX1]\r\n").result, -3);
   ExpectMissingSections(manager_, {{"NTAGPLST", "[OTHER]\r\nA=1\r\n", "NTAGPLSTX1"}});
 

@@ -152,25 +152,14 @@ TEST_F(BigAmountTransferTest, TheListIsFetchedPageByPage) {
 }
 
 TEST_F(BigAmountTransferTest, ListChecksRunInTheirOrder) {
-  struct Case {
-    std::string label, field, value, field2, value2, error;
-  };
-  const Case cases[] = {
-      {"lower-case code with a bad date", "TRSCOD", "pts", "ENDDAT", "2024", "SDKBT01"},
-      {"other code", "TRSCOD", "ABC", "", "", "SDKBT01"},
-      {"bad flag with a bad date", "DATFLG", "C", "ENDDAT", "2024", "SDKBP04"},
-      {"blank amount", "MINAMT", " ", "", "", "QVCO009"},
-      {"100 days", "ENDDAT", "20240410", "", "", "QVCO018  ;100"},
-      {"amount order", "MINAMT", "10", "MAXAMT", "9.99", "SDKBP05"},
-  };
-  for (const Case& c : cases) {
-    QVIniPlus request = ListFilter();
-    request.PutField("NTQRYGMTY", c.field, c.value, 0);
-    if (!c.field2.empty()) request.PutField("NTQRYGMTY", c.field2, c.value2, 0);
-    Call call = Run(manager_, "SDKNTQRYFMT", request);
-    EXPECT_EQ(call.result, -3) << c.label;
-    EXPECT_EQ(call.error, c.error) << c.label;
-  }
+  ExpectFieldRefusals(
+      manager_, "SDKNTQRYFMT", ListFilter(), "NTQRYGMTY",
+      {{"lower-case code with a bad date", {{"TRSCOD", "pts"}, {"ENDDAT", "2024"}}, "SDKBT01"},
+       {"other code", {{"TRSCOD", "ABC"}}, "SDKBT01"},
+       {"bad flag with a bad date", {{"DATFLG", "C"}, {"ENDDAT", "2024"}}, "SDKBP04"},
+       {"blank amount", {{"MINAMT", " "}}, "QVCO009"},
+       {"100 days", {{"ENDDAT", "20240410"}}, "QVCO018  ;100"},
+       {"amount order", {{"MINAMT", "10"}, {"MAXAMT", "9.99"}}, "SDKBP05"}});
   QVIniPlus noBegin = ListFilter();
   noBegin.PutField("NTQRYGMTY", "BGNDAT", "", 0);
   EXPECT_EQ(Run(manager_, "SDKNTQRYFMT", noBegin).result, -3);

@@ -159,23 +159,12 @@ TEST_F(RemittanceTest, TheListCompletesItsFilterAndKeepsOneReference) {
 }
 
 TEST_F(RemittanceTest, ListChecksRunInTheirOrder) {
-  struct Case {
-    std::string label, field, value, field2, value2, error;
-  };
-  const Case cases[] = {
-      {"lower-case flag with a bad date", "DATFLG", "a", "ENDDAT", "1", "SDKBP04"},
-      {"blank amount", "MINAMT", " ", "", "", "QVCO009"},
-      {"100 days", "ENDDAT", "20240410", "", "", "QVCO018  ;100"},
-      {"amount order", "MINAMT", "2", "MAXAMT", "1.99", "SDKBP05"},
-  };
-  for (const Case& c : cases) {
-    QVIniPlus request = ListFilter();
-    request.PutField("NTQRYRTAX1", c.field, c.value, 0);
-    if (!c.field2.empty()) request.PutField("NTQRYRTAX1", c.field2, c.value2, 0);
-    Call call = Run(manager_, "SDKNTQRYRTA", request);
-    EXPECT_EQ(call.result, -3) << c.label;
-    EXPECT_EQ(call.error, c.error) << c.label;
-  }
+  ExpectFieldRefusals(
+      manager_, "SDKNTQRYRTA", ListFilter(), "NTQRYRTAX1",
+      {{"lower-case flag with a bad date", {{"DATFLG", "a"}, {"ENDDAT", "1"}}, "SDKBP04"},
+       {"blank amount", {{"MINAMT", " "}}, "QVCO009"},
+       {"100 days", {{"ENDDAT", "20240410"}}, "QVCO018  ;100"},
+       {"amount order", {{"MINAMT", "2"}, {"MAXAMT", "1.99"}}, "SDKBP05"}});
   EXPECT_EQ(SentCount(), 0u);
 }
 

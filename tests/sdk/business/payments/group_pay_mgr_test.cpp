@@ -67,27 +67,16 @@ TEST_F(GroupPayMgrTest, FlagsAreJoinedIntoTheBitmap) {
 }
 
 TEST_F(GroupPayMgrTest, RefusalsInTheirOrder) {
-  struct Case {
-    std::string label;
-    std::initializer_list<std::pair<const char*, const char*>> fields;
-    std::string error;
-  };
-  const Case cases[] = {
-      {"lower-case y", {{"BITMA2", "y"}}, "SDKLM03"},
-      {"X before a missing amount", {{"BITMA1", "Y"}, {"BITMA3", "X"}}, "SDKLM03"},
-      {"two missing amounts", {{"BITMA1", "Y"}, {"BITMA2", "Y"}}, "SDKLM07"},
-      {"daily", {{"BITMA2", "Y"}}, "SDKLM04"},
-      {"first period", {{"BITMA3", "Y"}}, "SDKLM05"},
-      {"second period", {{"BITMA4", "Y"}, {"PTCSTD", ""}}, "SDKLM06"},
-      {"no start", {{"PTCSTD", ""}}, "QVCO004"},
-      {"impossible end", {{"PTCEDD", "20240230"}}, "QVCO005"},
-      {"end a day early", {{"PTCEDD", "20231231"}}, "SDKLM02"},
-  };
-  for (const Case& c : cases) {
-    Call call = Run(manager_, "SDKNTLMTADD", Setting("NTLMTADDX", c.fields));
-    EXPECT_EQ(call.result, -3) << c.label;
-    EXPECT_EQ(call.error, c.error) << c.label;
-  }
+  ExpectFieldRefusals(manager_, "SDKNTLMTADD", Setting("NTLMTADDX", {}), "NTLMTADDX",
+                      {{"lower-case y", {{"BITMA2", "y"}}, "SDKLM03"},
+                       {"X before a missing amount", {{"BITMA1", "Y"}, {"BITMA3", "X"}}, "SDKLM03"},
+                       {"two missing amounts", {{"BITMA1", "Y"}, {"BITMA2", "Y"}}, "SDKLM07"},
+                       {"daily", {{"BITMA2", "Y"}}, "SDKLM04"},
+                       {"first period", {{"BITMA3", "Y"}}, "SDKLM05"},
+                       {"second period", {{"BITMA4", "Y"}, {"PTCSTD", ""}}, "SDKLM06"},
+                       {"no start", {{"PTCSTD", ""}}, "QVCO004"},
+                       {"impossible end", {{"PTCEDD", "20240230"}}, "QVCO005"},
+                       {"end a day early", {{"PTCEDD", "20231231"}}, "SDKLM02"}});
   EXPECT_EQ(Run(manager_, "SDKNTLMTADD", "[NTLMTADDX]\r\n").error, "QVCO004");
   EXPECT_EQ(SentCount(), 0u);
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/config/qv_ini_plus.h"
@@ -73,6 +74,26 @@ class PaymentsFixture : public legacy_test::LegacyFixture {
       EXPECT_TRUE(call.reply.empty()) << c.name;
     }
     EXPECT_EQ(SentCount(), 0u);
+  }
+
+  // A request made of a base packet with some fields of record 0 of a section changed, refused
+  // with -3 and its error text; nothing is sent.
+  struct FieldRefusal {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string error;
+  };
+  void ExpectFieldRefusals(BaseBusiness& manager, const std::string& name, const QVIniPlus& base,
+                           const std::string& section, std::initializer_list<FieldRefusal> cases) {
+    const size_t sentBefore = SentCount();
+    for (const FieldRefusal& c : cases) {
+      QVIniPlus request = base;
+      for (const auto& [field, value] : c.fields) request.PutField(section, field, value, 0);
+      Call call = Run(manager, name, request);
+      EXPECT_EQ(call.result, -3) << c.label;
+      EXPECT_EQ(call.error, c.error) << c.label;
+    }
+    EXPECT_EQ(SentCount(), sentBefore);
   }
 
   // The value of the first field of that name in the raw text of the i-th request sent, blanks
