@@ -14,15 +14,7 @@ namespace {
 using draft_test::DraftFixture;
 using draft_test::kComm;
 
-class DraftTransactionListsTest : public DraftFixture {
- protected:
-  std::string Refusal(const QVString& name, const QVIniPlus& request) {
-    const size_t before = Exchanges();
-    EXPECT_EQ(Run(name, request), -3) << name;
-    EXPECT_EQ(Exchanges(), before) << name;
-    return error_;
-  }
-};
+class DraftTransactionListsTest : public DraftFixture {};
 
 TEST(SplitBranchFromTrsAccTest, SplitsOnlyTheTwoCodeTypes) {
   const std::vector<std::pair<const char*, const char*>> cases{

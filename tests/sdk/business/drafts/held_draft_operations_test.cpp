@@ -30,12 +30,6 @@ class HeldDraftOperationsTest : public DraftFixture {
                         QVProperty("TKTNBR=T1 ;SUBSEQ=9"), 0);
     return request;
   }
-  std::string Refusal(const QVString& name, const QVIniPlus& request) {
-    const size_t before = Exchanges();
-    EXPECT_EQ(Run(name, request), -3) << name;
-    EXPECT_EQ(Exchanges(), before) << name;
-    return error_;
-  }
 };
 
 TEST_F(HeldDraftOperationsTest, EachCodeSendsItsPreparedRecordUnderItsBusinessCode) {
