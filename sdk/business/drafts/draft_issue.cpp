@@ -4,22 +4,13 @@
 #include "sdk/business/drafts/opening_info.h"
 #include "sdk/business/drafts/qv_draft.h"
 #include "sdk/hostcall/business_modes.h"
-#include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
 constexpr char kBusinessModeSection[] = "NTBUSMODY";
 
-// The one exchange of an issue and its reply narrowed to the code's output interfaces.
-int SendIssue(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
-  error = EasyComm(code, request, reply, true);
-  if (!error.empty()) return -1;
-  FilterOutputInterfaces(code, reply);
-  return 0;
-}
-
-// The first record whose TRMFLG is neither "Y" nor "N", untrimmed and without default.
+// Whether the TRMFLG of every record is exactly "Y" or "N" (untrimmed, without default).
 bool EveryTermFlagIsYesOrNo(const QVPropertyVector& records) {
   for (const QVProperty& record : records) {
     const QVString flag = record.GetValue("TRMFLG");
@@ -44,7 +35,7 @@ int CQVDraft::IssueDraft(QVString& code, QVIniPlus& request, QVIniPlus& reply, Q
     return -3;
   }
   if (!PrepareOpeningInfo(request, section, OpeningInfoOptions{}, error)) return -3;
-  return SendIssue(code, request, reply, error);
+  return PassThrough(code, request, reply, error, true);
 }
 
 int CQVDraft::IssueDraftSet(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
@@ -58,7 +49,7 @@ int CQVDraft::IssueDraftSet(QVString& code, QVIniPlus& request, QVIniPlus& reply
     error = "SDKBL06";
     return -3;
   }
-  return SendIssue(code, request, reply, error);
+  return PassThrough(code, request, reply, error, true);
 }
 
 int CQVDraft::PledgeWithIssue(QVString& code, QVIniPlus& request, QVIniPlus& reply,
@@ -77,5 +68,5 @@ int CQVDraft::PledgeWithIssue(QVString& code, QVIniPlus& request, QVIniPlus& rep
   options.fillBankAddress = false;
   options.copyPledgeReference = true;
   if (!PrepareOpeningInfo(request, "NTOPNINFX", options, error)) return -3;
-  return SendIssue(code, request, reply, error);
+  return PassThrough(code, request, reply, error, true);
 }

@@ -15,9 +15,6 @@ namespace {
 // the begin date.
 constexpr int kCashListSpanDays = 100;
 
-// The value of a selection field, or the wildcard "*" when it is blank.
-QVString OrWildcard(const QVString& value) { return value.Trim().empty() ? QVString("*") : value; }
-
 // The checks of the cash request list's dates on record 0 of its section; false with the reason.
 bool CheckCashListDates(QVProperty& record, QVString& error) {
   const QVString begin = record["BEGDAT"];
@@ -60,7 +57,7 @@ int CQVDraft::QueryMagList(QVString& code, QVIniPlus& request, QVIniPlus& reply,
   QVProperty record = request.GetProperty("NTMAGINQX", 0);
   record["TKTTYP"] = code == "NTMAGINQ" ? "BCP" : "CCP";
   for (const char* field : {"NETFLG", "TRSSTA", "TKTSTA"}) {
-    const QVString value = OrWildcard(record[field]);
+    const QVString value = OrWildcard(record[field], "*");
     record[field] = value;
   }
   record["RCDSTS"] = "*";

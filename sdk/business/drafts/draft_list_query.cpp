@@ -22,6 +22,10 @@ QVString Exchange(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
 
 }  // namespace
 
+QVString OrWildcard(const QVString& value, const char* wildcard) {
+  return value.Trim().empty() ? QVString(wildcard) : value;
+}
+
 void MoveBranchCode(QVProperty& record, const char* accountField, const char* branchField) {
   const QVString account = record[accountField];
   if (account.size() < 2) return;

@@ -36,6 +36,10 @@ struct ListQuery {
 
 using ListSplit = void (*)(QVPropertyVector& records);
 
+// A selection field as the host expects it: the value unchanged (untrimmed), or the wildcard
+// ("*", "***", ...) when the value is empty after trimming blanks.
+QVString OrWildcard(const QVString& value, const char* wildcard);
+
 // For each record: when NETFLG is exactly "E" or "A" and PAYACC holds at least 2 bytes, PAYBBK
 // takes its first 2 bytes and PAYACC keeps the rest; when NETFLG is exactly "E" and RCVACC holds
 // at least 2 bytes, RCVBBK and RCVACC likewise. Fields are read through the record's subscript,

@@ -5,6 +5,8 @@
 // "draft2"), and one CQVDraft whose reply and error each test reads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,14 @@ class DraftFixture : public legacy_test::LegacyFixture {
     QVIniPlus request;
     request.PutProperty(section, QVProperty(record), 0);
     return request;
+  }
+
+  // The error of a request that name refuses (-3) before any exchange.
+  std::string Refusal(const QVString& name, const QVIniPlus& request) {
+    const size_t before = Exchanges();
+    EXPECT_EQ(Run(name, request), -3) << name << ": " << request.ToString();
+    EXPECT_EQ(Exchanges(), before) << name;
+    return error_;
   }
 
   size_t Exchanges() const { return com_.Requests(kComm).size(); }

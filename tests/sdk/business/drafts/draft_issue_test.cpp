@@ -25,13 +25,6 @@ class DraftIssueTest : public DraftFixture {
     request.PutProperty(openingSection, QVProperty("NETFLG=Q ;SEQNBR=0002"), 1);
     return request;
   }
-  // The error of the issue of name for request; the exchanges must not grow.
-  std::string Refusal(const QVString& name, const QVIniPlus& request) {
-    const size_t before = Exchanges();
-    EXPECT_EQ(Run(name, request), -3) << request.ToString();
-    EXPECT_EQ(Exchanges(), before);
-    return error_;
-  }
 };
 
 TEST_F(DraftIssueTest, TheOpeningRecordIsCompletedBeforeTheOneExchange) {
