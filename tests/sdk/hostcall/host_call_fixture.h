@@ -85,7 +85,7 @@ class HostCallFixtureOn : public Base {
     definitions_.interfaces[code + "/I"];
   }
 
-  // The output interfaces of code, in row order: the reply sections its pass-through keeps.
+  // The output interfaces of code, in row order.
   void DefineOutputs(const QVString& code, const std::vector<std::string>& sections) {
     QVPropertyVector& rows = definitions_.interfaces[code + "/O"];
     for (const std::string& section : sections) {
