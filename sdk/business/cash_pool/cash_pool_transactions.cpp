@@ -5,7 +5,6 @@
 #include "sdk/business/cash_pool/cash_pool_mgr.h"
 #include "sdk/business/cash_pool/cash_pool_query.h"
 #include "sdk/business/legacy/legacy_services.h"
-#include "sdk/hostcall/global_var.h"
 
 namespace {
 
