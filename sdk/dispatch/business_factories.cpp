@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/cash_pool/cash_pool_foreign.h"
+#include "sdk/business/cash_pool/cash_pool_mgr.h"
 #include "sdk/business/drafts/qv_draft.h"
 #include "sdk/business/payments/agent_mgr.h"
 #include "sdk/business/payments/bank_pay.h"
@@ -24,7 +26,9 @@ std::span<const BusinessFactory> BusinessFactories() {
       {"AgentMgr", &NewBusiness<AgentMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"CashPoolMgr", &NewBusiness<CashPoolMgr>},
       {"CQVDraft", &NewBusiness<CQVDraft>},
+      {"CashPoolForeign", &NewBusiness<CashPoolForeign>},
   };
   // clang-format on
   return rows;
