@@ -46,6 +46,20 @@ class AccMgr final : public BaseBusiness {
   int QueryPrintInstancePdf(const QVIniPlus& request, QVIniPlus& response, QVString& error);
   int QueryPdfInformation(const QVIniPlus& request, QVIniPlus& response, QVString& error);
 
+  // One exchange of a document dialogue through TQVCom::Comm (no field check, no frequency
+  // limit); reply receives the parsed answer. CommWithDialogue: flag := DALCOD of the reply's
+  // first CLTDALCOD record (untouched without one); with "Y" the request is rebuilt from the
+  // reply's non-empty sections of the names the request held. CommWithContinuation: a non-blank
+  // CTNDTA of the reply's NTQACCTNY sets flag "Y" and replaces the request's NTQACCTNY by the
+  // reply's. False with the TException's text in error when the exchange fails.
+  bool CommWithDialogue(int mode, QVString code, QVIniPlus& request, QVIniPlus& reply,
+                        QVString& flag, QVString& error);
+  bool CommWithContinuation(int mode, QVString code, QVIniPlus& request, QVIniPlus& reply,
+                            QVString& flag, QVString& error);
+  // One print instance's document (DCFDFPRT) written into the receipt folder under fileName:
+  // 0 written, -1 host failure, -2 file not written, -3 a bad print-instance number.
+  int QueryPrintInstanceFile(QVIniPlus& request, QVString fileName, QVString& error);
+
   // Attachment file sets (sdk/business/documents/).
   int NewFileSetEx(const QVIniPlus& request, QVIniPlus& response, QVString& error, bool update);
   int UploadFile(const QVIniPlus& request, QVIniPlus& response, QVString& error);
