@@ -11,10 +11,8 @@ int NotServedYet(const char* method, QVString& error) {
 
 }  // namespace
 
-int AccMgr::QueryReceiptPdfEx(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryReceiptPdfEx", error); }
 int AccMgr::UploadFile(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UploadFile", error); }
 int AccMgr::GetFileSetId(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetFileSetId", error); }
 int AccMgr::NewFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("NewFileSetContent", error); }
 int AccMgr::UpdateFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UpdateFileSetContent", error); }
-int AccMgr::QueryReceiptImages(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("QueryReceiptImages", error); }
 int AccMgr::NewFileSetEx(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("NewFileSetEx", error); }

@@ -20,4 +20,15 @@ void ReplaceSection(QVIniPlus& packet, const QVString& section, const QVProperty
   packet.SetVecProperty(section, records);
 }
 
+void ReplaceWithRecord(QVIniPlus& packet, const QVString& section, const QVProperty& record) {
+  packet.DeleteSection(section);
+  packet.PutProperty(section, record, 0);
+}
+
+void KeepOnlyInfo(QVIniPlus& packet) {
+  for (auto section = packet.begin(); section != packet.end();) {
+    section = section->first == "INFO" ? std::next(section) : packet.erase(section);
+  }
+}
+
 }  // namespace acc_mgr

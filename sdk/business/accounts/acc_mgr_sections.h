@@ -19,4 +19,10 @@ bool FirstRecord(const QVIniPlus& request, const QVString& section, QVProperty& 
 void ReplaceSection(QVIniPlus& packet, const QVString& section, const QVPropertyVector& records,
                     bool onlyWhenFilled);
 
+// The section of packet becomes the one record.
+void ReplaceWithRecord(QVIniPlus& packet, const QVString& section, const QVProperty& record);
+
+// Removes every section of the packet but INFO.
+void KeepOnlyInfo(QVIniPlus& packet);
+
 }  // namespace acc_mgr

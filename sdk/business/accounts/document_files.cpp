@@ -1,6 +1,7 @@
 #include "sdk/business/accounts/document_files.h"
 
 #include <atomic>
+#include <cerrno>
 
 #include "framework/system/t_local_file.h"
 #include "framework/types/base64.h"
@@ -33,15 +34,18 @@ bool IsSafeDocumentName(const std::string& name) {
 std::string ReceiptPath(const std::string& name) { return TLocalFile().GetReceiptDir() + name; }
 
 bool WriteDocumentFile(const std::string& name, const std::string& base64Content, QVString& error,
-                       const std::string& errorSuffix) {
+                       bool withErrorCode) {
   if (!IsSafeDocumentName(name)) {
     error = platform::Cp936(u8"文件名 ") + name + platform::Cp936(u8" 不合法,不能写到回单目录之外");
     return false;
   }
   const std::string path = ReceiptPath(name);
+  errno = 0;
   if (!DocumentFileSystem().WriteFile(path, Base64::Decode(base64Content)).ok()) {
-    error = platform::Cp936(u8"打开文件 ") + path +
-            platform::Cp936(u8" 失败,请检查是否在其他地方打开") + errorSuffix;
+    const int code = errno;
+    error =
+        platform::Cp936(u8"打开文件 ") + path + platform::Cp936(u8" 失败,请检查是否在其他地方打开");
+    if (withErrorCode) error += platform::Cp936(u8".错误码: ") + std::to_string(code);
     return false;
   }
   return true;

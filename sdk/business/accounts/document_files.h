@@ -31,10 +31,11 @@ bool IsSafeDocumentName(const std::string& name);
 std::string ReceiptPath(const std::string& name);
 
 // Writes the Base64-decoded content under the name in the receipt folder. False when the file
-// could not be written, with error "打开文件 <path> 失败,请检查是否在其他地方打开" followed by
-// errorSuffix, or when the name would leave the folder, with error naming the refused name.
+// could not be written, with error "打开文件 <path> 失败,请检查是否在其他地方打开" (followed by
+// ".错误码: " and the system's error number when withErrorCode is true), or when the name would
+// leave the folder, with error naming the refused name.
 bool WriteDocumentFile(const std::string& name, const std::string& base64Content, QVString& error,
-                       const std::string& errorSuffix = std::string());
+                       bool withErrorCode = false);
 
 // The name with "_" and the part number put before its last "." (at the end when it has none):
 // "a.b.pdf", 0 -> "a.b_0.pdf".

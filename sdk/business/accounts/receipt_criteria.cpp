@@ -62,6 +62,7 @@ int CheckReceiptCriteria(const QVIniPlus& request, const ReceiptCriteriaRules& r
     error = "SDKAM07";
     return -3;
   }
+  if (rules.stopAfterAccountForm) return 0;
   if (rules.limitReceiptCode && record["RRCCOD"].size() > kMaximumReceiptCodeLength) {
     error = platform::Cp936(u8"RRCCOD字段长度不合法！");
     return -3;

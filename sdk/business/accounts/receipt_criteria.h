@@ -17,6 +17,9 @@ struct ReceiptCriteriaRules {
   bool requireOwnAccount = true;
   // The range covers at most 31 days (all but the receipt record query).
   bool limitSpan = false;
+  // Ends with 0 after the account's form (the extended image query checks its permission there
+  // and then runs the rest).
+  bool stopAfterAccountForm = false;
 };
 
 // 0 with record holding a copy of the first CSRRCFDFY0 record (BEGAMT and ENDAMT present, empty

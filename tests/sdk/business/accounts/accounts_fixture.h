@@ -38,6 +38,7 @@ class AccountsFixture : public legacy_api_test::LegacyApiFixture {
     receiptDir_ = env_.installation().File("Receipt/");
     std::filesystem::create_directories(receiptDir_);
     TLocalFile().SetReceiptDir(receiptDir_);
+    TLocalFile().SetImgDir(env_.installation().File("Images/"));
     for (const char* id : {"SDKAM08", "QVCO015", "QVCO016", "QVMF100", "QVMF101"}) {
       layer_->AddMessage(id, std::string("text of ") + id);
     }
