@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+// The largest side of a JPEG image.
+constexpr int kMaximumJpegSide = 65500;
 
 struct Rgb {
   uint8_t r = 255, g = 255, b = 255;
@@ -190,7 +192,7 @@ class JpegReceiptCanvas : public ReceiptCanvas {
     const int baseline = y + static_cast<int>(face_->size->metrics.ascender >> 6);
     int pen = left;
     for (char16_t character : characters) {
-      if (FT_Load_Char(face_, character, FT_LOAD_RENDER) != 0) continue;
+      if (FT_Load_Char(face_, character, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;
       const FT_GlyphSlot glyph = face_->glyph;
       DrawGlyph(glyph->bitmap, pen + glyph->bitmap_left, baseline - glyph->bitmap_top);
       pen += static_cast<int>(glyph->advance.x >> 6);
@@ -254,7 +256,7 @@ class JpegReceiptCanvas : public ReceiptCanvas {
     if (face_ == nullptr) return static_cast<int>(characters.size()) * cellHeight_ / 2;
     int width = 0;
     for (char16_t character : characters) {
-      if (FT_Load_Char(face_, character, FT_LOAD_DEFAULT) == 0) {
+      if (FT_Load_Char(face_, character, FT_LOAD_NO_BITMAP) == 0) {
         width += static_cast<int>(face_->glyph->advance.x >> 6);
       }
     }
@@ -263,6 +265,7 @@ class JpegReceiptCanvas : public ReceiptCanvas {
 
   // Blends the glyph's coverage as black over the page.
   void DrawGlyph(const FT_Bitmap& bitmap, int left, int top) {
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0) return;
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       for (unsigned column = 0; column < bitmap.width; ++column) {
         const int coverage = bitmap.buffer[row * bitmap.pitch + column];
@@ -294,6 +297,10 @@ class JpegReceiptCanvas : public ReceiptCanvas {
 
 std::unique_ptr<ReceiptCanvas> JpegReceiptCanvasFactory::CreatePage(
     int width, int height, const std::string& watermarkPath) {
+  if (width > kMaximumJpegSide || height > kMaximumJpegSide) {
+    throw TException("The receipt page of " + std::to_string(width) + " by " +
+                     std::to_string(height) + " pixels is larger than a JPEG image can be");
+  }
   const Picture tile = LoadGif(watermarkPath);
   auto page = std::make_unique<JpegReceiptCanvas>(width, height);
   page->Tile(tile);

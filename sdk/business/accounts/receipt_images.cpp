@@ -29,8 +29,17 @@ std::atomic<ReceiptCanvasFactory*> installedFactory{nullptr};
 
 int Integer(const QVProperty& record, const char* field) { return record.GetValue(field).ToLong(); }
 
+// Truncated toward zero. Sizes and positions come from the host: values beyond a billion pixels
+// are held there, so that the offsets added to them stay within int.
+int Truncate(long double value) {
+  constexpr int kLimit = 1000000000;
+  if (!(value > -kLimit)) return -kLimit;
+  if (!(value < kLimit)) return kLimit;
+  return static_cast<int>(value);
+}
+
 int ScaleMillimetres(long double millimetres, int ppi) {
-  return static_cast<int>(millimetres * ppi * kInchesPerMillimetre);
+  return Truncate(millimetres * ppi * kInchesPerMillimetre);
 }
 
 // The font record of a text: the one FNTIDX + 1 places after the set's first font record, or
@@ -60,10 +69,10 @@ void DrawTexts(ReceiptCanvas& page, const QVPropertyVector& fonts, const QVPrope
                int set, bool largeFonts, int ppi) {
   for (const QVProperty& text : texts) {
     if (Integer(text, "SETID") != set) continue;
-    const long double mx = static_cast<long long>(text.GetValue("POSX").ToDouble());
-    const long double my = static_cast<long long>(text.GetValue("POSY").ToDouble());
-    const int x = static_cast<int>(ppi * mx * kInchesPerMillimetre);
-    const int y = static_cast<int>(ppi * my * kInchesPerMillimetre + 15);
+    const long double mx = Truncate(text.GetValue("POSX").ToDouble());
+    const long double my = Truncate(text.GetValue("POSY").ToDouble());
+    const int x = Truncate(ppi * mx * kInchesPerMillimetre);
+    const int y = Truncate(ppi * my * kInchesPerMillimetre + 15);
     const int align = Integer(text, "ALIGN");
     if (align == 0) page.SetAlignment(ReceiptTextAlign::kLeft);
     if (align == 1) page.SetAlignment(ReceiptTextAlign::kRight);

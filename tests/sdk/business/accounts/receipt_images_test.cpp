@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "sdk/business/accounts/jpeg_receipt_canvas.h"
 #include "recording_canvas.h"
 
 namespace {
@@ -94,6 +95,18 @@ TEST_F(ReceiptImagesTest, ANameThatWouldLeaveTheFolderIsRefused) {
   const QVIniPlus info = Packet("[@@PRTINF1]\r\nSETID=1 ;ISTNBR=../../x\r\n");
   EXPECT_THROW(manager_.RenderReceiptImages(kRequest, info, QVProperty(), false), TException);
   EXPECT_TRUE(canvas_.Calls("save").empty());
+}
+
+TEST_F(ReceiptImagesTest, SizesBeyondAnyPageAreHeldAtTheirLimit) {
+  const QVIniPlus info = Packet(
+      "[@@PRTINF1]\r\nSETID=1 ;PAPERW=1e300 ;PAPERH=-1e300 ;ISTNBR=I1\r\n"
+      "[@@PRTINF3]\r\nSETID=1 ;POSX=1e30 ;POSY=-1e30 ;TEXT=t\r\n");
+  manager_.RenderReceiptImages(kRequest, info, QVProperty(), false);
+  EXPECT_EQ(canvas_.Calls("page"),
+            (std::vector<std::string>{"page 1000000000x-999999880 WatermarkLogoLight.gif"}));
+  EXPECT_EQ(canvas_.Calls("text 1000000000")[0], "text 1000000000,-1000000000 L t");
+  // The JPEG canvas refuses a page larger than a JPEG image before it reads anything.
+  EXPECT_THROW(JpegReceiptCanvasFactory().CreatePage(70000, 10, "unused"), TException);
 }
 
 // A 1x1 GIF whose one pixel is red, and one whose pixel is transparent.
