@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "accounts_fixture.h"
-#include "sdk/business/accounts/jpeg_receipt_canvas.h"
 #include "recording_canvas.h"
+#include "sdk/business/accounts/jpeg_receipt_canvas.h"
 
 namespace {
 
