@@ -11,6 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
   libxml2-dev
+  libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   curl
 )
 

@@ -46,6 +46,40 @@ class AccMgr final : public BaseBusiness {
   int QueryPrintInstancePdf(const QVIniPlus& request, QVIniPlus& response, QVString& error);
   int QueryPdfInformation(const QVIniPlus& request, QVIniPlus& response, QVString& error);
 
+  // One exchange of a document dialogue through TQVCom::Comm (no field check, no frequency
+  // limit); reply receives the parsed answer. CommWithDialogue: flag := DALCOD of the reply's
+  // first CLTDALCOD record (untouched without one); with "Y" the request is rebuilt from the
+  // reply's non-empty sections of the names the request held. CommWithContinuation: a non-blank
+  // CTNDTA of the reply's NTQACCTNY sets flag "Y" and replaces the request's NTQACCTNY by the
+  // reply's. False with the TException's text in error when the exchange fails.
+  bool CommWithDialogue(int mode, QVString code, QVIniPlus& request, QVIniPlus& reply,
+                        QVString& flag, QVString& error);
+  bool CommWithContinuation(int mode, QVString code, QVIniPlus& request, QVIniPlus& reply,
+                            QVString& flag, QVString& error);
+  // One print instance's document (DCFDFPRT) written into the receipt folder under fileName:
+  // 0 written, -1 host failure, -2 file not written, -3 a bad print-instance number.
+  int QueryPrintInstanceFile(QVIniPlus& request, QVString fileName, QVString& error);
+
+  // Asynchronous receipts ("X86" platform) and single receipt documents. QueryAsyncReceipts pages
+  // through DCCNFQRY with the criteria of request's AYNCNFQAX1 and stores each receipt's PDF (pdf
+  // true) or draws each page's receipts; FetchReceiptPdf and FetchReceiptImages store the document
+  // of request's DCGETPDFY1 record (false only when the exchange fails); DrawAsyncReceiptImages
+  // renders a page's print descriptions (DCGETTXT). RequestAsyncReceiptImages: 0 with "SDKM199",
+  // -2 or -3; the response is reduced to INFO.
+  bool QueryAsyncReceipts(QVIniPlus& request, QVIniPlus& response, QVString& error, bool pdf);
+  bool FetchReceiptPdf(QVIniPlus& request, QVString& error);
+  bool FetchReceiptImages(QVIniPlus& request, QVString& error);
+  bool DrawAsyncReceiptImages(QVIniPlus& request, QVProperty istnbrToTrsseq, QVString& error);
+  int RequestAsyncReceiptImages(const QVIniPlus& request, QVIniPlus& response, QVString& error);
+  // The receipts ("AS400" platform) that the CSFDFBRT dialogue finds over request's CSRRCFDFY0,
+  // each fetched as a PDF (pdf true) or as images; false when the query or a fetch fails.
+  bool DownloadQueriedReceipts(QVIniPlus& request, QVIniPlus& response, QVString& error, bool pdf);
+  // One JPEG per @@PRTINF1 record of printInfo in the receipt folder (receipt_images.h).
+  void RenderReceiptImages(const QVIniPlus& request, const QVIniPlus& printInfo,
+                           const QVProperty& istnbrToTrsseq, bool largeFonts);
+  // Empties the image list and count before an image query renders.
+  void ClearReceiptImageList();
+
   // Attachment file sets (sdk/business/documents/).
   int NewFileSetEx(const QVIniPlus& request, QVIniPlus& response, QVString& error, bool update);
   int UploadFile(const QVIniPlus& request, QVIniPlus& response, QVString& error);

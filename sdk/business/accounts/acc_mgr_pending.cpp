@@ -11,23 +11,8 @@ int NotServedYet(const char* method, QVString& error) {
 
 }  // namespace
 
-int AccMgr::ListAccounts(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("ListAccounts", error); }
-int AccMgr::GetAccountInfo(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetAccountInfo", error); }
-int AccMgr::GetTransactionInfo(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetTransactionInfo", error); }
-int AccMgr::GetTransactionInfoEx(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetTransactionInfoEx", error); }
-int AccMgr::QueryBalanceHistory(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryBalanceHistory", error); }
-int AccMgr::GetBbkInfo(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetBbkInfo", error); }
-int AccMgr::CheckPayeeAccounts(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("CheckPayeeAccounts", error); }
-int AccMgr::QueryReceipts(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryReceipts", error); }
-int AccMgr::QueryReceiptPdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryReceiptPdf", error); }
-int AccMgr::QueryReceiptPdfEx(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryReceiptPdfEx", error); }
-int AccMgr::GetBalanceStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetBalanceStatementPdf", error); }
-int AccMgr::QueryPrintInstancePdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPrintInstancePdf", error); }
-int AccMgr::QueryPdfInformation(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPdfInformation", error); }
 int AccMgr::UploadFile(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UploadFile", error); }
 int AccMgr::GetFileSetId(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetFileSetId", error); }
 int AccMgr::NewFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("NewFileSetContent", error); }
 int AccMgr::UpdateFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UpdateFileSetContent", error); }
-int AccMgr::QueryReceiptImages(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("QueryReceiptImages", error); }
-int AccMgr::GetTransactionStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("GetTransactionStatementPdf", error); }
 int AccMgr::NewFileSetEx(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("NewFileSetEx", error); }
