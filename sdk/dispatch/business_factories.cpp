@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/bank_bills/bank_bill_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
 #include "sdk/managers/trade_mgr.h"
@@ -13,6 +14,7 @@ std::span<const BusinessFactory> BusinessFactories() {
       {"AccMgr", &NewBusiness<AccMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"PBankBill", &NewBusiness<PBankBill>},
   };
   return rows;
 }

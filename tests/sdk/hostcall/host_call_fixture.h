@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bindings/qvcom_test_environment.h"
 #include "common/fake_language_layer.h"
@@ -82,6 +83,18 @@ class HostCallFixtureOn : public Base {
     row["reqtid"] = code;
     definitions_.requests[code].push_back(row);
     definitions_.interfaces[code + "/I"];
+  }
+
+  // The output interfaces of code, in row order.
+  void DefineOutputs(const QVString& code, const std::vector<std::string>& sections) {
+    QVPropertyVector& rows = definitions_.interfaces[code + "/O"];
+    for (const std::string& section : sections) {
+      QVProperty row;
+      row["reqtid"] = code;
+      row["itfcid"] = section;
+      row["itfdir"] = "O";
+      rows.push_back(row);
+    }
   }
 
   void SetRegistryValue(const char* key, const std::string& name, const std::string& value) {

@@ -20,18 +20,6 @@ class PassThroughTest : public hostcall_test::HostCallFixture {
     Define("NTQACINF");
     Define("NTQRYSTY");
   }
-
-  // The output interfaces of code, in row order.
-  void DefineOutputs(const QVString& code, const std::vector<std::string>& sections) {
-    QVPropertyVector& rows = definitions_.interfaces[code + "/O"];
-    for (const std::string& section : sections) {
-      QVProperty row;
-      row["reqtid"] = code;
-      row["itfcid"] = section;
-      row["itfdir"] = "O";
-      rows.push_back(row);
-    }
-  }
 };
 
 TEST_F(PassThroughTest, KeepsOnlyTheOutputInterfacesEachPresentEvenWhenEmpty) {
