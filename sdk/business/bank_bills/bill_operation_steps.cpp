@@ -53,6 +53,16 @@ bool RunStep(const PBankBill& manager, const BillOperation& operation, Operation
 
 }  // namespace
 
+BillOperation BillListOperation(const QVString& attachSection,
+                                std::span<const OperationStep> steps) {
+  BillOperation operation;
+  operation.sections = QVString(kModeSection) + "; " + kBillListSection + "; " + attachSection;
+  operation.operationSection = attachSection;
+  operation.listSection = kBillListSection;
+  operation.steps = steps;
+  return operation;
+}
+
 int RunOperationSteps(const PBankBill& manager, const BillOperation& operation,
                       std::span<const OperationStep> steps, const QVString& code,
                       QVIniPlus& request, QVString& error) {

@@ -42,6 +42,11 @@ struct BillOperation {
   bool once = false;
 };
 
+// The operation on the bill list NTOPRECDX with the attach section of its own fields, whose
+// sections are checked in the order NTOPRMODX, NTOPRECDX, attach section.
+BillOperation BillListOperation(const QVString& attachSection,
+                                std::span<const OperationStep> steps);
+
 // Runs the steps of the operation in order; 0 when all pass, otherwise -3.
 int RunOperationSteps(const PBankBill& manager, const BillOperation& operation,
                       std::span<const OperationStep> steps, const QVString& code,

@@ -19,12 +19,7 @@ int PBankBill::CommonBillOpr(const QVString& code, QVIniPlus& request, QVIniPlus
     error = "[PBankBill] CommonBillOpr inner error: lack attach interface definite!";
     return -9;
   }
-  const QVString attach = m_AttachInterfaces.GetValue(code);
-  bank_bills::BillOperation operation;
-  operation.sections =
-      QVString(bank_bills::kModeSection) + "; " + bank_bills::kBillListSection + "; " + attach;
-  operation.operationSection = attach;
-  operation.listSection = bank_bills::kBillListSection;
-  operation.steps = kCommonSteps;
+  const bank_bills::BillOperation operation =
+      bank_bills::BillListOperation(m_AttachInterfaces.GetValue(code), kCommonSteps);
   return bank_bills::RunBillOperation(*this, operation, code, request, reply, error);
 }
