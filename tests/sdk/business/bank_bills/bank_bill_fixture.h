@@ -43,6 +43,11 @@ class BankBillFixture : public legacy_test::LegacyFixture {
   int Run(const std::string& name, const std::string& request) {
     QVIniPlus packet;
     packet.Parse(request);
+    return Run(name, packet);
+  }
+  // The same for a packet, whose values may have blanks at their ends (a packet's text loses
+  // them).
+  int Run(const std::string& name, const QVIniPlus& packet) {
     reply_ = QVIniPlus();
     error_.clear();
     return manager_.Execute(name, packet, reply_, error_);
