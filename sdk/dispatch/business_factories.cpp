@@ -5,16 +5,25 @@
 
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/bank_bills/bank_bill_mgr.h"
+#include "sdk/business/drafts/qv_draft.h"
+#include "sdk/business/payments/agent_mgr.h"
+#include "sdk/business/payments/pay_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
 #include "sdk/managers/trade_mgr.h"
 
 std::span<const BusinessFactory> BusinessFactories() {
+  // One row a line, so that each family's row stays its own line.
+  // clang-format off
   static const std::vector<BusinessFactory> rows{
       {"AccMgr", &NewBusiness<AccMgr>},
+      {"PayMgr", &NewBusiness<PayMgr>},
+      {"AgentMgr", &NewBusiness<AgentMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"CQVDraft", &NewBusiness<CQVDraft>},
       {"PBankBill", &NewBusiness<PBankBill>},
   };
+  // clang-format on
   return rows;
 }

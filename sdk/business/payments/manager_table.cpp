@@ -1,0 +1,21 @@
+#include "sdk/business/payments/manager_table.h"
+
+#include "sdk/hostcall/interface_helpers.h"
+
+namespace {
+constexpr size_t kNamePrefixLength = 3;
+}  // namespace
+
+QVString UnsupportedFunctionMessage(const char* module, const QVString& name) {
+  return QVString("Function is not supported by ") + module + " Module. FuncName=" + name;
+}
+
+QVString HostCodeOf(const QVString& name) {
+  return name.size() <= kNamePrefixLength ? QVString() : QVString(name.substr(kNamePrefixLength));
+}
+
+bool RequireRecords(const QVIniPlus& request, const char* section, QVString& error) {
+  if (request.GetSectionSize(section) > 0) return true;
+  error = MissingInterfaceMessage(section);
+  return false;
+}
