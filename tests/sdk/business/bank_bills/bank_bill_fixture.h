@@ -4,6 +4,8 @@
 // include N29010, and helpers that run a function through the manager and read what was sent.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -51,6 +53,21 @@ class BankBillFixture : public legacy_test::LegacyFixture {
     reply_ = QVIniPlus();
     error_.clear();
     return manager_.Execute(name, packet, reply_, error_);
+  }
+
+  // A request that the function refuses with -3 and the error text.
+  struct Refusal {
+    const char* label;
+    const char* function;
+    std::string request;
+    const char* error;
+  };
+  void ExpectRefused(const std::vector<Refusal>& cases) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.label);
+      EXPECT_EQ(Run(c.function, c.request), -3);
+      EXPECT_EQ(error_, c.error);
+    }
   }
 
   size_t SentCount() const { return com_.Requests(kComm).size(); }

@@ -36,13 +36,7 @@ TEST_F(BillDiscountTest, SendsTheRatesInDigitForm) {
 }
 
 TEST_F(BillDiscountTest, RefusedFieldsSendNothingAndRewriteNothing) {
-  struct Case {
-    const char* label;
-    const char* function;
-    std::string request;
-    const char* error;
-  };
-  const Case cases[] = {
+  ExpectRefused({
       {"four integer digits", "SDKNTOPRBDS", Discount("DISINR=1234.5"), "QVCN070  ;DISINR"},
       {"five decimals", "SDKNTOPRBDS", Discount("DISINR=1.23456"), "QVCN029  ;DISINR"},
       {"percent sign", "SDKNTOPRBDS", Discount("INRPCT=2.5%"), "QVCN028  ;INRPCT"},
@@ -58,12 +52,7 @@ TEST_F(BillDiscountTest, RefusedFieldsSendNothingAndRewriteNothing) {
        "[NTCALDSCX]\r\nDISINR=1\r\nINRPCT=1.234\r\nDISINR=2\r\n", "QVCN029  ;INRPCT"},
       {"missing calculation section", "SDKNTCALDSC", "[X]\r\nA=1\r\n",
        "there is a lack of interface NTCALDSCX!"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(Run(c.function, c.request), -3);
-    EXPECT_EQ(error_, c.error);
-  }
+  });
   EXPECT_EQ(SentCount(), 0u);
 
   // A rate of blanks is checked and refused; an added date of blanks needs no pledge flag.

@@ -62,13 +62,7 @@ TEST_F(CommonBillOperationTest, TheBusinessCodeFollowsTheCodeKindAndTheUser) {
 }
 
 TEST_F(CommonBillOperationTest, RefusalsSendNothing) {
-  struct Case {
-    const char* label;
-    const char* function;
-    std::string request;
-    const char* error;
-  };
-  const Case cases[] = {
+  ExpectRefused({
       {"missing bill list, also before a missing attach section", "SDKNTOPRBRA",
        "[NTOPRMODX]\r\nBUSMOD=1\r\n", "there is a lack of interface NTOPRECDX!"},
       {"missing attach section", "SDKNTOPRBRA",
@@ -83,12 +77,7 @@ TEST_F(CommonBillOperationTest, RefusalsSendNothing) {
        "SDKCM03"},
       {"two records without SQRNBR", "SDKNTOPRBRP",
        "[NTOPRMODX]\r\nBUSMOD=1\r\n[NTOPRECDX]\r\nA=1\r\nA=2\r\n[NTOPRBRPX]\r\nA=1\r\n", "SDKCM03"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(Run(c.function, c.request), -3);
-    EXPECT_EQ(error_, c.error);
-  }
+  });
   EXPECT_EQ(SentCount(), 0u);
 }
 
