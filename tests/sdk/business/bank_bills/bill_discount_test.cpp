@@ -26,11 +26,16 @@ TEST_F(BillDiscountTest, SendsTheRatesInDigitForm) {
             "ADDDAT= ;ATHFLG=N ;BCKINR=0001250 ;DISINR=0035000 ;INRPCT=01250");
   EXPECT_EQ(Sent(0).GetField("NTOPRMODX", "BUSCOD", 0), "N29013");
 
+  com_.On(kComm, "NTOPRBDS").Reply("[NTOPRRTNZ]\r\nSQRNBR=1\r\n");
+  EXPECT_EQ(Run("SDKNTOPRBDS", Discount("DISINR=-12.5 ;INRPCT=0")), 0) << error_;
+  EXPECT_EQ(Sent(1).GetField("NTOPRBDSX", "DISINR", 0), "-125000");
+  EXPECT_EQ(Sent(1).GetField("NTOPRBDSX", "INRPCT", 0), "00000");
+
   com_.On(kComm, "NTCALDSC").Reply("[NTCALDSCZ]\r\nA=1\r\n");
   EXPECT_EQ(
       Run("SDKNTCALDSC", "[NTCALDSCX]\r\nDISINR=15 ;INRPCT=2.25\r\nDISINR=0 ;INRPCT=\r\nX=1\r\n"),
       0);
-  EXPECT_EQ(Sent(1).ToString(),
+  EXPECT_EQ(Sent(2).ToString(),
             "[NTCALDSCX]\r\nDISINR=0150000 ;INRPCT=00225\r\nDISINR=0000000 ;INRPCT=\r\n"
             "DISINR= ;INRPCT= ;X=1\r\n");
 }
@@ -39,6 +44,8 @@ TEST_F(BillDiscountTest, RefusedFieldsSendNothingAndRewriteNothing) {
   ExpectRefused({
       {"four integer digits", "SDKNTOPRBDS", Discount("DISINR=1234.5"), "QVCN070  ;DISINR"},
       {"five decimals", "SDKNTOPRBDS", Discount("DISINR=1.23456"), "QVCN029  ;DISINR"},
+      {"negative rate whose sign leaves no room", "SDKNTOPRBDS", Discount("DISINR=-123.5"),
+       "QVCN070  ;DISINR"},
       {"percent sign", "SDKNTOPRBDS", Discount("INRPCT=2.5%"), "QVCN028  ;INRPCT"},
       {"buy-back rate", "SDKNTOPRBDS", Discount("BCKINR=1.2.3"), "QVCN027  ;BCKINR"},
       {"added date without pledge flag", "SDKNTOPRBDS", Discount("ADDDAT=20200101"), "SDKPB04"},
