@@ -88,7 +88,7 @@ const std::array<Route, 53>& Routes() {
   return routes;
 }
 
-std::string_view HostCodeOf(const Route& route) { return route.name.substr(kPrefixLength); }
+QVString HostCodeOf(const Route& route) { return std::string(route.name.substr(kPrefixLength)); }
 
 const Route* FindRouteByName(std::string_view name) {
   const auto& routes = Routes();
@@ -97,10 +97,10 @@ const Route* FindRouteByName(std::string_view name) {
   return it == routes.end() ? nullptr : &*it;
 }
 
-const Route* FindRouteByCode(std::string_view code) {
+const Route* FindRouteByCode(const QVString& code) {
   const auto& routes = Routes();
   const auto it = std::find_if(routes.begin(), routes.end(),
-                               [code](const Route& route) { return HostCodeOf(route) == code; });
+                               [&code](const Route& route) { return HostCodeOf(route) == code; });
   return it == routes.end() ? nullptr : &*it;
 }
 
@@ -109,7 +109,7 @@ const Route* FindRouteByCode(std::string_view code) {
 PBankBill::PBankBill() {
   BuildBusinessCodes();
   for (const Route& route : Routes()) {
-    const QVString code{std::string(HostCodeOf(route))};
+    const QVString code = HostCodeOf(route);
     if (route.attach != nullptr) m_AttachInterfaces[code] = route.attach;
     if (route.handler != nullptr) m_Handlers.emplace(code, route.handler);
   }
@@ -117,8 +117,7 @@ PBankBill::PBankBill() {
 
 void PBankBill::BuildBusinessCodes() {
   for (const Route& route : Routes()) {
-    if (route.businessCode != nullptr)
-      m_BusinessCodes[QVString(std::string(HostCodeOf(route)))] = route.businessCode;
+    if (route.businessCode != nullptr) m_BusinessCodes[HostCodeOf(route)] = route.businessCode;
   }
 }
 
