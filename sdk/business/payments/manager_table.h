@@ -44,6 +44,11 @@ int WithoutHostCode(Manager& manager, const QVString&, QVIniPlus& request, QVIni
 // True when the section holds a record; otherwise false with the missing-interface text.
 bool RequireRecords(const QVIniPlus& request, const char* section, QVString& error);
 
+// A query sent as the caller gave it once its section is present: EasyComm with the call-frequency
+// check, then the reply narrowed to the code's output sections. 0, -1 or -3.
+int RunPlainQuery(const QVString& code, const QVString& section, QVIniPlus& request,
+                  QVIniPlus& reply, QVString& error);
+
 // "Function is not supported by <module> Module. FuncName=<name>".
 QVString UnsupportedFunctionMessage(const char* module, const QVString& name);
 

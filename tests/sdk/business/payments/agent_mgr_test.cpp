@@ -45,22 +45,12 @@ TEST_F(AgentMgrTest, NamesUnservedNamesAndMissingSections) {
   EXPECT_EQ(unserved.result, -9);
   EXPECT_EQ(unserved.error, "Function is not supported by AgentMgr Module. FuncName=agentRequest");
 
-  struct Case {
-    std::string name, request, missing;
-  };
-  const Case cases[] = {
-      {"QueryAgentList", "[SDKAGTTSX]\r\n", "SDKAGTTSX"},
-      {"AgentRequest", "[SDKATDRQX]\r\nA=1\r\n", "SDKATSRQX"},
-      {"AgentRequest", "[SDKATSRQX]\r\nA=1\r\n[SDKATDRQX]\r\n", "SDKATDRQX"},
-      {"GetAgentInfo", "[SDKATDQYX]\r\nA=1\r\n", "SDKATSQYX"},
-      {"GetAgentDetail", "[SDKATSQYX]\r\nA=1\r\n", "SDKATDQYX"},
-  };
-  for (const Case& c : cases) {
-    Call call = Run(manager_, c.name, c.request);
-    EXPECT_EQ(call.result, -3) << c.name;
-    EXPECT_EQ(call.error, "there is a lack of interface " + c.missing + "!");
-    EXPECT_TRUE(call.reply.empty());
-  }
+  ExpectMissingSections(manager_,
+                        {{"QueryAgentList", "[SDKAGTTSX]\r\n", "SDKAGTTSX"},
+                         {"AgentRequest", "[SDKATDRQX]\r\nA=1\r\n", "SDKATSRQX"},
+                         {"AgentRequest", "[SDKATSRQX]\r\nA=1\r\n[SDKATDRQX]\r\n", "SDKATDRQX"},
+                         {"GetAgentInfo", "[SDKATDQYX]\r\nA=1\r\n", "SDKATSQYX"},
+                         {"GetAgentDetail", "[SDKATSQYX]\r\nA=1\r\n", "SDKATDQYX"}});
   EXPECT_EQ(g_script.calls, 0);
   EXPECT_EQ(SentCount(), 0u);
 }

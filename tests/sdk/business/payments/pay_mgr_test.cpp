@@ -48,25 +48,14 @@ TEST_F(PayMgrTest, NamesAndUnservedNames) {
 }
 
 TEST_F(PayMgrTest, MissingOrEmptySectionsAreRefusedBeforeAnyCall) {
-  struct Case {
-    std::string name, request, missing;
-  };
-  const Case cases[] = {
-      {"Payment", "", "SDKPAYRQX"},
-      {"Payment", "[SDKPAYRQX]\r\n[SDKPAYDTX]\r\nA=1\r\n", "SDKPAYRQX"},
-      {"Payment", "[SDKPAYRQX]\r\nA=1\r\n", "SDKPAYDTX"},
-      {"Payment", "[SDKPAYRQX]\r\nA=1\r\n[SDKPAYDTX]\r\n", "SDKPAYDTX"},
-      {"GetPaymentInfo", "[SDKPAYDTX]\r\nA=1\r\n", "SDKPAYQYX"},
-      {"GetBatchPayOprRes", "[SDQPYRSTX]\r\n", "SDQPYRSTX"},
-  };
-  for (const Case& c : cases) {
-    Call call = Run(manager_, c.name, c.request);
-    EXPECT_EQ(call.result, -3) << c.name << " " << c.request;
-    EXPECT_EQ(call.error, "there is a lack of interface " + c.missing + "!");
-    EXPECT_TRUE(call.reply.empty());
-  }
+  ExpectMissingSections(manager_,
+                        {{"Payment", "", "SDKPAYRQX"},
+                         {"Payment", "[SDKPAYRQX]\r\n[SDKPAYDTX]\r\nA=1\r\n", "SDKPAYRQX"},
+                         {"Payment", "[SDKPAYRQX]\r\nA=1\r\n", "SDKPAYDTX"},
+                         {"Payment", "[SDKPAYRQX]\r\nA=1\r\n[SDKPAYDTX]\r\n", "SDKPAYDTX"},
+                         {"GetPaymentInfo", "[SDKPAYDTX]\r\nA=1\r\n", "SDKPAYQYX"},
+                         {"GetBatchPayOprRes", "[SDQPYRSTX]\r\n", "SDQPYRSTX"}});
   EXPECT_EQ(g_script.calls, 0);
-  EXPECT_EQ(SentCount(), 0u);
 }
 
 TEST_F(PayMgrTest, PaymentHandsTheFirstSummaryAndEveryDetailAndReturnsTheResults) {

@@ -1,0 +1,87 @@
+#include "sdk/business/payments/big_amount_transfer.h"
+
+#include <array>
+#include <map>
+
+#include "sdk/business/payments/manager_table.h"
+#include "sdk/hostcall/business_modes.h"
+#include "sdk/hostcall/host_call_wrappers.h"
+#include "sdk/hostcall/interface_helpers.h"
+
+namespace {
+
+using Operation = ManagerOperation<BATransfer>;
+
+constexpr char kModeSection[] = "NTBUSMODY";
+constexpr char kAccountSection[] = "NTCACLSTZ1";
+// A parent's code has 10 bytes; a child's 15, its parent's code followed by its own number.
+constexpr size_t kParentCodeLength = 10;
+constexpr size_t kChildCodeLength = 15;
+
+// Built on first use: the registry may create the manager while the module is being loaded.
+const std::array<Operation, 5>& Operations() {
+  static const std::array<Operation, 5> table{{
+      {"SDKNTQRYPTL", &BATransfer::NTQRYPTL},
+      {"SDKNTQRYFSB", &BATransfer::NTQRYFSB},
+      {"SDKNTOPRFMT", &BATransfer::NTOPRFMT},
+      {"SDKNTQRYFMT", &BATransfer::NTQRYFMT},
+      {"SDKNTFMTINF", &BATransfer::NTFMTINF},
+  }};
+  return table;
+}
+
+// Each child account (15-byte FCTVAL) as CRSCOD, CRPSEQ, ACCNA1 (its parent's name) and ACCNA2;
+// parents (10-byte FCTVAL) only lend their names, a later one of the same code winning.
+QVPropertyVector JoinChildrenToParents(const QVPropertyVector& accounts) {
+  std::map<QVString, QVString> parentNames;
+  QVPropertyVector children;
+  for (const QVProperty& account : accounts) {
+    const QVString code = account.GetValue("FCTVAL");
+    if (code.size() == kChildCodeLength) {
+      QVProperty child;
+      child["CRSCOD"] = code.substr(0, kParentCodeLength);
+      child["CRPSEQ"] = code.substr(kParentCodeLength);
+      child["ACCNA2"] = account.GetValue("ACCNAM");
+      children.push_back(child);
+    } else if (code.size() == kParentCodeLength) {
+      parentNames[code] = account.GetValue("ACCNAM");
+    }
+  }
+  for (QVProperty& child : children) {
+    const auto parent = parentNames.find(child["CRSCOD"]);
+    child["ACCNA1"] = parent == parentNames.end() ? QVString() : parent->second;
+  }
+  return children;
+}
+
+}  // namespace
+
+QVString BATransfer::FunctionList() const { return JoinOperationNames<BATransfer>(Operations()); }
+
+int BATransfer::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
+                        QVString& error) {
+  return RunManagerOperation<BATransfer>(*this, Operations(), "BATrsanfer", true, name, request,
+                                         response, error);
+}
+
+int BATransfer::NTQRYPTL(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                         QVString& error) {
+  if (!CheckInterfaces(request, kModeSection, error)) return -3;
+  if (!ResolveBusinessMode(request, kModeSection, businessCode_, error)) return -3;
+  error = EasyComm(code, request, reply, true);
+  if (!error.empty()) return -1;
+  const QVPropertyVector children = JoinChildrenToParents(reply.GetVecProperty(kAccountSection));
+  reply.clear();
+  reply.SetVecProperty(kAccountSection, children);
+  return 0;
+}
+
+int BATransfer::NTQRYFSB(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                         QVString& error) {
+  return RunPlainQuery(code, "NTQRYFSBX", request, reply, error);
+}
+
+int BATransfer::NTFMTINF(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                         QVString& error) {
+  return RunPlainQuery(code, "NTGMTINFX", request, reply, error);
+}
