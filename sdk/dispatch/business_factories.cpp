@@ -6,6 +6,7 @@
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/cash_pool/cash_pool_foreign.h"
 #include "sdk/business/cash_pool/cash_pool_mgr.h"
+#include "sdk/business/bank_bills/bank_bill_mgr.h"
 #include "sdk/business/drafts/qv_draft.h"
 #include "sdk/business/payments/agent_mgr.h"
 #include "sdk/business/payments/bank_pay.h"
@@ -29,6 +30,7 @@ std::span<const BusinessFactory> BusinessFactories() {
       {"CashPoolMgr", &NewBusiness<CashPoolMgr>},
       {"CQVDraft", &NewBusiness<CQVDraft>},
       {"CashPoolForeign", &NewBusiness<CashPoolForeign>},
+      {"PBankBill", &NewBusiness<PBankBill>},
   };
   // clang-format on
   return rows;
