@@ -30,4 +30,3 @@ int AccMgr::NewFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { r
 int AccMgr::UpdateFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UpdateFileSetContent", error); }
 int AccMgr::QueryReceiptImages(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("QueryReceiptImages", error); }
 int AccMgr::GetTransactionStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("GetTransactionStatementPdf", error); }
-int AccMgr::NewFileSetEx(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("NewFileSetEx", error); }
