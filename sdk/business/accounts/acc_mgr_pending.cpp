@@ -25,7 +25,5 @@ int AccMgr::GetBalanceStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error
 int AccMgr::QueryPrintInstancePdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPrintInstancePdf", error); }
 int AccMgr::QueryPdfInformation(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPdfInformation", error); }
 int AccMgr::UploadFile(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UploadFile", error); }
-int AccMgr::NewFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("NewFileSetContent", error); }
-int AccMgr::UpdateFileSetContent(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UpdateFileSetContent", error); }
 int AccMgr::QueryReceiptImages(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("QueryReceiptImages", error); }
 int AccMgr::GetTransactionStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("GetTransactionStatementPdf", error); }
