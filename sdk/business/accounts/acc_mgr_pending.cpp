@@ -24,6 +24,5 @@ int AccMgr::QueryReceiptPdfEx(const QVIniPlus&, QVIniPlus&, QVString& error) { r
 int AccMgr::GetBalanceStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("GetBalanceStatementPdf", error); }
 int AccMgr::QueryPrintInstancePdf(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPrintInstancePdf", error); }
 int AccMgr::QueryPdfInformation(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("QueryPdfInformation", error); }
-int AccMgr::UploadFile(const QVIniPlus&, QVIniPlus&, QVString& error) { return NotServedYet("UploadFile", error); }
 int AccMgr::QueryReceiptImages(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("QueryReceiptImages", error); }
 int AccMgr::GetTransactionStatementPdf(const QVIniPlus&, QVIniPlus&, QVString& error, bool) { return NotServedYet("GetTransactionStatementPdf", error); }
