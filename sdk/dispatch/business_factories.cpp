@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/documents/down_by_ntf_mgr.h"
+#include "sdk/business/documents/swift_query_mgr.h"
 #include "sdk/dispatch/business_registry.h"
 #include "sdk/managers/sys_mgr.h"
 #include "sdk/managers/trade_mgr.h"
@@ -13,6 +15,8 @@ std::span<const BusinessFactory> BusinessFactories() {
       {"AccMgr", &NewBusiness<AccMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"DownByNtfMgr", &NewBusiness<DownByNtfMgr>},
+      {"SwiftQueryMgr", &NewBusiness<SwiftQueryMgr>},
   };
   return rows;
 }
