@@ -17,3 +17,14 @@ void CopyTIniPlusToPacket(const TIniPlus& source, QVIniPlus& target) {
     target.SetVecProperty(QVString(section), records);
   }
 }
+
+void CopyPacketToTIniPlus(const QVIniPlus& source, TIniPlus& target) {
+  target.Clear();
+  for (const auto& [section, records] : source) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      TIniPlus::Record copy;
+      for (const auto& [key, value] : records[i]) copy[key] = value;
+      target.PutProperty(section, copy, static_cast<int>(i));
+    }
+  }
+}

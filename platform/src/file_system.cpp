@@ -72,6 +72,28 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
+  FsStatus ReadFileRange(std::string_view path, uint64_t offset, size_t length,
+                         std::string* contents) override {
+    const std::string real = ResolvePath(path);
+    const UniqueFd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return ErrnoStatus("cannot open", real, errno);
+    std::string data(length, '\0');
+    size_t done = 0;
+    while (done < length) {
+      const ssize_t n =
+          ::pread(fd.get(), data.data() + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return ErrnoStatus("cannot read", real, errno);
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    data.resize(done);
+    *contents = std::move(data);
+    return {};
+  }
+
   FsStatus ReadPrivateFile(std::string_view path, const PrivateFileRule& rule,
                            PrivateFile* file) override {
     using R = PrivateFileRefusal;

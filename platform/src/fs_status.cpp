@@ -14,7 +14,9 @@ FsStatus ErrnoStatus(std::string_view what, std::string_view path, int error_num
   } else {
     text.append("error ").append(std::to_string(error_number));
   }
-  return FsStatus::Error(std::move(text));
+  FsStatus status = FsStatus::Error(std::move(text));
+  status.error_number_ = error_number;
+  return status;
 }
 
 }  // namespace platform

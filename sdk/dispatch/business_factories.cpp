@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "sdk/business/accounts/acc_mgr.h"
+#include "sdk/business/bank_bills/bank_bill_mgr.h"
 #include "sdk/business/cash_pool/cash_pool_foreign.h"
 #include "sdk/business/cash_pool/cash_pool_mgr.h"
-#include "sdk/business/bank_bills/bank_bill_mgr.h"
+#include "sdk/business/documents/down_by_ntf_mgr.h"
+#include "sdk/business/documents/swift_query_mgr.h"
 #include "sdk/business/drafts/qv_draft.h"
 #include "sdk/business/payments/agent_mgr.h"
 #include "sdk/business/payments/bank_pay.h"
@@ -23,14 +25,20 @@ std::span<const BusinessFactory> BusinessFactories() {
   // clang-format off
   static const std::vector<BusinessFactory> rows{
       {"AccMgr", &NewBusiness<AccMgr>},
-      {"PayMgr", &NewBusiness<PayMgr>},
-      {"AgentMgr", &NewBusiness<AgentMgr>},
       {"SysMgr", &NewBusiness<SysMgr>},
+      {"AgentMgr", &NewBusiness<AgentMgr>},
+      {"PayMgr", &NewBusiness<PayMgr>},
       {"TradeMgr", &NewBusiness<TradeMgr>},
+      {"DownByNtfMgr", &NewBusiness<DownByNtfMgr>},
       {"CashPoolMgr", &NewBusiness<CashPoolMgr>},
+      {"CBankPay", &NewBusiness<CBankPay>},
       {"CQVDraft", &NewBusiness<CQVDraft>},
-      {"CashPoolForeign", &NewBusiness<CashPoolForeign>},
       {"PBankBill", &NewBusiness<PBankBill>},
+      {"FERemit", &NewBusiness<FERemit>},
+      {"QVGroupPayMgr", &NewBusiness<QVGroupPayMgr>},
+      {"BATransfer", &NewBusiness<BATransfer>},
+      {"CashPoolForeign", &NewBusiness<CashPoolForeign>},
+      {"SwiftQueryMgr", &NewBusiness<SwiftQueryMgr>},
   };
   // clang-format on
   return rows;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -83,6 +84,7 @@ TEST_F(FileSystemTest, ErrorsNameThePathAndLeaveOutputsAlone) {
   std::chrono::system_clock::time_point time{};
   const std::vector<std::pair<const char*, std::function<FsStatus()>>> calls = {
       {"ReadFile", [&] { return fs_.ReadFile(missing, &content); }},
+      {"ReadFileRange", [&] { return fs_.ReadFileRange(missing, 0, 4, &content); }},
       {"DeleteFile", [&] { return fs_.DeleteFile(missing); }},
       {"RenameFile", [&] { return fs_.RenameFile(missing, At("x")); }},
       {"RemoveFolder", [&] { return fs_.RemoveFolder(missing); }},
@@ -98,6 +100,7 @@ TEST_F(FileSystemTest, ErrorsNameThePathAndLeaveOutputsAlone) {
     EXPECT_NE(status.error().find(root_.path() + "Missing/"), std::string::npos) << status.error();
     EXPECT_NE(status.error().find("No such file or directory"), std::string::npos)
         << status.error();
+    EXPECT_EQ(status.error_number(), ENOENT) << name;
   }
   EXPECT_EQ(content, "kept");
   EXPECT_EQ(size, 7u);
@@ -109,6 +112,18 @@ TEST_F(FileSystemTest, ErrorsNameThePathAndLeaveOutputsAlone) {
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.error().find(At("plain")), std::string::npos) << status.error();
   EXPECT_FALSE(fs_.WriteFile(At("folder\\"), "x").ok());
+}
+
+TEST_F(FileSystemTest, ReadFileRangeReadsAStretchAndStopsAtTheEnd) {
+  ASSERT_TRUE(fs_.WriteFile(At("range"), std::string("0123456789")).ok());
+  std::string content;
+  ASSERT_TRUE(fs_.ReadFileRange(At("RANGE"), 3, 4, &content).ok());
+  EXPECT_EQ(content, "3456");
+  ASSERT_TRUE(fs_.ReadFileRange(At("range"), 8, 5, &content).ok());
+  EXPECT_EQ(content, "89");
+  ASSERT_TRUE(fs_.ReadFileRange(At("range"), 20, 5, &content).ok());
+  EXPECT_EQ(content, "");
+  EXPECT_EQ(FsStatus().error_number(), 0);
 }
 
 TEST_F(FileSystemTest, WriteFileKeepsPermissionsOfTheFileItReplaces) {

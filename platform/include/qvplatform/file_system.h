@@ -47,6 +47,11 @@ class QVP_API FileSystem {
   // The whole content of a file.
   virtual FsStatus ReadFile(std::string_view path, std::string* contents) = 0;
 
+  // Up to `length` bytes of a file from `offset` (fewer where the file ends), so that a large
+  // file is read one stretch at a time.
+  virtual FsStatus ReadFileRange(std::string_view path, uint64_t offset, size_t length,
+                                 std::string* contents) = 0;
+
   // Reads the whole of a file the system trusts: opened without following a symbolic link and
   // checked on the open descriptor (a regular file of the user's, within `rule`), so that the file
   // checked is the file read. The path is used as given, without ResolvePath: the system names its
@@ -105,6 +110,10 @@ class QVP_API ForwardingFileSystem : public FileSystem {
   bool IsFolder(std::string_view path) override { return target_.IsFolder(path); }
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
     return target_.ReadFile(path, contents);
+  }
+  FsStatus ReadFileRange(std::string_view path, uint64_t offset, size_t length,
+                         std::string* contents) override {
+    return target_.ReadFileRange(path, offset, length, contents);
   }
   FsStatus ReadPrivateFile(std::string_view path, const PrivateFileRule& rule,
                            PrivateFile* file) override {

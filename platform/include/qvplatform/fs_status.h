@@ -11,6 +11,9 @@
 
 namespace platform {
 
+class FsStatus;
+QVP_API FsStatus ErrnoStatus(std::string_view what, std::string_view path, int error_number);
+
 class [[nodiscard]] FsStatus {
  public:
   // Success.
@@ -26,9 +29,14 @@ class [[nodiscard]] FsStatus {
   bool ok() const { return error_.empty(); }
   // Empty on success.
   const std::string& error() const { return error_; }
+  // The operating system's error number of the failure; 0 on success and when none is known.
+  int error_number() const { return error_number_; }
 
  private:
+  friend FsStatus ErrnoStatus(std::string_view, std::string_view, int);
+
   std::string error_;
+  int error_number_ = 0;
 };
 
 // "<what> \"<path>\": <description of errno>", the one form of the platform's file errors.
