@@ -24,8 +24,6 @@
 namespace base {
 namespace {
 
-constexpr char kCryptHandleKey[] = "SYS:BASEDLL:QVCRYPT";
-constexpr char kComHandleKey[] = "SYS:BASEDLL:QVCOM";
 constexpr char kNotInitedText[] = "BAS0000 System has not been inited.";
 constexpr char kGdmNotInitedText[] = "BAS0000 System GDM has not been inited.";
 
@@ -72,11 +70,11 @@ void LoadLibraries(const std::string& appName) {
   if (g_hQVCrypt == nullptr) {
     g_hQVCrypt = LoadFromFolder(folder + "QVCrypt.dll", "Load QVCrypt.dll failed!");
   }
-  GDM::SetHandle(kCryptHandleKey, reinterpret_cast<uintptr_t>(g_hQVCrypt));
+  GDM::SetHandle(kQvCryptHandleKey, reinterpret_cast<uintptr_t>(g_hQVCrypt));
   if (g_hQVCom == nullptr) {
     g_hQVCom = LoadFromFolder(folder + "QVCom.dll", "Load QVCom.dll failed!");
   }
-  GDM::SetHandle(kComHandleKey, reinterpret_cast<uintptr_t>(g_hQVCom));
+  GDM::SetHandle(kQvComHandleKey, reinterpret_cast<uintptr_t>(g_hQVCom));
 }
 
 bool FreeLibraries() {

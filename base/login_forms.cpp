@@ -18,6 +18,7 @@
 #include "framework/system/sys_info.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/application_names.h"
 #include "qvplatform/login_dialogs.h"
 #include "qvplatform/settings.h"
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int kPinLength = 8;
 constexpr int32_t kFingerprintKey = 5;
 constexpr int32_t kFingerprintNotRegistered = 4;
-constexpr char kQuayView[] = "QuayView";
 
 int32_t KeyType() { return Crypt().pGetKeyType != nullptr ? Crypt().pGetKeyType() : 0; }
 
@@ -172,7 +172,7 @@ bool TOnlineLoginFrm::LoginBtnClick(const Attempt& attempt) {
   }
   user.SetLoginName(request["LGNNAM"]);
   const std::string iccPwd = certLogin ? request["ICCPWD"] : std::string();
-  if (Info().BaseInfo.GetAppName() == kQuayView) {
+  if (Info().BaseInfo.GetAppName() == platform::kDesktopApplicationName) {
     user.SetOnlinePwd(Crypt().MD5(request["LGNPWD"]));
     user.SetICCPwd(Crypt().MD5(iccPwd));
   } else {

@@ -16,6 +16,7 @@
 #include "framework/types/container_codec.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/application_names.h"
 #include "qvplatform/ascii.h"
 
 namespace base {
@@ -143,8 +144,8 @@ bool COnlineLogin::CheckBaseInfo(const std::map<std::string, std::string>& param
     LogErrorTagged("Appname or Version is null!", kCheckTag);
     return false;
   }
-  const std::string lower = platform::AsciiLower(name);
-  if (lower != "quayview" && lower != "qvsdk") {
+  if (!platform::AsciiEqualNoCase(name, platform::kDesktopApplicationName) &&
+      !platform::AsciiEqualNoCase(name, platform::kSdkApplicationName)) {
     LogErrorTagged("Invalid appname!", kCheckTag);
     return false;
   }

@@ -3,7 +3,8 @@
 # Builds the tests of a folder (the current one unless DIR names another): every *_test.cpp goes into <name>_tests, every
 # *_concurrency_test.cpp into <name>_concurrency_tests, labelled `concurrency`, which the
 # ThreadSanitizer build also runs. Every program links test_installation (the temporary
-# installation and the built modules' paths, tests/support/installation/). Test sources are found by pattern so that adding a test
+# installation and the built modules' paths, tests/support/installation/) and starts with the
+# sanitizer options of tests/support/sanitizer/. Test sources are found by pattern so that adding a test
 # file needs no edit here.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -30,7 +31,8 @@ function(qv_add_test_dir name)
 endfunction()
 
 function(_qv_test_exe exe sources support link label)
-  add_executable(${exe} ${sources} ${support})
+  add_executable(${exe} ${sources} ${support}
+                        ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/sanitizer_options.cpp)
   target_link_libraries(${exe} PRIVATE ${link} test_installation GTest::gmock GTest::gtest_main
                                        Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)

@@ -5,6 +5,7 @@
 
 #include "comm/calls/call_context.h"
 #include "comm/calls/fixed_width_calls.h"
+#include "comm/calls/login_reply.h"
 #include "comm/calls/protected_text_calls.h"
 #include "comm/calls/request_clock.h"
 #include "comm/calls/request_signature.h"
@@ -25,8 +26,6 @@ constexpr int kGetCertCode = 2018;
 constexpr int kNeedRenewCode = 2019;
 
 constexpr char kRelationInterface[] = "NTSETRLT";
-constexpr char kLoginReplySection[] = "NTUSRLGNZ";
-constexpr char kUserNumberField[] = "USRNBR";
 constexpr char kCertificateSection[] = "CTFCEDNLZ1";
 constexpr char kStatusSection[] = "CTFCESTSZ1";
 constexpr char kStatusField[] = "CETSTS";
@@ -106,10 +105,7 @@ DoubleCert ReadDoubleCert(const std::string& package, const TIni& table,
 }
 
 std::string UserNumberOf(const std::string& package, const TIni& table) {
-  const IniFieldDefinitionTable definitions(table);
-  const CHostPkgOpr reply(package, definitions);
-  reply.CheckError(std::string());
-  return reply.GetFieldValue(kLoginReplySection, kUserNumberField, 0, false);
+  return LoginReplyUserNumber(package, IniFieldDefinitionTable(table));
 }
 
 void RequireCertificateLogin(const ThreadGlobalData& state) {

@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "comm/calls/login_reply.h"
 #include "comm/calls/protected_text_calls.h"
 #include "comm/calls/request_clock.h"
 #include "comm/records/host_pkg_opr.h"
@@ -15,8 +16,6 @@
 namespace qvcom {
 namespace {
 
-constexpr char kLoginReplySection[] = "NTUSRLGNZ";
-constexpr char kUserNumberField[] = "USRNBR";
 constexpr char kPairSeparator[] = " ;";
 
 std::atomic<int> g_runningCalls{0};
@@ -58,9 +57,7 @@ std::optional<std::string> FixedWidthCall(ThreadGlobalData& state,
   const IniFieldDefinitionTable definitions(state.field_definitions);
   std::string text = ReplyToText(reply, definitions, request.base64);
   if (request.interfaceName == kLoginInterface) {
-    const CHostPkgOpr login(reply, definitions);
-    login.CheckError(std::string());
-    state.user_number = login.GetFieldValue(kLoginReplySection, kUserNumberField, 0, false);
+    state.user_number = LoginReplyUserNumber(reply, definitions);
   }
   return text;
 }

@@ -14,6 +14,7 @@
 #include "comm/text/key_value_text.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/application_names.h"
 
 namespace qvcom {
 namespace {
@@ -26,7 +27,6 @@ constexpr char kShowEnd[] = "</Show>\r\n</Trade>";
 constexpr char kNoShowText[] = "ZRT";
 constexpr char kBlobMarker[] = "#ZRTSIGN#";
 constexpr char kBlobTrailingText[] = "  ";
-constexpr char kShowingApplication[] = "QuayView";
 constexpr size_t kPaddingBlock = 128;
 constexpr size_t kPaddingBias = 12;
 
@@ -144,7 +144,7 @@ std::string SignRequest(const SignatureInputs& inputs, const std::string& data, 
     return signature;
   }
 
-  const bool shown = inputs.applicationName == kShowingApplication &&
+  const bool shown = inputs.applicationName == platform::kDesktopApplicationName &&
                      inputs.properties != nullptr && inputs.properties->IsSignDefined(transaction);
   const std::string show =
       shown ? ConfirmationText(inputs, data, transaction, language.code) : kNoShowText;

@@ -1,10 +1,5 @@
-// The proxy setting of InitCom in its stored form, and its clear form for one request.
-//
-//   "NONEPROXY"                   direct connection
-//   "PROXYAUTO", or empty         the system's settings (empty is normalised to "PROXYAUTO")
-//   server ";" user ";" password  a named proxy; the stored password is RC4-enciphered under the
-//                                 text codec's key (setting TextCodecKey) and Base64-encoded
-//   anything else                 passed on unchanged
+// The proxy setting of InitCom in its stored form, and its clear form for one request (the forms:
+// framework/config/proxy_setting.h), the password deciphered through the crypto library's RC4.
 //
 // The stored form is what the thread keeps: the clear password exists only while one request is
 // built (ClearProxyForRequest), so it never lies in long-lived state and never reaches a log.

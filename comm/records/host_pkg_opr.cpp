@@ -13,6 +13,7 @@
 #include "framework/types/base64.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/application_names.h"
 
 namespace qvcom {
 namespace {
@@ -24,10 +25,11 @@ constexpr char kErrorInterface[] = "$ERRORMSG$";
 constexpr char kErrorField[] = "ERRMSG";
 
 struct ApplicationKind {
-  const char* name;
+  std::string_view name;
   char kind;
 };
-constexpr ApplicationKind kApplicationKinds[] = {{"QvSdk", 'D'}, {"QuayView", 'C'}};
+constexpr ApplicationKind kApplicationKinds[] = {{platform::kSdkApplicationName, 'D'},
+                                                 {platform::kDesktopApplicationName, 'C'}};
 constexpr char kOtherApplication = 'U';
 
 bool IsPasswordField(const std::string& field) { return field == "LGNPWD" || field == "NEWPWD"; }

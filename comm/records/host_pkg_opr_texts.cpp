@@ -4,16 +4,9 @@
 
 #include "comm/records/host_pkg_opr.h"
 #include "framework/config/t_ini_plus.h"
+#include "qvcom/qvcom_ordinals.h"
 
 namespace qvcom {
-namespace {
-
-// The section of a reply text that carries the reply's continuation flag.
-constexpr char kContinuationSection[] = "CLTDALCOD";
-constexpr char kContinuationField[] = "DALCOD";
-
-}  // namespace
-
 void CHostPkgOpr::AddFromText(const std::string& text, bool markers, bool base64) {
   TIniPlus request;
   request.LoadStream(text, markers);
@@ -37,7 +30,7 @@ std::string CHostPkgOpr::ToText(bool base64) const {
     }
     reply.SetVecProperty(name, records);
   }
-  reply.PutField(kContinuationSection, kContinuationField, HeaderFlag(), 0);
+  reply.PutField(QVCOM_CONTINUATION_SECTION, QVCOM_CONTINUATION_FIELD, HeaderFlag(), 0);
   return reply.ToStream();
 }
 

@@ -6,9 +6,9 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/log/framework_log.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/user_interface.h"
-#include "framework/types/t_exception.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<const PluginManager*>& CreatedManagers() {
   return *created;
 }
 
-std::string PluginKey(const QVString& name) { return PluginManager::kPluginKeyPrefix + name; }
+std::string PluginKey(const QVString& name) { return gdm::kPluginKeyPrefix + name; }
 
 uint64_t StoredInstance() {
   if (!GDM::HasHandle(PluginManager::kInstanceKey)) return 0;

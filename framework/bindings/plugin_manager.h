@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "qvplatform/modules.h"
 #include "framework/types/qv_string.h"
+#include "qvplatform/modules.h"
 
 // One loaded plug-in library under its name.
 class PluginObject {
@@ -55,9 +55,9 @@ class PluginObject {
 
 class PluginManager {
  public:
-  // The store key of the instance's address and the prefix of the plug-ins' keys.
+  // The store key of the instance's address; the plug-ins' keys begin with gdm's
+  // gdm::kPluginKeyPrefix.
   static constexpr char kInstanceKey[] = "PluginManager:Instance:Handle";
-  static constexpr char kPluginKeyPrefix[] = "PLUGIN:DESC:";
   // The message that asks the main form to load a plug-in; its text is the plug-in's name.
   static constexpr uint32_t kLoadPluginMessage = 1227;
 

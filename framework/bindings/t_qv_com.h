@@ -198,6 +198,9 @@ class TQVCom {
   bool dispAllFieldRead_ = false;
 };
 
+// The store key of the loaded library's handle, stored by whichever module loads it.
+inline constexpr char kQvComHandleKey[] = "SYS:BASEDLL:QVCOM";
+
 // The module's process-wide binding: created at module start on the handle stored under
-// "SYS:BASEDLL:QVCOM", before other threads use it.
+// kQvComHandleKey, before other threads use it.
 extern TQVCom* g_QVCom;

@@ -205,8 +205,11 @@ class TQVCrypt {
   platform::FileSystem* fileSystem_;
 };
 
+// The store key of the loaded library's handle, stored by whichever module loads it.
+inline constexpr char kQvCryptHandleKey[] = "SYS:BASEDLL:QVCRYPT";
+
 // The module's process-wide binding: created at module start on the handle stored under
-// "SYS:BASEDLL:QVCRYPT", before other threads use it, and deleted at module stop after they end.
+// kQvCryptHandleKey, before other threads use it, and deleted at module stop after they end.
 extern TQVCrypt* g_QVCrypt;
 
 // The framework log's cipher (log/framework_log.h: LogLineCipher), which the module installs at

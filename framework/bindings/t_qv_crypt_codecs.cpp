@@ -12,7 +12,6 @@
 namespace {
 
 constexpr char kDigestFailedId[] = "QVFR038";
-constexpr char kTextCodecKeySetting[] = "TextCodecKey";
 constexpr char kDigestMd5KeySetting[] = "DigestMd5Key";
 
 // A digest result as the library reported it, never beyond its buffer.
@@ -46,7 +45,7 @@ std::string TQVCrypt::RunCipher(size_t length, size_t extra, const char* what, C
 
 std::string TQVCrypt::DecodeRC4Base64(const std::string& text) {
   if (text.empty()) return {};
-  const std::string key = platform::ReadSetting(kTextCodecKeySetting);
+  const std::string key = platform::ReadSetting(platform::kTextCodecKeySetting);
   const std::string decoded = Base64::Decode(text);
   std::string plain = RunCipher(decoded.size(), 0, "RC4 failed", [&](char** out) {
     return pRC4Crypt(decoded.data(), static_cast<int32_t>(decoded.size()), out, key.c_str());
@@ -58,7 +57,7 @@ std::string TQVCrypt::DecodeRC4Base64(const std::string& text) {
 
 std::string TQVCrypt::EncodeRC4Base64(const std::string& text) {
   if (text.empty()) return {};
-  return Base64::Encode(RC4_Bytes(text, platform::ReadSetting(kTextCodecKeySetting)));
+  return Base64::Encode(RC4_Bytes(text, platform::ReadSetting(platform::kTextCodecKeySetting)));
 }
 
 std::string TQVCrypt::RC4_Bytes(const std::string& data, const std::string& key) {

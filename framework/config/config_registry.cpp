@@ -8,13 +8,12 @@
 #include "framework/config/store_keys.h"
 #include "framework/config/t_ini.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/application_names.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 
 namespace {
-
-constexpr char kProductFamilyName[] = "quayview";
 
 // Whether the store names the product family's application. A store that is not loaded, or that
 // refuses the calling thread, names none.
@@ -22,7 +21,8 @@ bool ConfigFileInForce() {
   try {
     StoreAccess& store = ModuleStoreAccess();
     if (!store.HasString(store_keys::kAppName)) return false;
-    return platform::AsciiLower(store.GetString(store_keys::kAppName)) == kProductFamilyName;
+    return platform::AsciiEqualNoCase(store.GetString(store_keys::kAppName),
+                                      platform::kDesktopApplicationName);
   } catch (const TException&) {
     return false;
   }

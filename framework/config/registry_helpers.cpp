@@ -2,13 +2,12 @@
 
 #include <vector>
 
+#include "qvplatform/application_names.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 
 namespace {
-
-constexpr char kProductFamilyName[] = "quayview";
 
 // A text value is the data up to its first zero byte, as the system's readers always took it.
 std::string ValueText(const platform::RegValue& value) {
@@ -56,6 +55,8 @@ bool WriteReg(platform::RegRoot root, const std::string& subkey, const RegistryV
 }
 
 std::string GetInstallPath(const std::string& appName) {
-  if (platform::AsciiLower(appName) == kProductFamilyName) return ProgramParentFolder();
+  if (platform::AsciiEqualNoCase(appName, platform::kDesktopApplicationName)) {
+    return ProgramParentFolder();
+  }
   return platform::InstallPathOf(appName);
 }

@@ -17,14 +17,13 @@
 
 namespace {
 
-constexpr char kConfigKey[] = "SYS:BASE:LOGCFG";
 constexpr uint32_t kDefaultMaxSize = 2000000;
 
 std::mutex g_logMutex;
 std::atomic<LogLineCipher> g_cipher{nullptr};
 
 std::string ConfigField(const char* name) {
-  return ModuleStoreAccess().GetPropertyItem(kConfigKey, name);
+  return ModuleStoreAccess().GetPropertyItem(kFrameworkLogConfigKey, name);
 }
 
 // MAXSIZE as a byte count: decimal, or hexadecimal after "0x" / "0X". A text that is empty, not a

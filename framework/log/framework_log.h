@@ -23,6 +23,9 @@
 
 #include <string>
 
+// The store property of the log's configuration, which the system information writes at start-up.
+inline constexpr char kFrameworkLogConfigKey[] = "SYS:BASE:LOGCFG";
+
 void LogInfo(std::string text);
 void LogError(std::string text);
 // LogError of "[" tag "]" text: the text comes first in the argument list, the tag second.

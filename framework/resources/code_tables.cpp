@@ -4,10 +4,11 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/config/config_registry.h"
-#include "framework/resources/resource_databases.h"
 #include "framework/bindings/gdm.h"
+#include "framework/config/config_registry.h"
+#include "framework/config/install_folders.h"
 #include "framework/config/store_keys.h"
+#include "framework/resources/resource_databases.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/file_system.h"
 
@@ -19,7 +20,6 @@ constexpr size_t kBig5Entries = 157;
 constexpr unsigned char kGbFirstLead = 0x81;
 constexpr unsigned char kGbLastLead = 0xFE;
 constexpr size_t kGbEntries = 190;
-constexpr char kSysDataFolder[] = "SysData\\";
 
 struct Tables {
   std::string big5ToGb;
@@ -99,7 +99,7 @@ bool LoadCodeConversionTables() {
   const std::string installPath = InstallPath();
   if (installPath.empty()) return false;
   auto tables = std::make_unique<Tables>();
-  const std::string folder = installPath + kSysDataFolder;
+  const std::string folder = installPath + install_folders::kSysData;
   if (!ReadTable(folder + kBig5ToGbFile, kBig5ToGbTableSize, tables->big5ToGb) ||
       !ReadTable(folder + kGbToBig5File, kGbToBig5TableSize, tables->gbToBig5)) {
     return false;

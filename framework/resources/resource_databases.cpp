@@ -7,6 +7,7 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/sqlite_binding.h"
 #include "framework/config/config_registry.h"
+#include "framework/config/install_folders.h"
 #include "framework/config/store_keys.h"
 #include "framework/resources/general_exception.h"
 #include "framework/resources/sqlite_statement.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kDatabaseFiles[] = {kResourceDb, kResourceCli, kResourceSvr, kResourceVcl,
                                           kResourceFld};
-constexpr char kSysDataFolder[] = "SysData\\";
 constexpr char kSqliteLibrary[] = "Bin\\sqlite3.dll";
 constexpr char kLanguageValue[] = "Language";
 constexpr char kCharsetFailedText[] = "Get current charset failed.";
@@ -161,7 +161,7 @@ std::string GetApplicationKey() {
 
 std::string GetResourceDataFolder() {
   const std::string installPath = ReadApplicationInstallPath(GDM::GetString(store_keys::kAppName));
-  return installPath.empty() ? std::string() : installPath + kSysDataFolder;
+  return installPath.empty() ? std::string() : installPath + install_folders::kSysData;
 }
 
 sqlite3* GetResourceDatabase(const std::string& fileName) {

@@ -3,6 +3,7 @@
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/common_helpers.h"
 #include "framework/config/config_registry.h"
+#include "framework/config/proxy_setting.h"
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/paths.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr size_t kMessageIdLength = 7;
-constexpr char kAutomaticProxy[] = "PROXYAUTO";
-constexpr char kNoProxy[] = "NONEPROXY";
 
 std::string AppName() {
   if (g_SysInfo == nullptr) throw TException("The system information is not created.");
@@ -66,15 +65,9 @@ std::string GetProgramFolder() { return FolderOfPath(platform::ProgramFolder());
 std::string GetProxySetting() {
   std::map<std::string, std::string> comm;
   ReadAppRegistryMap("Comm", comm);
-  const std::string value = comm["Proxy"];
-  if (value.empty()) return kAutomaticProxy;
-  if (value == kNoProxy || value == kAutomaticProxy) return value;
-  const size_t first = value.find(';');
-  const size_t second = first == std::string::npos ? first : value.find(';', first + 1);
-  if (second == std::string::npos || value.find(';', second + 1) != std::string::npos) {
-    return value;
-  }
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
-  const std::string password = g_QVCrypt->DecodeRC4Base64(value.substr(second + 1));
-  return value.substr(0, second + 1) + password.substr(0, password.find('\0'));
+  return proxy_setting::Cleared(comm["Proxy"], [](const std::string& stored) {
+    if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+    const std::string password = g_QVCrypt->DecodeRC4Base64(stored);
+    return password.substr(0, password.find('\0'));
+  });
 }

@@ -7,6 +7,7 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/config_registry.h"
+#include "framework/log/framework_log.h"
 #include "framework/resources/resource_databases.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
@@ -139,7 +140,7 @@ void SysInfo::Init() {
       {"TOKEEP", "0.5"},
       {"MAXSIZE", "2000000"},
   };
-  GDM::SetProperty(sys_info_keys::kLogConfig, logConfig);
+  GDM::SetProperty(kFrameworkLogConfigKey, logConfig);
 
   // 15. The certificate system of the host environment.
   const SubkeyValues comm(appName, "\\Comm");

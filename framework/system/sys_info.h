@@ -20,7 +20,6 @@
 
 #include <string>
 
-#include "qvplatform/file_system.h"
 #include "framework/system/t_base_info.h"
 #include "framework/system/t_busi_info.h"
 #include "framework/system/t_comm_info.h"
@@ -28,6 +27,7 @@
 #include "framework/system/t_local_file.h"
 #include "framework/system/t_local_info.h"
 #include "framework/system/t_user_info.h"
+#include "qvplatform/file_system.h"
 
 class SysInfo {
  public:
@@ -69,10 +69,6 @@ class SysInfo {
 // The module's process-wide system information: null until the module's start routine creates it,
 // null again after its tear-down deleted it.
 extern SysInfo* g_SysInfo;
-
-namespace sys_info_keys {
-inline constexpr char kLogConfig[] = "SYS:BASE:LOGCFG";
-}  // namespace sys_info_keys
 
 // Names of the settings that replace the keys built into the start-up.
 namespace sys_info_settings {

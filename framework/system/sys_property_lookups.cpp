@@ -1,18 +1,14 @@
 #include "framework/system/sys_property_lookups.h"
 
 #include "framework/bindings/gdm.h"
+#include "framework/system/t_corp_info.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/container_codec.h"
 
-namespace {
-
-constexpr char kCompaniesKey[] = "SYS:CORP:PROPCORPS";
-
-}  // namespace
-
 std::map<std::string, std::string> StoredCompanies() {
   std::map<std::string, std::string> companies;
-  if (GDM::HasProperty(kCompaniesKey)) GDM::GetProperty(kCompaniesKey, companies);
+  if (GDM::HasProperty(corp_info_keys::kPropCorps))
+    GDM::GetProperty(corp_info_keys::kPropCorps, companies);
   return companies;
 }
 
@@ -65,7 +61,7 @@ QVPropertyVector SysPropertyLookups::LcRecords(const QVString& section) const {
 }
 
 QVString SysPropertyLookups::CompanyName(const QVString& companyNumber) const {
-  return GDM::GetPropertyItem(kCompaniesKey, companyNumber);
+  return GDM::GetPropertyItem(corp_info_keys::kPropCorps, companyNumber);
 }
 
 QVString SysPropertyLookups::CompanyNumber(const QVString& companyName) const {

@@ -1,7 +1,9 @@
 #include "framework/system/t_local_file.h"
 
 #include "framework/bindings/gdm.h"
+#include "framework/config/install_folders.h"
 #include "framework/config/store_keys.h"
+#include "framework/system/sys_prop_keys.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/paths.h"
 
@@ -24,7 +26,6 @@ constexpr char kFinanceZrtDll[] = "SYS:LOCALFILE:FINANCEZRTDLL";
 constexpr char kQVExcelDll[] = "SYS:LOCALFILE:QVEXCELDLL";
 constexpr char kQVPrintDll[] = "SYS:LOCALFILE:QVPRINTDLL";
 constexpr char kQVUpdateDll[] = "SYS:LOCALFILE:QVUPDATEDLL";
-constexpr char kDownloadedFile[] = "SYS:LOCALFILE:DOWNLOADEDFILE";
 constexpr char kChainFile[] = "SYS:LOCALFILE:CHAINFILE";
 constexpr char kTrsCodPath[] = "SYS:LOCALFILE:TRSCODPATH";
 constexpr char kAccountDir[] = "SYS:LOCALFILE:ACCOUNTDIR";
@@ -39,7 +40,6 @@ constexpr char kUseFreq[] = "SYS:LOCALFILE:USEFREQ";
 constexpr char kPayTempFile[] = "SYS:LOCALFILE:PAYTEMPFILE";
 
 constexpr char kDefaultFolderName[] = "000000000000";
-constexpr char kSysDataFolder[] = "SysData\\";
 constexpr char kTrsCodFile[] = "SysProp\\TRSCOD.INI";
 
 std::string Text(const char* key) { return GDM::GetString(key); }
@@ -68,7 +68,7 @@ void TLocalFile::SetRootDir(const std::string& root, LanguageSource language) {
   SetBinDir(root + "Bin\\");
   SetPropDir(root + "SysProp\\");
   SetTempDir(root + "Temp\\");
-  SetAbsSysDir(root + kSysDataFolder);
+  SetAbsSysDir(root + install_folders::kSysData);
   SetImgDir(root + "Images\\");
   SetReceiptDir(root + "Receipt\\");
   // The help files follow the current language, named in English so that every language, the
@@ -83,8 +83,8 @@ void TLocalFile::SetRootDir(const std::string& root, LanguageSource language) {
   SetQVExcelDll(root + "Bin\\QVExcel.Dll");
   SetQVPrintDll(root + "Bin\\Print.Dll");
   SetQVUpdateDll(root + "Bin\\QVUpdate.Dll");
-  SetDownloadedFile(root + kSysDataFolder + "FilesToBeDownloaded.txt");
-  SetChainFile(root + kSysDataFolder + "qv_chain.dat");
+  SetDownloadedFile(root + install_folders::kSysData + "FilesToBeDownloaded.txt");
+  SetChainFile(root + install_folders::kSysData + "qv_chain.dat");
   SetTrsCodPath(root + kTrsCodFile);
 }
 
@@ -100,7 +100,7 @@ void TLocalFile::SetDataDirs(const std::string& date, std::string folder) {
   if (!IsPlainFolderName(folder)) throw TException("Invalid data folder name: " + folder);
   const std::string root = GetRootDir();
   const std::string data = root + "Data\\" + folder + "\\";
-  const std::string sysData = root + kSysDataFolder + folder + "\\";
+  const std::string sysData = root + install_folders::kSysData + folder + "\\";
   SetDataDir(data);
   SetSysDataDir(sysData);
   SetLocalInfo(sysData + "LocalInfo.einf");
@@ -159,8 +159,10 @@ void TLocalFile::SetQVPrintDll(const std::string& value) { Text(kQVPrintDll, val
 std::string TLocalFile::GetQVPrintDll() const { return Text(kQVPrintDll); }
 void TLocalFile::SetQVUpdateDll(const std::string& value) { Text(kQVUpdateDll, value); }
 std::string TLocalFile::GetQVUpdateDll() const { return Text(kQVUpdateDll); }
-void TLocalFile::SetDownloadedFile(const std::string& value) { Text(kDownloadedFile, value); }
-std::string TLocalFile::GetDownloadedFile() const { return Text(kDownloadedFile); }
+void TLocalFile::SetDownloadedFile(const std::string& value) {
+  Text(sys_prop::kDownloadedFile, value);
+}
+std::string TLocalFile::GetDownloadedFile() const { return Text(sys_prop::kDownloadedFile); }
 void TLocalFile::SetChainFile(const std::string& value) { Text(kChainFile, value); }
 std::string TLocalFile::GetChainFile() const { return Text(kChainFile); }
 void TLocalFile::SetTrsCodPath(const std::string& value) { Text(kTrsCodPath, value); }

@@ -3,13 +3,12 @@
 #include <mutex>
 #include <utility>
 
+#include "qvplatform/application_names.h"
 #include "qvplatform/log.h"
 #include "qvplatform/registry.h"
 
 namespace platform {
 namespace {
-
-constexpr std::string_view kApplicationName = "QvSdk";
 
 std::mutex g_install_mutex;
 std::optional<std::string> g_install_override;
@@ -35,7 +34,7 @@ std::string ReadInstallPathFromRegistry(std::string_view key) {
 
 }  // namespace
 
-std::string InstallPath() { return InstallPathOf(kApplicationName); }
+std::string InstallPath() { return InstallPathOf(kSdkApplicationName); }
 
 std::string InstallPathOf(std::string_view appName) {
   {

@@ -9,7 +9,7 @@ namespace {
 constexpr SettingDefault kSettingDefaults[] = {
     // RC4 key of the Base64 text codec that keeps settings and secrets at rest in the registry
     // and in the global store.
-    {"TextCodecKey", "qzt417"},
+    {kTextCodecKeySetting, "qzt417"},
     // Key of the keyed MD5 digest of the crypto binding.
     {"DigestMd5Key", "qzt40617253"},
     // Key of the symmetric cipher of encrypted data files such as settings.dat.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/system/t_base_info.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/qv_property_vector.h"
 #include "framework/types/str_util.h"
@@ -14,8 +15,6 @@
 #include "sdk/hostcall/result_buffer.h"
 
 namespace {
-
-constexpr char kModuleVersionKey[] = "SYS:BASE:VERSION";
 
 // The definition of a listed name. An unlisted name is not a path: it is reported without
 // touching the file system.
@@ -58,7 +57,7 @@ int RunChainLink(const EngineEnvironment& environment, const QVString& name, QVI
     return -3;
   }
   const QVString version = ItemValue(definition->m_mapRequest, "QVSDK_VERSION");
-  if (!CheckDefinitionVersion(version, environment.StoreText(kModuleVersionKey), error)) {
+  if (!CheckDefinitionVersion(version, environment.StoreText(base_info_keys::kVersion), error)) {
     if (error.empty()) error = "SDKN008  ;" + version;
     return -3;
   }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "framework/types/qv_string.h"
+#include "qvplatform/application_names.h"
 
 // Call types.
 inline constexpr int FREQ_QUERY = 0;
@@ -36,7 +37,7 @@ inline constexpr int kFrequencyTypeCount = 3;
 // The option that holds a refused call back instead of refusing it.
 inline constexpr char kCheckFreqSilentOption[] = "CheckFreqSlient";
 // The application name that is never limited.
-inline constexpr char kExemptAppName[] = "QuayView";
+inline constexpr std::string_view kExemptAppName = platform::kDesktopApplicationName;
 
 // Whether the store's application name (SYS:BASE:APPNAM) is exactly kExemptAppName; false when
 // the store holds none.

@@ -46,6 +46,7 @@
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_string.h"
+#include "qvcom/qvcom_ordinals.h"
 #include "sdk/hostcall/exchange_bound.h"
 
 // Host-call modes.
@@ -53,9 +54,9 @@ inline constexpr int COMM_MODE_NORMAL = 2002;
 inline constexpr int COMM_MODE_CERT = 2008;
 inline constexpr int COMM_MODE_SWIFT_PACKAGE_TEXT = 2011;
 
-// The continuation signal of a reply.
-inline constexpr char kContinuationSection[] = "CLTDALCOD";
-inline constexpr char kContinuationField[] = "DALCOD";
+// The continuation signal of a reply, as the host communication library writes it.
+inline constexpr char kContinuationSection[] = QVCOM_CONTINUATION_SECTION;
+inline constexpr char kContinuationField[] = QVCOM_CONTINUATION_FIELD;
 
 QVString EasyComm(const QVString& code, QVIniPlus& request, QVIniPlus& reply, bool check);
 QVString EasyCommMode(int mode, const QVString& code, QVIniPlus& request, QVIniPlus& reply,

@@ -38,8 +38,6 @@ constexpr int kFrequencyExceeded = -5;
 constexpr int32_t kStatusLoggedOut = 0;
 constexpr int32_t kStatusOnline = 1;
 
-constexpr char kQVComHandleKey[] = "SYS:BASEDLL:QVCOM";
-constexpr char kQVCryptHandleKey[] = "SYS:BASEDLL:QVCRYPT";
 constexpr char kInvalidAppNameMessage[] =
     "Invalid application name: only letters, digits and underscores are allowed.";
 
@@ -117,8 +115,8 @@ int StartCreating(const char* name, int length, char* message, CreatedObjects& c
     CodecRecord answer;
     std::string error;
     if (g_QVBase->InitModule(parameters, answer, error) != 0) throw TException(error);
-    void* comHandle = StoredHandle(kQVComHandleKey);
-    void* cryptHandle = StoredHandle(kQVCryptHandleKey);
+    void* comHandle = StoredHandle(kQvComHandleKey);
+    void* cryptHandle = StoredHandle(kQvCryptHandleKey);
     if (g_QVCrypt == nullptr) {
       g_QVCrypt = new TQVCrypt(cryptHandle, appName);
       created.crypt = true;

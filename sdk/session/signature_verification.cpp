@@ -28,7 +28,6 @@ constexpr int32_t kStatusOnline = 1;
 // The bank's development and test hosts; every other host is production.
 constexpr char kDevelopmentHost[] = "qvsdk-dev.bank.local:80";
 constexpr char kTestHost[] = "qvsdk-test.bank.local:80";
-constexpr char kCryptHandleKey[] = "SYS:BASEDLL:QVCRYPT";
 constexpr char kNoHostText[] =
     "[QVSDK]No bank host is selected (setting connect) or listed (setting hosts).";
 constexpr char kForeignKeyText[] =
@@ -118,7 +117,7 @@ bool FetchServerPublicKey(std::string& key, char* message) {
     }
     // The secure environment is released on every way out of the channel's own fetch.
     void* cryptModule =
-        reinterpret_cast<void*>(static_cast<uintptr_t>(GDM::GetHandle(kCryptHandleKey)));
+        reinterpret_cast<void*>(static_cast<uintptr_t>(GDM::GetHandle(kQvCryptHandleKey)));
     if (com.pInitCom(cryptModule, TUserInfo().GetCertLogin() ? 1 : 0, text.c_str(), message)) {
       ok = RequestKey(com, fetched, message);
       com.pUninitCom();

@@ -28,6 +28,11 @@
 extern "C" {
 #endif
 
+/* The section of a fixed-width reply's record text that carries the host's continuation flag:
+ * one record whose field holds "Y" while more pages follow. */
+#define QVCOM_CONTINUATION_SECTION "CLTDALCOD"
+#define QVCOM_CONTINUATION_FIELD "DALCOD"
+
 /* Buffer sizes that callers allocate and the library respects. */
 enum {
   kQvComErrorTextSize = 256,     /* error buffers of every entry */

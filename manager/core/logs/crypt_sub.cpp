@@ -14,9 +14,6 @@ namespace manager {
 namespace {
 
 constexpr char kLibraryFile[] = "Bin\\QVCrypt.DLL";
-// The log-entry cipher's key: a setting whose default is the key the system always used, shared
-// with the framework's text codec so that texts enciphered by either side decipher on the other.
-constexpr char kTextKeySetting[] = "TextCodecKey";
 
 }  // namespace
 
@@ -44,7 +41,7 @@ TQVCryptSub::~TQVCryptSub() {
 std::string TQVCryptSub::Rc4(const std::string& bytes) {
   std::string out(bytes.size(), '\0');
   char* buffer = out.data();
-  const std::string key = platform::ReadSetting(kTextKeySetting);
+  const std::string key = platform::ReadSetting(platform::kTextCodecKeySetting);
   rc4Crypt_(bytes.data(), static_cast<int32_t>(bytes.size()), &buffer, key.c_str());
   return out;
 }

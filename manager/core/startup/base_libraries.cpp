@@ -70,13 +70,13 @@ BaseLibraries LoadBaseLibraries(manager::ConversionPluginSlot* plugins) {
     InitLogLock();
     if (g_QVCrypt == nullptr) {
       platform::ModuleHandle crypt =
-          LoadBinModule("QVCrypt.dll", "SYS:BASEDLL:QVCRYPT", result.failure);
+          LoadBinModule("QVCrypt.dll", kQvCryptHandleKey, result.failure);
       if (crypt == nullptr) {
         ShowLoaderError(result.failure);
         return result;
       }
       g_QVCrypt = new TQVCrypt(crypt, kLoaderAppName);
-      platform::ModuleHandle com = LoadBinModule("QVCom.dll", "SYS:BASEDLL:QVCOM", result.failure);
+      platform::ModuleHandle com = LoadBinModule("QVCom.dll", kQvComHandleKey, result.failure);
       if (com == nullptr) {
         ShowLoaderError(result.failure);
         return result;

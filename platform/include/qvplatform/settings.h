@@ -22,6 +22,11 @@ namespace platform {
 
 inline constexpr std::string_view kSettingsKey = "SOFTWARE\\ZRT\\QvSdk\\Settings";
 
+// The RC4 key of the Base64 text codec. The framework's codec, the host communication library's
+// proxy password and the manager's log cipher read it, so that a text enciphered by one deciphers
+// in the others.
+inline constexpr std::string_view kTextCodecKeySetting = "TextCodecKey";
+
 struct SettingDefault {
   std::string_view name;
   std::string_view value;

@@ -31,9 +31,6 @@ namespace gdm {
 // The size of the error buffer every caller passes.
 inline constexpr int kErrorTextSize = 256;
 
-// The symbol through which gdm hands out its entries.
-inline constexpr char kProcByOrdinalSymbol[] = "QvProcByOrdinal";
-
 enum Ordinal : uint32_t {
   kInitDataContainer = 1,
   kNoOperation = 2,

@@ -8,11 +8,6 @@
 #include "qvcom/qvcom_ordinals.h"
 #include "qvplatform/threads.h"
 
-// LeakSanitizer's exit-time check stops the world while a thread of the loaded module may still
-// be ending, and under load its tracer then crashes after the test has passed. This program
-// alone skips that check; the module's leaks are checked by the other host tests.
-extern "C" int __lsan_is_turned_off() { return 1; }
-
 namespace {
 
 class SharedChannelConcurrencyTest : public comm_test::LoadedModuleHostFixture {};

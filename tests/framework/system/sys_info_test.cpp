@@ -8,9 +8,10 @@
 #include <string>
 
 #include "framework/bindings/gdm.h"
-#include "support/system_installation.h"
+#include "framework/log/framework_log.h"
 #include "framework/text/sys_date_time.h"
 #include "framework/types/t_exception.h"
+#include "support/system_installation.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(SysInfoTest, InitWritesEveryPartFromTheRegistry) {
   EXPECT_TRUE(localInfo.ListSectionName().empty());
 
   GDM::Record logConfig;
-  GDM::GetProperty(sys_info_keys::kLogConfig, logConfig);
+  GDM::GetProperty(kFrameworkLogConfigKey, logConfig);
   EXPECT_EQ(logConfig, (GDM::Record{{"ID", "NotLogin"},
                                     {"LOGPATH", Root() + "SysData\\log.dat"},
                                     {"MAXSIZE", "2000000"},
@@ -147,7 +148,7 @@ TEST_F(SysInfoTest, TheBuiltInKeysAreSettings) {
   system.SetValue("Settings", sys_info_settings::kLogPassword, "otherLogPassword");
   system.SetValue("Settings", sys_info_settings::kGlobalKeySalt, "1234");
   RunInit();
-  EXPECT_EQ(GDM::GetPropertyItem(sys_info_keys::kLogConfig, "PASSWORD"), "otherLogPassword");
+  EXPECT_EQ(GDM::GetPropertyItem(kFrameworkLogConfigKey, "PASSWORD"), "otherLogPassword");
   EXPECT_EQ(GDM::GetString(base_info_keys::kGlobalKey), "1234");
   EXPECT_EQ(GDM::GetString(base_info_keys::kSymKey).size(), 36u);
 }
@@ -232,16 +233,16 @@ TEST_F(SysInfoTest, ASecondRunKeepsTheLoginNameAndResetsTheRest) {
   info.UserInfo.SetStatus(1);
   info.BaseInfo.SetServerTimeDifferent(5000);
   GDM::Record logConfig;
-  GDM::GetProperty(sys_info_keys::kLogConfig, logConfig);
+  GDM::GetProperty(kFrameworkLogConfigKey, logConfig);
   logConfig["ID"] = "alice";
   logConfig["EXTRA"] = "x";
-  GDM::SetProperty(sys_info_keys::kLogConfig, logConfig);
+  GDM::SetProperty(kFrameworkLogConfigKey, logConfig);
 
   info.Init();
   EXPECT_EQ(info.UserInfo.GetLoginName(), "alice");
   EXPECT_EQ(info.UserInfo.GetStatus(), 0);
   EXPECT_EQ(info.BaseInfo.GetServerTimeDifferent(), 0);
-  GDM::GetProperty(sys_info_keys::kLogConfig, logConfig);
+  GDM::GetProperty(kFrameworkLogConfigKey, logConfig);
   EXPECT_EQ(logConfig["ID"], "NotLogin");
   EXPECT_EQ(logConfig.count("EXTRA"), 0u);
 }

@@ -93,6 +93,12 @@ TestInstallation::TestInstallation(const InstallationPlan& plan) {
   previousRegistry_ = platform::SetProcessRegistry(registry_.get());
   previousInstallPath_ = platform::SetInstallPathForTesting(install_);
   hooked_ = true;
+  // An installation that outlives this one (a process-wide one made once per test program) keeps
+  // its modules loaded: found by name, they would be refused here as lying outside this
+  // installation, so while this one is the process's they are not found by name. Their handles
+  // stay valid, and loading one by name again once its installation is back finds it again.
+  if (previousInstallPath_ && !previousInstallPath_->empty())
+    platform::RetireModulesInsideForTesting(*previousInstallPath_);
 }
 
 TestInstallation::~TestInstallation() {

@@ -4,7 +4,8 @@
 // process's (the installation folder through platform::SetInstallPathForTesting, the registry
 // through platform::SetProcessRegistry) while the object lives, and removed with it. The modules
 // still loaded from it are then no longer found by name (platform::RetireModulesInsideForTesting),
-// so that the tests of one process can each have an installation of their own.
+// so that the tests of one process can each have an installation of their own; likewise the
+// modules of an installation that this one replaces while it lives (a process-wide one).
 //
 // A test names what it needs in an InstallationPlan, e.g.
 //   TestInstallation installation(InstallationPlan()
