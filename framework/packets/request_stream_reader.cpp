@@ -1,11 +1,13 @@
 #include "framework/packets/request_stream_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
@@ -230,30 +232,63 @@ class StreamReader {
         OpenField(child);
       }
       if (!empty && !ReadContent(child, depth + 1)) return false;
+      if (depth == 1) CloseRecord();
     }
   }
 
-  // Each occurrence of a section element gives the record its first field creates.
+  // Each occurrence of a section element that holds fields gives one record.
   void OpenSection(std::string_view name) {
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
     if (records_ == nullptr || sectionName_ != name) {
       sectionName_ = name;
       records_ = &packet_[QVString(name.data(), name.size())];
     }
-    record_ = nullptr;
   }
 
+  // The fields of a section occurrence are kept in document order until its end tag, then put
+  // into the record in name order at once.
   void OpenField(std::string_view name) {
-    if (record_ == nullptr) {
-      // Records of one section mostly hold the same fields: room for as many as the last one.
-      const size_t expected = records_->empty() ? 0 : records_->back().size();
-      record_ = &records_->emplace_back();
-      record_->reserve(expected);
+    fields_.push_back(PendingField{name, QVString()});
+    field_ = &fields_.back().value;
+  }
+
+  // The record of the section occurrence just read; none when it held no field. A field given
+  // again keeps its place in name order and takes the later text.
+  void CloseRecord() {
+    const size_t count = fields_.size();
+    if (count == 0) return;
+    if (!SameNamesAsLastRecord()) SortNames();
+    QVProperty& record = records_->emplace_back();
+    record.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+      PendingField& field = fields_[order_[k]];
+      if (k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
+      record.emplace_back_ordered(QVString(field.name.data(), field.name.size()),
+                                  std::move(field.value));
     }
-    // A field given again keeps its place and takes the later text.
-    field_ = &record_->emplace_hint(record_->end(), QVString(name.data(), name.size()), QVString())
-                  ->second;
-    field_->clear();
+    fields_.clear();
+  }
+
+  // Records of one section mostly name the same fields in the same order as the one before.
+  bool SameNamesAsLastRecord() const {
+    if (fields_.size() != lastNames_.size()) return false;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].name != lastNames_[i]) return false;
+    }
+    return true;
+  }
+
+  // order_: the positions of fields_ in name order, equal names in document order.
+  void SortNames() {
+    lastNames_.clear();
+    order_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      lastNames_.push_back(fields_[i].name);
+      order_.push_back(static_cast<uint32_t>(i));
+    }
+    std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+      return lastNames_[a] < lastNames_[b];
+    });
   }
 
   // Text up to the next "<": CR LF and lone CR become LF, entities and character references are
@@ -368,8 +403,15 @@ class StreamReader {
   // Where the reading writes, inside packet_ (see SdkXmlWalker).
   std::string_view sectionName_;
   QVPropertyVector* records_ = nullptr;
-  QVProperty* record_ = nullptr;
   QVString* field_ = nullptr;
+  struct PendingField {
+    std::string_view name;
+    QVString value;
+  };
+  std::vector<PendingField> fields_;
+  // The field names of the last record whose names were sorted, and their order.
+  std::vector<std::string_view> lastNames_;
+  std::vector<uint32_t> order_;
 };
 
 }  // namespace
