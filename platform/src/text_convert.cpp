@@ -23,6 +23,8 @@ std::u32string DecodeText(std::string_view text, const CodePageInfo& info,
     case CodecKind::kDoubleByte:
       break;
   }
+  std::u32string code_points;
+  if (DecodeWithTable(text, info, report, code_points)) return code_points;
   return DecodeWithIconv(text, info, report);
 }
 
@@ -37,6 +39,8 @@ std::string EncodeText(std::u32string_view code_points, const CodePageInfo& info
     case CodecKind::kDoubleByte:
       break;
   }
+  std::string out;
+  if (EncodeWithTable(code_points, info, default_char, report, out)) return out;
   return EncodeWithIconv(code_points, info, default_char, report);
 }
 
@@ -47,7 +51,13 @@ std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t t
   std::string out;
   const CodePageInfo* from = ResolveInfo(from_code_page, report);
   const CodePageInfo* to = ResolveInfo(to_code_page, report);
-  if (from != nullptr && to != nullptr) {
+  const bool tableToUtf8 = from != nullptr && to != nullptr && map == nullptr &&
+                          to->kind == CodecKind::kUtf8 &&
+                          (from->kind == CodecKind::kSingleByte ||
+                           from->kind == CodecKind::kDoubleByte);
+  if (tableToUtf8 && TranscodeTableToUtf8(text, *from, report, out)) {
+    // done in one pass
+  } else if (from != nullptr && to != nullptr) {
     std::u32string code_points = DecodeText(text, *from, report);
     if (map != nullptr) {
       for (char32_t& c : code_points) c = map(c);
