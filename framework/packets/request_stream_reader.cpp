@@ -104,7 +104,9 @@ class StreamReader {
   // The text is read up to its terminating NUL, which no class holds but kTextStop: every scan
   // stops there, and p_ == end_ tells the end of the text from a NUL byte inside it.
   void SkipSpace() {
-    while (Is(*p_, kSpace)) ++p_;
+    const char* p = p_;
+    while (Is(*p, kSpace)) ++p;
+    p_ = p;
   }
   bool Skip(std::string_view literal) {
     if (static_cast<size_t>(end_ - p_) < literal.size() ||
@@ -114,7 +116,9 @@ class StreamReader {
     return true;
   }
   void SkipName() {
-    while (Is(*p_, kNameByte)) ++p_;
+    const char* p = p_;
+    while (Is(*p, kNameByte)) ++p;
+    p_ = p;
   }
 
   bool ReadDeclaration() {
@@ -197,8 +201,13 @@ class StreamReader {
 
   // At "</": the end tag of name.
   bool ReadEndTag(std::string_view name) {
-    p_ += 2;
-    if (!Skip(name) || Is(*p_, kNameByte)) return false;
+    // The text ends in a NUL, which no name holds: the comparison stops there at the latest.
+    const char* p = p_ + 2;
+    for (const char c : name) {
+      if (*p++ != c) return false;
+    }
+    p_ = p;
+    if (Is(*p_, kNameByte)) return false;
     SkipSpace();
     if (*p_ != '>') return false;
     ++p_;
@@ -262,7 +271,7 @@ class StreamReader {
     record.reserve(count);
     for (size_t k = 0; k < count; ++k) {
       PendingField& field = fields_[order_[k]];
-      if (k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
+      if (repeatedNames_ && k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
       record.emplace_back_ordered(QVString(field.name.data(), field.name.size()),
                                   std::move(field.value));
     }
@@ -286,9 +295,12 @@ class StreamReader {
       lastNames_.push_back(fields_[i].name);
       order_.push_back(static_cast<uint32_t>(i));
     }
-    std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
-      return lastNames_[a] < lastNames_[b];
-    });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [this](uint32_t a, uint32_t b) { return lastNames_[a] < lastNames_[b]; });
+    repeatedNames_ = false;
+    for (size_t k = 1; k < order_.size(); ++k) {
+      if (lastNames_[order_[k - 1]] == lastNames_[order_[k]]) repeatedNames_ = true;
+    }
   }
 
   // Text up to the next "<": CR LF and lone CR become LF, entities and character references are
@@ -296,7 +308,9 @@ class StreamReader {
   bool AppendText(std::string& out) {
     const char* run = p_;
     for (;;) {
-      while (!Is(*p_, kTextStop)) ++p_;
+      const char* p = p_;
+      while (!Is(*p, kTextStop)) ++p;
+      p_ = p;
       out.append(run, p_ - run);
       if (*p_ == '<') return true;
       if (*p_ == '\r') {
@@ -412,6 +426,7 @@ class StreamReader {
   // The field names of the last record whose names were sorted, and their order.
   std::vector<std::string_view> lastNames_;
   std::vector<uint32_t> order_;
+  bool repeatedNames_ = false;  // whether lastNames_ names a field twice
 };
 
 }  // namespace

@@ -3,10 +3,11 @@
 // every code point of the Basic Multilingual Plane. The code pages served here are stateless and
 // hold at most two bytes per character, so the tables give what converting through iconv gives,
 // byte for byte, without a call per text. A code page whose iconv answers do not fit that shape
-// keeps the iconv path.
+// (or that maps a byte beyond the Basic Multilingual Plane) keeps the iconv path.
 #include <errno.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "text_codec.h"
+#include "utf8_reader.h"
 
 namespace platform::detail {
 namespace {
@@ -73,7 +75,7 @@ bool BuildDecoding(const CodePageInfo& info, CodePageTables& tables) {
     const char byte = static_cast<char>(b);
     const IconvAnswer answer = Ask(descriptor, &byte, 1);
     if (answer.ok) {
-      fits = answer.produced == sizeof(char32_t);
+      fits = answer.produced == sizeof(char32_t) && CodePointOf(answer) < kPlane;
       tables.single[b] = CodePointOf(answer);
     } else {
       tables.single[b] = answer.incomplete ? kLead : kInvalid;
@@ -87,7 +89,8 @@ bool BuildDecoding(const CodePageInfo& info, CodePageTables& tables) {
       const char pair[] = {static_cast<char>(lead), static_cast<char>(second)};
       const IconvAnswer answer = Ask(descriptor, pair, 2);
       if (answer.ok) {
-        fits = answer.consumed == 2 && answer.produced == sizeof(char32_t);
+        fits = answer.consumed == 2 && answer.produced == sizeof(char32_t) &&
+               CodePointOf(answer) < kPlane;
         tables.pairs[lead * 256 + second] = CodePointOf(answer);
       } else {
         // Refused at the lead byte, or the pair would need more bytes than two.
@@ -183,30 +186,27 @@ bool DecodeWithTable(std::string_view text, const CodePageInfo& info, Conversion
   return true;
 }
 
-bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info,
-                          ConversionReport& report, std::string& out) {
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out) {
   const CodePageTables* tables = TablesOf(info);
   if (tables == nullptr) return false;
-  out.clear();
-  out.reserve(text.size() + text.size() / 2);
-  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto put = [&out](char32_t c) {
+  // A byte gives at most three UTF-8 bytes (the tables hold the Basic Multilingual Plane only,
+  // and U+FFFD takes three).
+  const std::unique_ptr<char[]> buffer(new char[3 * text.size() + 1]);
+  char* next = buffer.get();
+  const auto put = [&next](char32_t c) {
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      *next++ = static_cast<char>(c);
     } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      *next++ = static_cast<char>(0xC0 | (c >> 6));
+      *next++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      *next++ = static_cast<char>(0xE0 | (c >> 12));
+      *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *next++ = static_cast<char>(0x80 | (c & 0x3F));
     }
   };
+  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
   for (size_t i = 0; i < text.size();) {
     const char32_t single = tables->single[byteAt(i)];
     if (single < kLead) {
@@ -226,6 +226,36 @@ bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info,
     report.invalid_input = true;
     i += InvalidSequenceLength(text, i, info);
   }
+  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
+  return true;
+}
+
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  // A byte gives at most one code point, which takes at most two bytes or two default
+  // characters.
+  const size_t most = std::max<size_t>(2, 2 * default_char.size());
+  const std::unique_ptr<char[]> buffer(new char[most * text.size() + 1]);
+  char* next = buffer.get();
+  ReadUtf8(text, report, [&](char32_t c) {
+    const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
+    if (bytes >= (2u << 16)) {
+      *next++ = static_cast<char>((bytes >> 8) & 0xFF);
+      *next++ = static_cast<char>(bytes & 0xFF);
+    } else if (bytes != 0) {
+      *next++ = static_cast<char>(bytes & 0xFF);
+    } else {
+      // One default character per UTF-16 unit, as WideCharToMultiByte gives.
+      for (int copies = c >= kPlane ? 2 : 1; copies > 0; --copies) {
+        next = std::copy(default_char.begin(), default_char.end(), next);
+      }
+      report.used_default_char = true;
+    }
+  });
+  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
   return true;
 }
 

@@ -43,8 +43,12 @@ std::string EncodeUtf16LeBytes(std::u32string_view code_points);
 bool DecodeWithTable(std::string_view text, const CodePageInfo& info, ConversionReport& report,
                      std::u32string& out);
 // DecodeWithTable and EncodeUtf8 in one pass.
-bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info,
-                          ConversionReport& report, std::string& out);
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out);
+// DecodeUtf8 and EncodeWithTable in one pass.
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out);
 bool EncodeWithTable(std::u32string_view code_points, const CodePageInfo& info,
                      std::string_view default_char, ConversionReport& report, std::string& out);
 

@@ -44,6 +44,22 @@ std::string EncodeText(std::u32string_view code_points, const CodePageInfo& info
   return EncodeWithIconv(code_points, info, default_char, report);
 }
 
+// The two directions between an 8-bit code page and UTF-8, in one pass each; false for other
+// pairs and for a code page that keeps iconv.
+bool TranscodeDirect(std::string_view text, const CodePageInfo& from, const CodePageInfo& to,
+                     const ConvertOptions& options, ConversionReport& report, std::string& out) {
+  const auto isTable = [](const CodePageInfo& info) {
+    return info.kind == CodecKind::kSingleByte || info.kind == CodecKind::kDoubleByte;
+  };
+  if (isTable(from) && to.kind == CodecKind::kUtf8) {
+    return TranscodeTableToUtf8(text, from, report, out);
+  }
+  if (from.kind == CodecKind::kUtf8 && isTable(to)) {
+    return TranscodeUtf8ToTable(text, to, options.default_char, report, out);
+  }
+  return false;
+}
+
 std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
                       const ConvertOptions& options, ConversionReport* caller_report,
                       char32_t (*map)(char32_t)) {
@@ -51,13 +67,8 @@ std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t t
   std::string out;
   const CodePageInfo* from = ResolveInfo(from_code_page, report);
   const CodePageInfo* to = ResolveInfo(to_code_page, report);
-  const bool tableToUtf8 = from != nullptr && to != nullptr && map == nullptr &&
-                          to->kind == CodecKind::kUtf8 &&
-                          (from->kind == CodecKind::kSingleByte ||
-                           from->kind == CodecKind::kDoubleByte);
-  if (tableToUtf8 && TranscodeTableToUtf8(text, *from, report, out)) {
-    // done in one pass
-  } else if (from != nullptr && to != nullptr) {
+  if (from != nullptr && to != nullptr &&
+      !(map == nullptr && TranscodeDirect(text, *from, *to, options, report, out))) {
     std::u32string code_points = DecodeText(text, *from, report);
     if (map != nullptr) {
       for (char32_t& c : code_points) c = map(c);

@@ -73,6 +73,33 @@ TEST_P(TableCodec, CodePointsEncodeAsThroughIconv) {
   ExpectSameEncoding(Info(), U"a\U0001F600b\xFFFDc");
 }
 
+// The one-pass conversions between the code page and UTF-8 against decoding and encoding apart,
+// through iconv.
+TEST_P(TableCodec, DirectUtf8ConversionsMatchTheTwoSteps) {
+  std::mt19937 random(GetParam() + 1);
+  for (int round = 0; round < 300; ++round) {
+    std::string text(random() % 48, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? random() % 128 : random());
+    ConversionReport directReport;
+    std::string direct;
+    ASSERT_TRUE(TranscodeTableToUtf8(text, Info(), directReport, direct));
+    ConversionReport stepsReport;
+    ASSERT_EQ(direct, EncodeUtf8(DecodeWithIconv(text, Info(), stepsReport)));
+    ASSERT_TRUE(SameReports(directReport, stepsReport));
+
+    const std::string utf8 = round % 2 == 0 ? direct : text;  // valid and invalid UTF-8
+    for (const std::string_view defaultChar : {"?", "**"}) {
+      ConversionReport backReport;
+      std::string back;
+      ASSERT_TRUE(TranscodeUtf8ToTable(utf8, Info(), defaultChar, backReport, back));
+      ConversionReport backStepsReport;
+      const std::u32string code_points = DecodeUtf8(utf8, backStepsReport);
+      ASSERT_EQ(back, EncodeWithIconv(code_points, Info(), defaultChar, backStepsReport));
+      ASSERT_TRUE(SameReports(backReport, backStepsReport));
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CodePages, TableCodec, testing::Values(936u, 950u, 1252u));
 
 }  // namespace
