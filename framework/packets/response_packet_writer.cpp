@@ -76,13 +76,14 @@ class XmlBuilder {
   // ElementName of a record's key. Records of a section name the same keys in turn, so the
   // verdict on a key that needs no conversion is kept by its position in the record.
   std::string_view FieldElementName(size_t position, const QVString& key, std::string& storage) {
+    if (position < keyNames_.size() && keyNames_[position].key == key) {
+      return keyNames_[position].isName ? std::string_view(key) : std::string_view();
+    }
     if (NeedsConversion(convert_, key)) return ElementName(key, storage);
     if (position >= keyNames_.size()) keyNames_.resize(position + 1);
     KnownName& known = keyNames_[position];
-    if (known.key != key) {
-      known.key = key;
-      known.isName = IsXmlName(key, codePage_);
-    }
+    known.key = key;
+    known.isName = IsXmlName(key, codePage_);
     return known.isName ? std::string_view(key) : std::string_view();
   }
   // A field element of the given element name; nothing when that is empty.
