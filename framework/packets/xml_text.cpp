@@ -67,6 +67,10 @@ size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& 
 
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
   for (size_t i = 0; i < text.size();) {
+    if (!platform::IsHighByte(text[i])) {
+      ++i;
+      continue;
+    }
     const size_t length = CharacterLength(text, i, ranges);
     if (length == 0) return false;
     i += length;
@@ -165,31 +169,12 @@ struct ValueForm {
   bool cdata;
 };
 
-// One pass: the classes of all bytes joined, and in a double-byte code page whether the bytes
-// are whole characters (a trail byte adds its class too: it is high or an ASCII letter or sign
-// that no rule looks for).
 ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
-  const DoubleByteRanges* ranges = DoubleByteRangesOf(codePage);
   uint8_t classes = 0;
-  bool broken = false;
-  for (size_t i = 0; i < value.size();) {
-    const uint8_t byteClass = ClassOf(value[i]);
-    classes |= byteClass;
-    if (byteClass != kHigh || ranges == nullptr) {
-      ++i;
-      continue;
-    }
-    const size_t length = CharacterLength(value, i, *ranges);
-    if (length == 0) {
-      broken = true;
-      ++i;
-    } else {
-      if (length == 2) classes |= ClassOf(value[i + 1]);
-      i += length;
-    }
-  }
-  if ((classes & kHigh) == 0) ranges = nullptr;
-  const bool clean = (classes & kControl) != 0 || broken;
+  for (const char c : value) classes |= ClassOf(c);
+  const DoubleByteRanges* ranges = (classes & kHigh) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
+  const bool clean =
+      (classes & kControl) != 0 || (ranges != nullptr && !IsWholeCharacters(value, *ranges));
   // classes == kBlank: every byte is a blank, and there is at least one.
   const bool cdata = (classes & kMarkup) != 0 || classes == kBlank;
   return {ranges, clean, cdata};
