@@ -82,8 +82,14 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert,
     if (i > 0) joined += '\0';
     joined.append(texts[i]);
   }
+  // Zero bytes are rare (one between two texts): found by memchr, not counted byte by byte.
   const auto zeros = [](std::string_view text) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\0'));
+    size_t count = 0;
+    for (const char* at = text.data(), *end = text.data() + text.size();
+         (at = static_cast<const char*>(std::memchr(at, '\0', end - at))) != nullptr; ++at) {
+      ++count;
+    }
+    return count;
   };
   const size_t joinedZeros = zeros(joined);
   // Most texts hold no zero byte of their own; only then are they counted one by one.

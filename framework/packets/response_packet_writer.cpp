@@ -1,6 +1,7 @@
 #include "framework/packets/response_packet_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,11 +62,32 @@ class XmlBuilder {
   }
   void Open(std::string_view name) { AppendTag("<", name); }
   void Close(std::string_view name) { AppendTag("</", name); }
-  // A field element; nothing when the converted key is no XML name. value must live until the
-  // text is taken.
-  void Field(const QVString& key, const QVString& value) {
-    std::string storage;
-    const std::string_view name = ElementName(key, storage);
+  // One element per field; nothing for a field whose converted key is no XML name. The values
+  // must live until the text is taken.
+  void Fields(const QVProperty& record) {
+    size_t position = 0;
+    for (const auto& [key, value] : record) {
+      std::string storage;
+      FieldAs(FieldElementName(position++, key, storage), value);
+    }
+  }
+  // Room for the whole text at once, in place of growing by doubling.
+  void Reserve(size_t size) { text_.reserve(text_.size() + size); }
+  // ElementName of a record's key. Records of a section name the same keys in turn, so the
+  // verdict on a key that needs no conversion is kept by its position in the record.
+  std::string_view FieldElementName(size_t position, const QVString& key, std::string& storage) {
+    if (position < keyNames_.size() && keyNames_[position].key == key) {
+      return keyNames_[position].isName ? std::string_view(key) : std::string_view();
+    }
+    if (NeedsConversion(convert_, key)) return ElementName(key, storage);
+    if (position >= keyNames_.size()) keyNames_.resize(position + 1);
+    KnownName& known = keyNames_[position];
+    known.key = key;
+    known.isName = IsXmlName(key, codePage_);
+    return known.isName ? std::string_view(key) : std::string_view();
+  }
+  // A field element of the given element name; nothing when that is empty.
+  void FieldAs(std::string_view name, const QVString& value) {
     if (name.empty()) return;
     if (NeedsConversion(convert_, value)) {
       Open(name);
@@ -79,9 +101,6 @@ class XmlBuilder {
       AppendXmlValue(text_, value, codePage_);
       Close(name);
     }
-  }
-  void Fields(const QVProperty& record) {
-    for (const auto& [key, value] : record) Field(key, value);
   }
   // A fixed element holding one text value, converted at once.
   void TextElement(std::string_view name, const QVString& value) {
@@ -136,8 +155,14 @@ class XmlBuilder {
   static constexpr size_t kUsualDocument = 4096;
   static constexpr size_t kUsualPending = 64;
 
+  struct KnownName {
+    std::string key;
+    bool isName = false;
+  };
+
   PacketTextConverter convert_;
   uint32_t codePage_;
+  std::vector<KnownName> keyNames_;
   std::string text_;
   // The values still to be converted, and where in text_ each goes.
   std::vector<std::string_view> pendingValues_;
@@ -162,6 +187,20 @@ QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRes
   writeRest(xml);
   xml.Close("RESPONSE");
   return xml.TakeText();
+}
+
+// About the size of the package text of packet, as it stands before conversion: every record's
+// element with its fields' elements and values.
+size_t PackageTextSize(const QVIniPlus& packet) {
+  constexpr size_t kTagBytes = 5;  // "<" ">" "</" ">"
+  size_t size = 2 * std::strlen(kRootElement) + kTagBytes;
+  for (const auto& [name, records] : packet) {
+    for (const QVProperty& record : records) {
+      size += 2 * name.size() + kTagBytes;
+      for (const auto& [key, value] : record) size += 2 * key.size() + value.size() + kTagBytes;
+    }
+  }
+  return size;
 }
 
 bool IsDollarName(const QVString& name) {
@@ -205,6 +244,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
   XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8));
+  xml.Reserve(PackageTextSize(packet));
   xml.Open(kRootElement);
   if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {

@@ -86,28 +86,26 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
   }
 }
 
+QVString RequestShapeFault(const QVIniPlus& packet) {
+  const auto info = packet.find(kInfoSection);
+  if (info == packet.end()) return "SDK0184";
+  const QVProperty noRecord;
+  const QVProperty& first = info->second.empty() ? noRecord : info->second.front();
+  if (first.GetValue(kFunctionField).Trim().empty()) return "SDK0147";
+  const QVString dattyp = first.GetValue(kDataTypeField);
+  if (dattyp != "0" && dattyp != "1" && dattyp != "2") return "SDK0038";
+  return QVString();
+}
+
 bool SdkXmlWalker::end(pugi::xml_node&) {
   if (!declarationSeen_) {
     Fail("SDK0182");
     return false;
   }
-  const auto info = packet_.find(kInfoSection);
-  if (info == packet_.end()) {
-    Fail("SDK0184");
-    return false;
-  }
-  const QVProperty noRecord;
-  const QVProperty& first = info->second.empty() ? noRecord : info->second.front();
-  if (first.GetValue(kFunctionField).Trim().empty()) {
-    Fail("SDK0147");
-    return false;
-  }
-  const QVString dattyp = first.GetValue(kDataTypeField);
-  if (dattyp != "0" && dattyp != "1" && dattyp != "2") {
-    Fail("SDK0038");
-    return false;
-  }
-  return true;
+  const QVString fault = RequestShapeFault(packet_);
+  if (fault.empty()) return true;
+  Fail(fault);
+  return false;
 }
 
 QVIniPlus SdkXmlWalker::GetPacket() && {

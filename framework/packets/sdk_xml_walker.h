@@ -21,6 +21,11 @@
 // goes into an error text. Null keeps the coded text.
 using PacketMessageRenderer = QVString (*)(const QVString& coded);
 
+// The checks of a whole request packet, as coded message ids: "SDK0184" without INFO, "SDK0147"
+// when the first INFO record's FUNNAM is blank, "SDK0038" when its DATTYP is not exactly "0",
+// "1" or "2"; empty when the packet passes.
+QVString RequestShapeFault(const QVIniPlus& packet);
+
 class SdkXmlWalker : public pugi::xml_tree_walker {
  public:
   explicit SdkXmlWalker(PacketMessageRenderer render = nullptr);

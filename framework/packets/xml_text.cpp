@@ -67,6 +67,10 @@ size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& 
 
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
   for (size_t i = 0; i < text.size();) {
+    if (!platform::IsHighByte(text[i])) {
+      ++i;
+      continue;
+    }
     const size_t length = CharacterLength(text, i, ranges);
     if (length == 0) return false;
     i += length;

@@ -226,6 +226,19 @@ class QVFlatMap {
     value_type* item = Construct(std::forward<Args>(args)...);
     return Keep(LowerBound(item->first), item);
   }
+  // Appends an entry whose key the caller knows to come after every key present (entries taken
+  // in order from a sorted source): no search and no comparison.
+  template <class... Args>
+  value_type& emplace_back_ordered(Args&&... args) {
+    value_type* item = Construct(std::forward<Args>(args)...);
+    try {
+      index_.push_back(item);
+    } catch (...) {
+      Destroy(item);
+      throw;
+    }
+    return *item;
+  }
   // Goes straight to hint when the key belongs there (appending in key order costs no search).
   template <class... Args>
   iterator emplace_hint(const_iterator hint, Args&&... args) {

@@ -38,6 +38,20 @@ std::string EncodeUtf8(std::u32string_view code_points);
 std::u16string EncodeUtf16(std::u32string_view code_points);
 std::string EncodeUtf16LeBytes(std::u32string_view code_points);
 
+// The direct tables built from iconv's answers (table_codec.cpp), for the 8-bit code pages: false,
+// out untouched, for a code page that keeps the iconv path.
+bool DecodeWithTable(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                     std::u32string& out);
+// DecodeWithTable and EncodeUtf8 in one pass.
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out);
+// DecodeUtf8 and EncodeWithTable in one pass.
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out);
+bool EncodeWithTable(std::u32string_view code_points, const CodePageInfo& info,
+                     std::string_view default_char, ConversionReport& report, std::string& out);
+
 // The iconv tables (iconv_codec.cpp), for the 8-bit code pages.
 std::u32string DecodeWithIconv(std::string_view text, const CodePageInfo& info,
                                ConversionReport& report);

@@ -23,6 +23,8 @@ std::u32string DecodeText(std::string_view text, const CodePageInfo& info,
     case CodecKind::kDoubleByte:
       break;
   }
+  std::u32string code_points;
+  if (DecodeWithTable(text, info, report, code_points)) return code_points;
   return DecodeWithIconv(text, info, report);
 }
 
@@ -37,7 +39,25 @@ std::string EncodeText(std::u32string_view code_points, const CodePageInfo& info
     case CodecKind::kDoubleByte:
       break;
   }
+  std::string out;
+  if (EncodeWithTable(code_points, info, default_char, report, out)) return out;
   return EncodeWithIconv(code_points, info, default_char, report);
+}
+
+// The two directions between an 8-bit code page and UTF-8, in one pass each; false for other
+// pairs and for a code page that keeps iconv.
+bool TranscodeDirect(std::string_view text, const CodePageInfo& from, const CodePageInfo& to,
+                     const ConvertOptions& options, ConversionReport& report, std::string& out) {
+  const auto isTable = [](const CodePageInfo& info) {
+    return info.kind == CodecKind::kSingleByte || info.kind == CodecKind::kDoubleByte;
+  };
+  if (isTable(from) && to.kind == CodecKind::kUtf8) {
+    return TranscodeTableToUtf8(text, from, report, out);
+  }
+  if (from.kind == CodecKind::kUtf8 && isTable(to)) {
+    return TranscodeUtf8ToTable(text, to, options.default_char, report, out);
+  }
+  return false;
 }
 
 std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
@@ -47,7 +67,8 @@ std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t t
   std::string out;
   const CodePageInfo* from = ResolveInfo(from_code_page, report);
   const CodePageInfo* to = ResolveInfo(to_code_page, report);
-  if (from != nullptr && to != nullptr) {
+  if (from != nullptr && to != nullptr &&
+      !(map == nullptr && TranscodeDirect(text, *from, *to, options, report, out))) {
     std::u32string code_points = DecodeText(text, *from, report);
     if (map != nullptr) {
       for (char32_t& c : code_points) c = map(c);

@@ -1,6 +1,7 @@
 // UTF-8 and UTF-16 by hand: the replacement of invalid sequences must follow one exact rule
 // (one U+FFFD per maximal invalid subsequence), which iconv cannot tell.
 #include "text_codec.h"
+#include "utf8_reader.h"
 
 namespace platform::detail {
 namespace {
@@ -11,30 +12,6 @@ bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 char32_t CombineSurrogates(char32_t high, char32_t low) {
   return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
-}
-
-// The range of the second byte of a UTF-8 sequence after the given lead byte (Unicode table
-// 3-7); it excludes overlong forms, surrogates and values above U+10FFFF.
-struct SecondByteRange {
-  unsigned char min;
-  unsigned char max;
-};
-
-SecondByteRange SecondByteAfter(unsigned char lead) {
-  if (lead == 0xE0) return {0xA0, 0xBF};
-  if (lead == 0xED) return {0x80, 0x9F};
-  if (lead == 0xF0) return {0x90, 0xBF};
-  if (lead == 0xF4) return {0x80, 0x8F};
-  return {0x80, 0xBF};
-}
-
-// The length of a well-formed sequence that the lead byte starts, or 0 for an invalid lead.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 void AppendUtf16(char32_t c, std::u16string& out) {
@@ -52,39 +29,7 @@ void AppendUtf16(char32_t c, std::u16string& out) {
 std::u32string DecodeUtf8(std::string_view text, ConversionReport& report) {
   std::u32string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t length = SequenceLength(lead);
-    if (length == 1) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    // Take continuation bytes while they are valid; a sequence cut short is one maximal
-    // invalid subsequence (the bytes taken so far), and reading resumes at the offending byte.
-    size_t taken = 1;
-    if (length != 0) {
-      char32_t value = lead & (0xFF >> (length + 1));
-      const SecondByteRange second = SecondByteAfter(lead);
-      while (taken < length && i + taken < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i + taken]);
-        const bool ok =
-            taken == 1 ? (b >= second.min && b <= second.max) : (b >= 0x80 && b <= 0xBF);
-        if (!ok) break;
-        value = (value << 6) | (b & 0x3F);
-        ++taken;
-      }
-      if (taken == length) {
-        out.push_back(value);
-        i += length;
-        continue;
-      }
-    }
-    out.push_back(kReplacementChar);
-    report.invalid_input = true;
-    i += taken;
-  }
+  ReadUtf8(text, report, [&out](char32_t c) { out.push_back(c); });
   return out;
 }
 

@@ -1,0 +1,440 @@
+#include "framework/packets/request_stream_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/packets/packet_encoding.h"
+#include "framework/packets/packet_names.h"
+#include "framework/packets/sdk_xml_walker.h"
+
+namespace {
+
+// Byte classes as pugixml reads them: its white space, the bytes that may start a name and those
+// that may stand further on in one (every byte of 0x80 and above is a name byte), and the bytes
+// that end a plain run of text.
+enum ByteClass : uint8_t {
+  kSpace = 1,
+  kNameStart = 2,
+  kNameByte = 4,
+  kTextStop = 8,
+  kAsciiNameStart = 16,  // the part of kNameStart a declaration's attribute name may start with
+};
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (const unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] |= kSpace;
+  for (int c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+    if (letter) classes[c] |= kAsciiNameStart;
+    if (letter || c >= 0x80) classes[c] |= kNameStart | kNameByte;
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.') classes[c] |= kNameByte;
+  }
+  for (const unsigned char c : {'<', '&', '\r', '\0'}) classes[c] |= kTextStop;
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+bool Is(char c, uint8_t byteClass) {
+  return (kClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kCdataOpen = "<![CDATA[";
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+// The UTF-8 bytes of a code point (1 to 4; surrogates are written as any other code point, as
+// pugixml does).
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(bytes, 2);
+  } else if (c < 0x10000) {
+    const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)),
+                          static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                          static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(bytes, 3);
+  } else {
+    const char bytes[] = {
+        static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    out.append(bytes, 4);
+  }
+}
+
+// The value of a hexadecimal digit, or -1.
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const char lower = static_cast<char>(c | ' ');
+  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
+  return -1;
+}
+
+class StreamReader {
+ public:
+  explicit StreamReader(const QVString& text)
+      : p_(text.c_str()), end_(text.c_str() + text.size()) {}
+
+  // The whole text; false when it is left to the tree reader.
+  bool Read() {
+    if (!ReadDeclaration()) return false;
+    SkipSpace();
+    std::string_view name;
+    bool empty = false;
+    if (!ReadStartTag(name, empty) || name != packet_names::kRootElement || empty) return false;
+    if (!ReadContent(name, 1)) return false;
+    SkipSpace();
+    return p_ == end_ && RequestShapeFault(packet_).empty();
+  }
+
+  int Encoding() const { return encoding_; }
+  QVIniPlus TakePacket() && {
+    return ConvertPacketText(std::move(packet_), RequestTextConverter(encoding_));
+  }
+
+ private:
+  // The text is read up to its terminating NUL, which no class holds but kTextStop: every scan
+  // stops there, and p_ == end_ tells the end of the text from a NUL byte inside it.
+  void SkipSpace() {
+    const char* p = p_;
+    while (Is(*p, kSpace)) ++p;
+    p_ = p;
+  }
+  bool Skip(std::string_view literal) {
+    if (static_cast<size_t>(end_ - p_) < literal.size() ||
+        std::memcmp(p_, literal.data(), literal.size()) != 0)
+      return false;
+    p_ += literal.size();
+    return true;
+  }
+  void SkipName() {
+    const char* p = p_;
+    while (Is(*p, kNameByte)) ++p;
+    p_ = p;
+  }
+
+  bool ReadDeclaration() {
+    Skip(kByteOrderMark);
+    const char* declaration = p_;
+    if (!Skip("<?xml")) return false;
+    std::string_view declared;
+    const char* encodingName = nullptr;
+    if (!Is(*p_, kSpace)) {
+      if (!Skip("?>")) return false;
+    } else {
+      for (;;) {
+        SkipSpace();
+        if (Skip("?>")) break;
+        if (!Is(*p_, kAsciiNameStart)) return false;
+        const char* name = p_;
+        SkipName();
+        const std::string_view attribute(name, p_ - name);
+        std::string_view value;
+        if (!ReadAttributeValue(true, value)) return false;
+        if (!Is(*p_, kSpace) && *p_ != '?') return false;
+        if (encodingName == nullptr && attribute == "encoding") {
+          encodingName = name;
+          declared = value;
+        }
+      }
+    }
+    // pugixml guesses Latin-1 from the first "en" after "<?xml " when it starts "encoding=..."
+    // naming Latin-1; that guess must see the attribute read here, or nothing.
+    const std::string_view text(declaration, p_ - declaration);
+    const size_t en = text.find("en", 6);
+    if (en != std::string_view::npos && declaration + en != encodingName) return false;
+    std::string normalized;
+    return PacketEncodingCode(std::string(declared), encoding_, normalized);
+  }
+
+  // After an attribute's name: blanks, "=", blanks, a quoted value. In the declaration the value
+  // must read the same after pugixml's normalisation and hold no "?" (pugixml ends the
+  // declaration at the first "?>").
+  bool ReadAttributeValue(bool declaration, std::string_view& value) {
+    SkipSpace();
+    if (*p_ != '=') return false;
+    ++p_;
+    SkipSpace();
+    const char quote = *p_;
+    if (quote != '"' && quote != '\'') return false;
+    const char* start = ++p_;
+    for (; *p_ != quote; ++p_) {
+      const char c = *p_;
+      if (c == '\0' || c == '<') return false;
+      if (declaration && (c == '&' || c == '?' || c == '\t' || c == '\r' || c == '\n'))
+        return false;
+    }
+    value = std::string_view(start, p_ - start);
+    ++p_;
+    return true;
+  }
+
+  // At "<" and a name: the start tag, its attributes skipped; empty for "<name ... />".
+  bool ReadStartTag(std::string_view& name, bool& empty) {
+    if (*p_ != '<' || !Is(p_[1], kNameStart)) return false;
+    const char* start = ++p_;
+    SkipName();
+    name = std::string_view(start, p_ - start);
+    if (Is(*p_, kSpace)) {
+      for (;;) {
+        SkipSpace();
+        if (!Is(*p_, kNameStart)) break;
+        SkipName();
+        std::string_view value;
+        if (!ReadAttributeValue(false, value) || Is(*p_, kNameStart)) return false;
+      }
+    }
+    empty = *p_ == '/';
+    if (empty) ++p_;
+    if (*p_ != '>') return false;
+    ++p_;
+    return true;
+  }
+
+  // At "</": the end tag of name.
+  bool ReadEndTag(std::string_view name) {
+    // The text ends in a NUL, which no name holds: the comparison stops there at the latest.
+    const char* p = p_ + 2;
+    for (const char c : name) {
+      if (*p++ != c) return false;
+    }
+    p_ = p;
+    if (Is(*p_, kNameByte)) return false;
+    SkipSpace();
+    if (*p_ != '>') return false;
+    ++p_;
+    return true;
+  }
+
+  // The content of the element name at depth 1 (the root: sections), 2 (a section: fields) or
+  // 3 (a field: its text), up to and with its end tag.
+  bool ReadContent(std::string_view name, int depth) {
+    for (;;) {
+      const char* mark = p_;
+      SkipSpace();
+      if (*p_ != '<') {
+        // Text that is not only white space belongs in fields alone.
+        if (depth != 3) return false;
+        p_ = mark;
+        if (!AppendText(*field_)) return false;
+        continue;
+      }
+      if (p_[1] == '/') return ReadEndTag(name);
+      if (depth == 3) {
+        if (!Skip(kCdataOpen) || !AppendCdata(*field_)) return false;
+        continue;
+      }
+      std::string_view child;
+      bool empty = false;
+      if (!ReadStartTag(child, empty)) return false;
+      if (depth == 1) {
+        OpenSection(child);
+      } else {
+        OpenField(child);
+      }
+      if (!empty && !ReadContent(child, depth + 1)) return false;
+      if (depth == 1) CloseRecord();
+    }
+  }
+
+  // Each occurrence of a section element that holds fields gives one record.
+  void OpenSection(std::string_view name) {
+    // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
+    if (records_ == nullptr || sectionName_ != name) {
+      sectionName_ = name;
+      records_ = &packet_[QVString(name.data(), name.size())];
+    }
+  }
+
+  // The fields of a section occurrence are kept in document order until its end tag, then put
+  // into the record in name order at once.
+  void OpenField(std::string_view name) {
+    fields_.push_back(PendingField{name, QVString()});
+    field_ = &fields_.back().value;
+  }
+
+  // The record of the section occurrence just read; none when it held no field. A field given
+  // again keeps its place in name order and takes the later text.
+  void CloseRecord() {
+    const size_t count = fields_.size();
+    if (count == 0) return;
+    if (!SameNamesAsLastRecord()) SortNames();
+    QVProperty& record = records_->emplace_back();
+    record.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+      PendingField& field = fields_[order_[k]];
+      if (repeatedNames_ && k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
+      record.emplace_back_ordered(QVString(field.name.data(), field.name.size()),
+                                  std::move(field.value));
+    }
+    fields_.clear();
+  }
+
+  // Records of one section mostly name the same fields in the same order as the one before.
+  bool SameNamesAsLastRecord() const {
+    if (fields_.size() != lastNames_.size()) return false;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].name != lastNames_[i]) return false;
+    }
+    return true;
+  }
+
+  // order_: the positions of fields_ in name order, equal names in document order.
+  void SortNames() {
+    lastNames_.clear();
+    order_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      lastNames_.push_back(fields_[i].name);
+      order_.push_back(static_cast<uint32_t>(i));
+    }
+    std::stable_sort(order_.begin(), order_.end(),
+                     [this](uint32_t a, uint32_t b) { return lastNames_[a] < lastNames_[b]; });
+    repeatedNames_ = false;
+    for (size_t k = 1; k < order_.size(); ++k) {
+      if (lastNames_[order_[k - 1]] == lastNames_[order_[k]]) repeatedNames_ = true;
+    }
+  }
+
+  // Text up to the next "<": CR LF and lone CR become LF, entities and character references are
+  // decoded.
+  bool AppendText(std::string& out) {
+    const char* run = p_;
+    for (;;) {
+      const char* p = p_;
+      while (!Is(*p, kTextStop)) ++p;
+      p_ = p;
+      out.append(run, p_ - run);
+      if (*p_ == '<') return true;
+      if (*p_ == '\r') {
+        out += '\n';
+        if (*++p_ == '\n') ++p_;
+      } else if (*p_ != '&' || !AppendReference(out)) {
+        return false;
+      }
+      run = p_;
+    }
+  }
+
+  // At "&": the character the reference stands for, or, as pugixml does, the bytes read until
+  // the first that does not fit kept as they are, the reading going on from that byte.
+  bool AppendReference(std::string& out) {
+    const char* amp = p_;
+    const char* s = p_ + 1;
+    const auto keep = [&] {
+      out.append(amp, s - amp);
+      p_ = s;
+      return true;
+    };
+    const auto put = [&](char c) {
+      out += c;
+      p_ = s + 1;
+      return true;
+    };
+    const auto follows = [&s](std::string_view rest) {
+      for (const char c : rest) {
+        if (*++s != c) return false;
+      }
+      return true;
+    };
+    switch (*s) {
+      case '#':
+        return AppendCharacterReference(out, amp);
+      case 'a':
+        if (*++s == 'm') return follows("p;") ? put('&') : keep();
+        if (*s == 'p') return follows("os;") ? put('\'') : keep();
+        return keep();
+      case 'g':
+        return follows("t;") ? put('>') : keep();
+      case 'l':
+        return follows("t;") ? put('<') : keep();
+      case 'q':
+        return follows("uot;") ? put('"') : keep();
+      default:
+        return keep();
+    }
+  }
+
+  // At "&#": "&#x" hexadecimal or "&#" decimal digits and ";"; a reference without digits or
+  // broken by another byte is kept as it stands up to that byte.
+  bool AppendCharacterReference(std::string& out, const char* amp) {
+    const bool hex = amp[2] == 'x';
+    const char* s = amp + (hex ? 3 : 2);
+    const auto keep = [&] {
+      out.append(amp, s - amp);
+      p_ = s;
+      return true;
+    };
+    if (*s == ';') return keep();
+    char32_t code = 0;
+    for (; *s != ';'; ++s) {
+      const int digit = hex ? HexDigit(*s) : (*s >= '0' && *s <= '9' ? *s - '0' : -1);
+      if (digit < 0) return keep();
+      code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      // Beyond the last code point pugixml's sum wraps: such a text is left to it.
+      if (code > kLastCodePoint) return false;
+    }
+    // U+0000 would end the value where pugixml hands it on as a C string.
+    if (code == 0) return false;
+    AppendUtf8(out, code);
+    p_ = s + 1;
+    return true;
+  }
+
+  // After "<![CDATA[": the section's bytes up to "]]>", CR LF and lone CR made LF.
+  bool AppendCdata(std::string& out) {
+    const char* run = p_;
+    for (;;) {
+      const char c = *p_;
+      if (c == ']' && p_[1] == ']' && p_[2] == '>') {
+        out.append(run, p_ - run);
+        p_ += 3;
+        return true;
+      }
+      if (c == '\r') {
+        out.append(run, p_ - run);
+        out += '\n';
+        if (*++p_ == '\n') ++p_;
+        run = p_;
+        continue;
+      }
+      if (c == '\0') return false;
+      ++p_;
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+  int encoding_ = 0;
+  QVIniPlus packet_;
+  // Where the reading writes, inside packet_ (see SdkXmlWalker).
+  std::string_view sectionName_;
+  QVPropertyVector* records_ = nullptr;
+  QVString* field_ = nullptr;
+  struct PendingField {
+    std::string_view name;
+    QVString value;
+  };
+  std::vector<PendingField> fields_;
+  // The field names of the last record whose names were sorted, and their order.
+  std::vector<std::string_view> lastNames_;
+  std::vector<uint32_t> order_;
+  bool repeatedNames_ = false;  // whether lastNames_ names a field twice
+};
+
+}  // namespace
+
+bool ReadUsualRequest(const QVString& text, QVIniPlus& packet, int& encoding) {
+  StreamReader reader(text);
+  if (!reader.Read()) return false;
+  encoding = reader.Encoding();
+  packet = std::move(reader).TakePacket();
+  return true;
+}

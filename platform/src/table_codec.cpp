@@ -1,0 +1,285 @@
+// The 8-bit code pages through direct tables, built once per code page and process from glibc's
+// iconv: what iconv makes of every single byte, of every lead byte with every second byte, and of
+// every code point of the Basic Multilingual Plane. The code pages served here are stateless and
+// hold at most two bytes per character, so the tables give what converting through iconv gives,
+// byte for byte, without a call per text. A code page whose iconv answers do not fit that shape
+// (or that maps a byte beyond the Basic Multilingual Plane) keeps the iconv path.
+#include <errno.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "text_codec.h"
+#include "utf8_reader.h"
+
+namespace platform::detail {
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;  // no character
+constexpr char32_t kLead = 0xFFFFFFFE;     // a lead byte: the character takes the next byte too
+constexpr size_t kPlane = 0x10000;
+
+struct CodePageTables {
+  // By byte: its code point, kLead or kInvalid.
+  std::array<char32_t, 256> single{};
+  // By lead * 256 + second byte: the code point of the pair, or kInvalid.
+  std::vector<char32_t> pairs;
+  // By code point below U+10000: (byte count << 16) | bytes, the first byte high; 0 when the code
+  // page cannot hold it.
+  std::vector<uint32_t> encode;
+};
+
+// One iconv call on the whole input: the code points it gives, or none when it refuses.
+struct IconvAnswer {
+  bool ok = false;
+  bool incomplete = false;
+  size_t consumed = 0;
+  size_t produced = 0;
+  char out[16] = {};
+};
+
+IconvAnswer Ask(iconv_t descriptor, const char* input, size_t size) {
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  IconvAnswer answer;
+  char* in = const_cast<char*>(input);
+  size_t inLeft = size;
+  char* out = answer.out;
+  size_t outLeft = sizeof answer.out;
+  const size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+  answer.ok = result != static_cast<size_t>(-1);
+  answer.incomplete = !answer.ok && errno == EINVAL;
+  answer.consumed = size - inLeft;
+  answer.produced = sizeof answer.out - outLeft;
+  return answer;
+}
+
+char32_t CodePointOf(const IconvAnswer& answer) {
+  char32_t c;
+  std::memcpy(&c, answer.out, sizeof c);
+  return c;
+}
+
+// False when iconv's answers do not fit the table's shape.
+bool BuildDecoding(const CodePageInfo& info, CodePageTables& tables) {
+  const iconv_t descriptor = iconv_open("UTF-32LE", info.iconv_name);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+  bool fits = true;
+  bool anyLead = false;
+  for (int b = 0; b < 256 && fits; ++b) {
+    const char byte = static_cast<char>(b);
+    const IconvAnswer answer = Ask(descriptor, &byte, 1);
+    if (answer.ok) {
+      fits = answer.produced == sizeof(char32_t) && CodePointOf(answer) < kPlane;
+      tables.single[b] = CodePointOf(answer);
+    } else {
+      tables.single[b] = answer.incomplete ? kLead : kInvalid;
+      anyLead = anyLead || answer.incomplete;
+    }
+  }
+  if (fits && anyLead) tables.pairs.assign(256 * 256, kInvalid);
+  for (int lead = 0; lead < 256 && fits; ++lead) {
+    if (tables.single[lead] != kLead) continue;
+    for (int second = 0; second < 256 && fits; ++second) {
+      const char pair[] = {static_cast<char>(lead), static_cast<char>(second)};
+      const IconvAnswer answer = Ask(descriptor, pair, 2);
+      if (answer.ok) {
+        fits = answer.consumed == 2 && answer.produced == sizeof(char32_t) &&
+               CodePointOf(answer) < kPlane;
+        tables.pairs[lead * 256 + second] = CodePointOf(answer);
+      } else {
+        // Refused at the lead byte, or the pair would need more bytes than two.
+        fits = answer.consumed == 0 && !answer.incomplete;
+      }
+    }
+  }
+  iconv_close(descriptor);
+  return fits;
+}
+
+bool BuildEncoding(const CodePageInfo& info, CodePageTables& tables) {
+  const iconv_t descriptor = iconv_open(info.iconv_name, "UTF-32LE");
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+  bool fits = true;
+  tables.encode.assign(kPlane, 0);
+  for (char32_t c = 0; c < kPlane && fits; ++c) {
+    char input[sizeof c];
+    std::memcpy(input, &c, sizeof c);
+    const IconvAnswer answer = Ask(descriptor, input, sizeof input);
+    if (!answer.ok) {
+      fits = answer.consumed == 0 && !answer.incomplete;
+      continue;
+    }
+    fits = answer.produced == 1 || answer.produced == 2;
+    uint32_t bytes = 0;
+    for (size_t i = 0; i < answer.produced && fits; ++i) {
+      bytes = (bytes << 8) | static_cast<unsigned char>(answer.out[i]);
+    }
+    tables.encode[c] = static_cast<uint32_t>(answer.produced << 16) | bytes;
+  }
+  iconv_close(descriptor);
+  return fits;
+}
+
+// The tables of the code page, built on first use; null when the code page keeps iconv. Built
+// tables are never changed, so any thread may read them.
+const CodePageTables* TablesOf(const CodePageInfo& info) {
+  struct Entry {
+    uint32_t codePage;
+    std::unique_ptr<CodePageTables> tables;  // null: keeps iconv
+  };
+  static std::mutex mutex;
+  static std::vector<Entry> entries;
+  const std::lock_guard<std::mutex> lock(mutex);
+  for (const Entry& entry : entries) {
+    if (entry.codePage == info.code_page) return entry.tables.get();
+  }
+  auto tables = std::make_unique<CodePageTables>();
+  if (!BuildDecoding(info, *tables) || !BuildEncoding(info, *tables)) tables.reset();
+  entries.push_back({info.code_page, std::move(tables)});
+  return entries.back().tables.get();
+}
+
+// How many bytes an invalid sequence at text[i] spans, as the iconv path counts them: a lead byte
+// with a byte of the trail range is one character of two bytes; anything else is one byte.
+size_t InvalidSequenceLength(std::string_view text, size_t i, const CodePageInfo& info) {
+  if (info.kind != CodecKind::kDoubleByte || i + 1 >= text.size()) return 1;
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
+  return lead >= info.lead_min && lead <= info.lead_max && info.is_trail(trail) ? 2 : 1;
+}
+
+}  // namespace
+
+bool DecodeWithTable(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                     std::u32string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  out.resize(text.size());
+  char32_t* next = out.data();
+  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size();) {
+    const char32_t single = tables->single[byteAt(i)];
+    if (single < kLead) {
+      *next++ = single;
+      ++i;
+      continue;
+    }
+    if (single == kLead && i + 1 < text.size()) {
+      const char32_t pair = tables->pairs[byteAt(i) * 256 + byteAt(i + 1)];
+      if (pair != kInvalid) {
+        *next++ = pair;
+        i += 2;
+        continue;
+      }
+    }
+    *next++ = kReplacementChar;
+    report.invalid_input = true;
+    i += InvalidSequenceLength(text, i, info);
+  }
+  out.resize(static_cast<size_t>(next - out.data()));
+  return true;
+}
+
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  // A byte gives at most three UTF-8 bytes (the tables hold the Basic Multilingual Plane only,
+  // and U+FFFD takes three).
+  const std::unique_ptr<char[]> buffer(new char[3 * text.size() + 1]);
+  char* next = buffer.get();
+  const auto put = [&next](char32_t c) {
+    if (c < 0x80) {
+      *next++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *next++ = static_cast<char>(0xC0 | (c >> 6));
+      *next++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *next++ = static_cast<char>(0xE0 | (c >> 12));
+      *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      *next++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size();) {
+    const char32_t single = tables->single[byteAt(i)];
+    if (single < kLead) {
+      put(single);
+      ++i;
+      continue;
+    }
+    if (single == kLead && i + 1 < text.size()) {
+      const char32_t pair = tables->pairs[byteAt(i) * 256 + byteAt(i + 1)];
+      if (pair != kInvalid) {
+        put(pair);
+        i += 2;
+        continue;
+      }
+    }
+    put(kReplacementChar);
+    report.invalid_input = true;
+    i += InvalidSequenceLength(text, i, info);
+  }
+  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
+  return true;
+}
+
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  // A byte gives at most one code point, which takes at most two bytes or two default
+  // characters.
+  const size_t most = std::max<size_t>(2, 2 * default_char.size());
+  const std::unique_ptr<char[]> buffer(new char[most * text.size() + 1]);
+  char* next = buffer.get();
+  ReadUtf8(text, report, [&](char32_t c) {
+    const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
+    if (bytes >= (2u << 16)) {
+      *next++ = static_cast<char>((bytes >> 8) & 0xFF);
+      *next++ = static_cast<char>(bytes & 0xFF);
+    } else if (bytes != 0) {
+      *next++ = static_cast<char>(bytes & 0xFF);
+    } else {
+      // One default character per UTF-16 unit, as WideCharToMultiByte gives.
+      for (int copies = c >= kPlane ? 2 : 1; copies > 0; --copies) {
+        next = std::copy(default_char.begin(), default_char.end(), next);
+      }
+      report.used_default_char = true;
+    }
+  });
+  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
+  return true;
+}
+
+bool EncodeWithTable(std::u32string_view code_points, const CodePageInfo& info,
+                     std::string_view default_char, ConversionReport& report, std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  out.clear();
+  out.reserve(code_points.size() * 2);
+  for (const char32_t c : code_points) {
+    const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
+    if (bytes >= (2u << 16)) {
+      out += static_cast<char>((bytes >> 8) & 0xFF);
+      out += static_cast<char>(bytes & 0xFF);
+    } else if (bytes != 0) {
+      out += static_cast<char>(bytes & 0xFF);
+    } else {
+      // One default character per UTF-16 unit, as WideCharToMultiByte gives.
+      out.append(default_char);
+      if (c >= kPlane) out.append(default_char);
+      report.used_default_char = true;
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::detail
