@@ -201,12 +201,11 @@ class StreamReader {
 
   // At "</": the end tag of name.
   bool ReadEndTag(std::string_view name) {
-    // The text ends in a NUL, which no name holds: the comparison stops there at the latest.
     const char* p = p_ + 2;
-    for (const char c : name) {
-      if (*p++ != c) return false;
-    }
-    p_ = p;
+    if (static_cast<size_t>(end_ - p) < name.size() ||
+        std::memcmp(p, name.data(), name.size()) != 0)
+      return false;
+    p_ = p + name.size();
     if (Is(*p_, kNameByte)) return false;
     SkipSpace();
     if (*p_ != '>') return false;
