@@ -170,8 +170,17 @@ struct ValueForm {
 };
 
 ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
-  uint8_t classes = 0;
-  for (const char c : value) classes |= ClassOf(c);
+  // Four lanes, so that the look-ups of a value's bytes do not wait on one another.
+  uint8_t lanes[4] = {0, 0, 0, 0};
+  size_t i = 0;
+  for (; i + 4 <= value.size(); i += 4) {
+    lanes[0] |= ClassOf(value[i]);
+    lanes[1] |= ClassOf(value[i + 1]);
+    lanes[2] |= ClassOf(value[i + 2]);
+    lanes[3] |= ClassOf(value[i + 3]);
+  }
+  for (; i < value.size(); ++i) lanes[0] |= ClassOf(value[i]);
+  const uint8_t classes = lanes[0] | lanes[1] | lanes[2] | lanes[3];
   const DoubleByteRanges* ranges = (classes & kHigh) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
   const bool clean =
       (classes & kControl) != 0 || (ranges != nullptr && !IsWholeCharacters(value, *ranges));
