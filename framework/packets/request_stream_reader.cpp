@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -271,8 +272,10 @@ class StreamReader {
     for (size_t k = 0; k < count; ++k) {
       PendingField& field = fields_[order_[k]];
       if (repeatedNames_ && k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
-      record.emplace_back_ordered(QVString(field.name.data(), field.name.size()),
-                                  std::move(field.value));
+      // The key is made in its slot, not made and then moved there.
+      record.emplace_back_ordered(std::piecewise_construct,
+                                  std::forward_as_tuple(field.name.data(), field.name.size()),
+                                  std::forward_as_tuple(std::move(field.value)));
     }
     fields_.clear();
   }
