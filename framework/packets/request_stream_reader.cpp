@@ -257,7 +257,7 @@ class StreamReader {
   // The fields of a section occurrence are kept in document order until its end tag, then put
   // into the record in name order at once.
   void OpenField(std::string_view name) {
-    fields_.push_back(PendingField{name, QVString()});
+    fields_.emplace_back(name);
     field_ = &fields_.back().value;
   }
 
