@@ -46,6 +46,19 @@ bool Is(char c, uint8_t byteClass) {
   return (kClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
 }
 
+// The first byte from p on whose membership of byteClass is not inClass, four bytes a round
+// (names and values are mostly longer). Every byte is tested before the scan passes it, so the
+// text's terminating NUL still ends a scan that it ends byte by byte.
+template <bool inClass>
+const char* SkipClass(const char* p, uint8_t byteClass) {
+  for (;; p += 4) {
+    if (Is(p[0], byteClass) != inClass) return p;
+    if (Is(p[1], byteClass) != inClass) return p + 1;
+    if (Is(p[2], byteClass) != inClass) return p + 2;
+    if (Is(p[3], byteClass) != inClass) return p + 3;
+  }
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCdataOpen = "<![CDATA[";
 constexpr char32_t kLastCodePoint = 0x10FFFF;
@@ -116,11 +129,7 @@ class StreamReader {
     p_ += literal.size();
     return true;
   }
-  void SkipName() {
-    const char* p = p_;
-    while (Is(*p, kNameByte)) ++p;
-    p_ = p;
-  }
+  void SkipName() { p_ = SkipClass<true>(p_, kNameByte); }
 
   bool ReadDeclaration() {
     Skip(kByteOrderMark);
@@ -310,9 +319,7 @@ class StreamReader {
   bool AppendText(std::string& out) {
     const char* run = p_;
     for (;;) {
-      const char* p = p_;
-      while (!Is(*p, kTextStop)) ++p;
-      p_ = p;
+      p_ = SkipClass<false>(p_, kTextStop);
       out.append(run, p_ - run);
       if (*p_ == '<') return true;
       if (*p_ == '\r') {
