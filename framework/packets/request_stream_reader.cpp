@@ -266,8 +266,9 @@ class StreamReader {
   // The fields of a section occurrence are kept in document order until its end tag, then put
   // into the record in name order at once.
   void OpenField(std::string_view name) {
-    fields_.emplace_back(name);
-    field_ = &fields_.back().value;
+    PendingField& field = fields_.emplace_back();
+    field.name = name;
+    field_ = &field.value;
   }
 
   // The record of the section occurrence just read; none when it held no field. A field given
