@@ -39,12 +39,21 @@ uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 // 0x81-0xFE; trail bytes 0x40-0x7E and 0x80-0xFE (GBK) or 0xA1-0xFE (BIG5); 0x80 alone is the
 // euro sign in GBK and no character in BIG5.
 struct DoubleByteRanges {
-  unsigned char highTrailMin;
   bool singleByte80;
+  // Per byte, whether it may follow a lead byte: one look-up in place of the range tests.
+  std::array<bool, 256> trail;
 };
 
-constexpr DoubleByteRanges kGbkRanges{0x80, true};
-constexpr DoubleByteRanges kBig5Ranges{0xA1, false};
+constexpr DoubleByteRanges MakeRanges(unsigned char highTrailMin, bool singleByte80) {
+  DoubleByteRanges ranges{singleByte80, {}};
+  for (int b = 0; b < 256; ++b) {
+    ranges.trail[b] = (b >= 0x40 && b <= 0x7E) || (b >= highTrailMin && b <= 0xFE);
+  }
+  return ranges;
+}
+
+constexpr DoubleByteRanges kGbkRanges = MakeRanges(0x80, true);
+constexpr DoubleByteRanges kBig5Ranges = MakeRanges(0xA1, false);
 
 const DoubleByteRanges* DoubleByteRangesOf(uint32_t codePage) {
   if (codePage == platform::kCodePageGbk) return &kGbkRanges;
@@ -59,10 +68,7 @@ size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& 
   if (lead < 0x80) return 1;
   if (lead == 0x80) return ranges.singleByte80 ? 1 : 0;
   if (lead == 0xFF || i + 1 >= text.size()) return 0;
-  const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
-  const bool isTrail =
-      (trail >= 0x40 && trail <= 0x7E) || (trail >= ranges.highTrailMin && trail <= 0xFE);
-  return isTrail ? 2 : 0;
+  return ranges.trail[static_cast<unsigned char>(text[i + 1])] ? 2 : 0;
 }
 
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
