@@ -75,7 +75,7 @@ int AccMgr::QueryBalanceHistory(const QVIniPlus& request, QVIniPlus& response, Q
     response.DeleteSection(kDaysSection);
     response.AddRecords(kDaysSection, days);
   }
-  response.DeleteSection("CLTDALCOD");
+  response.DeleteSection(kContinuationSection);
   response.DeleteSection(kCriteriaSection);
   return 0;
 }

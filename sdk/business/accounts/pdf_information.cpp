@@ -5,6 +5,7 @@
 #include "qvplatform/literal_text.h"
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/legacy/legacy_services.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int AccMgr::QueryPdfInformation(const QVIniPlus& request, QVIniPlus& response, Q
     QVIniPlus sent = request;
     sent.PutProperty(kNameSection, header, 0);
     legacy::HostLink().Comm(kDocumentMode, "DCDLGPDF", sent, response);
-    response.DeleteSection("CLTDALCOD");
+    response.DeleteSection(kContinuationSection);
   } catch (const TException& e) {
     // The host's failure is the answer's text; the result stays 0.
     error = e.GetMessage();

@@ -42,6 +42,6 @@ int AccMgr::QueryReceipts(const QVIniPlus& request, QVIniPlus& response, QVStrin
   }
   if (response.IsSectionExist(kReceiptSection)) response.SetVecProperty(kReceiptSection, receipts);
   response.DeleteSection(kReceiptCriteriaSection);
-  response.DeleteSection("CLTDALCOD");
+  response.DeleteSection(kContinuationSection);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/documents/direct_exchange.h"
 #include "sdk/business/documents/file_set_sections.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
@@ -144,7 +145,8 @@ int SendContent(const Kind& kind, const QVIniPlus& callerRequest, QVIniPlus& res
   if (!documents::ExchangeDirect(kFileSetMode, kind.transaction, request, response, error)) {
     return -1;
   }
-  if (response.GetSectionSize("CLTDALCOD") > 0) response.DeleteSection("CLTDALCOD");
+  if (response.GetSectionSize(kContinuationSection) > 0)
+    response.DeleteSection(kContinuationSection);
   // Three bytes of the file for every four characters of Base64 text.
   header["FILSET"] = StrUtil::ToString(StrUtil::ToInt(header["FILSET"]) + (total / 4) * 3);
   response.PutProperty(kind.header, header, 0);

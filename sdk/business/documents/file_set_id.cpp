@@ -5,6 +5,7 @@
 #include "qvplatform/literal_text.h"
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/documents/direct_exchange.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
@@ -45,6 +46,7 @@ int AccMgr::GetFileSetId(const QVIniPlus& callerRequest, QVIniPlus& response, QV
   request.DeleteSection(kFileSection);
   request.AddRecords(kFileSection, records);
   if (!documents::ExchangeDirect(kFileSetMode, "HUSETID", request, response, error)) return -1;
-  if (response.GetSectionSize("CLTDALCOD") > 0) response.DeleteSection("CLTDALCOD");
+  if (response.GetSectionSize(kContinuationSection) > 0)
+    response.DeleteSection(kContinuationSection);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "qvplatform/literal_text.h"
 #include "sdk/business/accounts/acc_mgr.h"
 #include "sdk/business/documents/file_set_sections.h"
+#include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace documents {
@@ -114,7 +115,7 @@ bool UploadFileInSegments(QVIniPlus& request, QVIniPlus& response, QVString path
 namespace {
 
 void DropChainSections(QVIniPlus& response) {
-  response.DeleteSection("CLTDALCOD");
+  response.DeleteSection(kContinuationSection);
   response.DeleteSection("QVBFLUPDY");
 }
 

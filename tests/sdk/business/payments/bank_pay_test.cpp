@@ -14,6 +14,7 @@ namespace {
 using legacy_test::Cp936;
 using payments_test::Call;
 using payments_test::kComm;
+using payments_test::PeriodFilter;
 using payments_test::SectionNames;
 
 class BankPayTest : public payments_test::PaymentsFixture {
@@ -46,13 +47,6 @@ class BankPayTest : public payments_test::PaymentsFixture {
     for (const QVProperty& payment : payments) request["NTOPRAGPX1"].push_back(payment);
     return request;
   }
-  static QVIniPlus ListFilter(const std::string& begin, const std::string& end) {
-    QVIniPlus request;
-    request.PutField("NTAGPLSTX1", "BGNDAT", begin, 0);
-    request.PutField("NTAGPLSTX1", "ENDDAT", end, 0);
-    return request;
-  }
-
   CBankPay manager_;
 };
 
@@ -161,7 +155,7 @@ TEST_F(BankPayTest, ListCompletesTheFilterAndDropsTheStatusField) {
   DefineOutputs("NTAGPLST", {"NTAGPLSTZ1"});
   com_.On(kComm, "NTAGPLST")
       .Reply("[NTAGPLSTZ1]\r\nREQNBR=1 ;BUSSTS=A\r\nREQNBR=2\r\n[NOISE]\r\nB=1\r\n");
-  QVIniPlus request = ListFilter("20240101", "20240409");
+  QVIniPlus request = PeriodFilter("NTAGPLSTX1", "20240101", "20240409");
   request.PutField("NTAGPLSTX1", "BUSCOD", "N02030", 0);
   request.PutField("NTAGPLSTX1", "MINAMT", "  ", 0);
   request.PutField("NTAGPLSTX1", "AUTSTR", "ACK", 0);
@@ -192,7 +186,7 @@ TEST_F(BankPayTest, ListStateAndResultSetsFollowTheResultFilter) {
   };
   com_.On(kComm, "NTAGPLST").Always().Reply("[NTAGPLSTZ1]\r\n");
   for (size_t i = 0; i < std::size(cases); ++i) {
-    QVIniPlus request = ListFilter("20240101", "20240101");
+    QVIniPlus request = PeriodFilter("NTAGPLSTX1", "20240101", "20240101");
     request.PutField("NTAGPLSTX1", "RTNFLG", cases[i].results, 0);
     request.PutField("NTAGPLSTX1", "CCYNBR", "10", 0);
     ASSERT_EQ(Run(manager_, "NTAGPLST", request).result, 0);
@@ -203,7 +197,7 @@ TEST_F(BankPayTest, ListStateAndResultSetsFollowTheResultFilter) {
 }
 
 TEST_F(BankPayTest, ListChecksRunInTheirOrderAndSendNothing) {
-  QVIniPlus base = ListFilter("20240101", "20240101");
+  QVIniPlus base = PeriodFilter("NTAGPLSTX1", "20240101", "20240101");
   base.PutField("NTAGPLSTX1", "MAXAMT", "9.99", 0);
   ExpectFieldRefusals(
       manager_, "NTAGPLST", base, "NTAGPLSTX1",
@@ -217,7 +211,7 @@ TEST_F(BankPayTest, ListChecksRunInTheirOrderAndSendNothing) {
   ExpectMissingSections(manager_, {{"NTAGPLST", "[OTHER]\r\nA=1\r\n", "NTAGPLSTX1"}});
 
   com_.On(kComm, "NTAGPLST").Fail("host is down");
-  QVIniPlus equal = ListFilter("20240101", "20240101");
+  QVIniPlus equal = PeriodFilter("NTAGPLSTX1", "20240101", "20240101");
   equal.PutField("NTAGPLSTX1", "MINAMT", "5", 0);
   equal.PutField("NTAGPLSTX1", "MAXAMT", "5.00", 0);
   Call failed = Run(manager_, "NTAGPLST", equal);

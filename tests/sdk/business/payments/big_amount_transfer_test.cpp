@@ -10,6 +10,7 @@ namespace {
 
 using payments_test::Call;
 using payments_test::kComm;
+using payments_test::PeriodFilter;
 using payments_test::SectionNames;
 
 class BigAmountTransferTest : public payments_test::PaymentsFixture {
@@ -19,13 +20,6 @@ class BigAmountTransferTest : public payments_test::PaymentsFixture {
     for (const char* code : {"NTQRYPTL", "NTQRYFSB", "NTFMTINF", "NTOPRFMT", "NTQRYFMT"}) {
       Define(code);
     }
-  }
-
-  static QVIniPlus ListFilter() {
-    QVIniPlus request;
-    request.PutField("NTQRYGMTY", "BGNDAT", "20240101", 0);
-    request.PutField("NTQRYGMTY", "ENDDAT", "20240409", 0);
-    return request;
   }
 
   BATransfer manager_;
@@ -126,7 +120,7 @@ TEST_F(BigAmountTransferTest, TheListIsFetchedPageByPage) {
   com_.On(kComm, "NTQRYFMT")
       .Reply("[NTQRYGMTY]\r\nCTNKEY=K1\r\n[NTQRYFMTZ]\r\nREQNBR=1\r\n")
       .Reply("[NTQRYGMTY]\r\nCTNKEY=\r\n[NTQRYFMTZ]\r\nREQNBR=2\r\n");
-  QVIniPlus request = ListFilter();
+  QVIniPlus request = PeriodFilter("NTQRYGMTY");
   request.PutField("NTQRYGMTY", "TRSCOD", " PTS ", 0);
   request.PutField("NTQRYGMTY", "BUSCOD", "X", 0);
   Call call = Run(manager_, "SDKNTQRYFMT", request);
@@ -144,7 +138,7 @@ TEST_F(BigAmountTransferTest, TheListIsFetchedPageByPage) {
   EXPECT_EQ(call.reply["NTQRYFMTZ"].size(), 2u);
 
   com_.On(kComm, "NTQRYFMT").Reply("[NTQRYFMTZ]\r\n");
-  QVIniPlus equal = ListFilter();
+  QVIniPlus equal = PeriodFilter("NTQRYGMTY");
   equal.PutField("NTQRYGMTY", "MINAMT", "5", 0);
   equal.PutField("NTQRYGMTY", "MAXAMT", "5.00", 0);
   EXPECT_EQ(Run(manager_, "SDKNTQRYFMT", equal).result, 0);
@@ -153,14 +147,14 @@ TEST_F(BigAmountTransferTest, TheListIsFetchedPageByPage) {
 
 TEST_F(BigAmountTransferTest, ListChecksRunInTheirOrder) {
   ExpectFieldRefusals(
-      manager_, "SDKNTQRYFMT", ListFilter(), "NTQRYGMTY",
+      manager_, "SDKNTQRYFMT", PeriodFilter("NTQRYGMTY"), "NTQRYGMTY",
       {{"lower-case code with a bad date", {{"TRSCOD", "pts"}, {"ENDDAT", "2024"}}, "SDKBT01"},
        {"other code", {{"TRSCOD", "ABC"}}, "SDKBT01"},
        {"bad flag with a bad date", {{"DATFLG", "C"}, {"ENDDAT", "2024"}}, "SDKBP04"},
        {"blank amount", {{"MINAMT", " "}}, "QVCO009"},
        {"100 days", {{"ENDDAT", "20240410"}}, "QVCO018  ;100"},
        {"amount order", {{"MINAMT", "10"}, {"MAXAMT", "9.99"}}, "SDKBP05"}});
-  QVIniPlus noBegin = ListFilter();
+  QVIniPlus noBegin = PeriodFilter("NTQRYGMTY");
   noBegin.PutField("NTQRYGMTY", "BGNDAT", "", 0);
   EXPECT_EQ(Run(manager_, "SDKNTQRYFMT", noBegin).result, -3);
   EXPECT_EQ(SentCount(), 0u);

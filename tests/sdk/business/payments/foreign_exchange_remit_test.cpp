@@ -11,6 +11,7 @@ namespace {
 
 using payments_test::Call;
 using payments_test::kComm;
+using payments_test::PeriodFilter;
 using payments_test::SectionNames;
 
 class RemittanceTest : public payments_test::PaymentsFixture {
@@ -29,13 +30,6 @@ class RemittanceTest : public payments_test::PaymentsFixture {
     request.PutField("NTOPRRTAY1", "YURREF", "OTHER", 0);
     return request;
   }
-  static QVIniPlus ListFilter() {
-    QVIniPlus request;
-    request.PutField("NTQRYRTAX1", "BGNDAT", "20240101", 0);
-    request.PutField("NTQRYRTAX1", "ENDDAT", "20240409", 0);
-    return request;
-  }
-
   FERemit manager_;
 };
 
@@ -128,7 +122,7 @@ TEST_F(RemittanceTest, TheListCompletesItsFilterAndKeepsOneReference) {
       "[NTRTALSTZ1]\r\nYURREF=R1 ;N=1\r\nYURREF=R2 ;N=2\r\nYURREF=R1 "
       ";N=3\r\n[NTRTASUMZ]\r\nS=1\r\n";
   com_.On(kComm, "NTQRYRTA").Reply(reply).Reply(reply).Reply(reply);
-  QVIniPlus request = ListFilter();
+  QVIniPlus request = PeriodFilter("NTQRYRTAX1");
   request.PutField("NTQRYRTAX1", "AUTSTR", "FIN", 0);
   request.PutField("NTQRYRTAX1", "DATFLG", " ", 0);
   request.PutField("NTQRYRTAX1", "YURREF", "R1", 0);
@@ -160,7 +154,7 @@ TEST_F(RemittanceTest, TheListCompletesItsFilterAndKeepsOneReference) {
 
 TEST_F(RemittanceTest, ListChecksRunInTheirOrder) {
   ExpectFieldRefusals(
-      manager_, "SDKNTQRYRTA", ListFilter(), "NTQRYRTAX1",
+      manager_, "SDKNTQRYRTA", PeriodFilter("NTQRYRTAX1"), "NTQRYRTAX1",
       {{"lower-case flag with a bad date", {{"DATFLG", "a"}, {"ENDDAT", "1"}}, "SDKBP04"},
        {"blank amount", {{"MINAMT", " "}}, "QVCO009"},
        {"100 days", {{"ENDDAT", "20240410"}}, "QVCO018  ;100"},

@@ -28,6 +28,15 @@ struct Call {
   QVIniPlus reply;
 };
 
+// A list query's filter: the period from begin to end in the given section.
+inline QVIniPlus PeriodFilter(const char* section, const std::string& begin = "20240101",
+                              const std::string& end = "20240409") {
+  QVIniPlus request;
+  request.PutField(section, "BGNDAT", begin, 0);
+  request.PutField(section, "ENDDAT", end, 0);
+  return request;
+}
+
 class PaymentsFixture : public legacy_test::LegacyFixture {
  protected:
   // Runs Execute with a request read from packet text ("[SECTION]\r\nA=1 ;B=2\r\n...").
