@@ -13,6 +13,7 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/sdk_xml_walker.h"
+#include "framework/text/short_bytes.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ class StreamReader {
   bool ReadEndTag(std::string_view name) {
     const char* p = p_ + 2;
     if (static_cast<size_t>(end_ - p) < name.size() ||
-        std::memcmp(p, name.data(), name.size()) != 0)
+        !short_bytes::Same(std::string_view(p, name.size()), name))
       return false;
     p_ = p + name.size();
     if (Is(*p_, kNameByte)) return false;
@@ -294,7 +295,7 @@ class StreamReader {
   bool SameNamesAsLastRecord() const {
     if (fields_.size() != lastNames_.size()) return false;
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].name != lastNames_[i]) return false;
+      if (!short_bytes::Same(fields_[i].name, lastNames_[i])) return false;
     }
     return true;
   }
