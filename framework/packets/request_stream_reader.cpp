@@ -257,6 +257,7 @@ class StreamReader {
 
   // Each occurrence of a section element that holds fields gives one record.
   void OpenSection(std::string_view name) {
+    sectionStart_ = name.data() - 1;  // its start tag's "<"
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
     if (records_ == nullptr || sectionName_ != name) {
       sectionName_ = name;
@@ -278,6 +279,12 @@ class StreamReader {
     const size_t count = fields_.size();
     if (count == 0) return;
     if (!SameNamesAsLastRecord()) SortNames();
+    // A section given a second time is mostly a list: room for as many records as the rest of
+    // the text holds at this one's size, in place of regrowing (a regrowth moves every record).
+    if (records_->size() == 1) {
+      const size_t recordBytes = static_cast<size_t>(p_ - sectionStart_);
+      records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
+    }
     QVProperty& record = records_->emplace_back();
     record.reserve(count);
     for (size_t k = 0; k < count; ++k) {
@@ -438,6 +445,7 @@ class StreamReader {
   std::vector<std::string_view> lastNames_;
   std::vector<uint32_t> order_;
   bool repeatedNames_ = false;  // whether lastNames_ names a field twice
+  const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };
 
 }  // namespace
