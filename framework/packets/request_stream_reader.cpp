@@ -444,7 +444,7 @@ class StreamReader {
   // The field names of the last record whose names were sorted, and their order.
   std::vector<std::string_view> lastNames_;
   std::vector<uint32_t> order_;
-  bool repeatedNames_ = false;  // whether lastNames_ names a field twice
+  bool repeatedNames_ = false;          // whether lastNames_ names a field twice
   const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };
 

@@ -1,6 +1,6 @@
-// Copying and comparing short byte runs (the names and values of packet fields, mostly a few
-// bytes long) inline: a call of memcpy or memcmp costs more than such a run's bytes. Runs of up
-// to 16 bytes are moved in at most two overlapping fixed-size pieces; longer ones go to the C
+// Copying, comparing and classifying short byte runs (the names and values of packet fields, mostly
+// a few bytes long) inline: a call of memcpy or memcmp costs more than such a run's bytes. Runs of
+// up to 16 bytes are moved in at most two overlapping fixed-size pieces; longer ones go to the C
 // library. Every read and write stays inside the given ranges.
 #pragma once
 
@@ -78,6 +78,27 @@ inline bool Same(std::string_view a, std::string_view b) {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+// Whether any byte of the text has its high bit set (a byte of a multi-byte character). Words of
+// eight bytes at a time; the last word, and a text of four to seven bytes, are read as
+// overlapping pieces.
+inline bool AnyHigh(std::string_view text) {
+  constexpr uint64_t kHigh64 = 0x8080808080808080ULL;
+  constexpr uint32_t kHigh32 = 0x80808080U;
+  const char* p = text.data();
+  const size_t size = text.size();
+  if (size >= 8) {
+    uint64_t seen = detail::Load<uint64_t>(p + size - 8);
+    for (size_t i = 0; i + 8 <= size; i += 8) seen |= detail::Load<uint64_t>(p + i);
+    return (seen & kHigh64) != 0;
+  }
+  if (size >= 4) {
+    return ((detail::Load<uint32_t>(p) | detail::Load<uint32_t>(p + size - 4)) & kHigh32) != 0;
+  }
+  unsigned char seen = 0;
+  for (size_t i = 0; i < size; ++i) seen |= static_cast<unsigned char>(p[i]);
+  return (seen & 0x80) != 0;
 }
 
 }  // namespace short_bytes
