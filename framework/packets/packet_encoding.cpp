@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/text/code_page_text.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
-#include "framework/text/code_page_text.h"
 
 namespace {
 
@@ -49,22 +49,6 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
-bool NeedsConversion(PacketTextConverter convert, std::string_view text) {
-  if (convert == nullptr) return false;
-  // Eight bytes at a time: any high bit set.
-  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
-  size_t i = 0;
-  for (; i + sizeof(uint64_t) <= text.size(); i += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((word & kHighBits) != 0) return true;
-  }
-  for (; i < text.size(); ++i) {
-    if (platform::IsHighByte(text[i])) return true;
-  }
-  return false;
-}
-
 std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }
@@ -85,7 +69,7 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert,
   // Zero bytes are rare (one between two texts): found by memchr, not counted byte by byte.
   const auto zeros = [](std::string_view text) {
     size_t count = 0;
-    for (const char* at = text.data(), *end = text.data() + text.size();
+    for (const char *at = text.data(), *end = text.data() + text.size();
          (at = static_cast<const char*>(std::memchr(at, '\0', end - at))) != nullptr; ++at) {
       ++count;
     }

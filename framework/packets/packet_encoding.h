@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/config/qv_ini_plus.h"
+#include "framework/text/short_bytes.h"
 #include "framework/types/qv_string.h"
 
 inline constexpr int kPacketEncodingGbk = 0;
@@ -43,7 +44,9 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8);
 
 // Whether text goes through convert: not with a null convert, and not when every byte is below
 // 0x80, because such text reads the same in every code page the packets use (GBK, BIG5, UTF-8).
-bool NeedsConversion(PacketTextConverter convert, std::string_view text);
+inline bool NeedsConversion(PacketTextConverter convert, std::string_view text) {
+  return convert != nullptr && short_bytes::AnyHigh(text);
+}
 // text passed through convert where NeedsConversion, else text itself.
 std::string ConvertedText(PacketTextConverter convert, std::string text);
 

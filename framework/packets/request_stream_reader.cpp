@@ -13,6 +13,7 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/sdk_xml_walker.h"
+#include "framework/text/short_bytes.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ class StreamReader {
   bool ReadEndTag(std::string_view name) {
     const char* p = p_ + 2;
     if (static_cast<size_t>(end_ - p) < name.size() ||
-        std::memcmp(p, name.data(), name.size()) != 0)
+        !short_bytes::Same(std::string_view(p, name.size()), name))
       return false;
     p_ = p + name.size();
     if (Is(*p_, kNameByte)) return false;
@@ -256,6 +257,7 @@ class StreamReader {
 
   // Each occurrence of a section element that holds fields gives one record.
   void OpenSection(std::string_view name) {
+    sectionStart_ = name.data() - 1;  // its start tag's "<"
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
     if (records_ == nullptr || sectionName_ != name) {
       sectionName_ = name;
@@ -277,6 +279,12 @@ class StreamReader {
     const size_t count = fields_.size();
     if (count == 0) return;
     if (!SameNamesAsLastRecord()) SortNames();
+    // A section given a second time is mostly a list: room for as many records as the rest of
+    // the text holds at this one's size, in place of regrowing (a regrowth moves every record).
+    if (records_->size() == 1) {
+      const size_t recordBytes = static_cast<size_t>(p_ - sectionStart_);
+      records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
+    }
     QVProperty& record = records_->emplace_back();
     record.reserve(count);
     for (size_t k = 0; k < count; ++k) {
@@ -294,7 +302,7 @@ class StreamReader {
   bool SameNamesAsLastRecord() const {
     if (fields_.size() != lastNames_.size()) return false;
     for (size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].name != lastNames_[i]) return false;
+      if (!short_bytes::Same(fields_[i].name, lastNames_[i])) return false;
     }
     return true;
   }
@@ -436,7 +444,8 @@ class StreamReader {
   // The field names of the last record whose names were sorted, and their order.
   std::vector<std::string_view> lastNames_;
   std::vector<uint32_t> order_;
-  bool repeatedNames_ = false;  // whether lastNames_ names a field twice
+  bool repeatedNames_ = false;          // whether lastNames_ names a field twice
+  const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };
 
 }  // namespace

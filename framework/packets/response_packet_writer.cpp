@@ -8,6 +8,7 @@
 
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
+#include "framework/text/short_bytes.h"
 #include "framework/types/shared_constants.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
@@ -44,8 +45,9 @@ class XmlBuilder {
   XmlBuilder(DocumentForm form, PacketTextConverter convert)
       : convert_(convert), codePage_(form.codePage) {
     // Most responses fit; longer ones grow by doubling.
-    text_.reserve(kUsualDocument);
-    text_ = form.declaration;
+    text_.resize(kUsualDocument);
+    used_ = std::strlen(form.declaration);
+    std::memcpy(text_.data(), form.declaration, used_);
     if (convert_ != nullptr) {
       // Room for a small packet's values from the start as the reader makes.
       pendingValues_.reserve(kUsualPending);
@@ -72,11 +74,13 @@ class XmlBuilder {
     }
   }
   // Room for the whole text at once, in place of growing by doubling.
-  void Reserve(size_t size) { text_.reserve(text_.size() + size); }
+  void Reserve(size_t size) {
+    if (text_.size() - used_ < size) text_.resize(used_ + size);
+  }
   // ElementName of a record's key. Records of a section name the same keys in turn, so the
   // verdict on a key that needs no conversion is kept by its position in the record.
   std::string_view FieldElementName(size_t position, const QVString& key, std::string& storage) {
-    if (position < keyNames_.size() && keyNames_[position].key == key) {
+    if (position < keyNames_.size() && short_bytes::Same(keyNames_[position].key, key)) {
       return keyNames_[position].isName ? std::string_view(key) : std::string_view();
     }
     if (NeedsConversion(convert_, key)) return ElementName(key, storage);
@@ -91,25 +95,26 @@ class XmlBuilder {
     if (name.empty()) return;
     if (NeedsConversion(convert_, value)) {
       Open(name);
-      pendingOffsets_.push_back(text_.size());
+      pendingOffsets_.push_back(used_);
       pendingValues_.push_back(value);
       Close(name);
     } else if (IsPlainXmlValue(value, codePage_)) {
       AppendPlainField(name, value);
     } else {
       Open(name);
-      AppendXmlValue(text_, value, codePage_);
+      AppendValue(value);
       Close(name);
     }
   }
   // A fixed element holding one text value, converted at once.
   void TextElement(std::string_view name, const QVString& value) {
     Open(name);
-    AppendXmlValue(text_, ConvertedText(convert_, value), codePage_);
+    AppendValue(ConvertedText(convert_, value));
     Close(name);
   }
 
   QVString TakeText() {
+    text_.resize(used_);
     if (pendingValues_.empty()) return QVString(std::move(text_));
     const ConvertedTexts converted = ConvertTexts(convert_, pendingValues_);
     size_t convertedSize = 0;
@@ -129,27 +134,41 @@ class XmlBuilder {
  private:
   // opening + name + ">" with one growth of the text: tags are most of a response's bytes.
   void AppendTag(std::string_view opening, std::string_view name) {
-    const size_t at = text_.size();
-    text_.resize(at + opening.size() + name.size() + 1);
-    char* out = text_.data() + at;
-    out = std::copy(opening.begin(), opening.end(), out);
-    out = std::copy(name.begin(), name.end(), out);
-    *out = '>';
+    char* out = Room(opening.size() + name.size() + 1);
+    out = short_bytes::Copy(out, opening);
+    out = short_bytes::Copy(out, name);
+    *out++ = '>';
+    used_ = out - text_.data();
   }
 
   // "<" name ">" value "</" name ">" with one growth of the text, for the usual field.
   void AppendPlainField(std::string_view name, std::string_view value) {
-    const size_t at = text_.size();
-    text_.resize(at + 2 * name.size() + value.size() + 5);
-    char* out = text_.data() + at;
+    char* out = Room(2 * name.size() + value.size() + 5);
     *out++ = '<';
-    out = std::copy(name.begin(), name.end(), out);
+    out = short_bytes::Copy(out, name);
     *out++ = '>';
-    out = std::copy(value.begin(), value.end(), out);
+    out = short_bytes::Copy(out, value);
     *out++ = '<';
     *out++ = '/';
-    out = std::copy(name.begin(), name.end(), out);
-    *out = '>';
+    out = short_bytes::Copy(out, name);
+    *out++ = '>';
+    used_ = out - text_.data();
+  }
+
+  // A value that needs escaping or cleaning: the rare road, through a scratch text.
+  void AppendValue(std::string_view value) {
+    scratch_.clear();
+    AppendXmlValue(scratch_, value, codePage_);
+    char* out = Room(scratch_.size());
+    std::memcpy(out, scratch_.data(), scratch_.size());
+    used_ += scratch_.size();
+  }
+
+  // Room for size more bytes after the text written so far. text_ is kept longer than the text
+  // (used_ bytes): growing it zero-fills, which is paid once per doubling, not once per element.
+  char* Room(size_t size) {
+    if (text_.size() - used_ < size) text_.resize(std::max(2 * text_.size(), used_ + size));
+    return text_.data() + used_;
   }
 
   static constexpr size_t kUsualDocument = 4096;
@@ -163,7 +182,9 @@ class XmlBuilder {
   PacketTextConverter convert_;
   uint32_t codePage_;
   std::vector<KnownName> keyNames_;
-  std::string text_;
+  std::string text_;  // the document's text is its first used_ bytes
+  size_t used_ = 0;
+  std::string scratch_;
   // The values still to be converted, and where in text_ each goes.
   std::vector<std::string_view> pendingValues_;
   std::vector<size_t> pendingOffsets_;

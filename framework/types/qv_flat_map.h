@@ -5,8 +5,8 @@
 // behave as the standard map's.
 //
 // Why: a record holds a handful of fields and a packet holds many thousand records. One block of
-// slots and one index per record, in place of one tree node per field, make reading, writing and
-// freeing a packet several times cheaper.
+// slots per record, with the index in the same block, in place of one tree node per field, make
+// reading, writing and freeing a packet several times cheaper.
 //
 // As with the standard map, an entry never moves: pointers and references to it stay valid until
 // it is erased, so record["A"] = record["B"] and f(record["A"], record["B"]) are sound. Unlike
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -38,7 +40,57 @@ class QVFlatMap {
   using const_reference = const value_type&;
 
  private:
-  using Index = std::vector<value_type*>;
+  // The sorted index: pointers to the entries, kept in the newest block of slots (each block has
+  // room for the index of every slot of the map, so inserting never allocates).
+  class Index {
+   public:
+    using iterator = value_type**;
+    using const_iterator = value_type* const*;
+
+    iterator begin() noexcept { return data_; }
+    iterator end() noexcept { return data_ + size_; }
+    const_iterator begin() const noexcept { return data_; }
+    const_iterator end() const noexcept { return data_ + size_; }
+    const_iterator cbegin() const noexcept { return data_; }
+    const_iterator cend() const noexcept { return data_ + size_; }
+    size_type size() const noexcept { return size_; }
+    size_type capacity() const noexcept { return capacity_; }
+    bool empty() const noexcept { return size_ == 0; }
+
+    // Moves the pointers into storage of capacity entries (at least size()).
+    void MoveTo(value_type** storage, size_type capacity) noexcept {
+      if (size_ != 0) std::memcpy(storage, data_, size_ * sizeof(value_type*));
+      data_ = storage;
+      capacity_ = capacity;
+    }
+    // The callers make sure of the room first.
+    void push_back(value_type* item) noexcept { data_[size_++] = item; }
+    iterator insert(const_iterator at, value_type* item) noexcept {
+      const auto place = const_cast<iterator>(at);
+      std::memmove(place + 1, place, (end() - place) * sizeof(value_type*));
+      *place = item;
+      ++size_;
+      return place;
+    }
+    iterator erase(const_iterator first, const_iterator last) noexcept {
+      const auto from = const_cast<iterator>(first);
+      const auto to = const_cast<iterator>(last);
+      std::memmove(from, to, (end() - to) * sizeof(value_type*));
+      size_ -= to - from;
+      return from;
+    }
+    void Forget() noexcept { data_ = nullptr, size_ = 0, capacity_ = 0; }
+    void swap(Index& other) noexcept {
+      std::swap(data_, other.data_);
+      std::swap(size_, other.size_);
+      std::swap(capacity_, other.capacity_);
+    }
+
+   private:
+    value_type** data_ = nullptr;
+    size_type size_ = 0;
+    size_type capacity_ = 0;
+  };
 
   template <bool Const>
   class Iter {
@@ -100,12 +152,7 @@ class QVFlatMap {
       throw;
     }
   }
-  QVFlatMap(QVFlatMap&& other) noexcept
-      : index_(std::move(other.index_)),
-        blocks_(std::exchange(other.blocks_, nullptr)),
-        freeSlots_(std::exchange(other.freeSlots_, nullptr)) {
-    other.index_.clear();
-  }
+  QVFlatMap(QVFlatMap&& other) noexcept { swap(other); }
   QVFlatMap& operator=(const QVFlatMap& other) {
     if (this != &other) {
       QVFlatMap copy(other);
@@ -116,10 +163,7 @@ class QVFlatMap {
   QVFlatMap& operator=(QVFlatMap&& other) noexcept {
     if (this != &other) {
       Release();
-      index_ = std::move(other.index_);
-      other.index_.clear();
-      blocks_ = std::exchange(other.blocks_, nullptr);
-      freeSlots_ = std::exchange(other.freeSlots_, nullptr);
+      swap(other);
     }
     return *this;
   }
@@ -143,12 +187,13 @@ class QVFlatMap {
 
   bool empty() const noexcept { return index_.empty(); }
   size_type size() const noexcept { return index_.size(); }
-  size_type max_size() const noexcept { return index_.max_size(); }
+  size_type max_size() const noexcept {
+    return PTRDIFF_MAX / (sizeof(value_type) + sizeof(value_type*));
+  }
   key_compare key_comp() const { return Compare(); }
   // Room for count entries in all without a further allocation.
   void reserve(size_type count) {
     if (count <= size()) return;
-    index_.reserve(count);
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted);
   }
@@ -231,12 +276,7 @@ class QVFlatMap {
   template <class... Args>
   value_type& emplace_back_ordered(Args&&... args) {
     value_type* item = Construct(std::forward<Args>(args)...);
-    try {
-      index_.push_back(item);
-    } catch (...) {
-      Destroy(item);
-      throw;
-    }
+    index_.push_back(item);
     return *item;
   }
   // Goes straight to hint when the key belongs there (appending in key order costs no search).
@@ -308,9 +348,16 @@ class QVFlatMap {
     return reinterpret_cast<value_type*>(reinterpret_cast<unsigned char*>(block) + kSlotsOffset);
   }
 
+  // A block of capacity slots followed by room for the index of all slots of the map, into which
+  // the index moves (the room it leaves stays unused in its block until the map is freed).
   void AddBlock(size_type capacity) {
-    void* memory = ::operator new(kSlotsOffset + capacity * sizeof(value_type));
+    if (capacity > max_size() - index_.capacity()) throw std::length_error("QVFlatMap");
+    const size_type indexCapacity = index_.capacity() + capacity;
+    const size_type indexOffset = kSlotsOffset + capacity * sizeof(value_type);
+    void* memory = ::operator new(indexOffset + indexCapacity * sizeof(value_type*));
     blocks_ = ::new (memory) Block{blocks_, capacity, 0};
+    index_.MoveTo(reinterpret_cast<value_type**>(static_cast<unsigned char*>(memory) + indexOffset),
+                  indexCapacity);
   }
   // Raw storage for one entry; the index gets room for the new block's entries, which moves it.
   void* TakeSlot() {
@@ -321,9 +368,7 @@ class QVFlatMap {
     }
     // Each new block holds as many entries as the map has: appending stays amortised constant.
     if (blocks_ == nullptr || blocks_->used == blocks_->capacity) {
-      const size_type capacity = std::max(kFirstBlock, size());
-      index_.reserve(size() + capacity);
-      AddBlock(capacity);
+      AddBlock(std::max(kFirstBlock, size()));
     }
     return SlotsOf(blocks_) + blocks_->used++;
   }
@@ -347,7 +392,7 @@ class QVFlatMap {
   }
   void Release() noexcept {
     for (value_type* item : index_) item->~value_type();
-    index_.clear();
+    index_.Forget();
     while (blocks_ != nullptr) {
       Block* next = blocks_->next;
       ::operator delete(blocks_);
@@ -386,12 +431,7 @@ class QVFlatMap {
       Destroy(item);
       return {iterator(at), false};
     }
-    try {
-      return {iterator(index_.insert(at, item)), true};
-    } catch (...) {
-      Destroy(item);
-      throw;
-    }
+    return {iterator(index_.insert(at, item)), true};
   }
   template <class K, class... Args>
   std::pair<iterator, bool> TryPlace(typename Index::iterator at, K&& key, Args&&... args) {
@@ -400,12 +440,7 @@ class QVFlatMap {
     value_type* item =
         Construct(std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                   std::forward_as_tuple(std::forward<Args>(args)...));
-    try {
-      return {iterator(index_.insert(index_.begin() + offset, item)), true};
-    } catch (...) {
-      Destroy(item);
-      throw;
-    }
+    return {iterator(index_.insert(index_.begin() + offset, item)), true};
   }
   template <class V>
   static std::pair<iterator, bool> Assign(std::pair<iterator, bool> placed, V&& value) {

@@ -47,6 +47,18 @@ void ReadUtf8(std::string_view text, ConversionReport& report, Put&& put) {
       ++i;
       continue;
     }
+    // The usual Chinese character: three bytes after a lead whose second byte may be any
+    // continuation byte (E0 and ED narrow theirs and take the general road).
+    if (length == 3 && lead != 0xE0 && lead != 0xED && i + 2 < text.size()) {
+      const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
+      const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
+      if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+        put((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(b1 & 0x3F) << 6) |
+            (b2 & 0x3F));
+        i += 3;
+        continue;
+      }
+    }
     // Take continuation bytes while they are valid; a sequence cut short is one maximal
     // invalid subsequence (the bytes taken so far), and reading resumes at the offending byte.
     size_t taken = 1;

@@ -100,6 +100,25 @@ TEST_P(TableCodec, DirectUtf8ConversionsMatchTheTwoSteps) {
   }
 }
 
+// Every scalar value of the Basic Multilingual Plane reads back from its UTF-8 form, each also
+// with its last byte cut off (one U+FFFD, and reading goes on after it).
+TEST(Utf8Reading, EveryBmpCharacterAndItsCutFormReadBack) {
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = EncodeUtf8(std::u32string(1, c));
+    ConversionReport report;
+    ASSERT_EQ(DecodeUtf8(utf8 + "a", report), std::u32string({c, U'a'}))
+        << std::hex << static_cast<uint32_t>(c);
+    ASSERT_FALSE(report.invalid_input);
+    if (utf8.size() < 2) continue;
+    ConversionReport cutReport;
+    ASSERT_EQ(DecodeUtf8(utf8.substr(0, utf8.size() - 1) + "a", cutReport),
+              std::u32string({kReplacementChar, U'a'}))
+        << std::hex << static_cast<uint32_t>(c);
+    ASSERT_TRUE(cutReport.invalid_input);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CodePages, TableCodec, testing::Values(936u, 950u, 1252u));
 
 }  // namespace
