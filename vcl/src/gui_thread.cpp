@@ -140,6 +140,7 @@ void StopGuiDispatcher() {
 
 void ThreadQueue::Post(std::function<void()> task) {
   std::lock_guard lock(mutex_);
+  if (closed_) return;
   tasks_.push_back(std::move(task));
   ready_.notify_all();
 }
@@ -156,21 +157,35 @@ bool ThreadQueue::RunPending(std::chrono::milliseconds wait) {
   return !tasks.empty();
 }
 
+void ThreadQueue::Close() {
+  std::deque<std::function<void()>> dropped;
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  dropped.swap(tasks_);
+}
+
 void ThreadQueue::Wake() {
   std::lock_guard lock(mutex_);
   woken_ = true;
   ready_.notify_all();
 }
 
-std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
-  thread_local std::shared_ptr<ThreadQueue> queue = [] {
-    auto made = std::make_shared<ThreadQueue>();
+namespace {
+// Closes the thread's queue when the thread ends.
+struct QueueOfThread {
+  QueueOfThread() : queue(std::make_shared<ThreadQueue>()) {
     std::lock_guard lock(g_queues_mutex);
     std::erase_if(g_queues, [](const auto& weak) { return weak.expired(); });
-    g_queues.push_back(made);
-    return made;
-  }();
-  return queue;
+    g_queues.push_back(queue);
+  }
+  ~QueueOfThread() { queue->Close(); }
+  std::shared_ptr<ThreadQueue> queue;
+};
+}  // namespace
+
+std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
+  thread_local QueueOfThread of_thread;
+  return of_thread.queue;
 }
 
 void RunGuarded(const char* what, const std::function<void()>& fn) {

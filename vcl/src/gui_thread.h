@@ -39,12 +39,16 @@ class ThreadQueue {
   bool RunPending(std::chrono::milliseconds wait);
   // Wakes a waiting RunPending without a task.
   void Wake();
+  // The thread ends: drops what is queued and every later post (a task holds its component's
+  // link, which holds this queue).
+  void Close();
 
  private:
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> tasks_;
   bool woken_ = false;
+  bool closed_ = false;
 };
 
 // The calling thread's queue, made on first use.

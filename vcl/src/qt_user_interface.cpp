@@ -75,16 +75,28 @@ std::string PathFromQ(const QString& path) { return QFile::encodeName(path).toSt
 
 }  // namespace
 
+// Qt reads an entry's patterns from the parenthesised group at its end, separated by blanks:
+// the patterns are always written there, once, replacing a group that already lists them.
 std::string QtFilterOf(std::string_view filter) {
   std::string qt_filter;
   for (const auto& entry : platform::ParseFileFilter(filter)) {
-    if (!qt_filter.empty()) qt_filter += ";;";
-    qt_filter += entry.description + " (";
+    std::string blank_list, semicolon_list;
     for (size_t i = 0; i < entry.patterns.size(); ++i) {
-      if (i > 0) qt_filter += ' ';
-      qt_filter += entry.patterns[i];
+      blank_list += (i > 0 ? " " : "") + entry.patterns[i];
+      semicolon_list += (i > 0 ? ";" : "") + entry.patterns[i];
     }
-    qt_filter += ')';
+    std::string description = entry.description;
+    for (const std::string& listed : {blank_list, semicolon_list}) {
+      const std::string group = "(" + listed + ")";
+      if (description.size() >= group.size() &&
+          description.compare(description.size() - group.size(), group.size(), group) == 0) {
+        description.resize(description.size() - group.size());
+        while (!description.empty() && description.back() == ' ') description.pop_back();
+        break;
+      }
+    }
+    if (!qt_filter.empty()) qt_filter += ";;";
+    qt_filter += description + (description.empty() ? "(" : " (") + blank_list + ")";
   }
   return qt_filter;
 }
