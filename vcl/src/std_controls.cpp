@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -445,17 +446,23 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
   CreateWidget([] { return new QLabel; });
 }
 
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas() {
+  if (!canvas_) {
+    canvas_ = std::make_unique<TCanvas>(Width(), Height());
+    canvas_->OnChange = [this] { Apply(); };
+    Apply();
+  }
+  return *canvas_;
+}
+
 bool TImage::LoadFromFile(const std::string& path) {
   std::string bytes;
   if (!platform::DefaultFileSystem().ReadFile(path, &bytes).ok()) return false;
-  QImage image;
-  if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
-                          static_cast<int>(bytes.size()))) {
-    return false;
-  }
-  picture_ = std::move(bytes);
-  Apply();
-  return true;
+  TCanvas loaded(1, 1);
+  if (!loaded.LoadFromBytes(bytes)) return false;
+  return Canvas().LoadFromBytes(bytes);
 }
 
 void TImage::SetStretch(bool stretch) {
@@ -464,12 +471,11 @@ void TImage::SetStretch(bool stretch) {
 }
 
 void TImage::Apply() {
-  WithWidgetAs<QLabel>([this](QLabel& l) {
-    QPixmap pixmap;
-    pixmap.loadFromData(reinterpret_cast<const uchar*>(picture_.data()),
-                        static_cast<uint>(picture_.size()));
+  if (!canvas_ || !HasWidget()) return;
+  const QImage picture = *static_cast<const QImage*>(canvas_->Image());  // shared, not copied
+  WithWidgetAs<QLabel>([&](QLabel& l) {
     l.setScaledContents(stretch_);
-    l.setPixmap(pixmap);
+    l.setPixmap(QPixmap::fromImage(picture));
   });
 }
 

@@ -5,8 +5,10 @@
 // control library, so that a walk by class finds each wrapper's own entry.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "vcl/canvas.h"
 #include "vcl/control.h"
 #include "vcl/strings.h"
 
@@ -293,22 +295,24 @@ class TShape : public TControl {
 };
 VCL_WRAPPER(TQVShape, TShape);
 
-// A picture from a file (read through the platform's file system). Stretch scales it to the
-// control.
+// A picture from a file (read through the platform's file system), or drawn on its Canvas
+// (made the control's size at first use). Stretch scales it to the control.
 class TImage : public TControl {
   VCL_CLASS(TImage, TControl)
 
  public:
   explicit TImage(TComponent* owner);
+  ~TImage() override;
   // False (and the picture unchanged) when the file cannot be read or is no picture.
   bool LoadFromFile(const std::string& path);
   bool Stretch() const { return stretch_; }
   void SetStretch(bool stretch);
-  bool Empty() const { return picture_.empty(); }
+  bool Empty() const { return !canvas_; }
+  TCanvas& Canvas();
 
  private:
   void Apply();
-  std::string picture_;  // the file's bytes
+  std::unique_ptr<TCanvas> canvas_;
   bool stretch_ = false;
 };
 VCL_WRAPPER(TQVImage, TImage);
