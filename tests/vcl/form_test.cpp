@@ -124,6 +124,18 @@ TEST(FormTest, ABorderStyleOtherThanSizeableFixesTheWindowsSize) {
   EXPECT_EQ(form.Widget()->minimumSize(), QSize(0, 0));
 }
 
+TEST(FormTest, BorderIconsChooseTheTitleBarsButtons) {
+  TForm form(nullptr);
+  form.SetBorderStyle(TBorderStyle::bsDialog);
+  form.SetBorderIcons(biSystemMenu | biMinimize | biHelp);
+  const Qt::WindowFlags flags = form.Widget()->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowContextHelpButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);  // not on a dialog border
+  form.SetBorderIcons(0);
+  EXPECT_FALSE(form.Widget()->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
 TEST(FormTest, AlignedControlsShareTheClientAreaAndFollowItsSize) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 300);

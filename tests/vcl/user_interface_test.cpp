@@ -169,6 +169,18 @@ TEST(QtUserInterfaceTest, MessagesToTheMainFormRunOnTheGuiThreadAndFreeTheirReco
   EXPECT_EQ(destroyed.load(), 2);
 }
 
+TEST(ApplicationTest, WaitingOnTheGuiThreadForAnotherThreadKeepsTheGuiLoopRunning) {
+  LoopCounter loop;
+  std::atomic<bool> answered{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    answered = true;
+  });
+  Application().WaitUntil([&] { return answered.load(); });
+  worker.join();
+  EXPECT_GE(loop.turns, 3);
+}
+
 // The visible window of that title's push button.
 QPushButton* ButtonOfWindow(const QString& title) {
   for (QWidget* window : QApplication::topLevelWidgets()) {

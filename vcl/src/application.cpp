@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QThread>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -82,6 +83,19 @@ void TApplication::ProcessMessages() {
     QApplication::processEvents();
   } else {
     internal::CurrentThreadQueue()->RunPending(std::chrono::milliseconds(0));
+  }
+}
+
+void TApplication::WaitUntil(const std::function<bool()>& done) {
+  constexpr int kTurnMs = 10;
+  const bool gui = internal::OnGuiThread();
+  while (!done()) {
+    if (gui) {
+      QApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
+      if (!done()) QThread::msleep(1);
+    } else {
+      internal::CurrentThreadQueue()->RunPending(std::chrono::milliseconds(kTurnMs));
+    }
   }
 }
 

@@ -85,10 +85,16 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   ApplyBorderStyle();
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  border_icons_ = icons;
+  ApplyBorderStyle();
+}
+
 void TForm::ApplyBorderStyle() {
   const bool sizeable =
       border_style_ == TBorderStyle::bsSizeable || border_style_ == TBorderStyle::bsSizeToolWin;
   const TBorderStyle style = border_style_;
+  const TBorderIcons icons = border_icons_;
   const int width = Width(), height = Height();
   WithWidget([=](QWidget& w) {
     Qt::WindowFlags flags = Qt::Window;
@@ -96,6 +102,13 @@ void TForm::ApplyBorderStyle() {
     if (style == TBorderStyle::bsToolWindow || style == TBorderStyle::bsSizeToolWin)
       flags = Qt::Tool;
     if (style == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // As in the original, a dialog border shows no minimise or maximise button.
+    const bool dialog = style == TBorderStyle::bsDialog;
+    if ((icons & biMinimize) && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+    if (icons & biHelp) flags |= Qt::WindowContextHelpButtonHint;
     const bool visible = w.isVisible();
     w.setWindowFlags(flags);
     w.setProperty("vclFixedSize", !sizeable);

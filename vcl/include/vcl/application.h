@@ -41,6 +41,10 @@ class TApplication {
   // events of the thread's own forms elsewhere. A thread that waits for another calls it in its
   // wait so that the GUI stays alive.
   void ProcessMessages();
+  // Waits until `done` holds, handling what is queued meanwhile (as ProcessMessages), so that a
+  // form waiting for another thread's answer (a host request through a user's session) keeps
+  // the GUI alive. `done` is asked at least every 10 ms.
+  void WaitUntil(const std::function<bool()>& done);
 
   TForm* MainForm() const { return main_form_; }
   // The form that receives the messages posted and sent to the main form through the platform's

@@ -30,6 +30,10 @@ namespace vcl {
 
 class TMainMenu;
 
+// The title bar's buttons, as a set of flags.
+enum TBorderIcon : uint32_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = uint32_t;
+
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum class TPosition {
   poDesigned,
@@ -61,6 +65,11 @@ class TForm : public TWinControl {
 
   TBorderStyle BorderStyle() const { return border_style_; }
   void SetBorderStyle(TBorderStyle style);
+  TBorderIcons BorderIcons() const { return border_icons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  // Stored only: Qt scales by the screen's own setting.
+  bool Scaled() const { return scaled_; }
+  void SetScaled(bool scaled) { scaled_ = scaled; }
   TPosition Position() const { return position_; }
   void SetPosition(TPosition position) { position_ = position; }
   bool KeyPreview() const { return key_preview_; }
@@ -115,6 +124,8 @@ class TForm : public TWinControl {
   void EndModalLoop();
 
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
+  TBorderIcons border_icons_ = biSystemMenu | biMinimize | biMaximize;
+  bool scaled_ = true;
   TPosition position_ = TPosition::poDesigned;
   bool key_preview_ = false;
   TMainMenu* menu_ = nullptr;
