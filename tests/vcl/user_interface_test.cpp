@@ -1,0 +1,219 @@
+// The Qt user interface called from worker threads: the widget runs on the GUI thread, the
+// answer comes back to the caller, and the GUI thread's loop goes on while the caller waits.
+// Also forms made on a worker thread, whose handlers run on that thread.
+#include "qvplatform/user_interface.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "offscreen_environment.h"
+#include "platform/counting_posted_record.h"
+#include "vcl/application.h"
+#include "vcl/form.h"
+#include "vcl/std_controls.h"
+
+namespace vcl {
+namespace {
+
+using platform::MessageBoxButton;
+using platform::MessageBoxButtons;
+using test_support::PumpUntil;
+
+// Counts the GUI loop's turns while it lives.
+class LoopCounter {
+ public:
+  LoopCounter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { ++turns; });
+    timer_.start(2);
+  }
+  int turns = 0;
+
+ private:
+  QTimer timer_;
+};
+
+template <class W>
+W* OpenModal() {
+  return qobject_cast<W*>(QApplication::activeModalWidget());
+}
+
+// Acts on the modal widget of type W as soon as it is open; a dialog runs its own loop inside
+// the GUI thread's, so the action has to come from a timer of that loop.
+template <class W>
+void WhenOpen(std::function<void(W&)> act) {
+  auto* timer = new QTimer(QApplication::instance());
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (W* widget = OpenModal<W>()) {
+      timer->stop();
+      timer->deleteLater();
+      act(*widget);
+    }
+  });
+  timer->start(5);
+}
+
+template <class T>
+T Await(std::future<T>& answer) {
+  EXPECT_TRUE(PumpUntil(
+      [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+  return answer.get();
+}
+
+TEST(QtUserInterfaceTest, AMessageBoxAskedByAWorkerAnswersWithTheButtonPressed) {
+  LoopCounter loop;
+  auto answer = std::async(std::launch::async, [] {
+    return platform::ShowMessageBox({"Caption", "Save the log?",
+                                     platform::MessageBoxIcon::kQuestion,
+                                     MessageBoxButtons::kYesNoCancel, 0, 0});
+  });
+  int turns_while_open = 0;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    EXPECT_EQ(box.text(), "Save the log?");
+    EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Yes));
+    const int turns_before = loop.turns;
+    auto* later = new QTimer(&box);
+    QObject::connect(later, &QTimer::timeout, [&, later] {
+      if (loop.turns < turns_before + 3) return;  // the GUI loop runs while the worker waits
+      later->stop();
+      turns_while_open = loop.turns - turns_before;
+      box.button(QMessageBox::No)->click();
+    });
+    later->start(2);
+  });
+  EXPECT_EQ(Await(answer), MessageBoxButton::kNo);
+  EXPECT_GE(turns_while_open, 3);
+}
+
+TEST(QtUserInterfaceTest, ABoxClosedWithoutAChoiceAnswersItsCancelButton) {
+  struct Case {
+    MessageBoxButtons buttons;
+    MessageBoxButton expected;
+  };
+  for (const Case c : {Case{MessageBoxButtons::kYesNoCancel, MessageBoxButton::kCancel},
+                       Case{MessageBoxButtons::kYesNo, MessageBoxButton::kNo},
+                       Case{MessageBoxButtons::kOk, MessageBoxButton::kOk}}) {
+    auto answer = std::async(std::launch::async, [&] {
+      return platform::ShowMessageBox(
+          {"", "text", platform::MessageBoxIcon::kNone, c.buttons, 0, 0});
+    });
+    WhenOpen<QMessageBox>([](QMessageBox& box) { box.reject(); });
+    EXPECT_EQ(Await(answer), c.expected);
+  }
+}
+
+TEST(QtUserInterfaceTest, ASaveDialogFromAWorkerGivesThePathWithTheDefaultExtension) {
+  const std::string name = "vcl_dialog_" + std::to_string(getpid());
+  auto answer = std::async(std::launch::async, [&] {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::kSave;
+    request.initial_folder = "/tmp";
+    request.filter = "Text (*.txt)|*.txt|All|*.*";
+    request.default_extension = "txt";
+    return platform::ShowFileDialog(request);
+  });
+  QStringList filters;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    filters = dialog.nameFilters();
+    dialog.selectFile(QString::fromStdString(name));
+    static_cast<QDialog&>(dialog).accept();  // the dialog's own accept, as its button does
+  });
+  const auto choice = Await(answer);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_THAT(choice->paths, ::testing::ElementsAre("/tmp/" + name + ".txt"));
+  EXPECT_EQ(choice->filter_index, 1);
+  EXPECT_EQ(filters, QStringList({"Text (*.txt)", "All (*.*)"}));
+}
+
+TEST(QtUserInterfaceTest, MessagesToTheMainFormRunOnTheGuiThreadAndFreeTheirRecords) {
+  TForm main_form(nullptr);
+  Application().SetMainForm(&main_form);
+  std::vector<std::string> handled;
+  const auto gui_thread = std::this_thread::get_id();
+  bool on_gui_thread = true;
+  main_form.OnMessage = [&](TObject*, const TMessage& message) -> int64_t {
+    on_gui_thread = on_gui_thread && std::this_thread::get_id() == gui_thread;
+    handled.push_back(std::to_string(message.number) + ":" + std::string(message.text) +
+                      (message.record ? "+record" : ""));
+    return message.argument * 2;
+  };
+  std::atomic<int> destroyed{0};
+  auto sent = std::async(std::launch::async, [&] {
+    platform::PostedMessage message{1125, 0, "login", nullptr};
+    message.record = std::make_unique<platform::test_support::CountingPostedRecord>(destroyed);
+    EXPECT_TRUE(platform::PostToMainForm(std::move(message)));
+    return platform::SendToMainForm(6024, 21, "send");
+  });
+  EXPECT_EQ(Await(sent), 42);
+  EXPECT_TRUE(PumpUntil([&] { return handled.size() == 2; }));
+  EXPECT_THAT(handled, ::testing::ElementsAre("1125:login+record", "6024:send"));
+  EXPECT_TRUE(on_gui_thread);
+  EXPECT_EQ(destroyed.load(), 1);
+  Application().SetMainForm(nullptr);
+  platform::PostedMessage orphan{1126, 0, "nobody", nullptr};
+  orphan.record = std::make_unique<platform::test_support::CountingPostedRecord>(destroyed);
+  EXPECT_FALSE(platform::PostToMainForm(std::move(orphan)));
+  EXPECT_EQ(destroyed.load(), 2);
+}
+
+TEST(ApplicationTest, WaitingOnTheGuiThreadForAnotherThreadKeepsTheGuiLoopRunning) {
+  LoopCounter loop;
+  std::atomic<bool> answered{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    answered = true;
+  });
+  Application().WaitUntil([&] { return answered.load(); });
+  worker.join();
+  EXPECT_GE(loop.turns, 3);
+}
+
+// The visible window of that title's push button.
+QPushButton* ButtonOfWindow(const QString& title) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowTitle() == title)
+      return window->findChild<QPushButton*>();
+  }
+  return nullptr;
+}
+
+TEST(WorkerFormTest, AFormMadeOnAWorkerRunsItsHandlersThereAndItsWidgetsOnTheGuiThread) {
+  std::atomic<bool> handler_on_worker{false};
+  auto result = std::async(std::launch::async, [&] {
+    TForm form(nullptr);
+    form.SetCaption("worker");
+    auto* ok = new TQVButton(&form);
+    ok->SetParent(&form);
+    ok->SetCaption("OK");
+    const auto worker = std::this_thread::get_id();
+    ok->OnClick = [&](TObject*) {
+      handler_on_worker = std::this_thread::get_id() == worker;
+      ok->SetCaption("clicked");  // a property written from the handler reaches the widget
+      form.SetModalResult(mrOk);
+    };
+    return form.ShowModal();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return ButtonOfWindow("worker") != nullptr; }));
+  QPushButton* button = ButtonOfWindow("worker");
+  EXPECT_EQ(button->text(), "OK");
+  EXPECT_EQ(button->thread(), QApplication::instance()->thread());
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(Await(result), mrOk);
+  EXPECT_TRUE(handler_on_worker.load());
+}
+
+}  // namespace
+}  // namespace vcl
