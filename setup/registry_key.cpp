@@ -2,20 +2,12 @@
 
 #include "qvplatform/literal_text.h"
 #include "qvplatform/paths.h"
-#include "qvplatform/user_interface.h"
+#include "setup/setup_boxes.h"
 #include "setup/xml/xml_node.h"
 
 namespace {
 
 // Abort, Retry (the default) or Ignore after a failed registry call.
-platform::MessageBoxButton AskAbortRetryIgnore(const std::string& text) {
-  platform::MessageBoxRequest request;
-  request.text = text;
-  request.icon = platform::MessageBoxIcon::kInformation;
-  request.buttons = platform::MessageBoxButtons::kAbortRetryIgnore;
-  request.default_button = 1;
-  return platform::ShowMessageBox(request);
-}
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "qvplatform/modules.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/text_convert.h"
-#include "qvplatform/user_interface.h"
+#include "setup/setup_boxes.h"
 #include "setup/xml/xml_node.h"
 
 namespace {
@@ -76,12 +76,6 @@ std::vector<std::string> SplitArguments(const std::string& text) {
   return arguments;
 }
 
-void ShowSaveFailed() {
-  platform::MessageBoxRequest request;
-  request.text = "Save failed!";
-  platform::ShowMessageBox(request);
-}
-
 // Creates every missing folder along the path; the root is never created.
 void CreateFolders(const std::string& folder, platform::FileSystem& fs) {
   if (!fs.Exists(folder)) (void)fs.CreateFolder(folder);
@@ -112,7 +106,7 @@ int CreateShortcut(const std::string& target, const std::string& shortcutFile,
   if (!fs.WriteFile(shortcutFile, DesktopEntryText(name, target, description, arguments),
                     kLauncherMode)
            .ok()) {
-    ShowSaveFailed();
+    ShowSetupBox("Save failed!", platform::MessageBoxIcon::kNone);
     return -1;
   }
   return 0;

@@ -66,7 +66,27 @@ void SplitString(const std::string& text, std::vector<std::string>& list,
   qv::text::SplitAtSeparator(text, separator, list);
 }
 
-int GetWinVersion() { return -1; }
+namespace setup {
+
+int WinVersionCode(int platformId, int major, int minor) {
+  constexpr int kWindows9x = 1;
+  constexpr int kWindowsNt = 2;
+  if (platformId == kWindows9x && major == 4) {
+    if (minor == 0) return 400;
+    if (minor == 10) return 410;
+    if (minor == 90) return 490;
+    return -1;
+  }
+  if (platformId == kWindowsNt) {
+    if (major <= 4) return 499;
+    if (major == 5 && minor <= 2) return 500 + minor * 10;
+  }
+  return -1;
+}
+
+int GetWinVersion() { return WinVersionCode(2, 6, 2); }
+
+}  // namespace setup
 
 std::string GetInstallLanguage(uint16_t languageId) {
   switch (languageId) {

@@ -18,9 +18,19 @@
 void SplitString(const std::string& text, std::vector<std::string>& list,
                  const std::string& separator);
 
-// The Windows version code of the installer's table (500 for Windows 2000 and so on); -1 on every
-// system the table does not list, Linux among them.
+namespace setup {
+
+// The installer's Windows version code for a platform id (1 the 9x family, 2 the NT family) and
+// its version: 9x 4.0, 4.10, 4.90 -> 400, 410, 490; NT 4 or older -> 499; NT 5.0, 5.1, 5.2 ->
+// 500, 510, 520; anything else -> -1.
+int WinVersionCode(int platformId, int major, int minor);
+
+// The code of this system: Linux runs the system as NT 6.2 (as the framework's GetWinVersion
+// says), which the installer's table does not list: -1. (The installer's routine keeps its own
+// table, so it lives in this namespace beside the framework's.)
 int GetWinVersion();
+
+}  // namespace setup
 
 // "CHS" for the system language 2052, "CHSBIG5" for 1028, 3076 and 4100, "ENG" for any other.
 std::string GetInstallLanguage(uint16_t languageId);
