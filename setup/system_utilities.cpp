@@ -89,12 +89,13 @@ int GetWinVersion() { return WinVersionCode(2, 6, 2); }
 }  // namespace setup
 
 std::string GetInstallLanguage(uint16_t languageId) {
+  // The traditional-Chinese systems of the installer: Taiwan, Hong Kong and 4100.
   switch (languageId) {
-    case platform::kLangIdChineseSimplified:
+    case 2052:
       return "CHS";
-    case platform::kLangIdChineseTraditional:
-    case platform::kLangIdChineseHongKong:
-    case platform::kLangIdChineseMacau:
+    case 1028:
+    case 3076:
+    case 4100:
       return "CHSBIG5";
     default:
       return "ENG";
