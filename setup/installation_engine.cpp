@@ -57,8 +57,10 @@ void CMainWnd::FindPreviousInstall() {
     const std::string oldPath = previous.GetString("InstallPath");
     installedVersion = previous.GetString("Version");
     globalKey_ = previous.GetString("GlobalKey");
+    // Only under a recorded folder: an empty one would name files of the current folder.
     if (!oldPath.empty()) {
-      for (const char* file : kObsoleteFiles) (void)env_.fs.DeleteFile(oldPath + file);
+      const std::string folder = platform::WithClosingSeparator(oldPath);
+      for (const char* file : kObsoleteFiles) (void)env_.fs.DeleteFile(folder + file);
     }
     proposedFolder = oldPath;
   } else {
