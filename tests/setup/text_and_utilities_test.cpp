@@ -9,7 +9,9 @@
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "setup/copy_worker.h"
+#include "setup/main_wnd.h"
 #include "setup/registry_key.h"
+#include "setup/system_folders.h"
 #include "setup/system_utilities.h"
 #include "setup/text_functions.h"
 
@@ -232,6 +234,42 @@ TEST(SetupCopy, ProgressValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(CopyJob::ProgressValue(c.counted, c.total), c.value) << c.counted << "/" << c.total;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupUtilities, InsideFolder) {
+  struct Case {
+    const char* folder;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"/opt/setup", "/opt/setup/SysProp", true}, {"/opt/setup", "/opt/setup\\Sys\\..\\Data", true},
+      {"/opt/setup", "/opt/setup", true},         {"/opt/setup", "/opt/setup/../other", false},
+      {"/opt/setup", "/opt/setupOther", false},   {"/opt/setup/", "/etc/passwd", false},
+      {"/opt/setup", "relative", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInsideFolder(c.folder, c.path), c.inside) << c.folder << " " << c.path;
+  }
+}
+
+TEST(SetupFolders, ShellFolderValuesWinAndClosingSeparatorsGo) {
+  qvtest::TestInstallation installation;
+  SetSetupFoldersForTesting(
+      SetupFolders{"/etc", "/usr/local/lib", "/opt/", "/home/u/Desktop", "/home/u/menu"});
+  EXPECT_EQ(GetProgramFilesFolder(), "/opt");
+  EXPECT_EQ(GetDesktopFolder(installation.registry()), "/home/u/Desktop");
+  installation.SetValue(platform::kHKeyLocalMachine, kShellFoldersKey, "Common Programs",
+                        "/srv/menu/");
+  EXPECT_EQ(GetProgramsFolder(installation.registry()), "/srv/menu");
+  SetSetupFoldersForTesting(std::nullopt);
+  const SetupFolders folders = LinuxSetupFolders();
+  EXPECT_EQ(folders.system, "/usr/local/lib");
+  EXPECT_EQ(folders.programFiles, "/opt");
 }
 
 }  // namespace
