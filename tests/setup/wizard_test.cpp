@@ -6,6 +6,7 @@
 #include "framework/types/running_marker.h"
 #include "installer_fixture.h"
 #include "qvplatform/process_marker.h"
+#include "setup/hyperlink.h"
 #include "setup/setup_app.h"
 #include "setup/wizard_pages.h"
 
@@ -300,6 +301,24 @@ TEST_F(InstallerTest, UnreadableSetupXmlEndsTheStartUpWithTheReadersText) {
   EXPECT_FALSE(app.InitInstance());
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_NE(BoxTexts()[0].find("invalid attribute"), std::string::npos) << BoxTexts()[0];
+}
+
+}  // namespace
+}  // namespace setup_test
+
+namespace setup_test {
+namespace {
+
+TEST(SetupHyperLink, RedWhileThePointerIsOverItBlueOtherwise) {
+  CHyperLink link;
+  link.SetLink("http://x/d");
+  EXPECT_EQ(link.colour(), CHyperLink::kBlue);
+  EXPECT_TRUE(link.OnMouseMove(true));
+  EXPECT_EQ(link.colour(), CHyperLink::kRed);
+  EXPECT_FALSE(link.OnMouseMove(true));  // already hovering: nothing to repaint
+  EXPECT_TRUE(link.OnMouseMove(false));
+  EXPECT_EQ(link.colour(), CHyperLink::kBlue);
+  EXPECT_EQ(link.link(), "http://x/d");
 }
 
 }  // namespace
