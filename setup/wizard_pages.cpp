@@ -174,7 +174,8 @@ void CStepFive::OnInitDialog(DialogView& view) {
   const bool showCardDriver = windowsVersion_ < 500;
   view.ShowControl(pc::kCardDriverPrompt, showCardDriver);
   view.ShowControl(pc::kCardDriverLink, showCardDriver);
-  view.SetControlText(pc::kCardDriverLink, cardDriver);
+  link.SetLink(cardDriver);
+  view.SetControlText(pc::kCardDriverLink, link.link());
 }
 
 void CStepFive::SetFinishTargets(const std::string& readMeTarget, const std::string& program) {
@@ -192,5 +193,5 @@ void CStepFive::RunFinishActions() {
 }
 
 void CStepFive::OnLinkClicked() {
-  if (!cardDriver.empty()) launcher_.Open(cardDriver);
+  if (!link.link().empty()) launcher_.Open(link.link());
 }

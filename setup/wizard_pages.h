@@ -8,6 +8,7 @@
 #include <string>
 
 #include "setup/dialog_view.h"
+#include "setup/hyperlink.h"
 
 namespace XML {
 class Node;
@@ -123,6 +124,7 @@ class CStepFive final : public CStepPage {
   bool readMeOption = true;
   bool runNowOption = true;
   std::string readMeFile, runNowProgram;
+  CHyperLink link;  // control 1013, its target the CardDriver text
 
  private:
   ShellLauncher& launcher_;
