@@ -255,9 +255,27 @@ class RecordingFrame final : public FrameHost {
   std::vector<std::string> calls;
 };
 
+// Markers in a folder of the test's own while it runs.
+class ScopedRuntimeDir {
+ public:
+  explicit ScopedRuntimeDir(const std::string& folder) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  }
+  ~ScopedRuntimeDir() {
+    if (previous_) {
+      setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 TEST_F(InstallerTest, StartUpChecksPrepareSetupXmlAndTheFrameRunsTheWizard) {
-  // Markers in a folder of this test's own.
-  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", installation_.root().c_str(), 1), 0);
+  ScopedRuntimeDir runtime(installation_.root());
   CSetupApp app(fs_, installation_.registry());
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(BoxTexts(),
@@ -294,13 +312,24 @@ TEST_F(InstallerTest, StartUpChecksPrepareSetupXmlAndTheFrameRunsTheWizard) {
   EXPECT_EQ(frame.calls, (std::vector<std::string>{"end welcome", "language", "close"}));
 }
 
-TEST_F(InstallerTest, UnreadableSetupXmlEndsTheStartUpWithTheReadersText) {
-  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", installation_.root().c_str(), 1), 0);
-  Write(kSetupXml, "<CFG-ROOT><ENG x/></CFG-ROOT>");
-  CSetupApp app(fs_, installation_.registry());
-  EXPECT_FALSE(app.InitInstance());
-  ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_NE(BoxTexts()[0].find("invalid attribute"), std::string::npos) << BoxTexts()[0];
+TEST_F(InstallerTest, FrameRefusesAnUnreadableSetupXmlWithTheReadersText) {
+  struct Case {
+    const char* xml;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"<CFG-ROOT><ENG x/></CFG-ROOT>", "ENG: invalid attribute"},
+      {"<?xml version=\"1.0\"?><OTHER/>", "Setup.xml has no CFG-ROOT element."},
+  };
+  for (const Case& c : cases) {
+    Write(kSetupXml, c.xml);
+    try {
+      CMainFrame frame(fs_);
+      ADD_FAILURE() << c.xml;
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.text), std::string::npos) << error.what();
+    }
+  }
 }
 
 }  // namespace
