@@ -32,6 +32,7 @@ class HeadlessFrame final : public FrameHost {
   bool RunLanguageDialog(CLanguageDialog& dialog) override {
     TextDialogView view;
     dialog.OnInitDialog(view, options_.language.empty() ? GetInstallLanguage() : options_.language);
+    language_ = dialog.GetLanguage();
     return true;
   }
   void PostCommand(int command) override { pending_ = command; }
@@ -45,6 +46,7 @@ class HeadlessFrame final : public FrameHost {
 
  private:
   const SetupOptions& options_;
+  std::string language_;
   int pending_ = 0;
   bool closed_ = false;
   bool succeeded_ = false;
@@ -53,7 +55,7 @@ class HeadlessFrame final : public FrameHost {
 void HeadlessFrame::RunWizard(XML::Node* languageNode) {
   if (languageNode == nullptr) {
     std::fprintf(stderr, "setup: Setup.xml has no section for the language %s\n",
-                 options_.language.c_str());
+                 language_.c_str());
     return;
   }
   TextWizardWindow window;
