@@ -114,6 +114,13 @@ void CMainWnd::RemovePreviousInstall(const std::string& uninstallName) {
 }
 
 void CMainWnd::StartInstall() {
+  // The copy walks the installer's folder: an install folder inside it would be copied into
+  // itself without end.
+  if (IsInsideFolder(env_.currentDir, installPath_)) {
+    ShowSetupBox(installPath_ + ": the install folder lies inside the installer's folder.",
+                 platform::MessageBoxIcon::kError);
+    return;
+  }
   RemovePreviousInstall(SettingOf(settings_, "UninstallName"));
 
   // Setup.xml with the install folder and the key, read again.

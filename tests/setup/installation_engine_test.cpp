@@ -184,6 +184,16 @@ TEST_F(InstallerTest, MissingCryptoLibraryStaysOnTheInstallPage) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"LoadLibrary QVCrypt.dll fail !"});
 }
 
+TEST_F(InstallerTest, InstallFolderInsideTheInstallersFolderIsRefused) {
+  MakeWizard();
+  GoToInstallPage(installer_ + "/sub/target");
+  wizard_->OnNext();
+  EXPECT_FALSE(wizard_->copying());
+  EXPECT_EQ(wizard_->currentStep(), 4);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_NE(BoxTexts()[0].find("inside the installer's folder"), std::string::npos);
+}
+
 TEST_F(InstallerTest, ProtectedFolderOutsideTheInstallerIsRefused) {
   const std::string outside = installation_.NewFolder("outside");
   Write(outside + "keep.dat", "keep");
