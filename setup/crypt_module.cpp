@@ -9,7 +9,6 @@
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/paths.h"
-#include "qvplatform/settings.h"
 
 namespace {
 
@@ -95,9 +94,7 @@ std::string CCryptModule::HmacSha1(const std::string& data, const std::string& k
 }
 
 std::string CCryptModule::DeriveFileKey(const std::string& text) {
-  const std::string salt = platform::ReadSetting(sys_info_settings::kGlobalKeySalt);
-  const std::string data = DecodeRC4Base64(text) + salt;
-  return HmacMd5(data, salt) + HmacSha1(data, salt);
+  return DeriveInstallationKeys(*crypt_, text).symKey;
 }
 
 void CCryptModule::ProtectFolder(const std::string& folder) {

@@ -42,8 +42,9 @@ class CCryptModule {
   std::string DecodeRC4Base64(const std::string& text);
   std::string HmacMd5(const std::string& data, const std::string& key);
   std::string HmacSha1(const std::string& data, const std::string& key);
-  // (DecodeRC4Base64(text) + salt): its HMAC-MD5 then its HMAC-SHA1, both keyed with the salt
-  // (setting GlobalKeySalt).
+  // The symmetric key of the installation key, as every module derives it
+  // (DeriveInstallationKeys): of DecodeRC4Base64(text) + salt, its HMAC-MD5 then its HMAC-SHA1,
+  // both keyed with the salt (setting GlobalKeySalt).
   std::string DeriveFileKey(const std::string& text);
 
   const std::string& fileKey() const { return fileKey_; }
