@@ -10,6 +10,7 @@
 #include "framework/types/shared_constants.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_string_buffer.h"
+#include "framework/types/text_ops.h"
 
 namespace {
 
@@ -196,18 +197,7 @@ std::string TIniPlus::ReplaceRetChar(const std::string& text, const std::string&
 
 void TIniPlus::ParseString(const std::string& text, const std::string& separator,
                            std::vector<std::string>& parts) {
-  parts.clear();
-  if (separator.empty()) {  // nothing to cut at: the whole text is the one part
-    parts.push_back(text);
-    return;
-  }
-  size_t start = 0;
-  for (size_t found = text.find(separator); found != std::string::npos;
-       found = text.find(separator, start)) {
-    parts.push_back(text.substr(start, found - start));
-    start = found + separator.size();
-  }
-  parts.push_back(text.substr(start));
+  qv::text::SplitAtSeparator(text, separator, parts);
 }
 
 void TIniPlus::ParseString(const std::string& line, Record& record, const std::string& separator) {

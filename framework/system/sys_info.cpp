@@ -78,6 +78,14 @@ TQVCrypt& ModuleCrypt() {
 
 }  // namespace
 
+InstallationKeys DeriveInstallationKeys(TQVCrypt& crypt, const std::string& globalKeyText) {
+  const std::string salt = platform::ReadSetting(sys_info_settings::kGlobalKeySalt);
+  InstallationKeys keys;
+  keys.globalKey = crypt.DecodeRC4Base64(globalKeyText) + salt;
+  keys.symKey = crypt.SEHMAC_MD5(keys.globalKey, salt) + crypt.SEHMAC_SHA1(keys.globalKey, salt);
+  return keys;
+}
+
 SysInfo::SysInfo(platform::FileSystem& fileSystem) : LocalFile(fileSystem) {}
 
 void SysInfo::Init() {
@@ -97,11 +105,9 @@ void SysInfo::Init() {
 
   // 6-7. The global key and the symmetric key derived from it. The decoded key keeps the zero
   // bytes that pad it to the registry text's length; both keys are stored whole.
-  TQVCrypt& crypt = ModuleCrypt();
-  const std::string salt = platform::ReadSetting(sys_info_settings::kGlobalKeySalt);
-  const std::string globalKey = crypt.DecodeRC4Base64(application["GlobalKey"]) + salt;
-  BaseInfo.SetGlobalKey(globalKey);
-  BaseInfo.SetSymKey(crypt.SEHMAC_MD5(globalKey, salt) + crypt.SEHMAC_SHA1(globalKey, salt));
+  const InstallationKeys keys = DeriveInstallationKeys(ModuleCrypt(), application["GlobalKey"]);
+  BaseInfo.SetGlobalKey(keys.globalKey);
+  BaseInfo.SetSymKey(keys.symKey);
 
   // 8-9. The user.
   const SubkeyValues user(appName, "\\User");

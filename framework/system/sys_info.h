@@ -29,6 +29,8 @@
 #include "framework/system/t_user_info.h"
 #include "qvplatform/file_system.h"
 
+class TQVCrypt;
+
 class SysInfo {
  public:
   // Builds the parts in the order of the members below; touches no store key. fileSystem creates
@@ -69,6 +71,17 @@ class SysInfo {
 // The module's process-wide system information: null until the module's start routine creates it,
 // null again after its tear-down deleted it.
 extern SysInfo* g_SysInfo;
+
+// The keys of the installation's GlobalKey (the registry's Base64 text): the global key, its
+// RC4 decoding (TQVCrypt::DecodeRC4Base64) followed by the salt (setting GlobalKeySalt), and the
+// symmetric key, the global key's HMAC-MD5 then HMAC-SHA1 keyed with the salt (36 bytes). The
+// installer derives the key of its protected files with the same function, so every module reads
+// them. TException when the library refuses.
+struct InstallationKeys {
+  std::string globalKey;
+  std::string symKey;
+};
+InstallationKeys DeriveInstallationKeys(TQVCrypt& crypt, const std::string& globalKeyText);
 
 // Names of the settings that replace the keys built into the start-up.
 namespace sys_info_settings {

@@ -30,6 +30,22 @@ size_t FindOutsideDbcs(std::string_view text, std::string_view sub) {
   }
 }
 
+void SplitAtSeparator(const std::string& text, const std::string& separator,
+                      std::vector<std::string>& parts) {
+  parts.clear();
+  if (separator.empty()) {  // nothing to cut at: the whole text is the one part
+    parts.push_back(text);
+    return;
+  }
+  size_t start = 0;
+  for (size_t found = text.find(separator); found != std::string::npos;
+       found = text.find(separator, start)) {
+    parts.push_back(text.substr(start, found - start));
+    start = found + separator.size();
+  }
+  parts.push_back(text.substr(start));
+}
+
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string out;

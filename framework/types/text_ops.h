@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::text {
 
@@ -21,6 +22,12 @@ size_t FindOutsideDbcs(std::string_view text, std::string_view sub);
 // in is never searched again. An empty from leaves the text unchanged (the search could not
 // advance).
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// Splits text at every occurrence of separator into parts (emptied first); the rest after the
+// last occurrence is the last part, also when empty, so "" gives one empty part. An empty
+// separator gives the whole text as the one part.
+void SplitAtSeparator(const std::string& text, const std::string& separator,
+                      std::vector<std::string>& parts);
 
 // Leading and/or trailing occurrences of one byte removed (blanks for the Trim family).
 std::string_view TrimByteLeft(std::string_view text, char ch);

@@ -1,0 +1,121 @@
+// The installer's copy worker: copies the installer's whole folder tree into the install folder
+// on a thread of its own, reporting each file it reaches to the wizard window by a posted
+// progress message (1124) that carries the file's target folder and name with it, so nothing is
+// shared with the window while it runs.
+//
+// | wParam                      | lParam | meaning                                            |
+// |-----------------------------|--------|----------------------------------------------------|
+// | -1 to 9999                  | 0      | share of the bytes reached, ten-thousandths less 1 |
+// | 10000                       | 0      | the copy finished                                  |
+// | 10000                       | 1      | the copy stopped (a failure or Abort)              |
+//
+// Rules of the copy: a file directly in a top-level "SysProp" folder (any letter case), or whose
+// target lies under a "sysprop" folder, is installed only when it is not there yet; a program or
+// library identical in size, version and time (IsSameBinary) is left alone; a file named exactly
+// as an entry of the System32 list goes into the system folder; everything else is overwritten.
+// A failed copy asks Abort/Retry/Ignore. The top-level entries reached (files of the system
+// folder aside) are written, each followed by "\", as the uninstall list "Uninstall.un", every
+// byte shifted by kUninstallListOffset.
+//
+// Threads: a CopyJob runs on the worker thread only. The window pauses it between files through
+// the WorkerGate while it asks the user, and tells it to quit.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qvplatform/file_system.h"
+
+inline constexpr uint32_t kCopyProgressMessage = 1124;
+inline constexpr int64_t kCopyFinished = 10000;
+// The byte offset of the uninstall list, shared with the uninstaller that reads it.
+inline constexpr uint8_t kUninstallListOffset = 7;
+inline constexpr char kUninstallListFile[] = "Uninstall.un";
+
+struct CopyProgress {
+  int64_t wParam = 0;
+  int64_t lParam = 0;
+  std::string folder;  // the current target folder, with its closing separator
+  std::string file;    // the current target file name
+};
+
+// Where the worker posts its messages; safe to call from the worker thread.
+class ProgressTarget {
+ public:
+  virtual ~ProgressTarget() = default;
+  virtual void PostCopyProgress(CopyProgress message) = 0;
+};
+
+// A thread-safe queue of progress messages, for a window loop that takes them one at a time.
+class CopyProgressQueue final : public ProgressTarget {
+ public:
+  void PostCopyProgress(CopyProgress message) override;
+  // The next message; waits until one arrives.
+  CopyProgress Wait();
+  std::optional<CopyProgress> TryTake();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<CopyProgress> messages_;
+};
+
+// Pause, resume and quit of the worker, checked between files.
+class WorkerGate {
+ public:
+  void Pause();
+  void Resume();
+  void Quit();
+  // Waits while paused; false once the worker was told to quit.
+  bool Proceed();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool paused_ = false;
+  bool quit_ = false;
+};
+
+struct CopyParameters {
+  ProgressTarget* window = nullptr;
+  std::string source;       // the installer's folder
+  std::string destination;  // the install folder, with its closing separator
+};
+
+class CopyJob {
+ public:
+  CopyJob(CopyParameters parameters, WorkerGate& gate, std::string system32List,
+          std::string systemDir, platform::FileSystem& fs = platform::DefaultFileSystem());
+
+  // The whole run: the total size, the copy, the final message. The body of the worker thread.
+  void Run();
+
+  // Copies the tree below `source` into `destination` (relative to the root source folder, the
+  // source of the first call); false when a copy failed for good or the worker was told to quit.
+  bool CopyTree(const std::string& source, const std::string& destination, uint64_t total,
+                bool topLevel, int depth = 0);
+  // Copies one file, replacing the destination; on failure asks Abort (false), Retry or Ignore
+  // (true).
+  bool CopyOneFile(const std::string& source, const std::string& destination);
+
+  // The progress value of a share of the bytes: ten-thousandths less one, at most 9999 (a tree
+  // that grew while copying never reports the end early); -1 while nothing is counted.
+  static int64_t ProgressValue(uint64_t counted, uint64_t total);
+
+ private:
+  void CopyFileEntry(const std::string& path, const std::string& rel, uint64_t total, bool topLevel,
+                     std::string& uninstallList, bool& ok);
+
+  CopyParameters parameters_;
+  WorkerGate& gate_;
+  std::vector<std::string> system32_;
+  std::string systemDir_;
+  platform::FileSystem& fs_;
+  std::string rootSource_;
+  uint64_t bytesCounted_ = 0;
+};

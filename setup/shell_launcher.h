@@ -1,0 +1,21 @@
+// Opening a document or starting a program for the user, the installer's form of the shell's
+// "open" (page five's ReadMe and program, the card-driver link). The real launcher starts the
+// program directly with an argument vector, never through a shell, so a file name cannot change
+// what runs; a document or link is handed to the desktop's opener (xdg-open). Nothing waits for
+// the started program. Tests pass a recording double.
+#pragma once
+
+#include <string>
+
+class ShellLauncher {
+ public:
+  virtual ~ShellLauncher() = default;
+  // Opens a document or a link with the desktop's opener; false when it cannot be started.
+  virtual bool Open(const std::string& target) = 0;
+  // Starts a program (a Windows name such as "Bin\QVSdkManager.exe" is mapped to the program of
+  // its stem); false when it cannot be started.
+  virtual bool Run(const std::string& program) = 0;
+};
+
+// The process's real launcher.
+ShellLauncher& SystemShellLauncher();

@@ -1,0 +1,44 @@
+#include "setup/text_dialog_view.h"
+
+#include "qvplatform/ascii.h"
+
+std::string TextDialogView::ControlText(int control) { return Text(control); }
+
+std::string TextDialogView::Text(int control) const {
+  const auto found = texts.find(control);
+  return found == texts.end() ? std::string() : found->second;
+}
+
+void TextDialogView::ShowControl(int control, bool visible) {
+  if (visible) {
+    hidden.erase(control);
+  } else {
+    hidden.insert(control);
+  }
+}
+
+void TextDialogView::EnableControl(int control, bool enabled) {
+  if (enabled) {
+    disabled.erase(control);
+  } else {
+    disabled.insert(control);
+  }
+}
+
+void TextDialogView::SelectListLine(int control, const std::string& prefix) {
+  for (const std::string& line : lists[control]) {
+    if (line.size() >= prefix.size() && platform::AsciiLower(std::string_view(line).substr(
+                                            0, prefix.size())) == platform::AsciiLower(prefix)) {
+      texts[control] = line;
+      return;
+    }
+  }
+}
+
+void TextWizardWindow::ShowPage(int step, bool visible) {
+  if (visible) {
+    visiblePage = step;
+  } else if (visiblePage == step) {
+    visiblePage = 0;
+  }
+}

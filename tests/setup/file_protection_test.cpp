@@ -1,0 +1,146 @@
+// File protection: the installation key, the installer's own RC4 and Base64, the protected-file
+// header and the protection of a folder with the built crypto library.
+#include <gtest/gtest.h>
+
+#include "installation/test_installation.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/paths.h"
+#include "setup/crypt_module.h"
+#include "setup/global_key.h"
+
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
+TEST(SetupGlobalKey, Rc4MatchesThePublishedCipher) {
+  const std::string plain = "Plaintext";
+  std::string out(plain.size(), '\0');
+  Rc4Crypt(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+           reinterpret_cast<unsigned char*>(out.data()), "Key");
+  EXPECT_EQ(Hex(out), "BBF316E8D940AF0AD3");
+}
+
+TEST(SetupGlobalKey, Base64EncodeAndDecode) {
+  struct Decode {
+    std::string text;
+    std::string bytes;
+  };
+  const Decode decodes[] = {
+      {"QQ==", "A"},        {"QQ", ""}, {"QUI=", "AB"}, {"QUJD", "ABC"}, {"Q", ""},
+      {"QU\nJD", "ABC"},     // characters outside the alphabet are skipped
+      {"QUJD=QUJD", "ABC"},  // "=" ends the input
+  };
+  for (const Decode& d : decodes) {
+    unsigned char out[32] = {};
+    const size_t length = Base64Decode(d.text.data(), d.text.size(), out, sizeof out);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), d.bytes) << d.text;
+  }
+  char text[32];
+  const unsigned char bytes[] = {'A', 'B', 'C', 'D'};
+  EXPECT_EQ(Base64Encode(bytes, 4, text, sizeof text), 8u);
+  EXPECT_STREQ(text, "QUJDRA==");
+  EXPECT_EQ(Base64Encode(bytes, 0, text, sizeof text), 0u);
+  EXPECT_EQ(Base64Encode(bytes, 4, text, 6), 0u);  // no room for the last group
+  // A small decode buffer stops at its room rather than overrun.
+  unsigned char small[4] = {};
+  EXPECT_EQ(Base64Decode("QUJDQUJD", 8, small, sizeof small), 3u);
+}
+
+TEST(SetupGlobalKey, KeyIsBase64OfTwentyEncipheredCharacters) {
+  const std::string key = MakeGlobalKey();
+  ASSERT_EQ(key.size(), 28u);
+  EXPECT_EQ(key.back(), '=');
+  unsigned char decoded[32] = {};
+  ASSERT_EQ(Base64Decode(key.data(), key.size(), decoded, sizeof decoded), 20u);
+  unsigned char plain[20];
+  Rc4Crypt(decoded, 20, plain, "qzt417");
+  for (unsigned char c : plain) {
+    EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << static_cast<int>(c);
+  }
+  EXPECT_NE(MakeGlobalKey(), key);  // drawn from the random source, not from the clock
+}
+
+TEST(SetupProtection, HeaderIsTheWrappingByteSumMostSignificantFirst) {
+  EXPECT_EQ(Hex(ProtectedFileHeader("\x01")), "00000001");
+  EXPECT_EQ(Hex(ProtectedFileHeader(std::string(16'777'216, '\xFF'))), "FF000000");
+  EXPECT_EQ(Hex(ProtectedFileHeader(std::string(16'843'010, '\xFF'))), "000000FE");
+}
+
+// A file system whose writes fail.
+class NoWrites final : public platform::ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+  platform::FsStatus WriteNewFile(std::string_view path, std::string_view, int) override {
+    return platform::FsStatus::Error(std::string(path) + ": read-only medium");
+  }
+};
+
+class SetupProtectionFolder : public ::testing::Test {
+ protected:
+  SetupProtectionFolder()
+      : installation_(qvtest::InstallationPlan().With(qvtest::modules::kQvCrypt)) {}
+  std::string Library() const { return installation_.File("Bin/QVCrypt.dll"); }
+  void Write(const std::string& name, const std::string& content) {
+    const std::string path = installation_.File(name);
+    ASSERT_TRUE(fs_.CreateFolder(std::string(platform::PathFolder(path))).ok());
+    ASSERT_TRUE(fs_.WriteFile(path, content).ok());
+  }
+  std::string Read(const std::string& name) {
+    std::string content;
+    return fs_.ReadFile(installation_.File(name), &content).ok() ? content : "<missing>";
+  }
+
+  qvtest::TestInstallation installation_;
+  platform::FileSystem& fs_ = platform::DefaultFileSystem();
+};
+
+TEST_F(SetupProtectionFolder, ProtectsTheFolderItsFilesOnly) {
+  Write("P/one", "\x01");
+  Write("P/text", "some text");
+  Write("P/empty", "");
+  Write("P/sub/inner", "inner");
+  const std::string key = MakeGlobalKey();
+  CCryptModule crypt(Library(), key);
+  ASSERT_TRUE(crypt.IsLoaded());
+  EXPECT_EQ(crypt.fileKey().size(), 16u + 20u);
+  crypt.ProtectFolder(installation_.File("P"));
+  crypt.ProtectFolder(installation_.File("missing"));
+  const std::string one = Read("P/one");
+  ASSERT_EQ(one.size(), 5u);
+  EXPECT_EQ(Hex(one.substr(0, 4)), "00000001");
+  EXPECT_EQ(Read("P/text").size(), 4 + 9u);
+  EXPECT_NE(Read("P/text").substr(4), "some text");
+  EXPECT_EQ(Read("P/empty"), "");
+  EXPECT_EQ(Read("P/sub/inner"), "inner");
+  // Two modules of one key derive one file key; another key another one.
+  EXPECT_EQ(CCryptModule(Library(), key).fileKey(), crypt.fileKey());
+  EXPECT_NE(CCryptModule(Library(), MakeGlobalKey()).fileKey(), crypt.fileKey());
+}
+
+TEST_F(SetupProtectionFolder, AFailedWriteLeavesTheFileAsItWas) {
+  Write("P/file", "content");
+  NoWrites noWrites(fs_);
+  CCryptModule crypt(Library(), MakeGlobalKey(), noWrites);
+  ASSERT_TRUE(crypt.IsLoaded());
+  EXPECT_EQ(crypt.WriteProtectedFile(installation_.File("P/file"), "content"), -1);
+  EXPECT_EQ(crypt.WriteProtectedFile(installation_.File("P/file"), ""), -1);
+  EXPECT_EQ(Read("P/file"), "content");
+}
+
+TEST_F(SetupProtectionFolder, AMissingLibraryIsNotLoaded) {
+  CCryptModule crypt(installation_.File("Bin/None.dll"), MakeGlobalKey());
+  EXPECT_FALSE(crypt.IsLoaded());
+  Write("P/file", "content");
+  crypt.ProtectFolder(installation_.File("P"));
+  EXPECT_EQ(Read("P/file"), "content");
+}
+
+}  // namespace
