@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "base/base_module.h"
+#include "base/dialogs/dialog_runners.h"
+#include "base/dialogs/template_form.h"
 #include "base/engine_objects.h"
 #include "base/key_rules.h"
 #include "base/online_login.h"
@@ -75,22 +77,7 @@ bool ChangePassword(const std::string& loginName, const platform::PasswordChange
 }  // namespace
 
 int OpenCommConfigDialog(char* error) {
-  COnlineLogin::DownloadHostList();
-  QVPropertyVector servers;
-  GetSettingRecords("hosts", servers);
-  platform::ServerChoicePrompt prompt;
-  for (const QVProperty& server : servers) prompt.server_names.push_back(server.GetValue("name"));
-  prompt.selected_name = GetSettingValue("connect", "SelectedName");
-  prompt.owner = ApplicationHandle();
-  const std::optional<std::string> chosen =
-      platform::InstalledLoginDialogs()->AskServerChoice(prompt);
-  if (!chosen) return Ended(false, error);
-  const int index = servers.Find(QVString("name"), QVString(*chosen), 0, true);
-  if (index < 0) return Ended(false, error);
-  SetSettingValue("connect", "SelectedName", *chosen);
-  GDM::SetString("BASE:SERVER:SELECTED",
-                 servers[static_cast<size_t>(index)].ToString(kItemSeparator, false, true));
-  return kResultOk;
+  return Ended(RunCommConfigDialog(ApplicationHandle()) == kModalOk, error);
 }
 
 int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {

@@ -62,6 +62,20 @@ struct PasswordChangeAnswer {
   std::string confirmation{};
 };
 
+// The new key registration: the verification code the bank sent and, when pin_asked, the PIN that
+// replaces the key's starting PIN, twice.
+struct KeyRegistrationPrompt {
+  bool pin_asked = false;
+  std::string error_text{};
+  uint64_t owner = 0;
+};
+
+struct KeyRegistrationAnswer {
+  std::string verification_code{};
+  std::string pin{};
+  std::string confirmation{};
+};
+
 // The servers of the settings file: their names, and the one selected at the start.
 struct ServerChoicePrompt {
   std::vector<std::string> server_names{};
@@ -93,6 +107,9 @@ class QVP_API LoginDialogs {
   virtual std::optional<std::string> AskServerChoice(const ServerChoicePrompt& prompt) = 0;
   // True when the user confirmed the dialog.
   virtual bool RunAccountDialog(AccountDialog dialog, uint64_t owner) = 0;
+  // The registration of a key without certificate; cancelled unless an implementation asks.
+  virtual std::optional<KeyRegistrationAnswer> AskKeyRegistration(
+      const KeyRegistrationPrompt& prompt);
 };
 
 // Answers from handed-over input, each used by one dialog, oldest first; cancels when none is

@@ -1,0 +1,23 @@
+// The modal runs of the base module's dialogs. Until the widget layer shows the forms, each run
+// keeps its form in a MemoryFormView and takes the user's input through the platform's login
+// dialog seam (qvplatform/login_dialogs.h): it asks, puts the answer into the fields, presses the
+// dialog's button and asks again, with the reason of the failure, until the dialog ends or the
+// user cancels. A widget layer replaces these bodies and keeps their contracts.
+//
+// The calling thread (the login's or the SetConfig caller's) runs the dialog.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace base {
+
+// The communication settings; the modal result.
+int RunCommConfigDialog(uint64_t owner);
+// The new key registration; true when the key was registered.
+bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin);
+// The online and the key-PIN login; the modal result, resultText the dialog's result text.
+int RunOnlineLoginDialog(uint64_t owner, std::string& resultText);
+int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText);
+
+}  // namespace base
