@@ -42,6 +42,15 @@ void TQVComboBoxEx::SetAnsiString(const std::string& text) {
   }
 }
 
+std::string TrimControlText(const std::string& text) {
+  const auto isBlank = [](char ch) { return static_cast<unsigned char>(ch) <= 0x20; };
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && isBlank(text[first])) ++first;
+  while (last > first && isBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
 namespace {
 
 GuardField GuardOf(const FormView& view, const std::string& field,

@@ -33,6 +33,10 @@ class TQVComboBoxEx {
   std::string name_;
 };
 
+// The class library's trim of a control's text: blanks and control characters (bytes up to 0x20)
+// removed at both ends.
+std::string TrimControlText(const std::string& text);
+
 // cancelButton may be empty (no cancel button).
 bool CheckGuardPin(FormView& view, const std::string& field, const std::string& cancelButton,
                    int minimum, bool checkSimple);
