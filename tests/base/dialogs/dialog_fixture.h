@@ -33,6 +33,8 @@
 #include "platform/scoped_user_interface.h"
 #include "platform/scripted_login_dialogs.h"
 #include "qvplatform/literal_text.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 
 namespace dialogs_test {
 
@@ -197,6 +199,13 @@ class DialogTest : public ::testing::Test {
   }
 
   TUserInfo& User() { return g_SysInfo->UserInfo; }
+
+  // A setting of the installation's registry.
+  void SetSetting(const std::string& name, const std::string& value) {
+    env_.registry().CreateKey(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey));
+    env_.registry().SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
+                             platform::RegValue::Sz(name, value));
+  }
 
   // The texts of the boxes shown so far, in order.
   std::vector<std::string> Boxes() const {
