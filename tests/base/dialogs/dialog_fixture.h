@@ -99,8 +99,17 @@ inline int32_t MakeRenewRequest(char** request, int32_t* length) {
   *length = static_cast<int32_t>(Key().renewRequest.size());
   return 1;
 }
+// The library's own free, for every buffer that is not the scripted request.
+inline QvCryptFreeBufferFn& LibraryFree() {
+  static QvCryptFreeBufferFn free = nullptr;
+  return free;
+}
 inline void FreeRequest(void* buffer) {
-  if (buffer == Key().renewRequest.data()) ++Key().freedRequests;
+  if (buffer == Key().renewRequest.data()) {
+    ++Key().freedRequests;
+  } else if (LibraryFree() != nullptr) {
+    LibraryFree()(buffer);
+  }
 }
 
 }  // namespace fake_entries
@@ -172,6 +181,9 @@ class DialogTest : public ::testing::Test {
     User().SetCert("");
     User().SetLoginName("");
     User().SetUserNo("");
+    g_SysInfo->BaseInfo.SetServerTimeDifferent(0);
+    g_SysInfo->LocalFile.SetDefDataPath(true);
+    g_SysInfo->LocalFile.SetTempDir(env_.installation().install() + "Temp/");
     TQVCrypt& crypt = *g_QVCrypt;
     crypt.pGetKeyNo = fake_entries::GetKeyNo;
     crypt.pReadCert = fake_entries::ReadCert;
@@ -183,6 +195,7 @@ class DialogTest : public ::testing::Test {
     crypt.pFreeFSE = fake_entries::FreeFSE;
     crypt.pMakeRenewRequest = fake_entries::MakeRenewRequest;
     realFree_ = crypt.pFreeCryptBuffer;
+    fake_entries::LibraryFree() = realFree_;
     crypt.pFreeCryptBuffer = fake_entries::FreeRequest;
     base::TNewUserRegistrationFrm::CommRouteCreated() = false;
   }
