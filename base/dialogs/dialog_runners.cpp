@@ -4,15 +4,18 @@
 #include <optional>
 
 #include "base/dialogs/comm_config_form.h"
+#include "base/dialogs/contact_tip_form.h"
 #include "base/dialogs/key_pin_login_form.h"
 #include "base/dialogs/memory_form_view.h"
 #include "base/dialogs/new_key_registration_form.h"
 #include "base/dialogs/online_login_form.h"
+#include "base/dialogs/password_change_form.h"
 #include "base/engine_objects.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/login_dialogs.h"
+#include "qvplatform/user_interface.h"
 
 namespace base {
 
@@ -109,6 +112,39 @@ int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
   }
   resultText = form.ResultText();
   return form.ModalResult();
+}
+
+int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
+  MemoryFormView view;
+  TOnlinePwdModifyFrm form(view, owner, loginName);
+  const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
+  platform::PasswordChangePrompt prompt;
+  prompt.login_name = loginName;
+  prompt.owner = owner;
+  while (form.ModalResult() == kModalNone) {
+    const std::optional<platform::PasswordChangeAnswer> answer = dialogs->AskPasswordChange(prompt);
+    if (!answer) {
+      form.CancelBtnClick();
+      break;
+    }
+    view.SetText("PwdEd", answer->old_password);
+    view.SetText("NewPwdEd", answer->new_password);
+    view.SetText("ConfNewPwdEd", answer->confirmation);
+    form.OkBtnClick();
+    prompt.error_text = form.LastError();
+  }
+  return form.ModalResult();
+}
+
+void RunContactTip(uint64_t owner, const std::string& parameter) {
+  MemoryFormView view;
+  TContactTipFrm tip(view, owner, parameter);
+  // Without widgets the notice is an information box with the same text.
+  platform::MessageBoxRequest box;
+  box.text = view.Text("NoteLb");
+  box.icon = platform::MessageBoxIcon::kInformation;
+  box.owner = owner;
+  platform::ShowMessageBox(box);
 }
 
 }  // namespace base

@@ -19,5 +19,9 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin);
 // The online and the key-PIN login; the modal result, resultText the dialog's result text.
 int RunOnlineLoginDialog(uint64_t owner, std::string& resultText);
 int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText);
+// The login password change of loginName; the modal result.
+int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName);
+// The notice of a certificate card tied to a user (parameter: name and login name).
+void RunContactTip(uint64_t owner, const std::string& parameter);
 
 }  // namespace base

@@ -38,9 +38,14 @@ bool TOnlinePwdModifyFrm::CheckPwdEdit(const std::string& edit, const std::strin
     message = "QVMF006  ;" + std::to_string(minimum);
   }
   if (message.empty()) return true;
-  ShowErrorMessage(message, "");
+  ShowError(message);
   view_.SetFocus(edit);
   return false;
+}
+
+void TOnlinePwdModifyFrm::ShowError(const std::string& text) {
+  lastError_ = text;
+  ShowErrorMessage(text, "");
 }
 
 void TOnlinePwdModifyFrm::PwdEdExit() {
@@ -52,7 +57,7 @@ void TOnlinePwdModifyFrm::OkBtnClick() {
   const std::string typed = StrUtil::Trim(view_.Text("NewPwdEd"));
   const std::string confirmation = StrUtil::Trim(view_.Text("ConfNewPwdEd"));
   const auto refuse = [this](const char* id, const char* control) {
-    ShowErrorMessage(id, "");
+    ShowError(id);
     view_.SetFocus(control);
   };
   if (current.empty()) return refuse("BAS0074", "PwdEd");
@@ -71,7 +76,7 @@ void TOnlinePwdModifyFrm::OkBtnClick() {
     ShowInfoMessage("BAS0079", "");
     SetModalResult(kModalOk);
   } catch (const TException& e) {
-    ShowErrorMessage(e.GetMessage(), "");
+    ShowError(e.GetMessage());
   }
   SetStatusText("");
 }

@@ -27,9 +27,14 @@ class TOnlinePwdModifyFrm : public TTemplateFrm {
   // empty field or while the user leaves through the cancel button.
   bool CheckPwdEdit(const std::string& edit, const std::string& cancelButton, int minimum,
                     bool checkSimple);
+  // The last refusal or failure shown, for a dialog that repeats it when it asks again.
+  const std::string& LastError() const { return lastError_; }
 
  private:
+  void ShowError(const std::string& text);
+
   std::string m_strLoginName;
+  std::string lastError_;
 };
 
 }  // namespace base
