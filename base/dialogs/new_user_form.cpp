@@ -42,7 +42,9 @@ std::string ContactText(const QVIniPlus& reply) {
 }  // namespace
 
 bool& TNewUserRegistrationFrm::CommRouteCreated() {
-  static bool created = false;
+  // QVCom's channel belongs to the thread that opened it, so the flag is the thread's own: a
+  // dialog on another thread opens that thread's channel.
+  thread_local bool created = false;
   return created;
 }
 

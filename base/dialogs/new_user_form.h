@@ -6,7 +6,8 @@
 // matches it). kModalOk once the host confirmed; the fifth failed code check, or the fifth failed
 // submission, closes the dialog (kModalCancel).
 //
-// The first code request of the process opens the host channel; later dialogs reuse it.
+// The first code request of a thread opens that thread's host channel; later dialogs of the
+// thread reuse it.
 //
 // Controls: edUsrNbr, btnSendCode, verifyCodeEd, edCertId, certTypeEd, newLoginNameEd,
 // newPasswordEd, confirmPasswordEd, OkBtn, CancelBtn. The dialog's thread only.
@@ -32,7 +33,7 @@ class TNewUserRegistrationFrm : public TTemplateFrm {
   int m_nCodeErrCount = 0;
   int m_nSetErrCount = 0;
 
-  // Whether a code request of this process opened the host channel (tests reset it).
+  // Whether a code request of the calling thread opened its host channel (tests reset it).
   static bool& CommRouteCreated();
 
  private:

@@ -3,6 +3,7 @@
 #include "base/dialogs/new_user_form.h"
 
 #include <string>
+#include <thread>
 
 #include "base/scramble_password.h"
 #include "dialog_fixture.h"
@@ -76,6 +77,27 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
   // The channel is opened by the first request of the process only; the envelope every time.
   EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
   EXPECT_EQ(engine_->Count("CreateFSE"), 6);
+}
+
+TEST_F(NewUserTest, EachThreadOpensItsOwnChannel) {
+  com_.On("Comm", "NTUSRINI").Always().Reply(CodeReply("Y", "", "", "U0001"));
+  const auto request = [this] {
+    base::MemoryFormView view;
+    base::TNewUserRegistrationFrm form(view, 0);
+    view.SetText("edUsrNbr", "U0001");
+    form.btnSendCodeClick();
+  };
+  request();
+  request();
+  EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
+  const uint32_t mainThread = GDM::MainThreadId();
+  std::thread other([&] {
+    GDM::AttachDataContainer(mainThread);
+    g_QVCrypt->InitThreadGlobalData();
+    request();
+  });
+  other.join();
+  EXPECT_EQ(engine_->Count("CreateCommRoute"), 2) << "QVCom's channel is the thread's own";
 }
 
 TEST_F(NewUserTest, CodeRequestWithoutUserOrWithoutConsentChangesNothing) {
