@@ -59,7 +59,7 @@ int OpenKeyPinDialog(char* error) {
 
 int OpenCertViewDialog(char* error) {
   if (!KeyFound(error)) return kResultNoKey;
-  return AccountDialog(platform::AccountDialog::kCertificateView, 0, error);
+  return Ended(RunCertViewDialog(ApplicationHandle()) == kModalOk, error);
 }
 
 int OpenNewUserDialog(char* error) {

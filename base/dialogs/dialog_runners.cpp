@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/dialogs/cert_view_form.h"
 #include "base/dialogs/comm_config_form.h"
 #include "base/dialogs/contact_tip_form.h"
 #include "base/dialogs/key_pin_login_form.h"
@@ -134,6 +135,16 @@ int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
     prompt.error_text = form.LastError();
   }
   return form.ModalResult();
+}
+
+int RunCertViewDialog(uint64_t owner) {
+  MemoryFormView view;
+  TCertViewFrm form(view, owner, true);
+  form.InitForm();
+  if (form.ModalResult() != kModalNone) return form.ModalResult();
+  const bool closedWithOk = platform::InstalledLoginDialogs()->RunAccountDialog(
+      platform::AccountDialog::kCertificateView, owner);
+  return closedWithOk ? kModalOk : kModalCancel;
 }
 
 void RunContactTip(uint64_t owner, const std::string& parameter) {

@@ -21,6 +21,9 @@ int RunOnlineLoginDialog(uint64_t owner, std::string& resultText);
 int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText);
 // The login password change of loginName; the modal result.
 int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName);
+// The certificate view with its key buttons: the view is built after the key check (a failure is
+// shown and cancels); then the user closes it. The modal result.
+int RunCertViewDialog(uint64_t owner);
 // The notice of a certificate card tied to a user (parameter: name and login name).
 void RunContactTip(uint64_t owner, const std::string& parameter);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/dialogs/dialog_runners.h"
 #include "dialog_fixture.h"
 #include "framework/types/base64.h"
 
@@ -124,6 +125,17 @@ TEST_F(CertViewTest, AnotherKeyOrNoVersionClosesTheView) {
   unversioned.InitForm();
   EXPECT_EQ(unversioned.ModalResult(), base::kModalCancel);
   EXPECT_EQ(Boxes().back(), "BAS0018 BAS0018");
+}
+
+TEST_F(CertViewTest, ViewRunsAfterTheKeyCheck) {
+  dialogs_->AccountAnswers().push_back(true);
+  EXPECT_EQ(base::RunCertViewDialog(0), base::kModalOk);
+  EXPECT_EQ(dialogs_->accountDialogs(),
+            std::vector<platform::AccountDialog>{platform::AccountDialog::kCertificateView});
+  Key().number = "KEY0009";
+  EXPECT_EQ(base::RunCertViewDialog(0), base::kModalCancel);
+  EXPECT_EQ(dialogs_->accountDialogs().size(), 1u) << "another key: the view is not shown";
+  EXPECT_EQ(Boxes().back(), "BAS0017 BAS0017");
 }
 
 class RenewalTest : public CertViewTest {
