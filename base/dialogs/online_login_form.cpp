@@ -137,6 +137,7 @@ void TOnlineLoginFrm::LgnTypClick() {
 }
 
 void TOnlineLoginFrm::LoginBtnClick(const std::string&) {
+  lastError_.clear();
   if (!CheckGuardPassword(view_, "LgnPwdEd", "ExitBtn", false)) return;
   if (!CheckGuardPin(view_, "IccPwdEd", "ExitBtn", kPinLength, false)) return;
   SetStatusText("BAS0034");
