@@ -1,7 +1,8 @@
 // The login dialog seam: the one way the base module asks the user for a login, a key PIN, a
-// password change, a server choice or the confirmation of an account dialog. The seam only
-// collects input; what happens once the user confirms (the host login, the checks of the typed
-// texts, the stored facts) is the base module's logic, which asks again after a failure.
+// password change, a server choice, a new key's registration or the confirmation of an account
+// dialog. The seam only collects input; what happens once the user confirms (the host login, the
+// checks of the typed texts, the stored facts) is the base module's logic, which asks again after
+// a failure.
 //
 // The process has one installed implementation: the headless one (HeadlessLoginDialogs) until a
 // program installs its own (the user interface's dialogs, or a test's scripted one). The headless
