@@ -4,15 +4,12 @@
 #include <optional>
 
 #include "base/base_module.h"
+#include "base/dialogs/dialog_runners.h"
+#include "base/dialogs/template_form.h"
 #include "base/engine_objects.h"
-#include "base/key_rules.h"
 #include "base/online_login.h"
-#include "base/scramble_password.h"
-#include "base/secret_codec.h"
 #include "framework/bindings/gdm.h"
-#include "framework/bindings/t_qv_com.h"
 #include "framework/common/common_helpers.h"
-#include "framework/config/t_ini_plus.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/settings_file.h"
 #include "framework/system/sys_info.h"
@@ -22,8 +19,6 @@
 
 namespace base {
 namespace {
-
-constexpr int kPinLength = 8;
 
 uint64_t OwnerOr(uint64_t owner) { return owner != 0 ? owner : ApplicationHandle(); }
 
@@ -43,54 +38,10 @@ int AccountDialog(platform::AccountDialog dialog, uint64_t owner, char* error) {
   return Ended(platform::InstalledLoginDialogs()->RunAccountDialog(dialog, OwnerOr(owner)), error);
 }
 
-// The checks of the password change's OK button; the id of the first that fails, else empty.
-std::string PasswordChangeRefusal(const platform::PasswordChangeAnswer& answer) {
-  if (answer.old_password.empty()) return "BAS0074";
-  if (answer.new_password.empty()) return "BAS0075";
-  if (answer.confirmation.empty()) return "BAS0076";
-  if (answer.new_password != answer.confirmation) return "BAS0077";
-  return std::string();
-}
-
-// Sends the change NTMDFPWD; true when the host accepted it. A refusal is shown.
-bool ChangePassword(const std::string& loginName, const platform::PasswordChangeAnswer& answer) {
-  try {
-    const std::string oldPassword = ScramblePassword(answer.old_password);
-    const std::string newPassword = ScramblePassword(answer.new_password);
-    TIniPlus request;
-    request.PutField("NTMDFPWDX", "LGNNAM", loginName, 0);
-    request.PutField("NTMDFPWDX", "LGNPWD", oldPassword, 0);
-    request.PutField("NTMDFPWDX", "NEWPWD", newPassword, 0);
-    TIniPlus reply;
-    Com().Comm(2002, "NTMDFPWD", request, reply);
-    Info().UserInfo.SetOnlinePwd(EncodeSecret(newPassword));
-  } catch (const TException& e) {
-    ShowErrorMessage(e.GetMessage(), "");
-    return false;
-  }
-  ShowInfoMessage("BAS0079", "");
-  return true;
-}
-
 }  // namespace
 
 int OpenCommConfigDialog(char* error) {
-  COnlineLogin::DownloadHostList();
-  QVPropertyVector servers;
-  GetSettingRecords("hosts", servers);
-  platform::ServerChoicePrompt prompt;
-  for (const QVProperty& server : servers) prompt.server_names.push_back(server.GetValue("name"));
-  prompt.selected_name = GetSettingValue("connect", "SelectedName");
-  prompt.owner = ApplicationHandle();
-  const std::optional<std::string> chosen =
-      platform::InstalledLoginDialogs()->AskServerChoice(prompt);
-  if (!chosen) return Ended(false, error);
-  const int index = servers.Find(QVString("name"), QVString(*chosen), 0, true);
-  if (index < 0) return Ended(false, error);
-  SetSettingValue("connect", "SelectedName", *chosen);
-  GDM::SetString("BASE:SERVER:SELECTED",
-                 servers[static_cast<size_t>(index)].ToString(kItemSeparator, false, true));
-  return kResultOk;
+  return Ended(RunCommConfigDialog(ApplicationHandle()) == kModalOk, error);
 }
 
 int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {
@@ -98,24 +49,7 @@ int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {
 }
 
 int OpenPasswordDialog(const std::string& loginName, char* error) {
-  const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
-  platform::PasswordChangePrompt prompt;
-  prompt.login_name = loginName;
-  prompt.owner = ApplicationHandle();
-  while (true) {
-    const std::optional<platform::PasswordChangeAnswer> answer = dialogs->AskPasswordChange(prompt);
-    if (!answer) return Ended(false, error);
-    const std::string refusal = PasswordChangeRefusal(*answer);
-    GuardField newPassword{answer->new_password};
-    if (!refusal.empty()) {
-      ShowErrorMessage(refusal, "");
-      prompt.error_text = refusal;
-    } else if (!KeyHelper::CheckPinEdit(newPassword, kPinLength, false)) {
-      prompt.error_text = "QVMF006";
-    } else if (ChangePassword(loginName, *answer)) {
-      return kResultOk;
-    }
-  }
+  return Ended(RunPasswordChangeDialog(ApplicationHandle(), loginName) == kModalOk, error);
 }
 
 int OpenKeyPinDialog(char* error) {
@@ -125,7 +59,7 @@ int OpenKeyPinDialog(char* error) {
 
 int OpenCertViewDialog(char* error) {
   if (!KeyFound(error)) return kResultNoKey;
-  return AccountDialog(platform::AccountDialog::kCertificateView, 0, error);
+  return Ended(RunCertViewDialog(ApplicationHandle()) == kModalOk, error);
 }
 
 int OpenNewUserDialog(char* error) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/engine_objects.h"
 #include "framework/common/common_helpers.h"
+#include "framework/log/framework_log.h"
+#include "framework/system/sys_info.h"
 
 namespace base {
 namespace {
@@ -48,6 +51,10 @@ void AddListViewRow(const QVStringVector& cells, std::vector<ListViewRow>& rows,
 
 std::string HelpTopicPath(const std::string& helpFile, const std::string& topic) {
   return helpFile + "::/HTML/" + topic + ".htm";
+}
+
+void ShowHelpTopic(const std::string& topic) {
+  LogInfo("help page asked: " + HelpTopicPath(Info().LocalFile.GetHelpFile(), topic));
 }
 
 }  // namespace base

@@ -2,7 +2,7 @@
 // (the widgets of the user interface implement these views):
 //   - RunExitChecks: runs the exit checks of a form's input fields before a button acts;
 //   - AddListViewRow: fills one row of a list view, labels translated and values left alone;
-//   - HelpTopicPath: the page of the help file that a help button opens.
+//   - HelpTopicPath, ShowHelpTopic: the page of the help file that a help button opens.
 // No state; the dialog's thread.
 #pragma once
 
@@ -42,5 +42,8 @@ void AddListViewRow(const QVStringVector& cells, std::vector<ListViewRow>& rows,
 
 // The help file's page of a topic: helpFile + "::/HTML/" + topic + ".htm".
 std::string HelpTopicPath(const std::string& helpFile, const std::string& topic);
+// The help button's action: the page of the topic in the help file named by
+// "SYS:LOCALFILE:HELPFILE". No help viewer runs on this platform yet: the page is logged.
+void ShowHelpTopic(const std::string& topic);
 
 }  // namespace base

@@ -1,5 +1,6 @@
 // The host login NTUSRLGN (password or certificate key), the association of a key not yet tied
 // to the user, the two follow-up logins and the user's and company's data taken from the replies.
+#include "base/dialogs/dialog_runners.h"
 #include "base/engine_objects.h"
 #include "base/online_login.h"
 #include "base/secret_codec.h"
@@ -185,8 +186,7 @@ int COnlineLogin::AssociateCertCard(uint64_t owner, std::string loginName, std::
   if (status != "A") return -1;
   const std::string text = reply.GetField("NTSETRLTZ", "USRNAM", 0) + "(" +
                            reply.GetField("NTSETRLTZ", "LGNNAM", 0) + ")";
-  (void)owner;
-  ShowInfoMessage("BAS0054  ;" + text, "");
+  RunContactTip(owner, text);
   return 1;
 }
 

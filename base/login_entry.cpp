@@ -4,8 +4,9 @@
 
 #include "base/base_module.h"
 #include "base/cdll_fun.h"
+#include "base/dialogs/dialog_runners.h"
+#include "base/dialogs/template_form.h"
 #include "base/engine_objects.h"
-#include "base/login_forms.h"
 #include "base/online_login.h"
 #include "base/secret_codec.h"
 #include "framework/system/manager_helpers.h"
@@ -58,11 +59,9 @@ int TakeRoad(const CodecRecord& items, char* message) {
 }
 
 // Runs a login dialog and turns its outcome into the body's result.
-template <typename Form>
-int RunLoginForm(char* message) {
-  Form form(ApplicationHandle());
-  const int modal = form.ShowModal();
-  const std::string text = form.GetErrorText();
+int RunLoginForm(int (*run)(uint64_t owner, std::string& resultText), char* message) {
+  std::string text;
+  const int modal = run(ApplicationHandle(), text);
   WriteMessage(message, text);
   if (modal == kModalOk) return kResultOk;
   if (modal == kModalCancel) return kResultCancelled;
@@ -138,9 +137,9 @@ int SilentLogin(const std::string& name, const std::string& password, const std:
   }
 }
 
-int ShowOnlineLoginDialog(char* message) { return RunLoginForm<TOnlineLoginFrm>(message); }
+int ShowOnlineLoginDialog(char* message) { return RunLoginForm(RunOnlineLoginDialog, message); }
 
-int ShowOfflineLoginDialog(char* message) { return RunLoginForm<TOfflineLoginFrm>(message); }
+int ShowOfflineLoginDialog(char* message) { return RunLoginForm(RunKeyPinLoginDialog, message); }
 
 int CheckReloginPin(const std::string& pin, char* message) {
   const std::string stored = DecodeSecret(Info().UserInfo.GetICCPwd());

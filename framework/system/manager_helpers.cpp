@@ -49,6 +49,20 @@ bool ReadAppRegistryMap(const std::string& subKey, std::map<std::string, std::st
   return found;
 }
 
+bool WriteAppRegistryMap(const std::string& subKey,
+                         const std::map<std::string, std::string>& values) {
+  return SaveRegistryValuesHklm(AppKey(subKey), values);
+}
+
+int AskOkCancel(const std::string& text) {
+  platform::MessageBoxRequest request;
+  request.text = LocalizeMessage(text, true);
+  request.caption = LocalizeMessage("QVFR003", true);
+  request.icon = platform::MessageBoxIcon::kQuestion;
+  request.buttons = platform::MessageBoxButtons::kOkCancel;
+  return static_cast<int>(platform::ShowMessageBox(request));
+}
+
 bool SaveRegistryValuesHklm(const std::string& keyPath,
                             const std::map<std::string, std::string>& values) {
   const RegistryValueMap ordered(values.begin(), values.end());

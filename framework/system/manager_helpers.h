@@ -26,6 +26,16 @@ void ShowInfoMessage(const std::string& text, const std::string& caption);
 bool ReadAppRegistry(const std::string& subKey, QVProperty& out);
 bool ReadAppRegistryMap(const std::string& subKey, std::map<std::string, std::string>& out);
 
+// Writes every pair as a text value under HKEY_LOCAL_MACHINE "SOFTWARE\ZRT\" + application
+// name + "\" + subKey (the key made when absent), or into the product family's "__Config.ini";
+// false when something could not be written.
+bool WriteAppRegistryMap(const std::string& subKey,
+                         const std::map<std::string, std::string>& values);
+
+// A box with the question icon and the buttons OK and Cancel showing LocalizeMessage(text, true),
+// captioned with the text of "QVFR003"; 1 when OK was pressed, else 2.
+int AskOkCancel(const std::string& text);
+
 // Writes every pair under HKEY_LOCAL_MACHINE + keyPath, or into "__Config.ini" for the product
 // family's application; true when everything was written.
 bool SaveRegistryValuesHklm(const std::string& keyPath,

@@ -7,6 +7,11 @@ namespace platform {
 LoginDialogs::LoginDialogs() = default;
 LoginDialogs::~LoginDialogs() = default;
 
+std::optional<KeyRegistrationAnswer> LoginDialogs::AskKeyRegistration(
+    const KeyRegistrationPrompt&) {
+  return std::nullopt;
+}
+
 HeadlessLoginDialogs::HeadlessLoginDialogs() = default;
 HeadlessLoginDialogs::~HeadlessLoginDialogs() = default;
 

@@ -67,6 +67,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     // The 8-digit PIN that the login dialogs hand to the crypto library for a fingerprint key,
     // which asks for no typed PIN.
     {"FingerprintKeyPin", "52064713"},
+    // The starting PIN of a USB key that holds no certificate yet, which the new key registration
+    // replaces with the PIN the user chooses.
+    {"DefaultKeyPin", "402715"},
     // The manager's request services: connections served at once (more wait for a worker), the
     // longest time a client may take to send one request, and the longest wait for a connection
     // to take written bytes (also each data wait of the socket service).

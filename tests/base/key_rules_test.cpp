@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "base/login_forms.h"
+#include "base/dialogs/online_login_form.h"
 #include "base/online_login.h"
 #include "base/scramble_password.h"
 #include "common/fake_language_layer.h"

@@ -1,7 +1,8 @@
 // The login dialog seam: the one way the base module asks the user for a login, a key PIN, a
-// password change, a server choice or the confirmation of an account dialog. The seam only
-// collects input; what happens once the user confirms (the host login, the checks of the typed
-// texts, the stored facts) is the base module's logic, which asks again after a failure.
+// password change, a server choice, a new key's registration or the confirmation of an account
+// dialog. The seam only collects input; what happens once the user confirms (the host login, the
+// checks of the typed texts, the stored facts) is the base module's logic, which asks again after
+// a failure.
 //
 // The process has one installed implementation: the headless one (HeadlessLoginDialogs) until a
 // program installs its own (the user interface's dialogs, or a test's scripted one). The headless
@@ -62,6 +63,20 @@ struct PasswordChangeAnswer {
   std::string confirmation{};
 };
 
+// The new key registration: the verification code the bank sent and, when pin_asked, the PIN that
+// replaces the key's starting PIN, twice.
+struct KeyRegistrationPrompt {
+  bool pin_asked = false;
+  std::string error_text{};
+  uint64_t owner = 0;
+};
+
+struct KeyRegistrationAnswer {
+  std::string verification_code{};
+  std::string pin{};
+  std::string confirmation{};
+};
+
 // The servers of the settings file: their names, and the one selected at the start.
 struct ServerChoicePrompt {
   std::vector<std::string> server_names{};
@@ -93,6 +108,9 @@ class QVP_API LoginDialogs {
   virtual std::optional<std::string> AskServerChoice(const ServerChoicePrompt& prompt) = 0;
   // True when the user confirmed the dialog.
   virtual bool RunAccountDialog(AccountDialog dialog, uint64_t owner) = 0;
+  // The registration of a key without certificate; cancelled unless an implementation asks.
+  virtual std::optional<KeyRegistrationAnswer> AskKeyRegistration(
+      const KeyRegistrationPrompt& prompt);
 };
 
 // Answers from handed-over input, each used by one dialog, oldest first; cancels when none is

@@ -28,6 +28,7 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
   std::deque<platform::PasswordChangeAnswer>& PasswordChanges() { return passwordChanges_; }
   std::deque<std::string>& ServerChoices() { return servers_; }
   std::deque<bool>& AccountAnswers() { return accountAnswers_; }
+  std::deque<platform::KeyRegistrationAnswer>& KeyRegistrations() { return registrations_; }
   // Runs when the online login dialog asks, before it is answered (without the lock held): what
   // the user does while the dialog is open, such as changing the key.
   void OnOnlineAsk(std::function<void()> action) { onOnlineAsk_ = std::move(action); }
@@ -43,6 +44,14 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
   int keyPinPrompts() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return keyPinPrompts_;
+  }
+  std::vector<platform::KeyRegistrationPrompt> registrationPrompts() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return registrationPrompts_;
+  }
+  std::vector<platform::ServerChoicePrompt> serverPrompts() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return serverPrompts_;
   }
 
   std::optional<platform::OnlineLoginAnswer> AskOnlineLogin(
@@ -62,9 +71,16 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
     std::lock_guard<std::mutex> guard(mutex_);
     return Take(passwordChanges_);
   }
-  std::optional<std::string> AskServerChoice(const platform::ServerChoicePrompt&) override {
+  std::optional<std::string> AskServerChoice(const platform::ServerChoicePrompt& prompt) override {
     std::lock_guard<std::mutex> guard(mutex_);
+    serverPrompts_.push_back(prompt);
     return Take(servers_);
+  }
+  std::optional<platform::KeyRegistrationAnswer> AskKeyRegistration(
+      const platform::KeyRegistrationPrompt& prompt) override {
+    std::lock_guard<std::mutex> guard(mutex_);
+    registrationPrompts_.push_back(prompt);
+    return Take(registrations_);
   }
   bool RunAccountDialog(platform::AccountDialog dialog, uint64_t) override {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -87,6 +103,9 @@ class ScriptedLoginDialogs final : public platform::LoginDialogs {
   std::deque<platform::PasswordChangeAnswer> passwordChanges_;
   std::deque<std::string> servers_;
   std::deque<bool> accountAnswers_;
+  std::deque<platform::KeyRegistrationAnswer> registrations_;
+  std::vector<platform::KeyRegistrationPrompt> registrationPrompts_;
+  std::vector<platform::ServerChoicePrompt> serverPrompts_;
   std::vector<platform::OnlineLoginPrompt> onlinePrompts_;
   std::vector<platform::AccountDialog> accountDialogs_;
   int keyPinPrompts_ = 0;

@@ -1,0 +1,12 @@
+#include "base/dialogs/contact_tip_form.h"
+
+#include "framework/common/common_helpers.h"
+
+namespace base {
+
+TContactTipFrm::TContactTipFrm(FormView& view, uint64_t owner, const std::string& parameter)
+    : TBaseTemplateFrm(view, owner) {
+  view_.SetText("NoteLb", LocalizeMessage("BAS0054  ;" + parameter, false));
+}
+
+}  // namespace base

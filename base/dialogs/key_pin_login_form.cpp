@@ -1,0 +1,101 @@
+#include "base/dialogs/key_pin_login_form.h"
+
+#include <vector>
+
+#include "base/base_module.h"
+#include "base/dialogs/dialog_engine.h"
+#include "base/dialogs/dialog_runners.h"
+#include "base/dialogs/key_type.h"
+#include "base/engine_objects.h"
+#include "base/secret_codec.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/common/common_helpers.h"
+#include "framework/system/manager_helpers.h"
+#include "framework/system/sys_info.h"
+#include "framework/system/t_sys_property.h"
+#include "framework/text/validators.h"
+#include "framework/types/t_exception.h"
+#include "qvplatform/literal_text.h"
+
+namespace base {
+namespace {
+
+constexpr size_t kPinLength = 8;
+constexpr int kFingerprintTipLeft = 70;
+constexpr size_t kErrorSize = 256;
+
+}  // namespace
+
+TOfflineLoginFrm::TOfflineLoginFrm(FormView& view, uint64_t owner) : TTemplateFrm(view, owner) {
+  view_.SetMaxLength("IccPwdEd", static_cast<int>(kPinLength));
+}
+
+void TOfflineLoginFrm::InitForm() {
+  Engine()->CreateFSE();
+  view_.PlaceOver("lbFingerPrintTip", "IccPwdEd", std::nullopt);
+  view_.Emphasise("lbFingerPrintTip");
+  const int32_t keyType = KeyType();
+  const std::string unregistered = LocalizeMessage("BAS0090", true);
+  if (keyType != kFingerprintKey && keyType != kFingerprintNotRegistered) return;
+  view_.SetVisible("ICPWLb", false);
+  view_.SetVisible("IccPwdEd", false);
+  view_.SetText("IccPwdEd", FingerprintPin());
+  view_.PlaceOver("lbFingerPrintTip", "IccPwdEd", kFingerprintTipLeft);
+  view_.SetVisible("lbFingerPrintTip", true);
+  if (keyType == kFingerprintNotRegistered) {
+    ShowErrorMessage("QVSM649", "");
+    view_.SetText("lbFingerPrintTip", view_.Text("lbFingerPrintTip") +
+                                          LocalizeMessage(platform::Cp936(u8"(未注册指纹)"), true));
+    view_.ShowStatus(unregistered);
+    view_.SetEnabled("LoginBtn", false);
+  }
+  LoginBtnClick("LoginBtn");
+}
+
+void TOfflineLoginFrm::LoginBtnClick(const std::string&) {
+  const std::string pin = view_.Text("IccPwdEd");
+  if (pin.empty()) {
+    ShowInfoMessage("QVSM046", "");
+    view_.SetFocus("IccPwdEd");
+    return;
+  }
+  if (pin.size() != kPinLength || !IsAlphanumeric(pin)) {
+    ShowErrorMessage("QVSM047", "");
+    view_.SetFocus("IccPwdEd");
+    return;
+  }
+  const std::string keyNumber = Crypt().GetKeyNo(false);
+  if (keyNumber.empty()) {
+    ShowErrorMessage("QVSM048", "");
+    return;
+  }
+  TUserInfo& user = Info().UserInfo;
+  user.SetICNo(keyNumber);
+  std::vector<char> error(kErrorSize, '\0');
+  if (Crypt().pInitFSE == nullptr || Crypt().pInitFSE(1, pin.c_str(), error.data()) == 0) {
+    ShowErrorMessage(std::string(error.data()), "");
+    return;
+  }
+  const std::string certificate = Crypt().ReadCert();
+  if (certificate.empty() && !RunNewKeyRegistrationDialog(ApplicationHandle(), false)) {
+    Close();
+    return;
+  }
+  user.SetCert(certificate);
+  user.SetStatus(kStatusKeyOnly);
+  user.SetCertLogin(true);
+  try {
+    SysProps().LoadWithKey();
+    user.SetICCPwd(EncodeSecret(pin));
+    Info().LocalFile.SetDataDirs(Info().BaseInfo.GetServerTime().GetDate(), keyNumber);
+  } catch (const TException& e) {
+    ShowErrorMessage("QVSM076  ;" + LocalizeMessage(e.GetMessage(), true), "");
+  }
+  SetModalResult(kModalOk);
+}
+
+void TOfflineLoginFrm::FormKeyDown(const std::string&, int key) {
+  if (key == kKeyEnter) LoginBtnClick(std::string());
+}
+
+}  // namespace base

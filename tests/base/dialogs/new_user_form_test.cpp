@@ -1,0 +1,219 @@
+// The new user initialisation dialog: the code request and its contact text, the proposed login
+// name, the checks of the submission, the counted failures and the channel opened once.
+#include "base/dialogs/new_user_form.h"
+
+#include <string>
+#include <thread>
+
+#include "base/scramble_password.h"
+#include "dialog_fixture.h"
+
+namespace dialogs_test {
+namespace {
+
+class NewUserTest : public DialogTest {
+ protected:
+  void SetUp() override { WriteParameterFiles(); }
+
+  static QVIniPlus CodeReply(const std::string& flag, const std::string& mobile,
+                             const std::string& mail, const std::string& name) {
+    QVIniPlus reply;
+    reply.PutField("NTUSRINIZ", "INIFLG", flag, 0);
+    if (!mobile.empty()) reply.PutField("NTUSRINIZ", "NTFMBP", mobile, 0);
+    if (!mail.empty()) reply.PutField("NTUSRINIZ", "NTFEML", mail, 0);
+    reply.PutField("NTUSRINIZ", "CTFTYP", "P01", 0);
+    reply.PutField("NTUSRINIZ", "LGNNAM", name, 0);
+    return reply;
+  }
+  static QVIniPlus Success(const std::string& flag) {
+    QVIniPlus reply;
+    reply.PutField("NTSETUSRZ", "SUCFLG", flag, 0);
+    return reply;
+  }
+  void Fill(base::MemoryFormView& view, const std::string& name, const std::string& password,
+            const std::string& confirmation) {
+    view.SetText("edUsrNbr", "U0001");
+    view.SetText("verifyCodeEd", "123456");
+    view.SetText("edCertId", "1234");
+    view.SetText("newLoginNameEd", name);
+    view.SetText("newPasswordEd", password);
+    view.SetText("confirmPasswordEd", confirmation);
+  }
+
+  const std::string sentence_ =
+      Cp936(u8"验证码已经发送到您登记的联系方式，请查看并在接着的界面输入验证码及设置密码。");
+};
+
+TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
+  struct Case {
+    const char *mobile, *mail;
+    std::string appended;
+  };
+  const std::string mobile = Cp936(u8"手机[*******");
+  const Case cases[] = {
+      {"13800138000", "", mobile + "8000]  "},
+      {"1234", "", mobile + "1234]  "},
+      {"", "abcdefgh@bank.cn", "Email[***gh@bank.cn]"},
+      {"", "ab@bank.cn", "Email[***ab@bank.cn]"},
+      {"", "nobody", "Email[***nobody]"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    ClearBoxes();
+    com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", c.mobile, c.mail, "U0001"));
+    base::MemoryFormView view;
+    base::TNewUserRegistrationFrm form(view, 0);
+    view.SetText("edUsrNbr", "U0001");
+    form.btnSendCodeClick();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{sentence_ + c.appended});
+    EXPECT_FALSE(view.Enabled("btnSendCode"));
+    EXPECT_FALSE(view.Enabled("edUsrNbr"));
+    EXPECT_EQ(view.Text("certTypeEd"), Cp936(u8"身份证"));
+    EXPECT_EQ(form.m_strCertType, "P01");
+    EXPECT_EQ(view.status(), "");
+  }
+  EXPECT_EQ(com_.Requests("Comm").at(0).mode, 2023);
+  EXPECT_EQ(Sent("NTUSRINI").at(0).GetField("NTUSRINIX", "LGNNAM", 0), "U0001");
+  // The channel is opened by the first request of the process only; the envelope every time.
+  EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
+  EXPECT_EQ(engine_->Count("CreateFSE"), 6);
+}
+
+TEST_F(NewUserTest, EachThreadOpensItsOwnChannel) {
+  com_.On("Comm", "NTUSRINI").Always().Reply(CodeReply("Y", "", "", "U0001"));
+  const auto request = [this] {
+    base::MemoryFormView view;
+    base::TNewUserRegistrationFrm form(view, 0);
+    view.SetText("edUsrNbr", "U0001");
+    form.btnSendCodeClick();
+  };
+  request();
+  request();
+  EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
+  const uint32_t mainThread = GDM::MainThreadId();
+  std::thread other([&] {
+    GDM::AttachDataContainer(mainThread);
+    g_QVCrypt->InitThreadGlobalData();
+    request();
+  });
+  other.join();
+  EXPECT_EQ(engine_->Count("CreateCommRoute"), 2) << "QVCom's channel is the thread's own";
+}
+
+TEST_F(NewUserTest, CodeRequestWithoutUserOrWithoutConsentChangesNothing) {
+  base::TNewUserRegistrationFrm form(view_, 0);
+  view_.SetText("edUsrNbr", "   ");
+  form.btnSendCodeClick();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{Cp936(u8"用户编号或登录名必须输入！")});
+  EXPECT_EQ(view_.status(), Cp936(u8"正在发送验证码..."));
+  EXPECT_TRUE(com_.Requests("Comm").empty());
+
+  ClearBoxes();
+  com_.On("Comm", "NTUSRINI").Reply(CodeReply("N", "13800138000", "", "U0001"));
+  view_.SetText("edUsrNbr", "U0001");
+  form.btnSendCodeClick();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(view_.Enabled("btnSendCode"));
+  EXPECT_EQ(view_.status(), Cp936(u8"正在发送验证码..."));
+}
+
+TEST_F(NewUserTest, ProposedLoginNameSkipsTheBanksUserNumbers) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"N1234567", ""}, {"N", "N"}, {"x", "x"}, {"N12a", "N12a"}, {"", ""}};
+  for (const auto& [name, proposed] : cases) {
+    com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", "", "", name));
+    base::MemoryFormView view;
+    base::TNewUserRegistrationFrm form(view, 0);
+    view.SetText("edUsrNbr", "U0001");
+    form.btnSendCodeClick();
+    EXPECT_EQ(view.Text("newLoginNameEd"), proposed) << name;
+  }
+}
+
+TEST_F(NewUserTest, SubmissionChecksInOrder) {
+  struct Case {
+    const char *code, *document, *name, *password, *confirmation;
+    std::string message;
+    const char* focus;
+  };
+  const Case cases[] = {
+      {"", "1234", "amy", "13572468", "13572468", Cp936(u8"请输入验证码"), "verifyCodeEd"},
+      {"1", "", "amy", "13572468", "13572468", Cp936(u8"证件号必须输入"), "edCertId"},
+      {"1", "1234", " \t", "13572468", "13572468", Cp936(u8"新登录用户名必须输入"),
+       "newLoginNameEd"},
+      {"1", "1234", "N123", "13572468", "13572468", "BAS0067", "newLoginNameEd"},
+      {"1", "1234", "a;b", "13572468", "13572468", "BAS0068", "newLoginNameEd"},
+      {"1", "1234", "amy", "1357246", "1357246", "QVMF006  ;8", "newPasswordEd"},
+      {"1", "1234", "amy", "11111111", "11111111", "QVMF007", "newPasswordEd"},
+      {"1", "1234", "amy", "87654321", "87654321", "QVMF007", "newPasswordEd"},
+      {"1", "1234", "amy", "1357 468", "1357 468", "QVMF006  ;8", "newPasswordEd"},
+      {"1", "1234", "amy", "13572468", "", "BAS0057", "confirmPasswordEd"},
+      {"1", "1234", "amy", "13572468", "13572469", "BAS0058", "newPasswordEd"},
+  };
+  for (const Case& c : cases) {
+    ClearBoxes();
+    base::MemoryFormView view;
+    base::TNewUserRegistrationFrm form(view, 0);
+    Fill(view, c.name, c.password, c.confirmation);
+    view.SetText("verifyCodeEd", c.code);
+    view.SetText("edCertId", c.document);
+    form.OkBtnClick();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{c.message}) << c.name << "/" << c.password;
+    EXPECT_EQ(view.ActiveControl(), c.focus) << c.password;
+  }
+  EXPECT_TRUE(com_.Requests("Comm").empty());
+}
+
+TEST_F(NewUserTest, SubmissionSendsTheNewLoginAfterTheCodeCheck) {
+  com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", "", "", "U0001"));
+  base::TNewUserRegistrationFrm form(view_, 0);
+  view_.SetText("edUsrNbr", "U0001");
+  form.btnSendCodeClick();
+  Fill(view_, " amy ", "13572468", "13572468");
+  com_.On("Comm", "QVCODCHK").Reply(QVIniPlus());
+  com_.On("Comm", "NTSETUSR").Reply(Success("N"));  // not confirmed: nothing shown
+  form.OkBtnClick();
+  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(view_.status(), "");
+  com_.On("Comm", "QVCODCHK").Reply(QVIniPlus());
+  com_.On("Comm", "NTSETUSR").Reply(Success("Y"));
+  form.OkBtnClick();
+  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(Boxes().back(), Cp936(u8"用户初始化设置成功"));
+  const QVIniPlus sent = Sent("NTSETUSR").back();
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNNAM", 0), "U0001");
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "CTFTYP", 0), "P01");
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "CTFIDC", 0), "1234");
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "NEWLGN", 0), "amy");
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNPWD", 0), base::ScramblePassword("13572468"));
+  EXPECT_EQ(Sent("QVCODCHK").back().GetField("QVCODCHKX", "CHKCOD", 0), "123456");
+}
+
+TEST_F(NewUserTest, FifthFailureOfEachKindClosesTheDialog) {
+  base::TNewUserRegistrationFrm form(view_, 0);
+  Fill(view_, "amy", "13572468", "13572468");
+  com_.On("Comm", "QVCODCHK").Always().Fail("QVCM200 wrong code");
+  for (int i = 0; i < 4; ++i) form.OkBtnClick();
+  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(view_.ActiveControl(), "verifyCodeEd");
+  form.OkBtnClick();
+  EXPECT_EQ(form.m_nCodeErrCount, 5);
+  EXPECT_EQ(form.m_nSetErrCount, 0);
+  EXPECT_EQ(form.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(Boxes().back(), Cp936(u8"验证码输入错误次数过多，将关闭界面，请重新启动程序或登录！"));
+
+  com_.Reset();
+  com_.On("Comm", "QVCODCHK").Always().Reply(QVIniPlus());
+  com_.On("Comm", "NTSETUSR").Always().Fail("NCB0009 refused");
+  base::MemoryFormView view;
+  base::TNewUserRegistrationFrm second(view, 0);
+  Fill(view, "amy", "13572468", "13572468");
+  for (int i = 0; i < 5; ++i) second.OkBtnClick();
+  EXPECT_EQ(second.m_nSetErrCount, 5);
+  EXPECT_EQ(second.m_nCodeErrCount, 0);
+  EXPECT_EQ(second.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(Boxes().back(), Cp936(u8"错误次数过多，将关闭界面，请重新启动程序或登录！"));
+}
+
+}  // namespace
+}  // namespace dialogs_test
