@@ -6,7 +6,6 @@
 #include "base/dialogs/login_name_change_form.h"
 #include "base/engine_objects.h"
 #include "base/key_rules.h"
-#include "base/scramble_password.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/t_sys_property.h"
@@ -148,7 +147,7 @@ void TNewUserRegistrationFrm::OkBtnClick() {
                                       {"CTFTYP", m_strCertType},
                                       {"CTFIDC", view_.Text("edCertId")},
                                       {"NEWLGN", loginName},
-                                      {"LGNPWD", ScramblePassword(password)}});
+                                      {"LGNPWD", password}});
     if (reply.GetField("NTSETUSRZ", "SUCFLG", 0) == "Y") {
       ShowInfoMessage(Text(u8"用户初始化设置成功"), "");
       SetModalResult(kModalOk);

@@ -2,8 +2,8 @@
 // but who never logged in, sets up the login: a code request (NTUSRINI) sends a verification
 // code to the user's registered contact and proposes the current login name; the submission
 // checks the typed code with the host (QVCODCHK) and sends the new login name and password
-// (NTSETUSR; the password in the scrambled form the login sends, so that the first login
-// matches it). kModalOk once the host confirmed; the fifth failed code check, or the fifth failed
+// (NTSETUSR; the password as typed, blanks at the ends removed: the channel enciphers every
+// exchange). kModalOk once the host confirmed; the fifth failed code check, or the fifth failed
 // submission, closes the dialog (kModalCancel).
 //
 // The first code request of a thread opens that thread's host channel; later dialogs of the

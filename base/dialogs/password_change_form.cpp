@@ -67,12 +67,13 @@ void TOnlinePwdModifyFrm::OkBtnClick() {
   if (!CheckPwdEdit("NewPwdEd", "CancelBtn", kPasswordLength, false)) return;
   SetStatusText("BAS0078");
   try {
-    const std::string newPassword = ScramblePassword(typed);
+    // Both passwords travel as typed (the channel enciphers every exchange). The stored form
+    // is the scrambled one the online login keeps, so that a later login without the dialog
+    // sends what the online login would.
+    const std::string storedPassword = EncodeSecret(ScramblePassword(typed));
     HostRecordStep(kModeLoggedIn, "NTMDFPWD", "NTMDFPWDX",
-                   {{"LGNNAM", m_strLoginName},
-                    {"LGNPWD", ScramblePassword(current)},
-                    {"NEWPWD", newPassword}});
-    Info().UserInfo.SetOnlinePwd(EncodeSecret(newPassword));
+                   {{"LGNNAM", m_strLoginName}, {"LGNPWD", current}, {"NEWPWD", typed}});
+    Info().UserInfo.SetOnlinePwd(storedPassword);
     ShowInfoMessage("BAS0079", "");
     SetModalResult(kModalOk);
   } catch (const TException& e) {

@@ -2,8 +2,8 @@
 // current password, the new one and the new one again (secure-input fields, at most 8
 // characters, blanks at the ends removed); the dialog checks them, sends NTMDFPWD and, once the
 // host accepted, keeps the new password as the user's stored password (SYS:USER:ONLINEPWD) for a
-// later login without dialog. Passwords reach the host in the scrambled form the login sends,
-// so that the next login's password matches the changed one.
+// later login without dialog, in the scrambled form the online login keeps. Both passwords
+// reach the host as typed (the channel enciphers every exchange).
 //
 // Controls: PwdEd, NewPwdEd, ConfNewPwdEd, OkBtn, CancelBtn. kModalOk after a change.
 // The dialog's thread only.

@@ -115,8 +115,8 @@ TEST_F(AccountChangesTest, PasswordChangeSendsAndKeepsTheNewPassword) {
   const std::vector<QVIniPlus> sent = Sent("NTMDFPWD");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].GetField("NTMDFPWDX", "LGNNAM", 0), "amy");
-  EXPECT_EQ(sent[1].GetField("NTMDFPWDX", "LGNPWD", 0), base::ScramblePassword("13572468"));
-  EXPECT_EQ(sent[1].GetField("NTMDFPWDX", "NEWPWD", 0), base::ScramblePassword("12345678"));
+  EXPECT_EQ(sent[1].GetField("NTMDFPWDX", "LGNPWD", 0), "13572468");
+  EXPECT_EQ(sent[1].GetField("NTMDFPWDX", "NEWPWD", 0), "12345678");
   EXPECT_EQ(com_.Requests("Comm").back().mode, 2002);
   EXPECT_EQ(base::DecodeSecret(User().GetOnlinePwd()), base::ScramblePassword("12345678"));
 }

@@ -185,7 +185,7 @@ TEST_F(NewUserTest, SubmissionSendsTheNewLoginAfterTheCodeCheck) {
   EXPECT_EQ(sent.GetField("NTSETUSRX", "CTFTYP", 0), "P01");
   EXPECT_EQ(sent.GetField("NTSETUSRX", "CTFIDC", 0), "1234");
   EXPECT_EQ(sent.GetField("NTSETUSRX", "NEWLGN", 0), "amy");
-  EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNPWD", 0), base::ScramblePassword("13572468"));
+  EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNPWD", 0), "13572468");
   EXPECT_EQ(Sent("QVCODCHK").back().GetField("QVCODCHKX", "CHKCOD", 0), "123456");
 }
 
