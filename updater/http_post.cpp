@@ -12,7 +12,7 @@ namespace updater {
 namespace {
 
 constexpr size_t kMaxHost = 127;
-constexpr size_t kMaxPortText = 4;
+constexpr size_t kMaxPortText = 5;  // any 16-bit port
 constexpr size_t kMaxErrorText = 255;
 constexpr char kNoMemoryText[] = "No enough memory.";
 
