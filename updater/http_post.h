@@ -28,9 +28,9 @@ struct PostTarget {
   std::string port;  // decimal
 };
 
-// A host text "host[:port]": the host (cut to 127 characters) and the port text (at most five
-// characters, a 16-bit number; "443" when absent). The port "443" selects HTTPS, any other plain
-// HTTP. Nothing when the port text is no 16-bit number of at most five digits.
+// A host text "host[:port]": the host (cut to 127 characters) and the port text ("443" when
+// absent). The port "443" selects HTTPS, any other plain HTTP. Nothing when the port text is no
+// 16-bit number of at most five digits.
 std::optional<PostTarget> SplitHostText(std::string_view hostText);
 
 // The POST of body to path (without its leading "/") on the target. proxy: the proxy setting
