@@ -102,7 +102,7 @@ std::string MacAddressText(std::string_view addressFile) {
   return digits;
 }
 
-std::string SystemEnvironmentProbe::OSDescription() {
+std::string SystemEnvironmentProbe::GetOSDescription() {
   std::string osRelease;
   if (!fs_.ReadFile("/etc/os-release", &osRelease).ok()) osRelease.clear();
   utsname names{};
@@ -110,7 +110,7 @@ std::string SystemEnvironmentProbe::OSDescription() {
   return OsDescriptionText(osRelease, names.release, names.machine);
 }
 
-std::optional<std::string> SystemEnvironmentProbe::LocalAddress(std::string* hostName) {
+std::optional<std::string> SystemEnvironmentProbe::GetLocalAddress(std::string* hostName) {
   char name[kHostNameBuffer] = {};
   hostName->clear();
   if (gethostname(name, sizeof name - 1) != 0) return std::nullopt;
@@ -126,7 +126,7 @@ std::optional<std::string> SystemEnvironmentProbe::LocalAddress(std::string* hos
   return ok ? std::optional<std::string>(text) : std::nullopt;
 }
 
-std::string SystemEnvironmentProbe::FirstMacAddress() {
+std::string SystemEnvironmentProbe::GetFirstMacAddress() {
   std::vector<platform::FolderEntry> adapters;
   if (!fs_.ListFolder("/sys/class/net", &adapters).ok()) return {};
   for (const platform::FolderEntry& adapter : adapters) {
@@ -156,7 +156,7 @@ std::string SystemEnvironmentProbe::ScreenSize() {
 
 void FillSystemInfoRecord(SystemInfoRecord& record, std::string_view callerName,
                           EnvironmentProbe& probe) {
-  SetField(record.osDescription, probe.OSDescription());
+  SetField(record.osDescription, probe.GetOSDescription());
   ValueMap values;
   ReadRegistryKeyValues(kInternetExplorerKey, values);
   SetField(record.ieVersion, values["Version"]);
@@ -168,11 +168,11 @@ void FillSystemInfoRecord(SystemInfoRecord& record, std::string_view callerName,
   }
   SetField(record.productVersion, product["AppName"] + product["Version"]);
   std::string hostName;
-  if (const std::optional<std::string> ip = probe.LocalAddress(&hostName)) {
+  if (const std::optional<std::string> ip = probe.GetLocalAddress(&hostName)) {
     SetField(record.ipAddress, *ip);
   }
   SetField(record.hostName, hostName);
-  SetField(record.macAddress, probe.FirstMacAddress());
+  SetField(record.macAddress, probe.GetFirstMacAddress());
   SetField(record.screenSize, probe.ScreenSize());
 }
 

@@ -37,11 +37,11 @@ bool ReadTempConfigKeyValues(std::string_view keyPath, ValueMap& values,
 class EnvironmentProbe {
  public:
   virtual ~EnvironmentProbe();
-  virtual std::string OSDescription() = 0;
+  virtual std::string GetOSDescription() = 0;
   // The host name into *hostName (empty when unreadable) and its first IPv4 address, dotted.
-  virtual std::optional<std::string> LocalAddress(std::string* hostName) = 0;
+  virtual std::optional<std::string> GetLocalAddress(std::string* hostName) = 0;
   // The first adapter's address as 12 upper-case hexadecimal digits; empty when unknown.
-  virtual std::string FirstMacAddress() = 0;
+  virtual std::string GetFirstMacAddress() = 0;
   // Width "X" height of the primary screen.
   virtual std::string ScreenSize() = 0;
 };
@@ -50,9 +50,9 @@ class SystemEnvironmentProbe : public EnvironmentProbe {
  public:
   explicit SystemEnvironmentProbe(platform::FileSystem& fs = platform::DefaultFileSystem())
       : fs_(fs) {}
-  std::string OSDescription() override;
-  std::optional<std::string> LocalAddress(std::string* hostName) override;
-  std::string FirstMacAddress() override;
+  std::string GetOSDescription() override;
+  std::optional<std::string> GetLocalAddress(std::string* hostName) override;
+  std::string GetFirstMacAddress() override;
   std::string ScreenSize() override;
 
  private:

@@ -42,7 +42,7 @@ bool CheckMarker(UpdaterHost& host, bool write, std::string_view text,
   const std::string path = MarkerFilePath(host, callerName);
   const bool isDate = text == kDateKey;
   const std::string key = isDate ? kDateKey : kDigestKey;
-  const std::string entry = key + (isDate ? host.TodayText() : MD5Hex(text)) + ";";
+  const std::string entry = key + (isDate ? host.GetShortDateText() : MD5Hex(text)) + ";";
   platform::FileSystem& fs = host.Files();
   std::string encoded;
   if (path.empty() || !ReadWholeFile(fs, path, "r", &encoded)) {

@@ -1,7 +1,7 @@
 // The marker file "QVAs.ini": what carries over from one run of QVAs to the next. Its whole
 // content is one line of QVAs's Base64 (the text and one zero byte, QVAsBase64); decoded it holds
 // entries of a key, a value and ";":
-//   "date:" + the day of the last finished update check (UpdaterHost::TodayText) + ";"
+//   "date:" + the day of the last finished update check (UpdaterHost::GetShortDateText) + ";"
 //   "md5:" + MD5Hex of the change text of the last report the bank accepted + ";"
 // A new value replaces its key's entry where it stands, a new key is appended. Every write
 // encodes the whole decoded content again with one more zero byte, so zero bytes gather between

@@ -20,7 +20,7 @@ ModuleLocation SystemUpdaterHost::Program() { return GetModuleLocation(); }
 
 std::string SystemUpdaterHost::CommonProductFolder() { return GetCommonProductFolder(Files()); }
 
-std::string SystemUpdaterHost::TodayText() {
+std::string SystemUpdaterHost::GetShortDateText() {
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
   const std::chrono::year_month_day date(today);
   return ShortDateText(static_cast<int>(date.year()), static_cast<unsigned>(date.month()),

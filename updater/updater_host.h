@@ -31,8 +31,8 @@ class UpdaterHost {
   virtual ModuleLocation Program() = 0;
   // GetCommonProductFolder.
   virtual std::string CommonProductFolder() = 0;
-  // GetShortDateText: today's date in UTC as the day's text of the marker file.
-  virtual std::string TodayText() = 0;
+  // Today's date in UTC as the day's text of the marker file (ShortDateText).
+  virtual std::string GetShortDateText() = 0;
   // A POST of a form body to the bank's server over HTTPS with a verified certificate; true with
   // the reply. The failure text is dropped by every caller.
   virtual bool PostToBank(std::string_view body, std::string* reply) = 0;
@@ -55,7 +55,7 @@ class SystemUpdaterHost : public UpdaterHost {
   platform::FileSystem& Files() override;
   ModuleLocation Program() override;
   std::string CommonProductFolder() override;
-  std::string TodayText() override;
+  std::string GetShortDateText() override;
   bool PostToBank(std::string_view body, std::string* reply) override;
   std::string DownloadAddress() override;
   bool Download(const std::string& address, const std::string& outputPath,

@@ -75,12 +75,12 @@ class ScopedRuntimeDir {
 
 class FakeProbe : public EnvironmentProbe {
  public:
-  std::string OSDescription() override { return "Linux(build 6.1)"; }
-  std::optional<std::string> LocalAddress(std::string* hostName) override {
+  std::string GetOSDescription() override { return "Linux(build 6.1)"; }
+  std::optional<std::string> GetLocalAddress(std::string* hostName) override {
     *hostName = hostName_;
     return ip_;
   }
-  std::string FirstMacAddress() override { return ""; }
+  std::string GetFirstMacAddress() override { return ""; }
   std::string ScreenSize() override { return "0X0"; }
   std::string hostName_ = "teller-7";
   std::optional<std::string> ip_ = "10.1.2.3";
@@ -148,11 +148,11 @@ TEST_F(FillRecordTest, NoHostNameOrAddressLeavesTheFieldsEmpty) {
 
 TEST(SystemEnvironmentProbeTest, ReadsThisComputer) {
   SystemEnvironmentProbe probe;
-  EXPECT_NE(probe.OSDescription().find("(build "), std::string::npos);
+  EXPECT_NE(probe.GetOSDescription().find("(build "), std::string::npos);
   std::string hostName;
-  probe.LocalAddress(&hostName);
+  probe.GetLocalAddress(&hostName);
   EXPECT_FALSE(hostName.empty());
-  const std::string mac = probe.FirstMacAddress();
+  const std::string mac = probe.GetFirstMacAddress();
   EXPECT_TRUE(mac.empty() || mac.size() == 12u) << mac;
   EXPECT_NE(probe.ScreenSize().find('X'), std::string::npos);
 }

@@ -99,3 +99,14 @@ TEST_F(MarkerTest, AnUnreadableOrMissingFileIsReplacedOrLeftAsItCan) {
 
 }  // namespace
 }  // namespace updater
+
+namespace updater {
+namespace {
+
+TEST(ShortDateTextTest, YearMonthAndDayWithoutLeadingZeros) {
+  EXPECT_EQ(ShortDateText(2026, 1, 5), "2026/1/5");
+  EXPECT_EQ(ShortDateText(2026, 12, 14), "2026/12/14");
+}
+
+}  // namespace
+}  // namespace updater

@@ -23,15 +23,15 @@ using Args = std::vector<std::string>;
 // A probe that answers fixed facts, or raises when asked to.
 class FixedProbe : public EnvironmentProbe {
  public:
-  std::string OSDescription() override {
+  std::string GetOSDescription() override {
     if (raise_) throw std::runtime_error("probe failed");
     return "Linux(build 6.1)";
   }
-  std::optional<std::string> LocalAddress(std::string* hostName) override {
+  std::optional<std::string> GetLocalAddress(std::string* hostName) override {
     *hostName = "teller-7";
     return "10.1.2.3";
   }
-  std::string FirstMacAddress() override { return "0A1B2C3D4E5F"; }
+  std::string GetFirstMacAddress() override { return "0A1B2C3D4E5F"; }
   std::string ScreenSize() override { return "1920X1080"; }
   bool raise_ = false;
 };

@@ -32,7 +32,7 @@ class TestHost : public updater::SystemUpdaterHost {
 
   updater::ModuleLocation Program() override { return {programFolder_, programFile_}; }
   std::string CommonProductFolder() override { return commonFolder_; }
-  std::string TodayText() override { return today_; }
+  std::string GetShortDateText() override { return today_; }
   bool PostToBank(std::string_view body, std::string* reply) override {
     posts_.emplace_back(body);
     if (!bank_) return SystemUpdaterHost::PostToBank(body, reply);
