@@ -1,6 +1,5 @@
 #include "updater/program_start.h"
 
-#include <exception>
 
 #include "qvplatform/modules.h"
 
@@ -37,12 +36,12 @@ int RunProgram(UpdaterHost& host, EnvironmentProbe& probe,
   try {
     if (ParseCommandLine(host, arguments, &run) == kUnusableCommandLine) return -1;
     if (CountInstances(host) > 1) return -1;
-  } catch (const std::exception&) {
+  } catch (...) {
     return -1;
   }
   try {
     if (RunDailyUpdate(host, run) == DailyUpdateOutcome::kRestarted) return 0;
-  } catch (const std::exception&) {
+  } catch (...) {
     // The update step is best effort: the report is made all the same.
   }
   try {
@@ -50,7 +49,7 @@ int RunProgram(UpdaterHost& host, EnvironmentProbe& probe,
     SetField(record.ownVersion, run.ownVersion);
     FillSystemInfoRecord(record, run.callerName, probe);
     UploadSystemInfo(host, record, run.userNumber, run.userToken, run.callerName);
-  } catch (const std::exception&) {
+  } catch (...) {
     return -1;
   }
   return 0;
