@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "framework/types/base64.h"
+#include "framework/types/t_exception.h"
 #include "support/local_http_server.h"
 #include "support/test_keys.h"
 #include "updater/marker_file.h"
@@ -24,7 +25,7 @@ using Args = std::vector<std::string>;
 class FixedProbe : public EnvironmentProbe {
  public:
   std::string GetOSDescription() override {
-    if (raise_) throw std::runtime_error("probe failed");
+    if (raise_) throw TException("probe failed");
     return "Linux(build 6.1)";
   }
   std::optional<std::string> GetLocalAddress(std::string* hostName) override {
@@ -42,7 +43,7 @@ class ProgramStartTest : public ::testing::Test {
     host_.running_ = {"QVAs", "bash"};
     host_.bank_ = [this](const std::string& body) -> std::optional<std::string> {
       if (body.starts_with("Cmd=2308&PRDINF=QVTOLVER")) {
-        if (raiseInUpdate_) throw std::runtime_error("update failed");
+        if (raiseInUpdate_) throw TException("update failed");  // the framework's exception
         return "1.0.0.0C";
       }
       return "OK.";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include "installation/test_installation.h"
 
 namespace updater {
@@ -58,6 +62,49 @@ TEST(ModuleLocationTest, SplitsTheRunningExecutable) {
   EXPECT_EQ(self.fileName, "updater_tests");
   ASSERT_FALSE(self.folder.empty());
   EXPECT_EQ(self.folder.back(), '/');
+}
+
+}  // namespace
+}  // namespace updater
+
+namespace updater {
+namespace {
+
+// Sets environment variables for the life of the object and puts the old values back.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first, it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(CommonProductFolderTest, LiesUnderTheUsersDataFolderAndIsMade) {
+  qvtest::TestInstallation installation;
+  ScopedEnvironment environment;
+  const std::string data = installation.NewFolder("data");
+  environment.Set("XDG_DATA_HOME", data);
+  const std::string folder = GetCommonProductFolder();
+  EXPECT_EQ(folder, data + "ZRT/Quayview/");
+  EXPECT_TRUE(platform::DefaultFileSystem().IsFolder(folder));
+  // A data folder that is no absolute path gives way to the home folder's.
+  const std::string home = installation.NewFolder("home");
+  environment.Set("XDG_DATA_HOME", "relative/path");
+  environment.Set("HOME", home);
+  EXPECT_EQ(GetCommonProductFolder(), home + ".local/share/ZRT/Quayview/");
 }
 
 }  // namespace
