@@ -12,18 +12,26 @@
 #   \StringFileInfo\<language><code page>\<name>=<value>   one line per string value
 # ending with a zero byte, made from the project's version.
 function(_qv_version_source out_file module_name)
+  # Optional: FILETYPE <n> (2 a library, the default; 1 a program) and ORIGINAL <file name>.
+  cmake_parse_arguments(V "" "FILETYPE;ORIGINAL" "" ${ARGN})
+  if(NOT V_FILETYPE)
+    set(V_FILETYPE 2)
+  endif()
+  if(NOT V_ORIGINAL)
+    set(V_ORIGINAL "lib${module_name}.so")
+  endif()
   set(_v "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
   set(_block "\\\\StringFileInfo\\\\080403a8\\\\")
   set(_text "QVVERSION 1\\n")
-  string(APPEND _text "FILEVERSION=${_v}\\nPRODUCTVERSION=${_v}\\nFILETYPE=2\\n")
+  string(APPEND _text "FILEVERSION=${_v}\\nPRODUCTVERSION=${_v}\\nFILETYPE=${V_FILETYPE}\\n")
   string(APPEND _text "\\\\VarFileInfo\\\\Translation=080403a8\\n")
   foreach(_pair "CompanyName=ZRT" "FileDescription=${module_name}" "FileVersion=${_v}"
-                "InternalName=${module_name}" "OriginalFilename=lib${module_name}.so"
+                "InternalName=${module_name}" "OriginalFilename=${V_ORIGINAL}"
                 "ProductName=${PROJECT_NAME}" "ProductVersion=${_v}")
     string(APPEND _text "${_block}${_pair}\\n")
   endforeach()
   file(CONFIGURE OUTPUT ${out_file} CONTENT
-    "/* The version resource of lib${module_name}.so (made by qv_add_module). */\n\
+    "/* The version resource of ${V_ORIGINAL} (made by qv_add_module). */\n\
 __attribute__((section(\".qvversion\"), used)) static const char qv_version_resource[] =\n\
     \"${_text}\";\n" @ONLY)
 endfunction()
@@ -54,4 +62,12 @@ function(qv_add_module target)
   if(M_LINK)
     target_link_libraries(${target} PRIVATE ${M_LINK})
   endif()
+endfunction()
+
+# qv_add_program_version(<target>): the program's version resource, the same ".qvversion" section
+# as a module's, with FILETYPE=1 and the program's file name.
+function(qv_add_program_version target)
+  set(_version_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_qvversion.c)
+  _qv_version_source(${_version_source} ${target} FILETYPE 1 ORIGINAL ${target})
+  target_sources(${target} PRIVATE ${_version_source})
 endfunction()

@@ -80,6 +80,14 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.
     {"SessionIdleWaitMs", "43200000"},
+    // The update program QVAs: the bank's server of its version query, digest query and
+    // environment report (always HTTPS), the folder address of its downloads (the bank's
+    // download server), the time-out of each of its requests, and the largest download it takes.
+    {"UpdaterServerHost", "qvserver.bank.example"},
+    {"UpdaterServerPort", "443"},
+    {"UpdaterDownloadAddress", "http://download.bank.example/download/QV/QVAs/"},
+    {"UpdaterHttpTimeoutMs", "5000"},
+    {"UpdaterMaxDownloadBytes", "67108864"},
 };
 
 }  // namespace
