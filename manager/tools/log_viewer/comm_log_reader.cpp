@@ -18,14 +18,23 @@ std::string DecodeLine(LogEntryDecoder& decoder, const std::string& line) {
 
 }  // namespace
 
-bool DecodeCommLogFile(platform::FileSystem& fs, const std::string& path, LogEntryDecoder& decoder,
-                       const DecodedEntrySink& sink) {
-  std::string line;
+bool ReadFileInStretches(platform::FileSystem& fs, const std::string& path,
+                         const StretchSink& sink) {
   std::string stretch;
   uint64_t offset = 0;
   while (true) {
     stretch.clear();
-    if (!fs.ReadFileRange(path, offset, kCommLogReadStretch, &stretch).ok()) return offset > 0;
+    if (!fs.ReadFileRange(path, offset, kCommLogReadStretch, &stretch).ok()) return false;
+    if (!sink(stretch)) return true;
+    offset += stretch.size();
+    if (stretch.size() < kCommLogReadStretch) return true;
+  }
+}
+
+bool DecodeCommLogFile(platform::FileSystem& fs, const std::string& path, LogEntryDecoder& decoder,
+                       const DecodedEntrySink& sink) {
+  std::string line;
+  return ReadFileInStretches(fs, path, [&](const std::string& stretch) {
     size_t start = 0;
     while (start < stretch.size()) {
       const size_t end = stretch.find('\n', start);
@@ -34,13 +43,12 @@ bool DecodeCommLogFile(platform::FileSystem& fs, const std::string& path, LogEnt
         break;
       }
       line.append(stretch, start, end + 1 - start);
-      if (!sink(DecodeLine(decoder, line))) return true;
+      if (!sink(DecodeLine(decoder, line))) return false;
       line.clear();
       start = end + 1;
     }
-    offset += stretch.size();
-    if (stretch.size() < kCommLogReadStretch) return true;
-  }
+    return true;
+  });
 }
 
 ChunkedFileWriter::ChunkedFileWriter(platform::FileSystem& fs, std::string path)

@@ -19,11 +19,17 @@ namespace manager {
 // Bytes of the file read at a time.
 inline constexpr size_t kCommLogReadStretch = 1 << 20;
 
+// Hands the file to the sink one stretch at a time, in order; the sink's false stops the reading.
+// False when a read fails (what came before it was handed over).
+using StretchSink = std::function<bool(const std::string& stretch)>;
+bool ReadFileInStretches(platform::FileSystem& fs, const std::string& path,
+                         const StretchSink& sink);
+
 // Receives each decoded entry in file order; returning false stops the reading.
 using DecodedEntrySink = std::function<bool(const std::string& entry)>;
 
-// Decodes every entry of the file. False when the file cannot be read at all (nothing was handed
-// to the sink); a failure further on ends the reading with what was decoded so far.
+// Decodes every entry of the file. False when a read fails; the entries before it were handed
+// over.
 bool DecodeCommLogFile(platform::FileSystem& fs, const std::string& path, LogEntryDecoder& decoder,
                        const DecodedEntrySink& sink);
 

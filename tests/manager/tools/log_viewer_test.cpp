@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
-
 #include "framework/text/code_page_text.h"
 #include "manager/tools/log_viewer/comm_log_reader.h"
 #include "qvplatform/code_page.h"
@@ -34,17 +31,6 @@ class FakeLogView : public manager::LogViewerView {
   std::string text;
 };
 
-// 2026-03-05 at noon, local time.
-manager::LogClock::time_point FixedDay() {
-  std::tm day{};
-  day.tm_year = 2026 - 1900;
-  day.tm_mon = 2;
-  day.tm_mday = 5;
-  day.tm_hour = 12;
-  day.tm_isdst = -1;
-  return manager::LogClock::from_time_t(std::mktime(&day));
-}
-
 class LogViewerTest : public ::testing::Test {
  protected:
   LogViewerTest() { (void)platform::DefaultFileSystem().CreateFolder(folder_); }
@@ -70,7 +56,7 @@ class LogViewerTest : public ::testing::Test {
   const std::string folder_ = env_.install() + "Log/2026/";
   FakeLogView view_;
   BracketDecoder decoder_;
-  manager::TLookLogFrm form_{view_, decoder_, platform::DefaultFileSystem(), FixedDay};
+  manager::TLookLogFrm form_{view_, decoder_, platform::DefaultFileSystem(), tools_test::FixedDay};
 };
 
 TEST(LogViewerPathsTest, PlainFileNamesAndPlainTextLogs) {
@@ -179,7 +165,7 @@ TEST_F(LogViewerTest, LogsFrom11MiBOnAreDecodedIntoThePlainFile) {
 TEST_F(LogViewerTest, APlainFileThatCannotBeMadeShowsSdkm164) {
   tools_test::FailingFileSystem fs(
       [](std::string_view path) { return path.find("_plain") != std::string_view::npos; });
-  manager::TLookLogFrm form(view_, decoder_, fs, FixedDay);
+  manager::TLookLogFrm form(view_, decoder_, fs, tools_test::FixedDay);
   Choose(Write("20260305_1.txt", std::string(11534336, '\n')), form);
   EXPECT_EQ(env_.Boxes(), (std::vector<std::string>{"SDKM164: SDKM164"}));
   EXPECT_FALSE(view_.save);
@@ -197,7 +183,7 @@ TEST_F(LogViewerTest, TraditionalChineseSystemsSeeTraditionalText) {
    private:
     std::string text_;
   } chinese(simplified);
-  manager::TLookLogFrm form(view_, chinese, platform::DefaultFileSystem(), FixedDay);
+  manager::TLookLogFrm form(view_, chinese, platform::DefaultFileSystem(), tools_test::FixedDay);
   const std::string path = Write("20260305_1.txt", "X\r\n");
   Choose(path, form);
   EXPECT_EQ(view_.text, simplified);
@@ -223,7 +209,7 @@ TEST_F(LogViewerTest, SavingWritesTheShownTextOrShowsSdkm050) {
   EXPECT_EQ(env_.ui().FileDialogs().back().default_extension, "txt");
 
   tools_test::FailingFileSystem fs([](std::string_view) { return true; });
-  manager::TLookLogFrm failing(view_, decoder_, fs, FixedDay);
+  manager::TLookLogFrm failing(view_, decoder_, fs, tools_test::FixedDay);
   env_.ui().QueueFileDialogAnswer(platform::FileDialogChoice{{target}, 1});
   failing.btnSaveLogClick();
   EXPECT_EQ(env_.Boxes(), (std::vector<std::string>{"SDKM094", "SDKM050: SDKM050"}));
