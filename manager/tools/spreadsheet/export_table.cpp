@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
@@ -57,11 +58,21 @@ uint32_t LayOutSummary(XlsxWorkbook& book, QVProperty& layout, uint32_t startRow
 
 }  // namespace
 
-XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layoutRecord) {
+XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layoutRecord,
+                         platform::FileSystem& fs) {
   QVProperty layout = layoutRecord;
   XlsxWorkbook book;
   book.SetTitle(layout["TITLE"]);
-  const uint32_t startRow = layout["_logo"].empty() ? 0 : kPictureRows;
+  const std::string logo = layout["_logo"];
+  if (!logo.empty()) {
+    std::string picture;
+    PictureInfo info;
+    if (!fs.ReadFile(logo, &picture).ok() || !ReadPictureInfo(picture, &info)) {
+      throw TException("The picture " + logo + " cannot be inserted.");
+    }
+    book.SetPicture(std::move(picture), info);
+  }
+  const uint32_t startRow = logo.empty() ? 0 : kPictureRows;
   const uint32_t offset = LayOutSummary(book, layout, startRow);
   const std::map<uint32_t, std::string> types = ColumnTypes(layout["#ColumnType"]);
 
@@ -92,7 +103,7 @@ void ExportTableToExcel(const std::string& path, const QVStringVector2D& table,
   if (!password.empty()) {
     throw TException("A workbook cannot be protected with a password; nothing was saved.");
   }
-  const std::string bytes = LayOutTable(table, layout).Write(ToLocalStamp(LogClock::now()));
+  const std::string bytes = LayOutTable(table, layout, fs).Write(ToLocalStamp(LogClock::now()));
   if (bytes.empty()) throw TException("The workbook could not be made.");
   const platform::FsStatus written = fs.WriteFile(path, bytes);
   if (!written.ok()) throw TException(written.error());

@@ -5,8 +5,9 @@
 //
 // Layout record (a missing key reads empty):
 //   "TITLE"              the document's title;
-//   "_logo"              a picture above the table: rows 1 to 5 are kept for it, the summary
-//                        starts on row 5 (the picture itself is not embedded);
+//   "_logo"              the path of a picture (PNG, JPEG, GIF or BMP) placed at the sheet's
+//                        top left corner at its own size; the summary then starts on row 5 and
+//                        the table below it (on row 6 without a summary);
 //   "#ColumnType"        "2=C,3=T": column (from 1) "=" type, items trimmed, items without "="
 //                        ignored; type "C" is an amount, anything else text;
 //   "#SmryFields"        "label|key|type,...": fields split at "," and "|" with empty pieces
@@ -18,9 +19,10 @@
 // table row but the first (the captions).
 //
 // The file is written whole through the file-system seam (replaced atomically when it exists; a
-// workbook's other sheets are not kept). Failures raise TException: a workbook password (a
-// password-protected file cannot be written, so none is written unprotected), a file that cannot
-// be written. Any thread; no shared state.
+// workbook's other sheets are not kept). Failures raise TException and write nothing: a workbook
+// password (a password-protected file cannot be written, so none is written unprotected), a
+// picture that cannot be read or is of no known kind, a file that cannot be written. Any thread;
+// no shared state.
 #pragma once
 
 #include <string>
@@ -33,8 +35,9 @@
 
 namespace manager {
 
-// The sheet a table and its layout record make.
-XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layout);
+// The sheet a table and its layout record make (the picture read through fs).
+XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layout,
+                         platform::FileSystem& fs = platform::DefaultFileSystem());
 
 void ExportTableToExcel(const std::string& path, const QVStringVector2D& table,
                         const std::string& password, const QVProperty& layout,

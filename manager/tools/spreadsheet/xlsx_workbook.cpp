@@ -13,7 +13,7 @@ constexpr char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheet
 constexpr char kRelNamespace[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-constexpr char kContentTypes[] =
+constexpr char kContentTypesHead[] =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"rels\" "
     "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -25,8 +25,17 @@ constexpr char kContentTypes[] =
     "<Override PartName=\"/xl/styles.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
     "<Override PartName=\"/docProps/core.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-    "</Types>";
+    "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
+
+constexpr char kSheetRels[] =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing\" "
+    "Target=\"../drawings/drawing1.xml\"/>"
+    "</Relationships>";
+
+// Pixels at 96 per inch in the drawing's English Metric Units.
+constexpr uint64_t kEmuPerPixel = 9525;
 
 constexpr char kPackageRels[] =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -112,6 +121,48 @@ std::string Two(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", value);
   return text;
+}
+
+std::string ContentTypes(const PictureInfo* picture) {
+  std::string types = kContentTypesHead;
+  if (picture != nullptr) {
+    types += "<Default Extension=\"" + picture->extension + "\" ContentType=\"" +
+             picture->contentType +
+             "\"/><Override PartName=\"/xl/drawings/drawing1.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>";
+  }
+  return types + "</Types>";
+}
+
+// The picture anchored at the top left cell at its own size.
+std::string Drawing(const PictureInfo& picture) {
+  const std::string cx = std::to_string(picture.width * kEmuPerPixel);
+  const std::string cy = std::to_string(picture.height * kEmuPerPixel);
+  return std::string(kXmlHead) +
+         "<xdr:wsDr "
+         "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"" +
+         kRelNamespace +
+         "\"><xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff>"
+         "<xdr:row>0</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"" +
+         cx + "\" cy=\"" + cy +
+         "\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"2\" name=\"Logo\"/><xdr:cNvPicPr>"
+         "<a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+         "<a:blip r:embed=\"rId1\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill>"
+         "<xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" +
+         cx + "\" cy=\"" + cy +
+         "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
+         "<xdr:clientData/></xdr:oneCellAnchor></xdr:wsDr>";
+}
+
+std::string DrawingRels(const PictureInfo& picture) {
+  return std::string(kXmlHead) +
+         "<Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+         "Target=\"../media/image1." +
+         picture.extension + "\"/></Relationships>";
 }
 
 std::string CoreProperties(const std::string& title, const LocalStamp& stamp) {
@@ -209,15 +260,18 @@ std::string XlsxWorkbook::SheetXml() const {
     }
   }
   if (openRow != 0) xml += "</row>";
-  xml += "</sheetData></worksheet>";
+  xml += "</sheetData>";
+  if (!picture_.empty()) xml += "<drawing r:id=\"rId1\"/>";
+  xml += "</worksheet>";
   return xml;
 }
 
 std::string XlsxWorkbook::Write(const LocalStamp& stamp) const {
   MemoryZipWriter zip(stamp);
   const std::string head = kXmlHead;
-  const bool written =
-      zip.Add("[Content_Types].xml", head + kContentTypes) &&
+  const bool hasPicture = !picture_.empty();
+  bool written =
+      zip.Add("[Content_Types].xml", head + ContentTypes(hasPicture ? &pictureInfo_ : nullptr)) &&
       zip.Add("_rels/.rels", head + kPackageRels) &&
       zip.Add("docProps/core.xml", CoreProperties(title_, stamp)) &&
       zip.Add("xl/workbook.xml",
@@ -228,6 +282,12 @@ std::string XlsxWorkbook::Write(const LocalStamp& stamp) const {
       zip.Add("xl/styles.xml",
               head + "<styleSheet xmlns=\"" + kMainNamespace + "\">" + kStyles + "</styleSheet>") &&
       zip.Add("xl/worksheets/sheet1.xml", SheetXml());
+  if (hasPicture) {
+    written = written && zip.Add("xl/worksheets/_rels/sheet1.xml.rels", head + kSheetRels) &&
+              zip.Add("xl/drawings/drawing1.xml", Drawing(pictureInfo_)) &&
+              zip.Add("xl/drawings/_rels/drawing1.xml.rels", DrawingRels(pictureInfo_)) &&
+              zip.Add("xl/media/image1." + pictureInfo_.extension, picture_);
+  }
   std::string bytes;
   if (!written || !zip.Finish(&bytes)) return std::string();
   return bytes;

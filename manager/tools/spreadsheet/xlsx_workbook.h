@@ -1,6 +1,7 @@
 // The spreadsheet export's own automation object: a workbook of one worksheet held as cells and
 // written as an Office Open XML workbook (.xlsx): "[Content_Types].xml", the package and workbook
-// relations, the document's title, the workbook, its styles and the sheet, deflated into one ZIP
+// relations, the document's title, the workbook, its styles and the sheet (with, when it has a
+// picture, the sheet's drawing, its relations and the picture file), deflated into one ZIP
 // archive (MemoryZipWriter). Texts are stored inline in UTF-8, converted from the program's 8-bit
 // text by the active code page.
 //
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "manager/core/logs/log_time.h"
+#include "manager/tools/spreadsheet/picture_info.h"
 
 namespace manager {
 
@@ -30,6 +32,11 @@ class XlsxWorkbook {
   void SetFormat(uint32_t row, uint32_t column, CellFormat format);
   void SetText(uint32_t row, uint32_t column, const std::string& text);
   void SetTitle(const std::string& title) { title_ = title; }
+  // A picture placed at the sheet's top left corner at its own size (the picture file's bytes).
+  void SetPicture(std::string bytes, const PictureInfo& info) {
+    picture_ = std::move(bytes);
+    pictureInfo_ = info;
+  }
 
   // Empties the sheet (cells and formats); the title stays.
   void Clear() { cells_.clear(); }
@@ -48,6 +55,8 @@ class XlsxWorkbook {
   // By (row, column), so that the sheet is written row by row and left to right.
   std::map<std::pair<uint32_t, uint32_t>, Cell> cells_;
   std::string title_;
+  std::string picture_;
+  PictureInfo pictureInfo_;
 };
 
 // "A" for column 1, "Z" for 26, "AA" for 27.

@@ -7,6 +7,7 @@
 
 #include "framework/types/t_exception.h"
 #include "manager/tools/spreadsheet/export_table.h"
+#include "manager/tools/spreadsheet/picture_info.h"
 #include "manager/tools/zip/memory_zip.h"
 #include "tools_fakes.h"
 #include "tools_test_support.h"
@@ -41,6 +42,17 @@ std::map<std::string, StoredCell> SheetCells(const std::string& xml) {
   return cells;
 }
 
+// The parts of the workbook file at path, by name.
+std::map<std::string, std::string> WorkbookParts(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+  std::vector<manager::ZipEntry> entries;
+  EXPECT_TRUE(manager::ReadZipEntries(bytes, &entries));
+  std::map<std::string, std::string> parts;
+  for (const auto& entry : entries) parts[entry.name] = entry.content;
+  return parts;
+}
+
 QVStringVector2D Table(const std::vector<std::vector<std::string>>& rows) {
   QVStringVector2D table;
   for (const auto& texts : rows) {
@@ -68,12 +80,7 @@ TEST(SpreadsheetExportTest, TheFileIsAWholeWorkbookPackage) {
   const std::string account = "\xD5\xCB\xBB\xA7";
   manager::ExportTableToExcel(path, Table({{account, "Amount"}, {"001", "5"}}), "",
                               Layout({{"TITLE", account}}));
-  std::string bytes;
-  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<manager::ZipEntry> entries;
-  ASSERT_TRUE(manager::ReadZipEntries(bytes, &entries));
-  std::map<std::string, std::string> parts;
-  for (const auto& entry : entries) parts[entry.name] = entry.content;
+  std::map<std::string, std::string> parts = WorkbookParts(path);
   for (const char* name :
        {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "xl/workbook.xml",
         "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/worksheets/sheet1.xml"}) {
@@ -156,14 +163,21 @@ TEST(SpreadsheetExportTest, SummaryFieldsAboveTheTable) {
   EXPECT_EQ(cells, expected);
 }
 
+// The leading bytes of a PNG picture of 120 x 40 pixels (all a workbook reads of it).
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                         std::string("\0\0\0\x78\0\0\0\x28", 8) + "rest of the picture";
+
 TEST(SpreadsheetExportTest, WhereTheTableStarts) {
+  tools_test::ToolsEnvironment env;
+  const std::string logo = env.installation().NewFolder("img") + "logo.png";
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(logo, kPng).ok());
   const struct {
     std::map<std::string, std::string> layout;
     const char* firstCell;
   } cases[] = {
       {{}, "A1"},
-      {{{"_logo", "/img/logo.bmp"}}, "A6"},
-      {{{"_logo", "/img/logo.bmp"}, {"#SmryFields", "L|K"}}, "A7"},
+      {{{"_logo", logo}}, "A6"},
+      {{{"_logo", logo}, {"#SmryFields", "L|K"}}, "A7"},
       {{{"#SmryFields", "Single"}}, "A3"},  // a field that writes nothing still counts
       {{{"#SmryFields", "L|K"}, {"#SmryFiledsPerRow", "x"}}, "A3"},
   };
@@ -171,6 +185,76 @@ TEST(SpreadsheetExportTest, WhereTheTableStarts) {
     const auto cells = LaidOut(Table({{"first"}}), Layout(c.layout));
     ASSERT_EQ(cells.count(c.firstCell), 1u) << c.firstCell;
     EXPECT_EQ(cells.at(c.firstCell).text, "first");
+  }
+}
+
+TEST(SpreadsheetExportTest, TheLogoIsEmbeddedAtTheTopLeftCorner) {
+  tools_test::ToolsEnvironment env;
+  const std::string folder = env.installation().NewFolder("out");
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(folder + "logo.png", kPng).ok());
+  manager::ExportTableToExcel(folder + "list.xlsx", Table({{"a"}}), "",
+                              Layout({{"_logo", folder + "logo.png"}}));
+  std::map<std::string, std::string> parts = WorkbookParts(folder + "list.xlsx");
+  EXPECT_EQ(parts["xl/media/image1.png"], kPng);
+  EXPECT_NE(parts["xl/drawings/drawing1.xml"].find("<xdr:ext cx=\"1143000\" cy=\"381000\"/>"),
+            std::string::npos);
+  EXPECT_NE(parts["xl/drawings/_rels/drawing1.xml.rels"].find("Target=\"../media/image1.png\""),
+            std::string::npos);
+  EXPECT_NE(parts["xl/worksheets/_rels/sheet1.xml.rels"].find("../drawings/drawing1.xml"),
+            std::string::npos);
+  EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<drawing r:id=\"rId1\"/></worksheet>"),
+            std::string::npos);
+  EXPECT_NE(parts["[Content_Types].xml"].find("Extension=\"png\" ContentType=\"image/png\""),
+            std::string::npos);
+  for (const auto& [name, content] : parts) {
+    if (name.find(".xml") == std::string::npos && name.find(".rels") == std::string::npos) continue;
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(content.c_str())) << name;
+  }
+
+  // A picture that is not there, or of no known kind, writes nothing.
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(folder + "notes.png", "text").ok());
+  for (const char* logo : {"missing.png", "notes.png"}) {
+    EXPECT_THROW(manager::ExportTableToExcel(folder + "other.xlsx", Table({{"a"}}), "",
+                                             Layout({{"_logo", folder + logo}})),
+                 TException);
+    EXPECT_FALSE(platform::DefaultFileSystem().Exists(folder + "other.xlsx"));
+  }
+}
+
+TEST(SpreadsheetExportTest, KindsAndSizesOfPictures) {
+  const std::string gif = std::string("GIF89a\x0a\0\x14\0", 10);
+  const std::string bmp =
+      "BM" + std::string(16, '\0') + std::string("\x1e\0\0\0\xf1\xff\xff\xff", 8);
+  // A JPEG with an APP0 segment before its baseline frame of 9 x 7 pixels.
+  const std::string jpeg = std::string(
+      "\xff\xd8\xff\xe0\0\x04"
+      "ab"
+      "\xff\xc0\0\x0b\x08\0\x07\0\x09\x01",
+      18);
+  const struct {
+    std::string bytes;
+    bool known;
+    const char* extension;
+    uint32_t width;
+    uint32_t height;
+  } cases[] = {{kPng, true, "png", 120, 40},
+               {gif, true, "gif", 10, 20},
+               {bmp, true, "bmp", 30, 15},
+               {jpeg, true, "jpeg", 9, 7},
+               {kPng.substr(0, 20), false, "", 0, 0},
+               {"plain text", false, "", 0, 0},
+               {std::string("\xff\xd8\xff\xe0\0\x04"
+                            "ab",
+                            8),
+                false, "", 0, 0}};
+  for (const auto& c : cases) {
+    manager::PictureInfo info;
+    ASSERT_EQ(manager::ReadPictureInfo(c.bytes, &info), c.known) << c.bytes.size();
+    if (!c.known) continue;
+    EXPECT_EQ(info.extension, c.extension);
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
   }
 }
 
@@ -212,13 +296,9 @@ TEST(SpreadsheetExportTest, FailuresRaiseAndWriteNothing) {
 
   // An empty table still gives a saved workbook with an empty sheet.
   manager::ExportTableToExcel(path, QVStringVector2D(), "", QVProperty());
-  std::string bytes;
-  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<manager::ZipEntry> entries;
-  ASSERT_TRUE(manager::ReadZipEntries(bytes, &entries));
-  for (const auto& entry : entries) {
-    if (entry.name == "xl/worksheets/sheet1.xml") EXPECT_TRUE(SheetCells(entry.content).empty());
-  }
+  std::map<std::string, std::string> parts = WorkbookParts(path);
+  ASSERT_EQ(parts.count("xl/worksheets/sheet1.xml"), 1u);
+  EXPECT_TRUE(SheetCells(parts["xl/worksheets/sheet1.xml"]).empty());
 }
 
 class FakeList : public manager::ExportableTable {
@@ -234,14 +314,7 @@ TEST(SpreadsheetExportTest, AListIsSavedWithItsCaptionsFirst) {
   tools_test::ToolsEnvironment env;
   const std::string path = env.installation().NewFolder("out") + "users.xls";
   manager::ExportListToExcel(FakeList(), path);
-  std::string bytes;
-  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<manager::ZipEntry> entries;
-  ASSERT_TRUE(manager::ReadZipEntries(bytes, &entries));
-  std::map<std::string, StoredCell> cells;
-  for (const auto& entry : entries) {
-    if (entry.name == "xl/worksheets/sheet1.xml") cells = SheetCells(entry.content);
-  }
+  const auto cells = SheetCells(WorkbookParts(path)["xl/worksheets/sheet1.xml"]);
   EXPECT_EQ(cells.at("A1").text, "Login");
   EXPECT_EQ(cells.at("B1").text, "State");
   EXPECT_EQ(cells.at("A3"), (StoredCell{"1", "inlineStr", "user1"}));
