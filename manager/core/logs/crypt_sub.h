@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/types/qv_string.h"
+#include "manager/core/logs/log_entry_decoder.h"
 #include "manager/core/logs/log_entry_encoder.h"
 #include "manager/core/options/encrypted_file_reader.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
@@ -22,7 +23,9 @@
 
 namespace manager {
 
-class TQVCryptSub final : public LogEntryEncoder, public EncryptedFileReader {
+class TQVCryptSub final : public LogEntryEncoder,
+                          public LogEntryDecoder,
+                          public EncryptedFileReader {
  public:
   explicit TQVCryptSub(const QVString& appName);
   ~TQVCryptSub() override;
@@ -33,7 +36,7 @@ class TQVCryptSub final : public LogEntryEncoder, public EncryptedFileReader {
   std::string EncryptText(const std::string& text) override;
   // The reverse: the deciphered bytes followed by zero bytes up to the length of the Base64 text
   // (callers read the result up to its first zero byte).
-  std::string DecryptText(const std::string& base64);
+  std::string DecryptText(const std::string& base64) override;
 
   // A file encrypted under a caller's key; false (content untouched) when it cannot be read.
   bool DecryptFile(const QVString& file, std::string& content, const std::string& key);

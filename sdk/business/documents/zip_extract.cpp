@@ -6,58 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/files/minizip_memory_stream.h"
 #include "framework/system/t_local_file.h"
 #include "qvplatform/paths.h"
 
 namespace documents {
 namespace {
-
-// The archive's bytes, read through the file-system seam, as the stream minizip reads.
-struct MemoryStream {
-  const std::string* bytes = nullptr;
-  uint64_t position = 0;
-};
-
-voidpf ZCALLBACK OpenStream(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ZCALLBACK ReadStream(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  const uint64_t left =
-      memory->bytes->size() - std::min<uint64_t>(memory->position, memory->bytes->size());
-  const uLong count = static_cast<uLong>(std::min<uint64_t>(size, left));
-  std::memcpy(buffer, memory->bytes->data() + memory->position, count);
-  memory->position += count;
-  return count;
-}
-
-uLong ZCALLBACK WriteStream(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK TellStream(voidpf, voidpf stream) {
-  return static_cast<MemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK SeekStream(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  uint64_t base = 0;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_CUR:
-      base = memory->position;
-      break;
-    case ZLIB_FILEFUNC_SEEK_END:
-      base = memory->bytes->size();
-      break;
-    case ZLIB_FILEFUNC_SEEK_SET:
-      break;
-    default:
-      return -1;
-  }
-  if (base + offset > memory->bytes->size()) return -1;
-  memory->position = base + offset;
-  return 0;
-}
-
-int ZCALLBACK CloseStream(voidpf, voidpf) { return 0; }
-int ZCALLBACK StreamError(voidpf, voidpf) { return 0; }
 
 struct ArchiveCloser {
   void operator()(void* archive) const { unzClose(archive); }
@@ -100,20 +54,12 @@ bool StaysInFolder(const std::string& name) {
 bool ExtractZipArchive(const std::string& archivePath, const std::string& fileName,
                        platform::FileSystem& fs) {
   if (!StaysInFolder(fileName)) return false;
-  std::string bytes;
-  if (!fs.ReadFile(archivePath, &bytes).ok()) return false;
-  MemoryStream stream{&bytes, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenStream;
-  functions.zread_file = ReadStream;
-  functions.zwrite_file = WriteStream;
-  functions.ztell64_file = TellStream;
-  functions.zseek64_file = SeekStream;
-  functions.zclose_file = CloseStream;
-  functions.zerror_file = StreamError;
-  functions.opaque = &stream;
+  // The archive's bytes, read through the file-system seam, are the stream minizip reads.
+  minizip_memory::Stream stream;
+  if (!fs.ReadFile(archivePath, &stream.bytes).ok()) return false;
+  zlib_filefunc64_def functions = minizip_memory::Functions(&stream);
   std::unique_ptr<void, ArchiveCloser> archive(unzOpen2_64("archive", &functions));
-  if (archive == nullptr) return IsEmptyArchive(bytes);
+  if (archive == nullptr) return IsEmptyArchive(stream.bytes);
 
   std::string base = TLocalFile().GetTempDir();
   if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
