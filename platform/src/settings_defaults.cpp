@@ -77,6 +77,10 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.
     {"SessionIdleWaitMs", "43200000"},
+    // The system check: the longest read of the download-speed probe, and the hosts file it
+    // shows.
+    {"DownloadSpeedProbeMs", "6000"},
+    {"SystemCheckHostsFile", "/etc/hosts"},
 };
 
 }  // namespace
