@@ -38,6 +38,18 @@ class KeyValues {
   QVProperty values_;
 };
 
+// The proxy setting as shown: a configured proxy's password (its third part) masked, since the
+// lines reach the screen and the check log.
+std::string ShownProxy(const std::string& proxy) {
+  const size_t first = proxy.find(';');
+  const size_t second = first == std::string::npos ? first : proxy.find(';', first + 1);
+  if (second == std::string::npos || proxy.find(';', second + 1) != std::string::npos ||
+      second + 1 == proxy.size()) {
+    return proxy;
+  }
+  return proxy.substr(0, second + 1) + "******";
+}
+
 }  // namespace
 
 std::string QVSdkSystemCheck::CheckEnvironment() {
@@ -50,7 +62,7 @@ std::string QVSdkSystemCheck::CheckEnvironment() {
   QVProperty application;
   services_->ReadAppRegistryKey("Application", application);
   const std::string proxy = services_->ProxySetting();
-  const std::string proxyPart = proxy == "PROXYAUTO" ? L("SDKM138") : proxy;
+  const std::string proxyPart = proxy == "PROXYAUTO" ? L("SDKM138") : ShownProxy(proxy);
   report(L("SDKM136") + application["Version"] + kCrLf + L("SDKM137") + proxyPart + kCrLf, false);
 
   const std::string osText = services_->OSVersionText();
