@@ -38,6 +38,16 @@ class CheckFixture : public ::testing::Test {
     return texts;
   }
 
+  // Takes messages until 1527 arrives (or 10 s pass) and returns them all.
+  std::vector<CheckMessage> MessagesOfOneRun() {
+    std::vector<CheckMessage> messages;
+    while (messages.empty() || messages.back().number != kCheckRunEnded) {
+      if (!window_.WaitForMessage(10000)) break;
+      for (CheckMessage& message : window_.Take()) messages.push_back(std::move(message));
+    }
+    return messages;
+  }
+
   qvtest::TestInstallation installation_;
   ScopedIdLanguageLayer language_;
   CheckMessageQueue window_;  // outlives the check, which may still post to it
