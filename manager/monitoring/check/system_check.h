@@ -88,7 +88,11 @@ class QVSdkSystemCheck {
   static std::string TrimText(std::string& text);
 
   // For tests that drive a stage alone on an instance that was not started: where its reports go.
-  void DirectReportsTo(SystemCheckWindow* window) { destination_ = Destination{true, window}; }
+  void DirectReportsTo(SystemCheckWindow* window) { SetDestination(Destination{true, window}); }
+
+  // A window that goes away: a pending request of it is dropped, and a run in progress for it
+  // goes on without posting to it. Returns once no post to the window is under way.
+  void ForgetWindow(SystemCheckWindow* window);
 
  protected:
   // The thread body.
@@ -104,7 +108,9 @@ class QVSdkSystemCheck {
   bool TakeRequest(Destination& destination);
   void PerformRun(const Destination& destination);
   void RunStages();
-  void Post(SystemCheckWindow* window, CheckMessage message);
+  // Posts to the current run's window, when it has one.
+  void Post(CheckMessage message);
+  void SetDestination(const Destination& destination);
   std::string L(const std::string& id) const;
 
   std::unique_ptr<syscheck::SystemCheckServices> services_;
@@ -119,8 +125,10 @@ class QVSdkSystemCheck {
   SystemCheckWindow* pendingWindow_ = nullptr;  // a manual request waiting for the thread
   bool pendingAutomatic_ = false;
 
-  // The check thread's own.
+  // Written by the check thread, read by it; the window is also cleared by ForgetWindow.
+  std::mutex windowLock_;
   Destination destination_;
+  // The check thread's own.
   std::string collected_;
 };
 

@@ -10,14 +10,18 @@
 TfrmSystemCheck::TfrmSystemCheck(SystemCheckView& view, QVSdkSystemCheck* check)
     : view_(view), check_(check) {}
 
+TfrmSystemCheck::~TfrmSystemCheck() {
+  if (asked_ != nullptr) asked_->ForgetWindow(&window_);
+}
+
 void TfrmSystemCheck::InitForm() { btnSystemCheckClick(); }
 
 void TfrmSystemCheck::btnSystemCheckClick() {
   if (running_) return;
   running_ = true;
   view_.SetCheckButtonEnabled(false);
-  QVSdkSystemCheck* check = check_ != nullptr ? check_ : QVSdkSystemCheck::Instance();
-  check->Run(true, &window_);
+  asked_ = check_ != nullptr ? check_ : QVSdkSystemCheck::Instance();
+  asked_->Run(true, &window_);
 }
 
 void TfrmSystemCheck::btnSaveResultClick() {

@@ -53,7 +53,8 @@ class TfrmSystemCheck {
 
   // check: the thread to ask (none: the process's instance); not owned.
   explicit TfrmSystemCheck(SystemCheckView& view, QVSdkSystemCheck* check = nullptr);
-  ~TfrmSystemCheck() = default;
+  // Tells the check it asked to post no more to the form's window.
+  ~TfrmSystemCheck();
   TfrmSystemCheck(const TfrmSystemCheck&) = delete;
   TfrmSystemCheck& operator=(const TfrmSystemCheck&) = delete;
 
@@ -74,6 +75,7 @@ class TfrmSystemCheck {
  private:
   SystemCheckView& view_;
   QVSdkSystemCheck* check_;
+  QVSdkSystemCheck* asked_ = nullptr;  // the check that holds the window
   CheckMessageQueue window_;
   bool running_ = false;
 };

@@ -132,13 +132,13 @@ bool QVSdkSystemCheck::TakeRequest(Destination& destination) {
 }
 
 void QVSdkSystemCheck::PerformRun(const Destination& destination) {
-  destination_ = destination;
+  SetDestination(destination);
   collected_.clear();
   try {
     manager::SetOption(kOptLastCheckTime, std::to_string(services_->ServerTimeMs()));
     const std::string header =
         L("SDKM153  ;" + services_->ServerDisplayTime()) + kCrLf + kSeparatorLine;
-    if (destination.manual) Post(destination.window, CheckMessage{kCheckRunStarted});
+    if (destination.manual) Post(CheckMessage{kCheckRunStarted});
     collected_.clear();
     Report(header, false);
     RunStages();
@@ -151,7 +151,7 @@ void QVSdkSystemCheck::PerformRun(const Destination& destination) {
   } catch (...) {
   }
   if (destination.manual) {
-    Post(destination.window, CheckMessage{kCheckRunEnded});
+    Post(CheckMessage{kCheckRunEnded});
   } else {
     try {
       services_->WriteCheckLog(collected_ + kCrLf);
@@ -159,7 +159,7 @@ void QVSdkSystemCheck::PerformRun(const Destination& destination) {
     }
   }
   collected_.clear();
-  destination_ = Destination{};
+  SetDestination(Destination{});
 }
 
 void QVSdkSystemCheck::RunStages() {
@@ -177,19 +177,34 @@ void QVSdkSystemCheck::RunStages() {
 
 void QVSdkSystemCheck::Report(const std::string& text, bool highlight) {
   if (destination_.manual) {
-    Post(destination_.window, CheckMessage{kCheckResultText, text, highlight});
+    Post(CheckMessage{kCheckResultText, text, highlight});
   } else {
     collected_ += text;
     collected_ += kCrLf;
   }
 }
 
-void QVSdkSystemCheck::Post(SystemCheckWindow* window, CheckMessage message) {
-  if (window == nullptr) return;
+void QVSdkSystemCheck::Post(CheckMessage message) {
+  std::lock_guard guard(windowLock_);
+  if (destination_.window == nullptr) return;
   try {
-    window->PostCheckMessage(std::move(message));
+    destination_.window->PostCheckMessage(std::move(message));
   } catch (...) {
   }
+}
+
+void QVSdkSystemCheck::SetDestination(const Destination& destination) {
+  std::lock_guard guard(windowLock_);
+  destination_ = destination;
+}
+
+void QVSdkSystemCheck::ForgetWindow(SystemCheckWindow* window) {
+  {
+    std::lock_guard guard(requestLock_);
+    if (pendingWindow_ == window) pendingWindow_ = nullptr;
+  }
+  std::lock_guard guard(windowLock_);
+  if (destination_.window == window) destination_.window = nullptr;
 }
 
 std::string QVSdkSystemCheck::L(const std::string& id) const { return MessageText(id, true); }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check_test_support.h"
@@ -94,6 +97,32 @@ TEST_F(SystemCheckFormTest, ShownFormRunsTheCheckOnceAndShowsItsLines) {
   form.btnSystemCheckClick();
   RunToTheEnd(form);
   EXPECT_EQ(view_.results.front().rfind("SDKM153  ;", 0), 0u);
+}
+
+TEST_F(SystemCheckFormTest, FormGoneDuringItsRunIsPostedNoMore) {
+  std::atomic<bool> release{false};
+  std::atomic<int> commands{0};
+  services_->commandHook = [&](const probes::CommandLine&, std::string&,
+                               const probes::CancelCheck&) {
+    if (commands++ == 0) {
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  check_->Start(1);
+  {
+    auto form = std::make_unique<TfrmSystemCheck>(view_, check_.get());
+    form->InitForm();
+    while (commands == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  release = true;
+  // The run goes on to its end; a new form gets a run of its own.
+  FakeView view;
+  TfrmSystemCheck form(view, check_.get());
+  form.InitForm();
+  RunToTheEnd(form);
+  EXPECT_FALSE(form.Running());
+  EXPECT_EQ(view.results.front().rfind("SDKM153  ;", 0), 0u);
 }
 
 TEST_F(SystemCheckFormTest, MessagesChangeTheViewAsTheRunGoes) {
