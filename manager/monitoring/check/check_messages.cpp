@@ -11,11 +11,13 @@ void CheckMessageQueue::SetNotifier(Notifier notifier) {
 void CheckMessageQueue::PostCheckMessage(CheckMessage message) {
   Notifier notifier;
   {
+    // Notified under the lock: once a taker sees the message it may destroy the queue, so the
+    // poster touches nothing of it after unlocking.
     std::lock_guard guard(lock_);
     messages_.push_back(std::move(message));
     notifier = notifier_;
+    posted_.notify_all();
   }
-  posted_.notify_all();
   if (notifier) notifier();
 }
 
