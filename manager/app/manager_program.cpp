@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "framework/bindings/t_qv_com.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/main_form_queue.h"
@@ -17,9 +18,12 @@
 #include "manager/core/processing/request_routes.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/startup/base_libraries.h"
+#include "manager/monitoring/check/system_check.h"
+#include "manager/monitoring/check/system_check_monitoring.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
+#include "qvplatform/threads.h"
 
 namespace {
 
@@ -99,6 +103,13 @@ int RunManagerProgram(const ProgramOptions& options) {
   }
   form.FormCreate();
 
+  // The system check thread; a session whose login failed asks it for an automatic run.
+  QVSdkSystemCheck::Instance(std::make_unique<syscheck::ProcessCheckServices>(g_QVCom, [&form] {
+    return form.Sessions().Size() > 0;
+  }))->Start(platform::CurrentThreadId());
+  SystemCheckMonitoring monitoring(Monitoring());
+  MonitoringSeam* const previous_monitoring = InstallMonitoring(&monitoring);
+
   if (options.start_service && form.StartService()) {
     std::printf("QVSdkManager: %s service on port %d\n", form.ServiceType().c_str(),
                 form.BoundPort());
@@ -129,7 +140,9 @@ int RunManagerProgram(const ProgramOptions& options) {
   form.StopService(false);
   form.FormClose();
   queue->Dispatch(handler, std::chrono::milliseconds(0));
+  QVSdkSystemCheck::FreeInstance();
   assembly.reset();
+  InstallMonitoring(previous_monitoring);
   FreeBaseLibraries(&plugins);
   platform::InstallUserInterface(nullptr);
   return 0;

@@ -88,6 +88,10 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"UpdaterDownloadAddress", "http://download.bank.example/download/QV/QVAs/"},
     {"UpdaterHttpTimeoutMs", "5000"},
     {"UpdaterMaxDownloadBytes", "67108864"},
+    // The system check: the longest read of the download-speed probe, and the hosts file it
+    // shows.
+    {"DownloadSpeedProbeMs", "6000"},
+    {"SystemCheckHostsFile", "/etc/hosts"},
 };
 
 }  // namespace

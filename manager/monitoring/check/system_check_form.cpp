@@ -1,0 +1,78 @@
+#include "manager/monitoring/check/system_check_form.h"
+
+#include "framework/common/common_helpers.h"
+#include "framework/files/file_utils.h"
+#include "framework/system/manager_helpers.h"
+#include "manager/core/mainform/message_text.h"
+#include "manager/monitoring/check/system_check.h"
+#include "qvplatform/user_interface.h"
+
+TfrmSystemCheck::TfrmSystemCheck(SystemCheckView& view, QVSdkSystemCheck* check)
+    : view_(view), check_(check) {}
+
+TfrmSystemCheck::~TfrmSystemCheck() {
+  if (asked_ != nullptr) asked_->ForgetWindow(&window_);
+}
+
+void TfrmSystemCheck::InitForm() { btnSystemCheckClick(); }
+
+void TfrmSystemCheck::btnSystemCheckClick() {
+  if (running_) return;
+  running_ = true;
+  view_.SetCheckButtonEnabled(false);
+  asked_ = check_ != nullptr ? check_ : QVSdkSystemCheck::Instance();
+  asked_->Run(true, &window_);
+}
+
+void TfrmSystemCheck::btnSaveResultClick() {
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogKind::kSave;
+  request.filter = kSaveFilter;
+  request.default_extension = kSaveExtension;
+  request.owner = view_.WindowHandle();
+  const auto choice = platform::ShowFileDialog(request);
+  if (!choice || choice->paths.empty()) return;
+  const std::string& path = choice->paths.front();
+  if (!WriteBinaryFile(path, view_.ResultText())) return;
+  ShowInfoMessage(MessageText("SDKM113", true) + path, "");
+}
+
+bool TfrmSystemCheck::FormCloseQuery() {
+  if (!running_) return true;
+  ShowErrorMessage("SDKM163", "");
+  return false;
+}
+
+void TfrmSystemCheck::WndProc(const CheckMessage& message) {
+  switch (message.number) {
+    case kCheckRunStarted:
+      view_.SetStatusText(MessageText("SDKM114", true));
+      view_.SetSaveButtonEnabled(false);
+      view_.ClearResult();
+      break;
+    case kCheckResultText:
+      // A failure of the view must not stop the messages that follow.
+      try {
+        view_.AddResult(message.text, message.highlight);
+        view_.FocusResult();
+      } catch (...) {
+      }
+      break;
+    case kCheckRunEnded:
+      view_.SetCheckButtonEnabled(true);
+      view_.SetSaveButtonEnabled(true);
+      view_.FocusCheckButton();
+      running_ = false;
+      view_.SetCheckButtonCaption(MessageText("SDKM110", true));
+      view_.SetStatusText(MessageText("SDKM115", true));
+      break;
+    default:
+      break;
+  }
+}
+
+size_t TfrmSystemCheck::DispatchMessages() {
+  const std::vector<CheckMessage> messages = window_.Take();
+  for (const CheckMessage& message : messages) WndProc(message);
+  return messages.size();
+}

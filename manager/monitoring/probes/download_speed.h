@@ -1,0 +1,24 @@
+// The download-speed probe: how fast a file comes from a server, as the system check shows it.
+//
+// The file is fetched with libcurl over HTTP or HTTPS (full certificate verification against the
+// system's roots and the bank's roots of the setting BankRootCertificates, proxy from the
+// environment, nothing cached, no redirect followed). Reading stops when the file has been read
+// or when the read has lasted the setting DownloadSpeedProbeMs (6000 ms).
+//
+// Threads: any thread; each call has its own handle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// True when the HTTP status is exactly 200.
+bool IsHttpStatusOk(long statusCode);
+
+// The rate as the system check shows it: (bytes / elapsed ms, as a whole-number division) x 1.024
+// written with 6 decimals, trailing "0"s removed (the point stays), then "KB/S"; a rate of 0 when
+// no time elapsed. 12288 bytes in 1000 ms give "12.288KB/S", 0 ms give "0.KB/S".
+std::string FormatDownloadRate(uint64_t bytes, uint64_t elapsedMs);
+
+// The rate of the URL as above; "Unknow" when it cannot be opened or does not answer status 200;
+// the empty text when no HTTP handle can be made.
+std::string MeasureDownloadSpeed(const std::string& url);
