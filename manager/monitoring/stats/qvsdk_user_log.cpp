@@ -54,10 +54,18 @@ QVSdkUserLog::QVSdkUserLog(std::unique_ptr<StatisticsEnvironment> environment,
                            UserStatistics::TimeOfDay time_of_day)
     : environment_(std::move(environment)), statistics_(std::move(time_of_day)) {}
 
-QVSdkUserLog::~QVSdkUserLog() {
-  terminate_.store(true);
-  stop_event_.Set();
-  if (thread_.joinable()) thread_.join();
+QVSdkUserLog::~QVSdkUserLog() { Stop(); }
+
+void QVSdkUserLog::Stop() {
+  std::thread thread;
+  {
+    std::lock_guard guard(lock_);
+    started_ = true;  // a stopped log never starts
+    terminate_.store(true);
+    stop_event_.Set();
+    thread.swap(thread_);
+  }
+  if (thread.joinable()) thread.join();
 }
 
 QVSdkUserLog& QVSdkUserLog::Instance() {
@@ -69,7 +77,8 @@ QVSdkUserLog& QVSdkUserLog::Instance() {
 
 void QVSdkUserLog::Start(uint32_t main_thread_id) {
   std::lock_guard guard(lock_);
-  if (thread_.joinable()) return;
+  if (started_) return;
+  started_ = true;
   main_thread_id_ = main_thread_id;
   thread_ = std::thread([this] { Execute(); });
 }

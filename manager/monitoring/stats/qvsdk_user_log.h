@@ -11,7 +11,7 @@
 // in that order of precedence); triggers arriving while a step runs merge into one later run of
 // that step. A failure of a step (TException or another exception) is written to SysLog.txt and
 // the thread waits for the next trigger, so one bad upload never ends the collection. The
-// process's instance is never destroyed; a destroyed object stops and joins its thread.
+// process's instance is never destroyed; Stop (or the destructor) ends and joins its thread.
 //
 // Threads: Add operations from any thread at once; Start and the triggers from the main thread.
 // The statistics and the trace text are guarded.
@@ -43,6 +43,9 @@ class QVSdkUserLog {
 
   // First call: keeps the id and starts the thread; later calls do nothing.
   void Start(uint32_t main_thread_id);
+  // Ends the thread and waits for it (a running upload finishes first), before the program frees
+  // what the thread uses; the Add operations go on counting. Later triggers do nothing.
+  void Stop();
   void TriggerUpload(const std::string& trace_text);
   void TriggerTimeoutCheck(const std::string& trace_text);
 
@@ -68,6 +71,7 @@ class QVSdkUserLog {
   UserStatistics statistics_;
   uint32_t main_thread_id_ = 0;
   std::atomic<bool> terminate_{false};
+  bool started_ = false;  // guarded by lock_
   platform::Event stop_event_{platform::EventReset::kAutomatic, false};
   platform::Event upload_event_{platform::EventReset::kAutomatic, false};
   platform::Event timeout_event_{platform::EventReset::kAutomatic, false};

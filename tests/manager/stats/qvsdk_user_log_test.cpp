@@ -71,9 +71,20 @@ TEST_F(QVSdkUserLogTest, AFailingUploadIsLoggedAndTheThreadGoesOn) {
   EXPECT_TRUE(log_->Statistics().Snapshot().empty());
 }
 
+TEST_F(QVSdkUserLogTest, StopEndsTheThreadForGoodAndCountingGoesOn) {
+  log_->Start(1);
+  Settle();
+  log_->Stop();  // returns: the thread saw the stop event
+  log_->Start(2);
+  log_->AddRequest("100", "u1");
+  EXPECT_EQ(environment_->Attached(), std::vector<uint32_t>{1});
+  EXPECT_EQ(log_->Statistics().Snapshot().at("100").at("u1").ReqCnt, 1);
+  log_.reset();
+}
+
 TEST_F(QVSdkUserLogTest, DestroyingAStartedLogEndsItsThread) {
   log_->Start(1);
-  log_.reset();  // returns: the thread saw the stop event
+  log_.reset();
   SUCCEED();
 }
 
