@@ -124,6 +124,8 @@ void QVSdkUserLog::AddQueueFull(const std::string& cornbr, const std::string& lg
   statistics_.AddQueueFull(cornbr, lgnnam);
 }
 
+std::string QVSdkUserLog::GetMacAddress() { return FirstAdapterAddress(); }
+
 void QVSdkUserLog::Upload() { UploadStatistics(statistics_, TraceText(), *environment_); }
 
 void QVSdkUserLog::CheckTimeouts() {

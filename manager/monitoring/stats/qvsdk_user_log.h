@@ -60,6 +60,10 @@ class QVSdkUserLog {
   void Upload();
   void CheckTimeouts();
 
+  // The first network adapter's hardware address, 12 upper-case hexadecimal digits ("" when
+  // none can be read), as the upload sends it in MACADR.
+  static std::string GetMacAddress();
+
   UserStatistics& Statistics() { return statistics_; }
   std::string TraceText() const;
 
