@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,10 @@
 #include "manager/core/startup/base_libraries.h"
 #include "manager/monitoring/check/system_check.h"
 #include "manager/monitoring/check/system_check_monitoring.h"
+#include "manager/monitoring/stats/main_form_timers.h"
+#include "manager/monitoring/stats/qvsdk_user_log.h"
+#include "manager/monitoring/stats/run_info.h"
+#include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
@@ -67,6 +72,18 @@ std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
   return credentials;
 }
 
+// The timers' view until the window comes: no panels, no selected row, no auto lock.
+class HeadlessTimerView : public MainFormTimerView {
+ public:
+  void SetStatusPanel(int, const std::string&) override {}
+  void ClearRunInfo() override {}
+  void AddRunInfo(const std::string&) override {}
+  std::optional<std::string> SelectedLogin() override { return std::nullopt; }
+  bool ShowAutoLockTip() override { return false; }
+  void Lock() override {}
+  void SetAutoLockTimerEnabled(bool) override {}
+};
+
 }  // namespace
 
 int RunManagerProgram(const ProgramOptions& options) {
@@ -109,6 +126,17 @@ int RunManagerProgram(const ProgramOptions& options) {
   }))->Start(platform::CurrentThreadId());
   SystemCheckMonitoring monitoring(Monitoring());
   MonitoringSeam* const previous_monitoring = InstallMonitoring(&monitoring);
+  // The run statistics: the sessions report their users' requests into them, and the run clock
+  // (one tick a second) triggers their upload and the check for requests running too long.
+  std::optional<MainFormTimers> timers;
+  HeadlessTimerView timer_view;
+  if (base.complete) {
+    InstallStatisticsMonitoring();
+    QVSdkUserLog::Instance().Start(platform::CurrentThreadId());
+    timers.emplace(timer_view, SystemTimerSources(form.Sessions(), QVSdkUserLog::Instance()),
+                   RunInfo::Instance(), RunStatus::Instance());
+  }
+  auto next_tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 
   if (options.start_service && form.StartService()) {
     std::printf("QVSdkManager: %s service on port %d\n", form.ServiceType().c_str(),
@@ -135,8 +163,15 @@ int RunManagerProgram(const ProgramOptions& options) {
   };
   while (!g_stop.load()) {
     queue->Dispatch(handler, std::chrono::milliseconds(200));
+    for (; timers && std::chrono::steady_clock::now() >= next_tick;
+         next_tick += std::chrono::seconds(1)) {
+      timers->TimerStart();
+    }
   }
 
+  // The statistics thread posts through QVCom: it ends before the loader's objects go.
+  timers.reset();
+  QVSdkUserLog::Instance().Stop();
   form.StopService(false);
   form.FormClose();
   queue->Dispatch(handler, std::chrono::milliseconds(0));

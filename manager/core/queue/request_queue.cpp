@@ -81,6 +81,14 @@ std::vector<QVSDKDATA*> CRequestQueue::GetItems() const {
   return {records_.begin(), records_.end()};
 }
 
+std::vector<QueuedRequestInfo> CRequestQueue::GetItemInfo() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::vector<QueuedRequestInfo> items;
+  items.reserve(records_.size());
+  for (const QVSDKDATA* record : records_) items.push_back({record->function, record->submit_time});
+  return items;
+}
+
 int32_t CRequestQueue::Close(int32_t result, const QVString& error) {
   std::deque<QVSDKDATA*> waiting;
   {

@@ -10,8 +10,8 @@
 // error and signals each record's event once; later pushes are refused, so no record is ever left
 // unanswered in a queue that nobody serves.
 //
-// Threads: Push, Pop, GetItems and Close take the queue's lock; IsEmpty and GetCount read an atomic
-// count (a momentary value, exact for the consumer's IsEmpty before Pop).
+// Threads: Push, Pop, GetItems, GetItemInfo and Close take the queue's lock; IsEmpty and GetCount
+// read an atomic count (a momentary value, exact for the consumer's IsEmpty before Pop).
 #pragma once
 
 #include <atomic>
@@ -24,6 +24,12 @@
 
 #include "manager/core/queue/qvsdk_data.h"
 #include "qvplatform/threads.h"
+
+// What a display shows of one waiting request, copied while the record is surely alive.
+struct QueuedRequestInfo {
+  QVString function;
+  int64_t submit_time = 0;
+};
 
 struct QueueLimits {
   int32_t max_queue_size = 20;
@@ -55,6 +61,10 @@ class CRequestQueue {
   int32_t GetCount() const { return count_.load(); }
   // A copy of the waiting records, oldest first.
   std::vector<QVSDKDATA*> GetItems() const;
+  // The function and submit time of each waiting record, oldest first, copied under the queue's
+  // lock: a record popped meanwhile may be freed by its submitter, so a display never keeps the
+  // pointers of GetItems.
+  std::vector<QueuedRequestInfo> GetItemInfo() const;
 
   // Refuses every later push and answers each waiting record (result, error) and signals it.
   // Returns the number of records answered.

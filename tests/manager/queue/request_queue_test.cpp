@@ -58,6 +58,21 @@ TEST_F(RequestQueueTest, RecordsComeOutInPushOrderAndEachPushSignals) {
   EXPECT_EQ(queue.Pop(), nullptr);
 }
 
+TEST_F(RequestQueueTest, ItemInfoCopiesTheWaitingRecordsFunctionsAndTimesOldestFirst) {
+  CRequestQueue queue(&request_event_, QueueLimits{});
+  auto records = MakeRecords(2);
+  records[0]->function = "F0";
+  records[0]->submit_time = 10;
+  records[1]->function = "F1";
+  records[1]->submit_time = 20;
+  for (auto& record : records) ASSERT_TRUE(queue.Push(record.get()));
+  queue.Pop();
+  const std::vector<QueuedRequestInfo> items = queue.GetItemInfo();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].function, "F1");
+  EXPECT_EQ(items[0].submit_time, 20);
+}
+
 TEST_F(RequestQueueTest, AFullQueueRefusesUntilOneIsTaken) {
   CRequestQueue queue(&request_event_, QueueLimits{2, 300});
   auto records = MakeRecords(3);
