@@ -4,38 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_component.h"
+#include "form_rows.h"
 #include "framework/types/t_exception.h"
 
 namespace {
 
 using forms_test::FakeComponent;
 using forms_test::Make;
-
-// Rows per class: {class, control, property, content}.
-struct Rows {
-  std::map<std::string, std::vector<std::array<std::string, 3>>> byClass;
-  std::vector<std::string> asked;
-
-  forms::FormStringsLoader Loader() {
-    return [this](const std::string& formId, forms::FormTextMap& map) {
-      asked.push_back(formId);
-      map.clear();
-      for (const auto& [control, property, content] : byClass[formId]) {
-        QVProperty row;
-        row["control"] = control;
-        row["property"] = property;
-        row["content"] = content;
-        map[control].push_back(row);
-      }
-    };
-  }
-};
+using forms_test::Row;
 
 class ComponentWalkTest : public ::testing::Test {
  protected:
@@ -50,7 +30,7 @@ class ComponentWalkTest : public ::testing::Test {
     frame.Own(Make("btnOk", {"TQVButton"})).With("Caption", "frame OK");
   }
 
-  Rows rows_;
+  forms_test::ClassRows rows_;
   QVStringVector errors_;
   int charset_ = 936;
   forms::LocalisationContext context_{{errors_, [this] { return charset_; }}, rows_.Loader()};
@@ -58,10 +38,11 @@ class ComponentWalkTest : public ::testing::Test {
 };
 
 TEST_F(ComponentWalkTest, EveryComponentIsVisitedAndFailuresAreListed) {
-  rows_.byClass["TTemplateFrm"] = {{"btnCancel", "Caption", "Abbrechen"},
-                                   {"TTemplateFrm", "Caption", "template caption"}};
-  rows_.byClass["TLockFrm"] = {{"TLockFrm", "Caption", "Locked"}, {"btnOk", "Caption", "Unlock"}};
-  rows_.byClass["TAccountFrame"] = {{"btnOk", "Caption", "Account OK"}};
+  rows_.rows["TTemplateFrm"] = {Row("btnCancel", "Caption", "Abbrechen"),
+                                Row("TTemplateFrm", "Caption", "template caption")};
+  rows_.rows["TLockFrm"] = {Row("TLockFrm", "Caption", "Locked"),
+                            Row("btnOk", "Caption", "Unlock")};
+  rows_.rows["TAccountFrame"] = {Row("btnOk", "Caption", "Account OK")};
 
   EXPECT_FALSE(forms::LocaliseForm(context_, form_));
   EXPECT_EQ(rows_.asked, (std::vector<std::string>{"TTemplateFrm", "TLockFrm", "TAccountFrame"}));
@@ -88,7 +69,7 @@ TEST_F(ComponentWalkTest, WithoutRowsDesignedTextsStayAndEachIsListed) {
 
 TEST_F(ComponentWalkTest, AnUnsupportedCharsetStopsTheWalk) {
   charset_ = 1252;
-  rows_.byClass["TLockFrm"] = {{"btnOk", "Caption", "Unlock"}};
+  rows_.rows["TLockFrm"] = {Row("btnOk", "Caption", "Unlock")};
   EXPECT_THROW(forms::LocaliseForm(context_, form_), TException);
   EXPECT_EQ(form_.children[0]->texts["Caption"], "OK");
 }

@@ -4,40 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "form_rows.h"
 #include "framework/types/t_exception.h"
 
 namespace {
 
 using forms::FormTextMap;
-
-QVProperty Row(const std::string& control, const std::string& property,
-               const std::string& content) {
-  QVProperty row;
-  row["control"] = control;
-  row["property"] = property;
-  row["content"] = content;
-  return row;
-}
-
-// A loader over rows kept per class, recording the classes asked for.
-struct ClassRows {
-  std::map<std::string, std::vector<QVProperty>> rows;
-  std::vector<std::string> asked;
-
-  forms::FormStringsLoader Loader() {
-    return [this](const std::string& formId, FormTextMap& map) {
-      asked.push_back(formId);
-      map.clear();
-      for (const QVProperty& row : rows[formId]) map[row.find("control")->second].push_back(row);
-    };
-  }
-};
+using forms_test::ClassRows;
+using forms_test::Row;
 
 // "property=content" of each row.
 std::vector<std::string> Lines(const QVPropertyVector& rows) {

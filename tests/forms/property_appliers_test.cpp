@@ -8,21 +8,14 @@
 #include <vector>
 
 #include "fake_component.h"
+#include "form_rows.h"
 #include "framework/types/t_exception.h"
 
 namespace {
 
 using forms::LanguageType;
 using forms_test::FakeComponent;
-
-QVProperty Row(const std::string& control, const std::string& property,
-               const std::string& content) {
-  QVProperty row;
-  row["control"] = control;
-  row["property"] = property;
-  row["content"] = content;
-  return row;
-}
+using forms_test::Row;
 
 class AppliersTest : public ::testing::Test {
  protected:
