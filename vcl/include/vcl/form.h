@@ -1,0 +1,137 @@
+// TForm: a top-level window, shown modeless (Show) or modal (ShowModal), and TFrame, a
+// container placed inside a form whose own class carries its own texts.
+//
+// Creation and destruction: make a form with Create<TMyForm>(owner, ...) (application.h), which
+// fires OnCreate once the whole object is built, and end it with Free(form), which fires
+// OnDestroy while the whole object still exists. Show and ShowModal fire OnCreate first when the
+// form was made with plain new.
+//
+// ShowModal shows the form and runs a loop until ModalResult becomes non-zero (a button with a
+// ModalResult, SetModalResult, or Close, which gives mrCancel), then hides the form and returns
+// the result. On the GUI thread the loop is a nested Qt event loop; on another thread it runs
+// the form's queued events there while the widgets stay on the GUI thread. Without a GUI, or
+// when the GUI stops during the loop, it returns mrCancel.
+//
+// Close: OnCloseQuery may refuse; then OnClose chooses what happens (caHide by default, caNone
+// keeps the form open, caFree frees it once the current event is done). Closing the window with
+// its title-bar button is Close.
+//
+// Messages: every form has a Handle; PostMessageTo (application.h) queues a message for the
+// form's logic thread, where OnMessage handles it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "qvplatform/user_interface.h"
+#include "vcl/control.h"
+
+namespace vcl {
+
+class TMainMenu;
+
+enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum class TPosition {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+
+// A window message as a form's OnMessage sees it; the text and the record are the sender's
+// (freed after the handler returns).
+struct TMessage {
+  uint32_t number = 0;
+  int64_t argument = 0;
+  std::string_view text{};
+  platform::PostedRecord* record = nullptr;
+};
+using TMessageEvent = std::function<int64_t(TObject* sender, const TMessage& message)>;
+
+class TForm : public TWinControl {
+  VCL_CLASS(TForm, TWinControl)
+
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TBorderStyle BorderStyle() const { return border_style_; }
+  void SetBorderStyle(TBorderStyle style);
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition position) { position_ = position; }
+  bool KeyPreview() const { return key_preview_; }
+  void SetKeyPreview(bool preview) { key_preview_ = preview; }
+
+  int ClientWidth() const override;
+  int ClientHeight() const override;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  TWinControl* ActiveControl() const { return active_control_; }
+  void SetActiveControl(TWinControl* control);
+
+  // Showing fires OnShow, hiding OnHide.
+  void SetVisible(bool visible) override;
+  TModalResult ShowModal();
+  bool Modal() const { return modal_; }
+  TModalResult ModalResult() const { return modal_result_; }
+  // A non-zero result ends the modal loop.
+  void SetModalResult(TModalResult result);
+  void Close();
+  // Asks OnCloseQuery; true when the form may close.
+  bool CloseQuery();
+
+  // An id of the window, unique in the process and never reused; 0 is no window.
+  uint64_t Handle() const { return handle_; }
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TMessageEvent OnMessage;
+
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
+  QWidget* ClientWidget() const override;
+
+ protected:
+  void ApplyText() override;
+  bool ShowsWithoutParent() const override { return Parent() == nullptr; }
+  bool PreviewsKeys() const override { return key_preview_; }
+
+ private:
+  void ApplyBorderStyle();
+  void Center();
+  void EndModalLoop();
+
+  TBorderStyle border_style_ = TBorderStyle::bsSizeable;
+  TPosition position_ = TPosition::poDesigned;
+  bool key_preview_ = false;
+  TMainMenu* menu_ = nullptr;
+  TWinControl* active_control_ = nullptr;
+  bool modal_ = false;
+  TModalResult modal_result_ = mrNone;
+  bool created_ = false;
+  bool destroying_ = false;
+  uint64_t handle_ = 0;
+  int menu_bar_height_ = 0;
+  void* modal_loop_ = nullptr;  // the running QEventLoop on the GUI thread
+};
+
+class TFrame : public TWinControl {
+  VCL_CLASS(TFrame, TWinControl)
+
+ public:
+  explicit TFrame(TComponent* owner);
+};
+
+}  // namespace vcl

@@ -1,0 +1,144 @@
+#include "vcl/application.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "component_link.h"
+#include "vcl/qt_user_interface.h"
+#include "window_registry.h"
+
+extern char** environ;
+
+namespace vcl {
+namespace {
+
+std::atomic<uint64_t> g_main_form_handle{0};
+std::shared_ptr<platform::UserInterface> g_previous_ui;
+
+bool NonEmpty(const std::map<std::string, std::string>& environment, const std::string& name) {
+  auto it = environment.find(name);
+  return it != environment.end() && !it->second.empty();
+}
+
+}  // namespace
+
+bool DisplayAvailable(const std::map<std::string, std::string>& environment) {
+  return NonEmpty(environment, "QT_QPA_PLATFORM") || NonEmpty(environment, "DISPLAY") ||
+         NonEmpty(environment, "WAYLAND_DISPLAY");
+}
+
+std::map<std::string, std::string> ProcessEnvironment() {
+  std::map<std::string, std::string> environment;
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text(*entry);
+    const size_t equals = text.find('=');
+    if (equals == std::string_view::npos) continue;
+    environment.emplace(text.substr(0, equals), text.substr(equals + 1));
+  }
+  return environment;
+}
+
+bool TApplication::Initialize(int& argc, char** argv) {
+  if (Running()) return true;
+  if (!QApplication::instance()) {
+    if (!DisplayAvailable(ProcessEnvironment())) return false;
+    app_ = new QApplication(argc, argv);
+    owns_app_ = true;
+  } else if (!qobject_cast<QApplication*>(QApplication::instance())) {
+    return false;  // a program with a non-widget Qt application has no GUI for us
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+  internal::StartGuiDispatcher();
+  g_previous_ui = platform::InstallUserInterface(std::make_shared<QtUserInterface>());
+  return true;
+}
+
+void TApplication::Finalize() {
+  if (!Running()) return;
+  platform::InstallUserInterface(std::move(g_previous_ui));
+  internal::StopGuiDispatcher();
+  if (owns_app_) {
+    delete static_cast<QApplication*>(app_);
+    app_ = nullptr;
+    owns_app_ = false;
+  }
+}
+
+bool TApplication::Running() const { return internal::GuiAvailable(); }
+
+void TApplication::Run() {
+  if (internal::OnGuiThread()) QApplication::exec();
+}
+
+void TApplication::Terminate() {
+  internal::PostToGui([] { QApplication::quit(); });
+}
+
+void TApplication::ProcessMessages() {
+  if (internal::OnGuiThread()) {
+    QApplication::processEvents();
+  } else {
+    internal::CurrentThreadQueue()->RunPending(std::chrono::milliseconds(0));
+  }
+}
+
+void TApplication::SetMainForm(TForm* form) {
+  main_form_ = form;
+  g_main_form_handle = form ? form->Handle() : 0;
+}
+
+uint64_t MainFormHandle() { return g_main_form_handle; }
+
+TApplication& Application() {
+  static TApplication application;
+  return application;
+}
+
+namespace {
+QSize DesktopSize() {
+  QSize size(1024, 768);
+  internal::CallOnGui([&] {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+      size = screen->availableGeometry().size();
+  });
+  return size;
+}
+}  // namespace
+
+int TScreen::DesktopWidth() const { return DesktopSize().width(); }
+int TScreen::DesktopHeight() const { return DesktopSize().height(); }
+
+TScreen& Screen() {
+  static TScreen screen;
+  return screen;
+}
+
+bool PostMessageTo(uint64_t handle, platform::PostedMessage message) {
+  auto link = internal::FindWindow(handle);
+  if (!link) return false;
+  auto posted = std::make_shared<platform::PostedMessage>(std::move(message));
+  return internal::PostToLogic<TForm>(link, [posted](TForm& form) {
+    if (form.OnMessage) {
+      form.OnMessage(
+          &form, TMessage{posted->number, posted->argument, posted->text, posted->record.get()});
+    }
+  });
+}
+
+int64_t SendMessageTo(uint64_t handle, uint32_t number, int64_t argument, std::string_view text) {
+  auto link = internal::FindWindow(handle);
+  if (!link || link->logic_queue) return 0;  // only forms of the GUI thread answer at once
+  int64_t result = 0;
+  internal::CallOnGui([&] {
+    auto* form = static_cast<TForm*>(link->component);
+    if (form && form->OnMessage) {
+      result = form->OnMessage(form, TMessage{number, argument, text, nullptr});
+    }
+  });
+  return result;
+}
+
+}  // namespace vcl

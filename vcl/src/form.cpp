@@ -1,0 +1,252 @@
+#include "vcl/form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <chrono>
+
+#include "component_link.h"
+#include "qt_text.h"
+#include "vcl/application.h"
+#include "vcl/menus.h"
+#include "window_registry.h"
+
+namespace vcl {
+namespace {
+
+// The window of a form: a menu bar on top (when the form has a menu) and the client area.
+class FormWidget final : public QWidget {
+ public:
+  explicit FormWidget(std::shared_ptr<internal::ComponentLink> link) : link_(std::move(link)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    client_ = new QWidget(this);
+    layout->addWidget(client_, 1);
+  }
+  QWidget* Client() const { return client_; }
+
+ protected:
+  // The title-bar button asks the form to close; the form decides.
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    internal::ToLogic<TForm>(link_, [](TForm& form) { form.Close(); });
+  }
+
+ private:
+  std::shared_ptr<internal::ComponentLink> link_;
+  QWidget* client_;
+};
+
+constexpr auto kModalWait = std::chrono::milliseconds(200);
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), handle_(internal::RegisterWindow(Link())) {
+  TControl::SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+  CreateWidget([link = Link()] { return new FormWidget(link); });
+  ApplyBorderStyle();
+}
+
+TForm::~TForm() {
+  internal::UnregisterWindow(handle_);
+  if (Application().MainForm() == this) Application().SetMainForm(nullptr);
+}
+
+void TForm::AfterConstruction() {
+  if (created_) return;
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::BeforeDestruction() {
+  if (destroying_) return;
+  destroying_ = true;
+  if (OnDestroy) OnDestroy(this);
+}
+
+QWidget* TForm::ClientWidget() const {
+  auto* form = dynamic_cast<FormWidget*>(Widget());
+  return form ? form->Client() : nullptr;
+}
+
+void TForm::ApplyText() {
+  WithWidget([this](QWidget& w) { w.setWindowTitle(internal::ToQString(Text())); });
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  if (style == border_style_) return;
+  border_style_ = style;
+  ApplyBorderStyle();
+}
+
+void TForm::ApplyBorderStyle() {
+  const bool sizeable =
+      border_style_ == TBorderStyle::bsSizeable || border_style_ == TBorderStyle::bsSizeToolWin;
+  const TBorderStyle style = border_style_;
+  const int width = Width(), height = Height();
+  WithWidget([=](QWidget& w) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == TBorderStyle::bsDialog) flags = Qt::Dialog;
+    if (style == TBorderStyle::bsToolWindow || style == TBorderStyle::bsSizeToolWin)
+      flags = Qt::Tool;
+    if (style == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
+    const bool visible = w.isVisible();
+    w.setWindowFlags(flags);
+    w.setProperty("vclFixedSize", !sizeable);
+    if (sizeable) {
+      w.setMinimumSize(0, 0);
+      w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+      w.resize(width, height);
+    } else {
+      w.setFixedSize(width, height);
+    }
+    if (visible) w.show();
+  });
+}
+
+int TForm::ClientWidth() const { return Width(); }
+
+int TForm::ClientHeight() const { return std::max(0, Height() - menu_bar_height_); }
+
+void TForm::SetClientWidth(int width) { SetWidth(width); }
+
+void TForm::SetClientHeight(int height) { SetHeight(height + menu_bar_height_); }
+
+void TForm::SetMenu(TMainMenu* menu) {
+  menu_ = menu;
+  int bar_height = 0;
+  WithWidget([&](QWidget& w) {
+    auto* layout = static_cast<QVBoxLayout*>(w.layout());
+    if (layout->menuBar()) {
+      delete layout->menuBar();
+      layout->setMenuBar(nullptr);
+    }
+    if (menu) {
+      auto* bar = new QMenuBar(&w);
+      layout->setMenuBar(bar);
+      internal::SetMenuBarOf(*menu, bar);
+      bar_height = bar->sizeHint().height();
+    }
+  });
+  menu_bar_height_ = bar_height;
+  Realign();
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  active_control_ = control;
+  if (control && Visible()) control->SetFocus();
+}
+
+void TForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (visible) {
+    AfterConstruction();
+    Center();
+  }
+  TControl::SetVisible(visible);
+  if (visible) {
+    WithWidget([](QWidget& w) {
+      w.raise();
+      w.activateWindow();
+    });
+    if (active_control_) active_control_->SetFocus();
+    if (OnShow) OnShow(this);
+  } else if (OnHide) {
+    OnHide(this);
+  }
+}
+
+void TForm::Center() {
+  int width = Screen().DesktopWidth(), height = Screen().DesktopHeight(), left = 0, top = 0;
+  switch (position_) {
+    case TPosition::poScreenCenter:
+    case TPosition::poDesktopCenter:
+      break;
+    case TPosition::poMainFormCenter:
+    case TPosition::poOwnerFormCenter: {
+      const auto* around = position_ == TPosition::poOwnerFormCenter
+                               ? dynamic_cast<const TForm*>(Owner())
+                               : Application().MainForm();
+      if (around && around != this) {
+        left = around->Left();
+        top = around->Top();
+        width = around->Width();
+        height = around->Height();
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  SetBounds(left + (width - Width()) / 2, top + (height - Height()) / 2, Width(), Height());
+}
+
+TModalResult TForm::ShowModal() {
+  if (modal_) throw EVclError("Cannot make a visible window modal");
+  if (!HasWidget()) return mrCancel;
+  if (Visible()) SetVisible(false);
+  modal_result_ = mrNone;
+  modal_ = true;
+  WithWidget([](QWidget& w) { w.setWindowModality(Qt::ApplicationModal); });
+  SetVisible(true);
+  if (internal::OnGuiThread()) {
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    if (modal_result_ == mrNone) loop.exec();
+    modal_loop_ = nullptr;
+  } else {
+    const auto queue = internal::CurrentThreadQueue();
+    while (modal_result_ == mrNone && internal::GuiAvailable()) queue->RunPending(kModalWait);
+  }
+  if (modal_result_ == mrNone) modal_result_ = mrCancel;
+  modal_ = false;
+  SetVisible(false);
+  WithWidget([](QWidget& w) { w.setWindowModality(Qt::NonModal); });
+  return modal_result_;
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  modal_result_ = result;
+  if (modal_ && result != mrNone) EndModalLoop();
+}
+
+void TForm::EndModalLoop() {
+  if (modal_loop_) static_cast<QEventLoop*>(modal_loop_)->quit();
+}
+
+bool TForm::CloseQuery() {
+  bool can_close = true;
+  if (OnCloseQuery) OnCloseQuery(this, can_close);
+  return can_close;
+}
+
+void TForm::Close() {
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == TCloseAction::caNone) return;
+  if (modal_) {
+    if (modal_result_ == mrNone) SetModalResult(mrCancel);
+    return;
+  }
+  if (Application().MainForm() == this) Application().Terminate();
+  if (action == TCloseAction::caMinimize) {
+    WithWidget([](QWidget& w) { w.showMinimized(); });
+    return;
+  }
+  SetVisible(false);
+  if (action == TCloseAction::caFree) {
+    internal::PostToLogic<TForm>(Link(), [](TForm& form) { Free(&form); });
+  }
+}
+
+TFrame::TFrame(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 320, 240);
+  CreateWidget([] { return new QWidget; });
+}
+
+}  // namespace vcl

@@ -1,0 +1,178 @@
+#include "vcl/qt_user_interface.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolTip>
+#include <QWidget>
+#include <array>
+#include <utility>
+
+#include "component_link.h"
+#include "qt_text.h"
+#include "tray_registry.h"
+#include "vcl/application.h"
+#include "window_registry.h"
+
+namespace vcl {
+namespace {
+
+using internal::ToQString;
+using platform::MessageBoxButton;
+
+struct ButtonRole {
+  MessageBoxButton button;
+  QMessageBox::StandardButton standard;
+};
+constexpr std::array<ButtonRole, 7> kButtons{{
+    {MessageBoxButton::kOk, QMessageBox::Ok},
+    {MessageBoxButton::kCancel, QMessageBox::Cancel},
+    {MessageBoxButton::kAbort, QMessageBox::Abort},
+    {MessageBoxButton::kRetry, QMessageBox::Retry},
+    {MessageBoxButton::kIgnore, QMessageBox::Ignore},
+    {MessageBoxButton::kYes, QMessageBox::Yes},
+    {MessageBoxButton::kNo, QMessageBox::No},
+}};
+
+QMessageBox::StandardButton StandardOf(MessageBoxButton button) {
+  for (const auto& row : kButtons) {
+    if (row.button == button) return row.standard;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::Icon IconOf(platform::MessageBoxIcon icon) {
+  switch (icon) {
+    case platform::MessageBoxIcon::kError:
+      return QMessageBox::Critical;
+    case platform::MessageBoxIcon::kQuestion:
+      return QMessageBox::Question;
+    case platform::MessageBoxIcon::kWarning:
+      return QMessageBox::Warning;
+    case platform::MessageBoxIcon::kInformation:
+      return QMessageBox::Information;
+    case platform::MessageBoxIcon::kNone:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The owner's window, when it is a form of the GUI thread that still exists.
+QWidget* OwnerWidget(uint64_t owner) {
+  if (owner == 0) return nullptr;
+  auto link = internal::FindWindow(owner);
+  return link ? qobject_cast<QWidget*>(link->object.data()) : nullptr;
+}
+
+QString PathToQ(std::string_view path) {
+  return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathFromQ(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+std::string QtFilterOf(std::string_view filter) {
+  std::string qt_filter;
+  for (const auto& entry : platform::ParseFileFilter(filter)) {
+    if (!qt_filter.empty()) qt_filter += ";;";
+    qt_filter += entry.description + " (";
+    for (size_t i = 0; i < entry.patterns.size(); ++i) {
+      if (i > 0) qt_filter += ' ';
+      qt_filter += entry.patterns[i];
+    }
+    qt_filter += ')';
+  }
+  return qt_filter;
+}
+
+MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxRequest& request) {
+  MessageBoxButton answer = platform::CancelButtonOf(request.buttons);
+  internal::CallOnGui([&] {
+    QMessageBox box(IconOf(request.icon), ToQString(request.caption), ToQString(request.text),
+                    QMessageBox::NoButton, OwnerWidget(request.owner));
+    const auto buttons = platform::ButtonsOf(request.buttons);
+    for (MessageBoxButton button : buttons) box.addButton(StandardOf(button));
+    box.setDefaultButton(StandardOf(platform::DefaultButtonOf(request)));
+    box.setEscapeButton(box.button(StandardOf(answer)));
+    box.exec();
+    for (MessageBoxButton button : buttons) {
+      if (box.clickedButton() == box.button(StandardOf(button))) answer = button;
+    }
+  });
+  return answer;
+}
+
+std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
+    const platform::FileDialogRequest& request) {
+  std::optional<platform::FileDialogChoice> choice;
+  internal::CallOnGui([&] {
+    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
+                       PathToQ(request.initial_folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const bool save = request.kind == platform::FileDialogKind::kSave;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save                   ? QFileDialog::AnyFile
+                       : request.multi_select ? QFileDialog::ExistingFiles
+                                              : QFileDialog::ExistingFile);
+    const QStringList filters =
+        ToQString(QtFilterOf(request.filter)).split(";;", Qt::SkipEmptyParts);
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      const int index = request.filter_index - 1;
+      if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.default_extension.empty()) {
+      dialog.setDefaultSuffix(ToQString(request.default_extension));
+    }
+    if (!request.file_name.empty()) dialog.selectFile(PathToQ(request.file_name));
+    if (dialog.exec() != QDialog::Accepted) return;
+    platform::FileDialogChoice made;
+    for (const QString& path : dialog.selectedFiles()) made.paths.push_back(PathFromQ(path));
+    made.filter_index = static_cast<int32_t>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (made.filter_index <= 0) made.filter_index = 1;
+    if (!made.paths.empty()) choice = std::move(made);
+  });
+  return choice;
+}
+
+std::optional<std::string> QtUserInterface::ShowFolderDialog(
+    const platform::FolderDialogRequest& request) {
+  std::optional<std::string> folder;
+  internal::CallOnGui([&] {
+    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
+                       PathToQ(request.initial_folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      folder = PathFromQ(dialog.selectedFiles().front());
+    }
+  });
+  return folder;
+}
+
+void QtUserInterface::ShowBalloonTip(const platform::BalloonTipRequest& request) {
+  internal::PostToGui([request] {
+    if (internal::ShowTrayBalloon(request)) return;
+    QWidget* near = QApplication::focusWidget();
+    const QPoint at = near ? near->mapToGlobal(QPoint(0, near->height())) : QCursor::pos();
+    QString text = ToQString(request.text);
+    if (!request.title.empty())
+      text = "<b>" + ToQString(request.title).toHtmlEscaped() + "</b><br>" + text.toHtmlEscaped();
+    QToolTip::showText(at, text, near, QRect(), static_cast<int>(request.timeout_ms));
+  });
+}
+
+bool QtUserInterface::PostToMainForm(platform::PostedMessage message) {
+  return PostMessageTo(MainFormHandle(), std::move(message));
+}
+
+int64_t QtUserInterface::SendToMainForm(uint32_t number, int64_t argument, std::string_view text) {
+  return SendMessageTo(MainFormHandle(), number, argument, text);
+}
+
+}  // namespace vcl
