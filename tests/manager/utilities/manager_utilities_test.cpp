@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "framework/system/shell_open.h"
+#include "installation/test_installation.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
+#include "qvplatform/registry.h"
 #include "support/id_language_layer.h"
 
 namespace {
@@ -98,6 +100,20 @@ TEST_F(ManagerUtilitiesTest, ProgramPathAndFolder) {
   EXPECT_EQ(GetProgramFolder() + "/manager_utilities_tests", path);
   EXPECT_EQ(FolderOfPath("C:\\A\\B\\prog.exe"), "C:\\A\\B");
   EXPECT_EQ(FolderOfPath("prog"), "prog");
+}
+
+TEST_F(ManagerUtilitiesTest, SaveRegistryValuesCreatesTheKeyUnderTheRootGiven) {
+  qvtest::TestInstallation installation;
+  EXPECT_TRUE(manager::SaveRegistryValues(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\Empty", {}));
+  platform::RegKey key;
+  EXPECT_EQ(platform::RegKey::Open(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\Empty", &key),
+            platform::RegStatus::kOk);
+  ASSERT_TRUE(manager::SaveRegistryValues(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\Pair",
+                                          {{"WIDTH", "800"}, {"HEIGHT", "600"}}));
+  RegistryValueMap values;
+  ASSERT_TRUE(ReadReg(platform::kHKeyCurrentUser, "SOFTWARE\\ZRT\\Pair", values));
+  EXPECT_EQ(values, (RegistryValueMap{{"HEIGHT", "600"}, {"WIDTH", "800"}}));
+  EXPECT_FALSE(ReadReg(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\Pair", values));
 }
 
 }  // namespace
