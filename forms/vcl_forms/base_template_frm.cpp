@@ -1,6 +1,6 @@
 #include "forms/vcl_forms/base_template_frm.h"
 
-#include <exception>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,15 +133,15 @@ void TBaseTemplateFrm::MoveFocusToNextControl() {
   std::vector<vcl::TWinControl*> stops;
   CollectTabStops(*this, stops);
   if (stops.empty()) return;
-  size_t next = 0;
-  for (size_t i = 0; i < stops.size(); ++i) {
-    if (stops[i] == ActiveControl() || stops[i]->Focused()) {
-      next = (i + 1) % stops.size();
-      break;
-    }
-  }
+  // The control that has the focus, else the form's active control; the first when neither is
+  // among the stops.
+  auto current = std::find_if(stops.begin(), stops.end(),
+                              [](vcl::TWinControl* stop) { return stop->Focused(); });
+  if (current == stops.end()) current = std::find(stops.begin(), stops.end(), ActiveControl());
+  const size_t next = current == stops.end()
+                          ? 0
+                          : (static_cast<size_t>(current - stops.begin()) + 1) % stops.size();
   SetActiveControl(stops[next]);
-  stops[next]->SetFocus();
 }
 
 }  // namespace forms

@@ -41,6 +41,10 @@ class TBaseTemplateFrm : public vcl::TForm {
   // The failure lines of the localisation at creation, one per property not set.
   const QVStringVector& Errors() const { return errors_; }
 
+  // The base module's check flag: its exit checks of a dialog's fields and the fields' exit
+  // handlers write it (base/dialog_utilities.h, RunExitChecks).
+  bool CheckFlag = false;
+
   // Applies the stored geometry of a sizeable form to it.
   static void RestoreGeometry(vcl::TForm& form);
 

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kMessageIdLength = 7;
+constexpr char kQuestionCaption[] = "QVFR003";
 
 std::string AppName() {
   if (g_SysInfo == nullptr) throw TException("The system information is not created.");
@@ -36,6 +37,17 @@ void ShowInfoMessage(const std::string& text, const std::string& caption) {
   request.icon = platform::MessageBoxIcon::kInformation;
   request.buttons = platform::MessageBoxButtons::kOk;
   platform::ShowMessageBox(request);
+}
+
+int AppMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+  const std::string shownCaption = caption.empty() ? caption : LocalizeMessage(caption, true);
+  return static_cast<int>(
+      platform::ShowMessageBox(platform::MessageBoxRequestFromFlags(text, shownCaption, flags)));
+}
+
+int AskOkCancel(const std::string& text) {
+  return AppMessageBox(LocalizeMessage(text, true), kQuestionCaption,
+                       kMbOkCancel | kMbIconQuestion);
 }
 
 bool ReadAppRegistry(const std::string& subKey, QVProperty& out) {

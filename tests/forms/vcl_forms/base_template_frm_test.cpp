@@ -15,6 +15,7 @@
 #include "forms/form_geometry.h"
 #include "forms/vcl_forms/form_base_settings.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "framework/bindings/gdm.h"
 #include "framework/common/language_layer.h"
 #include "framework/system/shell_open.h"
 #include "framework/types/t_exception.h"
@@ -112,7 +113,8 @@ class FormBaseTest : public ::testing::Test {
     InstallLanguageLayer(previousLanguage_);
   }
 
-  qvtest::TestInstallation installation_;
+  qvtest::TestInstallation installation_{
+      qvtest::InstallationPlan().InstallPathValue().With(qvtest::modules::kGdm)};
   forms_test::ClassRows rows_;
   int charset_ = 936;
   std::vector<std::string> reports_;
@@ -213,6 +215,40 @@ TEST_F(FormBaseTest, F1OpensTheDevelopGuideAndOtherKeysPass) {
   InstallShellOpener(previous);
   EXPECT_EQ(opener.opened, std::vector<std::string>{kBuiltInDevelopGuideUrl});
   vcl::Free(form);
+}
+
+TEST_F(FormBaseTest, EnterMovesToTheNextControlOnlyInTheBaseModulesBuild) {
+  auto* form = vcl::Create<TTestLockFrm>(nullptr);
+  form->SetActiveControl(form->btnOk);
+  GDM::GetInstance();
+  GDM::SetBool("SYS:BASE:SIMULATETAB", 1);
+  // The manager's build: Enter keeps its meaning.
+  char key = '\r';
+  form->OnKeyPress(form, key);
+  EXPECT_EQ(key, '\r');
+  EXPECT_EQ(form->ActiveControl(), form->btnOk);
+
+  FormBaseSettings settings = CurrentFormBaseSettings();
+  settings.enterMovesFocus = true;
+  const FormBaseSettings manager = SetFormBaseSettings(settings);
+  form->OnKeyPress(form, key);
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(form->ActiveControl(), form->btnCancel);
+  key = '\r';
+  form->OnKeyPress(form, key);  // from the last stop back to the first
+  EXPECT_EQ(form->ActiveControl(), form->btnOk);
+  // Other keys, and Enter while the store's flag is off, pass.
+  key = 'a';
+  form->OnKeyPress(form, key);
+  EXPECT_EQ(key, 'a');
+  GDM::SetBool("SYS:BASE:SIMULATETAB", 0);
+  key = '\r';
+  form->OnKeyPress(form, key);
+  EXPECT_EQ(key, '\r');
+  EXPECT_EQ(form->ActiveControl(), form->btnOk);
+  SetFormBaseSettings(manager);
+  vcl::Free(form);
+  GDM::ReleaseInstanceForTesting();
 }
 
 TEST_F(FormBaseTest, InitFormRunsOnceAfterEachShowing) {

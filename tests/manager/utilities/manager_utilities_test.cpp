@@ -35,11 +35,9 @@ TEST_F(ManagerUtilitiesTest, BoxesShowTheirTextsButtonsAndIcons) {
   ui_->QueueMessageBoxAnswer(MessageBoxButton::kCancel);
   ui_->QueueMessageBoxAnswer(MessageBoxButton::kOk);
   ui_->QueueMessageBoxAnswer(MessageBoxButton::kOk);
-  EXPECT_EQ(manager::AskOkCancel("SDKM044  ;HTTP"), 2);
-  EXPECT_EQ(
-      manager::AppMessageBox("SDKM069", "SDKM030", manager::kMbOk | manager::kMbIconInformation),
-      manager::kIdOk);
-  EXPECT_EQ(manager::AppMessageBox("plain", "", manager::kMbOkCancel), manager::kIdOk);
+  EXPECT_EQ(AskOkCancel("SDKM044  ;HTTP"), 2);
+  EXPECT_EQ(AppMessageBox("SDKM069", "SDKM030", kMbOk | kMbIconInformation), kIdOk);
+  EXPECT_EQ(AppMessageBox("plain", "", kMbOkCancel), kIdOk);
 
   const auto boxes = ui_->MessageBoxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -59,7 +57,7 @@ TEST_F(ManagerUtilitiesTest, BoxesShowTheirTextsButtonsAndIcons) {
 
 TEST_F(ManagerUtilitiesTest, AQuestionClosedWithoutAnAnswerDoesNotGoOn) {
   ui_->QueueMessageBoxAnswer(MessageBoxButton::kCancel);
-  EXPECT_NE(manager::AskOkCancel("SDKM026"), manager::kIdOk);
+  EXPECT_NE(AskOkCancel("SDKM026"), kIdOk);
 }
 
 // Records the addresses handed to the desktop's opener.
