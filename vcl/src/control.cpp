@@ -102,7 +102,7 @@ void TControl::SetEnabled(bool enabled) {
 }
 
 void TControl::SetText(std::string text) {
-  if (text == text_) return;
+  if (text == Text()) return;
   text_ = std::move(text);
   ApplyText();
   TextChanged();
@@ -265,6 +265,14 @@ bool TControl::PlaceAligned(int left, int top, int width, int height) {
 
 namespace vcl {
 
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
 bool TWinControl::DispatchKey(TKeyCode key, TShiftState shift, char character) {
   TWinControl* root = this;
   while (root->Parent()) root = root->Parent();
@@ -272,6 +280,8 @@ bool TWinControl::DispatchKey(TKeyCode key, TShiftState shift, char character) {
   if (preview && preview->OnKeyDown) preview->OnKeyDown(preview, key, shift);
   if (key != 0 && OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return true;
+  const bool dialog_key = key == kVkEscape || (key == kVkReturn && !WantsReturns());
+  if (dialog_key && shift == 0 && root->DialogKey(key)) return true;
   if (character == 0) return false;
   if (preview && preview->OnKeyPress) preview->OnKeyPress(preview, character);
   if (character != 0 && OnKeyPress) OnKeyPress(this, character);

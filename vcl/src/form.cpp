@@ -11,6 +11,7 @@
 #include "qt_text.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
+#include "vcl/std_controls.h"
 #include "window_registry.h"
 
 namespace vcl {
@@ -242,6 +243,29 @@ void TForm::Close() {
   if (action == TCloseAction::caFree) {
     internal::PostToLogic<TForm>(Link(), [](TForm& form) { Free(&form); });
   }
+}
+
+namespace {
+// The enabled, visible button of the form that answers Enter (Default) or Escape (Cancel).
+TButton* DialogButtonIn(const TWinControl& container, TKeyCode key) {
+  for (int i = 0; i < container.ControlCount(); ++i) {
+    TControl* control = container.Controls(i);
+    if (!control->Visible() || !control->Enabled()) continue;
+    if (auto* button = dynamic_cast<TButton*>(control)) {
+      if (key == kVkReturn ? button->Default() : button->Cancel()) return button;
+    }
+    if (auto* inner = dynamic_cast<TWinControl*>(control)) {
+      if (TButton* found = DialogButtonIn(*inner, key)) return found;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool TForm::DialogKey(TKeyCode key) {
+  TButton* button = DialogButtonIn(*this, key);
+  if (button) button->Click();
+  return button != nullptr;
 }
 
 TFrame::TFrame(TComponent* owner) : TWinControl(owner) {

@@ -76,9 +76,7 @@ class Watcher final : public QObject {
     QWidget* other = QApplication::focusWidget();
     if (!in && other && widget_->isAncestorOf(other)) return;
     Fire([in](TControl& c) {
-      auto& w = static_cast<TWinControl&>(c);
-      const TNotifyEvent& event = in ? w.OnEnter : w.OnExit;
-      if (event) event(&w);
+      if (auto* w = dynamic_cast<TWinControl*>(&c)) in ? w->DoEnter() : w->DoExit();
     });
   }
 

@@ -70,9 +70,9 @@ class TControl : public TComponent {
   void SetEnabled(bool enabled);
 
   // The window text: a label's or button's caption, an edit's text, a form's title.
-  const std::string& Caption() const { return text_; }
+  const std::string& Caption() const { return GetText(); }
   void SetCaption(std::string caption) { SetText(std::move(caption)); }
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const { return GetText(); }
   void SetText(std::string text);
 
   const std::string& Hint() const { return hint_; }
@@ -120,6 +120,15 @@ class TControl : public TComponent {
   void WithWidget(const std::function<void(QWidget&)>& apply) const;
   // Applies the window text to the widget; each class shows it its own way.
   virtual void ApplyText();
+  // Runs `apply` with the widget as a W (a Qt widget class) on the GUI thread, when it is one.
+  template <class W, class Fn>
+  void WithWidgetAs(Fn apply) const {
+    WithWidget([&](QWidget& w) {
+      if (auto* typed = dynamic_cast<W*>(&w)) apply(*typed);
+    });
+  }
+  // The window text; a memo makes it from its lines.
+  virtual const std::string& GetText() const { return text_; }
   // Stores a text the user changed in the widget, without writing it back.
   void StoreTextFromWidget(std::string text) { text_ = std::move(text); }
   // The parent's client area changed or this control moved: the parent realigns.
@@ -179,12 +188,15 @@ class TWinControl : public TControl {
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
+  // The focus came or went: fire OnEnter and OnExit (a data-entry edit checks itself on exit).
+  virtual void DoEnter();
+  virtual void DoExit();
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
 
   // Places the aligned child controls: top and bottom strips first, then left and right, the
   // client-aligned ones taking what is left, each group in the order of the Controls list.
-  void Realign();
+  virtual void Realign();
 
   // Where the children's widgets go (the form's client area below its menu); GUI thread only.
   virtual QWidget* ClientWidget() const;
@@ -194,6 +206,11 @@ class TWinControl : public TControl {
   bool DispatchKey(TKeyCode key, TShiftState shift, char character);
   // Forms answer with their KeyPreview.
   virtual bool PreviewsKeys() const { return false; }
+  // A key nobody swallowed, offered to the form (Enter for the default button, Escape for the
+  // cancel button); true when it was used.
+  virtual bool DialogKey(TKeyCode key) { return false; }
+  // Controls that take Enter themselves (a memo) keep it from the default button.
+  virtual bool WantsReturns() const { return false; }
 
  private:
   friend class TControl;

@@ -40,6 +40,15 @@ class EVclError : public std::runtime_error {
                                                                                \
  private:
 
+// A class that only renames its base (the control library's wrappers, TQVLabel over TLabel).
+#define VCL_WRAPPER(Self, Base) \
+  class Self : public Base {    \
+    VCL_CLASS(Self, Base)       \
+                                \
+   public:                      \
+    using Base::Base;           \
+  }
+
 class TObject {
  public:
   TObject() = default;
