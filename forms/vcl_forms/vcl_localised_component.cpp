@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "forms/vcl_forms/control_access.h"
 #include "vcl/control.h"
 #include "vcl/menus.h"
 #include "vcl/strings.h"
@@ -13,7 +14,7 @@ namespace {
 std::mutex g_mutex;
 
 std::map<std::string, ComponentAccess, std::less<>>& Registry() {
-  static std::map<std::string, ComponentAccess, std::less<>> registry;
+  static std::map<std::string, ComponentAccess, std::less<>> registry = ControlLibraryAccess();
   return registry;
 }
 

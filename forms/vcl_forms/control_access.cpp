@@ -1,0 +1,82 @@
+#include "forms/vcl_forms/control_access.h"
+
+#include "vcl/edits.h"
+#include "vcl/list_view.h"
+#include "vcl/lists.h"
+#include "vcl/std_controls.h"
+
+namespace forms {
+namespace {
+
+// The list of that name of a control of class C whose list is reached by Get.
+template <class C, vcl::TStrings& (C::*Get)()>
+ComponentAccess ListAccess(std::string_view name) {
+  ComponentAccess access;
+  access.list = [name](vcl::TComponent& component, std::string_view list) -> vcl::TStrings* {
+    auto* control = dynamic_cast<C*>(&component);
+    return control != nullptr && list == name ? &(control->*Get)() : nullptr;
+  };
+  return access;
+}
+
+vcl::TLanguageType VclLanguage(LanguageType language) {
+  return static_cast<vcl::TLanguageType>(static_cast<int>(language));
+}
+
+ComponentAccess RichEditAccess() {
+  ComponentAccess access = ListAccess<vcl::TCustomMemo, &vcl::TCustomMemo::Lines>("Lines");
+  access.text = [](vcl::TComponent& component,
+                   std::string_view property) -> std::optional<std::string> {
+    auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component);
+    if (edit == nullptr || property != "CtrlName") return std::nullopt;
+    return edit->CtrlName();
+  };
+  access.setText = [](vcl::TComponent& component, std::string_view property,
+                      const std::string& value) {
+    auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component);
+    if (edit == nullptr || property != "CtrlName") return false;
+    edit->SetCtrlName(value);
+    return true;
+  };
+  access.setLanguage = [](vcl::TComponent& component, LanguageType language) {
+    if (auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component)) {
+      edit->SetLanguage(VclLanguage(language));
+    }
+  };
+  return access;
+}
+
+ComponentAccess ListViewAccess() {
+  ComponentAccess access;
+  access.columnCount = [](vcl::TComponent& component) -> size_t {
+    auto* view = dynamic_cast<vcl::TListView*>(&component);
+    return view == nullptr ? 0 : static_cast<size_t>(view->Columns().Count());
+  };
+  access.setColumnCaption = [](vcl::TComponent& component, size_t index,
+                               const std::string& caption) {
+    if (auto* view = dynamic_cast<vcl::TListView*>(&component)) {
+      view->Columns().Items(static_cast<int>(index))->SetCaption(caption);
+    }
+  };
+  access.setLanguage = [](vcl::TComponent& component, LanguageType language) {
+    if (auto* view = dynamic_cast<vcl::TQVListView*>(&component)) {
+      view->SetLanguage(VclLanguage(language));
+    }
+  };
+  return access;
+}
+
+}  // namespace
+
+std::map<std::string, ComponentAccess, std::less<>> ControlLibraryAccess() {
+  return {
+      {"TCustomListBox", ListAccess<vcl::TCustomListBox, &vcl::TCustomListBox::Items>("Items")},
+      {"TCustomComboBox", ListAccess<vcl::TCustomComboBox, &vcl::TCustomComboBox::Items>("Items")},
+      {"TRadioGroup", ListAccess<vcl::TRadioGroup, &vcl::TRadioGroup::Items>("Items")},
+      {"TCustomMemo", ListAccess<vcl::TCustomMemo, &vcl::TCustomMemo::Lines>("Lines")},
+      {"TQVRichEdit", RichEditAccess()},
+      {"TListView", ListViewAccess()},
+  };
+}
+
+}  // namespace forms
