@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/literal_text.h"
 #include "support/id_language_layer.h"
+#include "support/memory_cipher.h"
 
 namespace {
 
@@ -24,21 +24,6 @@ using manager::TLockPwdChgFrm;
 using manager::TLockPwdNewFrm;
 using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
-
-class MemoryCipher final : public manager::KeyedFileCipher {
- public:
-  bool DecryptFile(const QVString& file, std::string& content, const std::string&) override {
-    const auto found = files.find(file);
-    if (found == files.end()) return false;
-    content = found->second;
-    return true;
-  }
-  bool EncryptFile(const QVString& file, const std::string& content, const std::string&) override {
-    files[file] = content;
-    return true;
-  }
-  std::map<std::string, std::string> files;
-};
 
 class LockFormsTest : public ::testing::Test {
  protected:
@@ -52,7 +37,7 @@ class LockFormsTest : public ::testing::Test {
   ~LockFormsTest() override { forms::SetFormBaseSettings(previous_); }
 
   std::string Stored() const {
-    return cipher_.files.at(installation_.install() + "SysData\\LockSetting.ini");
+    return cipher_.files.at(installation_.install() + "SysData\\LockSetting.ini").content;
   }
 
   qvtest::TestInstallation installation_{qvtest::InstallationPlan().InstallPathValue()};
@@ -99,7 +84,8 @@ TEST_F(LockFormsTest, FirstPasswordThenUnlock) {
 }
 
 TEST_F(LockFormsTest, ChangeFocusesTheFieldItRefuses) {
-  cipher_.files[installation_.install() + "SysData\\LockSetting.ini"] = "old";
+  cipher_.files[installation_.install() + "SysData\\LockSetting.ini"] = {
+      "old", manager::LockSettingsKey()};
   auto* change = vcl::Create<TLockPwdChgFrm>(nullptr, cipher_);
   EXPECT_EQ(change->lblTip->Caption(),
             platform::Cp936(u8"提示：如果新密码为空，下次锁定程序须重新设置密码"));

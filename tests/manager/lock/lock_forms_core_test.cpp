@@ -16,6 +16,7 @@
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/file_system.h"
 #include "support/id_language_layer.h"
+#include "support/memory_cipher.h"
 
 namespace {
 
@@ -25,31 +26,6 @@ using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
 
 constexpr char kKey[] = "QVM20061217";
-
-// Files by path, each remembering the key it was written under.
-class MemoryCipher final : public manager::KeyedFileCipher {
- public:
-  bool DecryptFile(const QVString& file, std::string& content, const std::string& key) override {
-    const auto found = files.find(file);
-    if (failReads || found == files.end() || found->second.key != key) return false;
-    content = found->second.content;
-    return true;
-  }
-  bool EncryptFile(const QVString& file, const std::string& content,
-                   const std::string& key) override {
-    if (failWrites) return false;
-    files[file] = {content, key};
-    return true;
-  }
-
-  struct Stored {
-    std::string content;
-    std::string key;
-  };
-  std::map<std::string, Stored> files;
-  bool failReads = false;
-  bool failWrites = false;
-};
 
 class RecordingView final : public manager::LockDialogView {
  public:
