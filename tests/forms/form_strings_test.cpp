@@ -1,5 +1,6 @@
 // The form-text query on resource.vcl of a temporary installation: rows by application, charset
-// and form in database order, the refusals of empty names, and a failing query.
+// and form in database order (under an application of the tests' own, beside the built rows), the
+// refusals of empty names, a failing query, and the built rows of the lock forms.
 #include "forms/form_strings.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,12 @@ class FormStringsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     install.Restore();
-    Add("QVSDKManager", 936, "TLockFrm", "TLockFrm", "Caption", platform::Cp936(u8"已锁定"));
-    Add("QVSDKManager", 936, "TLockFrm", "btnOk", "Caption", "OK");
-    Add("QVSDKManager", 936, "TLockFrm", "TLockFrm", "Hint", "lock");
-    Add("QVSDKManager", 437, "TLockFrm", "btnOk", "Caption", "Unlock");
+    Add("QVTestApp", 936, "TLockFrm", "TLockFrm", "Caption", platform::Cp936(u8"已锁定"));
+    Add("QVTestApp", 936, "TLockFrm", "btnOk", "Caption", "OK");
+    Add("QVTestApp", 936, "TLockFrm", "TLockFrm", "Hint", "lock");
+    Add("QVTestApp", 437, "TLockFrm", "btnOk", "Caption", "Unlock");
     Add("QVBase", 936, "TLockFrm", "btnOk", "Caption", "other application");
-    Add("QVSDKManager", 936, "TTemplateFrm", "StatusBar", "SimpleText", "ready");
+    Add("QVTestApp", 936, "TTemplateFrm", "StatusBar", "SimpleText", "ready");
   }
   void TearDown() override { install.Restore(); }
 
@@ -51,26 +52,26 @@ class FormStringsTest : public ::testing::Test {
 
 TEST_F(FormStringsTest, RowsOfOneApplicationCharsetAndFormInDatabaseOrder) {
   GetCurrentCharset();  // opens the resource layer
-  EXPECT_EQ(Lines(forms::QueryFormStrings("QVSDKManager", 936, "TLockFrm")),
+  EXPECT_EQ(Lines(forms::QueryFormStrings("QVTestApp", 936, "TLockFrm")),
             (std::vector<std::string>{"TLockFrm/Caption=" + platform::Cp936(u8"已锁定"),
                                       "btnOk/Caption=OK", "TLockFrm/Hint=lock"}));
-  EXPECT_EQ(Lines(forms::QueryFormStrings("QVSDKManager", 437, "TLockFrm")),
+  EXPECT_EQ(Lines(forms::QueryFormStrings("QVTestApp", 437, "TLockFrm")),
             (std::vector<std::string>{"btnOk/Caption=Unlock"}));
   EXPECT_EQ(Lines(forms::QueryFormStrings("QVBase", 936, "TLockFrm")),
             (std::vector<std::string>{"btnOk/Caption=other application"}));
   // Names compare exactly: no rows for another letter case or a form without rows.
-  EXPECT_TRUE(forms::QueryFormStrings("qvsdkmanager", 936, "TLockFrm").empty());
-  EXPECT_TRUE(forms::QueryFormStrings("QVSDKManager", 950, "TLockFrm").empty());
+  EXPECT_TRUE(forms::QueryFormStrings("qvtestapp", 936, "TLockFrm").empty());
+  EXPECT_TRUE(forms::QueryFormStrings("QVTestApp", 950, "TLockFrm").empty());
   // An empty application or form gives no rows without asking the database.
   EXPECT_TRUE(forms::QueryFormStrings("", 936, "TLockFrm").empty());
-  EXPECT_TRUE(forms::QueryFormStrings("QVSDKManager", 936, "").empty());
+  EXPECT_TRUE(forms::QueryFormStrings("QVTestApp", 936, "").empty());
 }
 
 TEST_F(FormStringsTest, LoadGroupsRowsByControlAndEmptiesTheMapFirst) {
   GetCurrentCharset();
   forms::FormTextMap map;
   map["stale"].push_back(QVProperty());
-  forms::LoadFormStrings("QVSDKManager", 936, "TLockFrm", map);
+  forms::LoadFormStrings("QVTestApp", 936, "TLockFrm", map);
   EXPECT_EQ(map.GetSectionNames().size(), 2u);
   EXPECT_EQ(Lines(map["TLockFrm"]),
             (std::vector<std::string>{"TLockFrm/Caption=" + platform::Cp936(u8"已锁定"),
@@ -79,11 +80,11 @@ TEST_F(FormStringsTest, LoadGroupsRowsByControlAndEmptiesTheMapFirst) {
 }
 
 TEST_F(FormStringsTest, DatabaseLoaderMergesTheClassChainInTheCurrentCharset) {
-  Add("QVSDKManager", 936, "TTemplateFrm", "btnOk", "Caption", "ancestor");
-  Add("QVSDKManager", 936, "TTemplateFrm", "btnOk", "Hint", "ancestor hint");
+  Add("QVTestApp", 936, "TTemplateFrm", "btnOk", "Caption", "ancestor");
+  Add("QVTestApp", 936, "TTemplateFrm", "btnOk", "Hint", "ancestor hint");
   const forms::FormTextMap map =
       forms::LoadComponentsStrings({"TLockFrm", "TTemplateFrm", "TBaseTemplateFrm", "TForm"},
-                                   forms::DatabaseFormStrings("QVSDKManager"));
+                                   forms::DatabaseFormStrings("QVTestApp"));
   EXPECT_EQ(forms::GetControlPropertyContent(map, "btnOk", "Caption"), "OK");
   EXPECT_EQ(forms::GetControlPropertyContent(map, "btnOk", "Hint"), "ancestor hint");
   EXPECT_EQ(forms::GetControlPropertyContent(map, "StatusBar", "SimpleText"), "ready");
@@ -91,8 +92,30 @@ TEST_F(FormStringsTest, DatabaseLoaderMergesTheClassChainInTheCurrentCharset) {
   install.SetValue("Language", "English");
   ResetResourceDatabases();
   const forms::FormTextMap english = forms::LoadComponentsStrings(
-      {"TLockFrm", "TTemplateFrm"}, forms::DatabaseFormStrings("QVSDKManager"));
+      {"TLockFrm", "TTemplateFrm"}, forms::DatabaseFormStrings("QVTestApp"));
   EXPECT_EQ(forms::GetControlPropertyContent(english, "btnOk", "Caption"), "Unlock");
+}
+
+TEST_F(FormStringsTest, TheBuiltDatabaseHoldsTheLockFormsInEachLanguage) {
+  struct Case {
+    const char* language;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"Simplified Chinese", platform::Cp936(u8"锁定密码修改")},
+      {"Traditional Chinese", platform::Cp936(u8"鎖定密碼修改")},  // in the active code page
+      {"English", "Change the lock password"},
+  };
+  for (const Case& c : cases) {
+    install.SetValue("Language", c.language);
+    ResetResourceDatabases();
+    const forms::FormTextMap map =
+        forms::LoadComponentsStrings({"TLockPwdChgFrm", "TTemplateFrm", "TBaseTemplateFrm"},
+                                     forms::DatabaseFormStrings("QVSDKManager"));
+    EXPECT_EQ(forms::GetControlPropertyContent(map, "TLockPwdChgFrm", "Caption"), c.caption)
+        << c.language;
+    EXPECT_FALSE(forms::GetControlPropertyContent(map, "lblTip", "Caption").empty());
+  }
 }
 
 TEST_F(FormStringsTest, FailuresOfTheDatabaseLeaveTheQuery) {
@@ -101,7 +124,7 @@ TEST_F(FormStringsTest, FailuresOfTheDatabaseLeaveTheQuery) {
   install.Execute(kResourceVcl, "drop table vclstrings");
   GetCurrentCharset();
   try {
-    forms::QueryFormStrings("QVSDKManager", 936, "TLockFrm");
+    forms::QueryFormStrings("QVTestApp", 936, "TLockFrm");
   } catch (const TException& e) {
     message = e.GetMessage();
   }
@@ -109,7 +132,7 @@ TEST_F(FormStringsTest, FailuresOfTheDatabaseLeaveTheQuery) {
 
   // Before the resource layer is set up the database is not open: no rows.
   ResetResourceDatabases();
-  EXPECT_TRUE(forms::QueryFormStrings("QVSDKManager", 936, "TLockFrm").empty());
+  EXPECT_TRUE(forms::QueryFormStrings("QVTestApp", 936, "TLockFrm").empty());
 }
 
 }  // namespace
