@@ -163,6 +163,7 @@ void TControl::ApplyFont() {
 }
 
 void TControl::ApplyGeometry() {
+  if (PlacedByQt()) return;
   WithWidget([this](QWidget& w) {
     if (w.isWindow()) {
       w.move(left_, top_);
@@ -178,6 +179,7 @@ void TControl::ApplyGeometry() {
 }
 
 void TControl::ApplyVisibility() {
+  if (PlacedByQt()) return;
   WithWidget([this](QWidget& w) { w.setVisible(visible_ && (parent_ || ShowsWithoutParent())); });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -151,7 +152,7 @@ void TForm::SetVisible(bool visible) {
   TControl::SetVisible(visible);
   if (visible) {
     WithWidget([](QWidget& w) {
-      w.raise();
+      if (QGuiApplication::platformName() != "offscreen") w.raise();  // it has no stacking
       w.activateWindow();
     });
     if (active_control_) active_control_->SetFocus();

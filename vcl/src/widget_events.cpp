@@ -45,7 +45,7 @@ class Watcher final : public QObject {
         Focus(event->type() == QEvent::FocusIn);
         return false;
       case QEvent::KeyPress:
-        return watched == QApplication::focusWidget() && Key(static_cast<QKeyEvent&>(*event));
+        return Receives(watched) && Key(static_cast<QKeyEvent&>(*event));
       case QEvent::Resize:
         if (watched == widget_) Resize(static_cast<QResizeEvent&>(*event));
         return false;
@@ -57,6 +57,13 @@ class Watcher final : public QObject {
   }
 
  private:
+  // A key goes to the focused widget's control only, not again to the containers it passes
+  // through when the widget ignores it; without a focused widget, to the control it was sent to.
+  bool Receives(const QObject* watched) const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus ? watched == focus : watched == widget_;
+  }
+
   template <class Fn>
   void Fire(Fn fn) {
     ToLogic<TControl>(link_, std::move(fn));

@@ -139,6 +139,8 @@ class TControl : public TComponent {
   virtual void TextChanged();
   // Forms are shown without a parent; every other control only inside one.
   virtual bool ShowsWithoutParent() const { return false; }
+  // A tab sheet's place and visibility are its tab widget's; the control follows its size.
+  virtual bool PlacedByQt() const { return false; }
   // Whether a mouse click on the widget fires Click (labels, panels, images); classes whose
   // widget reports clicks itself (buttons) leave it false. Set before CreateWidget.
   bool click_from_mouse_ = false;
