@@ -66,7 +66,11 @@ TBaseTemplateFrm::TBaseTemplateFrm(vcl::TComponent* owner, CreateNewTag)
 
 TBaseTemplateFrm::~TBaseTemplateFrm() {
   if (BorderStyle() != vcl::TBorderStyle::bsSizeable) return;
-  static_cast<void>(StoreFormGeometry(FormGeometryKey(Name(), HelpContext()), BoundsOf(*this)));
+  try {
+    static_cast<void>(StoreFormGeometry(FormGeometryKey(Name(), HelpContext()), BoundsOf(*this)));
+  } catch (...) {
+    // The geometry is a convenience: a form that cannot store it still closes.
+  }
 }
 
 void TBaseTemplateFrm::BindFormEvents() {

@@ -1,5 +1,9 @@
 #include "forms/vcl_forms/control_access.h"
 
+#include <array>
+
+#include "vcl/bars.h"
+#include "vcl/dialogs.h"
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
 #include "vcl/lists.h"
@@ -23,21 +27,44 @@ vcl::TLanguageType VclLanguage(LanguageType language) {
   return static_cast<vcl::TLanguageType>(static_cast<int>(language));
 }
 
+// Text properties of class C beyond the control's own, each read and written through its pair.
+template <class C>
+struct TextPair {
+  std::string_view name;
+  const std::string& (C::*get)() const;
+  void (C::*set)(std::string);
+};
+
+template <class C, size_t N>
+ComponentAccess TextAccess(const std::array<TextPair<C>, N>& pairs) {
+  ComponentAccess access;
+  access.text = [pairs](vcl::TComponent& component,
+                        std::string_view property) -> std::optional<std::string> {
+    auto* object = dynamic_cast<C*>(&component);
+    if (object == nullptr) return std::nullopt;
+    for (const TextPair<C>& pair : pairs) {
+      if (pair.name == property) return (object->*pair.get)();
+    }
+    return std::nullopt;
+  };
+  access.setText = [pairs](vcl::TComponent& component, std::string_view property,
+                           const std::string& value) {
+    auto* object = dynamic_cast<C*>(&component);
+    if (object == nullptr) return false;
+    for (const TextPair<C>& pair : pairs) {
+      if (pair.name != property) continue;
+      (object->*pair.set)(value);
+      return true;
+    }
+    return false;
+  };
+  return access;
+}
+
 ComponentAccess RichEditAccess() {
-  ComponentAccess access = ListAccess<vcl::TCustomMemo, &vcl::TCustomMemo::Lines>("Lines");
-  access.text = [](vcl::TComponent& component,
-                   std::string_view property) -> std::optional<std::string> {
-    auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component);
-    if (edit == nullptr || property != "CtrlName") return std::nullopt;
-    return edit->CtrlName();
-  };
-  access.setText = [](vcl::TComponent& component, std::string_view property,
-                      const std::string& value) {
-    auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component);
-    if (edit == nullptr || property != "CtrlName") return false;
-    edit->SetCtrlName(value);
-    return true;
-  };
+  ComponentAccess access = TextAccess(std::array<TextPair<vcl::TQVRichEdit>, 1>{
+      {{"CtrlName", &vcl::TQVRichEdit::CtrlName, &vcl::TQVRichEdit::SetCtrlName}}});
+  access.list = ListAccess<vcl::TCustomMemo, &vcl::TCustomMemo::Lines>("Lines").list;
   access.setLanguage = [](vcl::TComponent& component, LanguageType language) {
     if (auto* edit = dynamic_cast<vcl::TQVRichEdit*>(&component)) {
       edit->SetLanguage(VclLanguage(language));
@@ -76,6 +103,12 @@ std::map<std::string, ComponentAccess, std::less<>> ControlLibraryAccess() {
       {"TCustomMemo", ListAccess<vcl::TCustomMemo, &vcl::TCustomMemo::Lines>("Lines")},
       {"TQVRichEdit", RichEditAccess()},
       {"TListView", ListViewAccess()},
+      {"TStatusBar",
+       TextAccess(std::array<TextPair<vcl::TStatusBar>, 1>{
+           {{"SimpleText", &vcl::TStatusBar::SimpleText, &vcl::TStatusBar::SetSimpleText}}})},
+      {"TOpenDialog", TextAccess(std::array<TextPair<vcl::TOpenDialog>, 2>{
+                          {{"Title", &vcl::TOpenDialog::Title, &vcl::TOpenDialog::SetTitle},
+                           {"Filter", &vcl::TOpenDialog::Filter, &vcl::TOpenDialog::SetFilter}}})},
   };
 }
 

@@ -1,8 +1,8 @@
 // The accessors of the control library's classes that the localisation needs beyond a control's
 // window text, hint, help keyword, input method name and font: the string lists of list boxes,
-// combo boxes, radio groups and memos, the columns and input language of list views, and the
-// display name and input language of rich edits. VclLocalisedComponent starts its registry
-// with them.
+// combo boxes, radio groups and memos, the columns and input language of list views, the display
+// name and input language of rich edits, the simple text of status bars and the title and filter
+// of file dialogs. VclLocalisedComponent starts its registry with them.
 #pragma once
 
 #include <map>

@@ -1,10 +1,6 @@
 #include "forms/vcl_forms/template_frm.h"
 
-#include <mutex>
-#include <utility>
-
 #include "forms/form_base_texts.h"
-#include "forms/vcl_forms/vcl_localised_component.h"
 #include "framework/common/common_helpers.h"
 #include "vcl/application.h"
 
@@ -13,26 +9,23 @@ namespace {
 
 constexpr int kClientWidth = 474;
 constexpr int kClientHeight = 300;
-
-std::mutex g_factoryMutex;
-StatusBarFactory g_statusBarFactory;
-
-StatusBarFactory CurrentStatusBarFactory() {
-  std::lock_guard<std::mutex> lock(g_factoryMutex);
-  return g_statusBarFactory;
-}
+constexpr int kStatusBarHeight = 22;
+constexpr int kStatusPanelWidth = 360;
 
 }  // namespace
-
-StatusBarFactory SetStatusBarFactory(StatusBarFactory factory) {
-  std::lock_guard<std::mutex> lock(g_factoryMutex);
-  return std::exchange(g_statusBarFactory, std::move(factory));
-}
 
 TTemplateFrm::TTemplateFrm(vcl::TComponent* owner) : TBaseTemplateFrm(owner) {
   SetClientWidth(kClientWidth);
   SetClientHeight(kClientHeight);
-  if (const StatusBarFactory factory = CurrentStatusBarFactory()) StatusBar = factory(*this);
+  StatusBar = new vcl::TQVStatusBar(this);
+  StatusBar->SetName("StatusBar");
+  StatusBar->SetParent(this);
+  StatusBar->SetAlign(vcl::TAlign::alBottom);
+  StatusBar->SetTabStop(false);
+  StatusBar->SetHeight(kStatusBarHeight);
+  StatusBar->SetBorderWidth(1);
+  StatusBar->SetSimplePanel(true);
+  StatusBar->Panels().Add()->SetWidth(kStatusPanelWidth);
   InitTm = new vcl::TTimer(this);
   InitTm->SetName("InitTm");
   InitTm->SetInterval(0);
@@ -63,8 +56,7 @@ void TTemplateFrm::SetStatusText(const std::string& text) {
       vcl::SendMessageTo(host->Handle(), kStatusTextMessage, 0, localised);
     }
   }
-  statusText_ = localised;
-  if (StatusBar != nullptr) VclLocalisedComponent(*StatusBar).SetText("SimpleText", localised);
+  StatusBar->SetSimpleText(localised);
 }
 
 }  // namespace forms

@@ -276,9 +276,9 @@ TEST_F(FormBaseTest, StatusTextIsLocalisedAndSentOnlyFromAnEmbeddedForm) {
   };
   auto* form = vcl::Create<TTestLockFrm>(nullptr);
   form->SetStatusText("SDKM074");
-  EXPECT_EQ(form->StatusText(), "text of SDKM074");
+  EXPECT_EQ(form->StatusBar->SimpleText(), "text of SDKM074");
   form->SetStatusText("plain text");
-  EXPECT_EQ(form->StatusText(), "plain text");
+  EXPECT_EQ(form->StatusBar->SimpleText(), "plain text");
   EXPECT_TRUE(received.empty());
 
   auto* panel = new TQVButton(host, "pnlHost", "");

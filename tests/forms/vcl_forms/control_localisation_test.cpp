@@ -10,6 +10,8 @@
 #include "form_rows.h"
 #include "forms/vcl_forms/base_template_frm.h"
 #include "forms/vcl_forms/form_base_settings.h"
+#include "vcl/bars.h"
+#include "vcl/dialogs.h"
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
 #include "vcl/lists.h"
@@ -47,6 +49,12 @@ class TControlsFrm : public TBaseTemplateFrm {
     item->SetCaption("Exit");
     edit = Make<vcl::TQVEdit>("edPort");
     edit->SetText("8080");
+    status = Make<vcl::TQVStatusBar>("sbInfo");
+    status->SetSimpleText("ready");
+    open = new vcl::TQVOpenDialog(this);
+    open->SetName("dlgOpen");
+    open->SetTitle("Open");
+    open->SetFilter("Logs|*.txt");
   }
 
   template <class C>
@@ -65,6 +73,8 @@ class TControlsFrm : public TBaseTemplateFrm {
   vcl::TQVListView* users;
   vcl::TMenuItem* item;
   vcl::TQVEdit* edit;
+  vcl::TQVStatusBar* status;
+  vcl::TQVOpenDialog* open;
 };
 
 class ControlLocalisationTest : public ::testing::Test {
@@ -101,6 +111,9 @@ TEST_F(ControlLocalisationTest, EveryControlClassTakesItsTexts) {
       Row("lvUsers", "Columns.1", "Utilisateur"),
       Row("miExit", "Caption", "Quitter"),
       Row("edPort", "Caption", "not the text"),
+      Row("sbInfo", "SimpleText", "Pret"),
+      Row("dlgOpen", "Title", "Ouvrir"),
+      Row("dlgOpen", "Filter", "Journaux|*.txt"),
   };
   auto* form = vcl::Create<TControlsFrm>(nullptr);
   EXPECT_EQ(form->label->Caption(), "Nom");
@@ -116,6 +129,9 @@ TEST_F(ControlLocalisationTest, EveryControlClassTakesItsTexts) {
   EXPECT_EQ(form->users->Columns().Items(0)->Caption(), "c0");
   EXPECT_EQ(form->users->Columns().Items(1)->Caption(), "Utilisateur");
   EXPECT_EQ(form->item->Caption(), "Quitter");
+  EXPECT_EQ(form->status->SimpleText(), "Pret");
+  EXPECT_EQ(form->open->Title(), "Ouvrir");
+  EXPECT_EQ(form->open->Filter(), "Journaux|*.txt");
   // An edit's text is the operator's data, never a translated text.
   EXPECT_EQ(form->edit->Text(), "8080");
   EXPECT_EQ(form->edit->Font().Charset(), 136);
