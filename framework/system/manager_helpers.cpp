@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t kMessageIdLength = 7;
+constexpr char kQuestionCaption[] = "QVFR003";
 
 std::string AppName() {
   if (g_SysInfo == nullptr) throw TException("The system information is not created.");
@@ -38,6 +39,17 @@ void ShowInfoMessage(const std::string& text, const std::string& caption) {
   platform::ShowMessageBox(request);
 }
 
+int AppMessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+  const std::string shownCaption = caption.empty() ? caption : LocalizeMessage(caption, true);
+  return static_cast<int>(
+      platform::ShowMessageBox(platform::MessageBoxRequestFromFlags(text, shownCaption, flags)));
+}
+
+int AskOkCancel(const std::string& text) {
+  return AppMessageBox(LocalizeMessage(text, true), kQuestionCaption,
+                       kMbOkCancel | kMbIconQuestion);
+}
+
 bool ReadAppRegistry(const std::string& subKey, QVProperty& out) {
   return ReadConfigMachineKey(AppKey(subKey), out);
 }
@@ -52,15 +64,6 @@ bool ReadAppRegistryMap(const std::string& subKey, std::map<std::string, std::st
 bool WriteAppRegistryMap(const std::string& subKey,
                          const std::map<std::string, std::string>& values) {
   return SaveRegistryValuesHklm(AppKey(subKey), values);
-}
-
-int AskOkCancel(const std::string& text) {
-  platform::MessageBoxRequest request;
-  request.text = LocalizeMessage(text, true);
-  request.caption = LocalizeMessage("QVFR003", true);
-  request.icon = platform::MessageBoxIcon::kQuestion;
-  request.buttons = platform::MessageBoxButtons::kOkCancel;
-  return static_cast<int>(platform::ShowMessageBox(request));
 }
 
 bool SaveRegistryValuesHklm(const std::string& keyPath,

@@ -8,6 +8,7 @@
 // with the store.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -21,6 +22,22 @@ std::string MessageWithCode(const std::string& text);
 // through LocalizeMessage(caption, true) (an empty caption stays empty).
 void ShowInfoMessage(const std::string& text, const std::string& caption);
 
+// Windows' MessageBox flags and the id of OK, as the callers pass and compare them.
+inline constexpr uint32_t kMbOk = 0x0;
+inline constexpr uint32_t kMbOkCancel = 0x1;
+inline constexpr uint32_t kMbIconQuestion = 0x20;
+inline constexpr uint32_t kMbIconInformation = 0x40;
+inline constexpr int kIdOk = 1;
+
+// Shows the text exactly as passed, the caption through LocalizeMessage(caption, true) (an empty
+// caption stays empty) and the flags' buttons and icon; returns the pressed button's id (a box
+// that cannot be shown answers as cancelled).
+int AppMessageBox(const std::string& text, const std::string& caption, uint32_t flags);
+
+// OK and Cancel with the question icon, caption QVFR003, the text through
+// LocalizeMessage(text, true); the pressed button's id (kIdOk to go on).
+int AskOkCancel(const std::string& text);
+
 // Every value of HKEY_LOCAL_MACHINE "SOFTWARE\ZRT\" + application name + "\" + subKey into out
 // (name -> text); true when the key (or the file's section) was found.
 bool ReadAppRegistry(const std::string& subKey, QVProperty& out);
@@ -31,10 +48,6 @@ bool ReadAppRegistryMap(const std::string& subKey, std::map<std::string, std::st
 // false when something could not be written.
 bool WriteAppRegistryMap(const std::string& subKey,
                          const std::map<std::string, std::string>& values);
-
-// A box with the question icon and the buttons OK and Cancel showing LocalizeMessage(text, true),
-// captioned with the text of "QVFR003"; 1 when OK was pressed, else 2.
-int AskOkCancel(const std::string& text);
 
 // Writes every pair under HKEY_LOCAL_MACHINE + keyPath, or into "__Config.ini" for the product
 // family's application; true when everything was written.

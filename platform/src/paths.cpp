@@ -139,7 +139,7 @@ bool PathsEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   std::string buffer(256, '\0');
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -153,7 +153,12 @@ std::string ProgramFolder() {
     }
     buffer.resize(buffer.size() * 2);
   }
-  return std::string(PathFolder(buffer));
+  return buffer;
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  return path.empty() ? path : std::string(PathFolder(path));
 }
 
 FsStatus UserTempFolder(std::string* folder) {

@@ -7,6 +7,10 @@
 //                                          rows (key, charset, content) for 936, 950 and 437;
 //                                          the 950 text is the simplified one in traditional
 //                                          characters; an empty English text gives no 437 row
+//   formtexts:<file>                       lines
+//   "application<TAB>form<TAB>control<TAB>property<TAB>
+//                                          simplified Chinese<TAB>English": three rows of
+//                                          vclstrings, made as for localized
 //   rows:<table>:<file>                    a header line of column names, then one row a line;
 //                                          "\N" stands for NULL
 // Lines beginning with "#" and empty lines are skipped. The database is written to a temporary
@@ -114,6 +118,15 @@ std::string Traditional(const std::string& simplified) {
                                         platform::kCodePageUtf8);
 }
 
+// Calls add(charset, text) for the simplified text (936), its traditional form (950) and the
+// English text (437) when there is one.
+template <typename Add>
+void ForEachCharset(const std::string& simplified, const std::string& english, Add add) {
+  add(std::to_string(kSimplified), simplified);
+  add(std::to_string(kTraditional), Traditional(simplified));
+  if (!english.empty()) add(std::to_string(kEnglish), english);
+}
+
 void AddLocalized(Database& db, const std::string& table, const std::string& keyColumn,
                   const std::string& file) {
   const std::vector<std::string> columns = {keyColumn, "charset", "content"};
@@ -122,12 +135,26 @@ void AddLocalized(Database& db, const std::string& table, const std::string& key
     if (fields.size() != 3 || fields[0].empty() || fields[1].empty()) {
       throw std::runtime_error(file + ": expected key, simplified and English text: " + line);
     }
-    const std::string traditional = Traditional(fields[1]);
-    const std::string charsets[] = {std::to_string(kSimplified), std::to_string(kTraditional),
-                                    std::to_string(kEnglish)};
-    db.Insert(table, columns, {&fields[0], &charsets[0], &fields[1]});
-    db.Insert(table, columns, {&fields[0], &charsets[1], &traditional});
-    if (!fields[2].empty()) db.Insert(table, columns, {&fields[0], &charsets[2], &fields[2]});
+    ForEachCharset(fields[1], fields[2], [&](const std::string& charset, const std::string& text) {
+      db.Insert(table, columns, {&fields[0], &charset, &text});
+    });
+  }
+}
+
+void AddFormTexts(Database& db, const std::string& file) {
+  const std::vector<std::string> columns = {"appname",  "formid",  "control",
+                                            "property", "charset", "content"};
+  for (const std::string& line : DataLines(file)) {
+    const std::vector<std::string> fields = Split(line, '\t');
+    if (fields.size() != 6 || fields[4].empty()) {
+      throw std::runtime_error(
+          file +
+          ": expected application, form, control, property, simplified and English: " + line);
+    }
+    ForEachCharset(fields[4], fields[5], [&](const std::string& charset, const std::string& text) {
+      db.Insert("vclstrings", columns,
+                {&fields[0], &fields[1], &fields[2], &fields[3], &charset, &text});
+    });
   }
 }
 
@@ -166,6 +193,8 @@ void Build(const std::string& target, const std::string& schema,
       const std::vector<std::string> parts = Split(source, ':');
       if (parts.size() == 4 && parts[0] == "localized") {
         AddLocalized(db, parts[1], parts[2], parts[3]);
+      } else if (parts.size() == 2 && parts[0] == "formtexts") {
+        AddFormTexts(db, parts[1]);
       } else if (parts.size() == 3 && parts[0] == "rows") {
         AddRows(db, parts[1], parts[2]);
       } else {

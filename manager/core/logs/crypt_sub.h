@@ -16,6 +16,7 @@
 
 #include "framework/types/qv_string.h"
 #include "manager/core/logs/log_entry_decoder.h"
+#include "manager/core/lock/keyed_file_cipher.h"
 #include "manager/core/logs/log_entry_encoder.h"
 #include "manager/core/options/encrypted_file_reader.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
@@ -25,7 +26,8 @@ namespace manager {
 
 class TQVCryptSub final : public LogEntryEncoder,
                           public LogEntryDecoder,
-                          public EncryptedFileReader {
+                          public EncryptedFileReader,
+                          public KeyedFileCipher {
  public:
   explicit TQVCryptSub(const QVString& appName);
   ~TQVCryptSub() override;
@@ -39,9 +41,10 @@ class TQVCryptSub final : public LogEntryEncoder,
   std::string DecryptText(const std::string& base64) override;
 
   // A file encrypted under a caller's key; false (content untouched) when it cannot be read.
-  bool DecryptFile(const QVString& file, std::string& content, const std::string& key);
+  bool DecryptFile(const QVString& file, std::string& content, const std::string& key) override;
   // Writes content encrypted under a caller's key; the library's result.
-  bool EncryptFile(const QVString& file, const std::string& content, const std::string& key);
+  bool EncryptFile(const QVString& file, const std::string& content,
+                   const std::string& key) override;
   // As DecryptFile, under the installation's own key.
   bool DecryptFileDefault(const QVString& file, std::string& content) override;
 

@@ -53,6 +53,9 @@ QVP_API bool PathsEqual(std::string_view a, std::string_view b);
 // The folder of the running program (from /proc/self/exe) with a closing "/"; empty, with an error
 // logged, when it cannot be read.
 QVP_API std::string ProgramFolder();
+// The running program's full path (from /proc/self/exe); empty, with an error logged, when it
+// cannot be read.
+QVP_API std::string ProgramPath();
 
 // The user's private temporary folder, created 0700 when missing: "$XDG_RUNTIME_DIR/qvsdk/" when
 // that variable holds an absolute path, else "/tmp/qvsdk-<uid>/". Refused (with the reason) when it

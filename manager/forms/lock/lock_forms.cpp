@@ -1,0 +1,112 @@
+#include "manager/forms/lock/lock_forms.h"
+
+#include <string>
+
+#include "manager/forms/lock/guard_edit_view.h"
+#include "qvplatform/literal_text.h"
+
+namespace manager {
+namespace {
+
+constexpr int kLabelLeft = 24;
+constexpr int kFieldLeft = 120;
+constexpr int kFieldWidth = 200;
+constexpr int kRowHeight = 32;
+constexpr int kFirstRow = 24;
+
+// A control of the form, named, placed and shown inside it.
+template <class C>
+C* Place(vcl::TForm& form, const char* name, int left, int top, int width, int height) {
+  auto* control = new C(&form);
+  control->SetName(name);
+  control->SetParent(&form);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+// One row: the label's text and its secure field.
+vcl::TQVGuardEdit* FieldRow(vcl::TForm& form, int row, const char* labelName,
+                            const std::string& text, const char* fieldName, vcl::TQVLabel** label) {
+  const int top = kFirstRow + row * kRowHeight;
+  *label = Place<vcl::TQVLabel>(form, labelName, kLabelLeft, top + 4, kFieldLeft - kLabelLeft, 20);
+  (*label)->SetCaption(text);
+  return Place<vcl::TQVGuardEdit>(form, fieldName, kFieldLeft, top, kFieldWidth, 24);
+}
+
+// The OK button (default, running the handler published under its name) and the Cancel button.
+vcl::TQVButton* Buttons(forms::TTemplateFrm& form, int row, const char* okName,
+                        const std::string& okText, const char* handler, vcl::TQVButton** cancel) {
+  const int top = kFirstRow + row * kRowHeight + 8;
+  auto* ok = Place<vcl::TQVButton>(form, okName, 120, top, 88, 28);
+  ok->SetCaption(okText);
+  ok->SetDefault(true);
+  form.BindEvent(ok->OnClick, handler);
+  *cancel = Place<vcl::TQVButton>(form, "QVButton2", 224, top, 88, 28);
+  (*cancel)->SetCaption(platform::Cp936(u8"取消[&C]"));
+  (*cancel)->SetModalResult(vcl::mrCancel);
+  (*cancel)->SetCancel(true);
+  return ok;
+}
+
+}  // namespace
+
+TLockFrm::TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
+    : forms::TTemplateFrm(owner), file_(LockPasswordFile::ForManager(cipher)) {
+  SetName("LockFrm");
+  SetCaption(platform::Cp936(u8"远帆银行银企直联程序已锁定"));
+  SetBorderStyle(vcl::TBorderStyle::bsSingle);
+  edPwd = FieldRow(*this, 0, "lblPwd", platform::Cp936(u8"锁定密码："), "edPwd", &lblPwd);
+  PublishMethod<void(vcl::TObject*)>("btnOkClick", [this](vcl::TObject* s) { btnOkClick(s); });
+  btnOk = Buttons(*this, 1, "btnOk", platform::Cp936(u8"解锁[&O]"), "btnOkClick", &QVButton2);
+  SetActiveControl(edPwd);
+}
+
+void TLockFrm::btnOkClick(vcl::TObject*) {
+  GuardEditView view(*this, {{LockField::edPwd, edPwd}});
+  LockFormCore(view, file_).btnOkClick();
+}
+
+TLockPwdNewFrm::TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
+    : forms::TTemplateFrm(owner), file_(LockPasswordFile::ForManager(cipher)) {
+  SetName("LockPwdNewFrm");
+  SetCaption(platform::Cp936(u8"锁定密码设置"));
+  SetBorderStyle(vcl::TBorderStyle::bsSingle);
+  edPwd = FieldRow(*this, 0, "lblPwd", platform::Cp936(u8"密码："), "edPwd", &lblPwd);
+  edPwdRe = FieldRow(*this, 1, "lblPwdRe", platform::Cp936(u8"确认密码："), "edPwdRe", &lblPwdRe);
+  PublishMethod<void(vcl::TObject*)>("btnSetClick", [this](vcl::TObject* s) { btnSetClick(s); });
+  btnSet = Buttons(*this, 2, "btnSet", platform::Cp936(u8"确定[&O]"), "btnSetClick", &QVButton2);
+  SetActiveControl(edPwd);
+}
+
+void TLockPwdNewFrm::btnSetClick(vcl::TObject*) {
+  GuardEditView view(*this, {{LockField::edPwd, edPwd}, {LockField::edPwdRe, edPwdRe}});
+  LockPwdNewFormCore(view, file_).btnSetClick();
+}
+
+TLockPwdChgFrm::TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
+    : forms::TTemplateFrm(owner), file_(LockPasswordFile::ForManager(cipher)) {
+  SetName("LockPwdChgFrm");
+  SetCaption(platform::Cp936(u8"锁定密码修改"));
+  SetPosition(vcl::TPosition::poOwnerFormCenter);
+  edOldPwd = FieldRow(*this, 0, "lblOldPwd", platform::Cp936(u8"原密码："), "edOldPwd", &lblOldPwd);
+  edNewPwd = FieldRow(*this, 1, "lblNewPwd", platform::Cp936(u8"新密码："), "edNewPwd", &lblNewPwd);
+  edNewCfPwd = FieldRow(*this, 2, "lblNewCfPwd", platform::Cp936(u8"确认新密码："), "edNewCfPwd",
+                        &lblNewCfPwd);
+  lblTip = Place<vcl::TQVLabel>(*this, "lblTip", kLabelLeft, kFirstRow + 3 * kRowHeight, 300, 36);
+  lblTip->SetWordWrap(true);
+  lblTip->SetCaption(platform::Cp936(u8"提示：如果新密码为空，下次锁定程序须重新设置密码"));
+  PublishMethod<void(vcl::TObject*)>("btnChangeClick",
+                                     [this](vcl::TObject* s) { btnChangeClick(s); });
+  btnChange =
+      Buttons(*this, 4, "btnChange", platform::Cp936(u8"确定[&O]"), "btnChangeClick", &QVButton2);
+  SetActiveControl(edOldPwd);
+}
+
+void TLockPwdChgFrm::btnChangeClick(vcl::TObject*) {
+  GuardEditView view(*this, {{LockField::edOldPwd, edOldPwd},
+                             {LockField::edNewPwd, edNewPwd},
+                             {LockField::edNewCfPwd, edNewCfPwd}});
+  LockPwdChgFormCore(view, file_).btnChangeClick();
+}
+
+}  // namespace manager
