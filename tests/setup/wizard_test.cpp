@@ -5,6 +5,7 @@
 
 #include "framework/types/running_marker.h"
 #include "installer_fixture.h"
+#include "platform/scoped_environment.h"
 #include "qvplatform/process_marker.h"
 #include "setup/hyperlink.h"
 #include "setup/setup_app.h"
@@ -255,27 +256,8 @@ class RecordingFrame final : public FrameHost {
   std::vector<std::string> calls;
 };
 
-// Markers in a folder of the test's own while it runs.
-class ScopedRuntimeDir {
- public:
-  explicit ScopedRuntimeDir(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  ~ScopedRuntimeDir() {
-    if (previous_) {
-      setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
 TEST_F(InstallerTest, StartUpChecksPrepareSetupXmlAndTheFrameRunsTheWizard) {
-  ScopedRuntimeDir runtime(installation_.root());
+  ScopedEnvironment runtime("XDG_RUNTIME_DIR", installation_.root());
   CSetupApp app(fs_, installation_.registry());
   EXPECT_FALSE(app.InitInstance());
   EXPECT_EQ(BoxTexts(),

@@ -6,6 +6,7 @@
 
 #include "framework/config/config_registry.h"
 #include "qvplatform/paths.h"
+#include "support/platform/scoped_environment.h"
 #include "updater_test_host.h"
 
 namespace updater {
@@ -54,25 +55,6 @@ TEST(RegistryValuesTest, TextsDwordsAndOverlongValues) {
             (ValueMap{{"AppName", "QvSdk"}, {"Build", "-1"}, {"Fits", std::string(127, 'a')}}));
 }
 
-// Points the user's temporary folder at a folder of the test while it lives.
-class ScopedRuntimeDir {
- public:
-  explicit ScopedRuntimeDir(const std::string& folder) {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  ~ScopedRuntimeDir() {
-    if (previous_) {
-      setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
 class FakeProbe : public EnvironmentProbe {
  public:
   std::string GetOSDescription() override { return "Linux(build 6.1)"; }
@@ -101,7 +83,7 @@ class FillRecordTest : public ::testing::Test {
   }
 
   qvtest::TestInstallation installation_;
-  ScopedRuntimeDir runtime_{installation_.NewFolder("run")};
+  ScopedEnvironment runtime_{"XDG_RUNTIME_DIR", installation_.NewFolder("run")};
   FakeProbe probe_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "installation/test_installation.h"
+#include "support/platform/scoped_environment.h"
 
 namespace updater {
 namespace {
@@ -69,28 +70,6 @@ TEST(ModuleLocationTest, SplitsTheRunningExecutable) {
 
 namespace updater {
 namespace {
-
-// Sets environment variables for the life of the object and puts the old values back.
-class ScopedEnvironment {
- public:
-  void Set(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first, it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first);
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 TEST(CommonProductFolderTest, LiesUnderTheUsersDataFolderAndIsMade) {
   qvtest::TestInstallation installation;
