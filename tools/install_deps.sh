@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build ccache pkg-config
+  build-essential g++ cmake ninja-build ccache mold pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev
   libssl-dev openssl libboost-dev libcurl4-openssl-dev libcpp-httplib-dev
