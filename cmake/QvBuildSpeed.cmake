@@ -5,10 +5,12 @@
 # clone (CI's, beside a developer's work tree) finds what the first compiled: absolute paths under
 # the checkout are rewritten relative to it (CCACHE_BASEDIR), and the debug information names the
 # checkout "." (-fdebug-prefix-map, which ccache also applies to the working directory it hashes).
-# The cache grows past ccache's default 5 GB with three sanitizer configurations in it.
+# The cache grows past ccache's default 5 GB with three sanitizer configurations in it. The test
+# programs' precompiled header is cached too, which needs the sloppiness that ccache asks for it.
 find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
-  set(_qv_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${QV_CCACHE})
+  set(_qv_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_SLOPPINESS=pch_defines,time_macros
+                   ${QV_CCACHE})
   if(NOT DEFINED ENV{CCACHE_MAXSIZE})
     list(INSERT _qv_launcher 1 CCACHE_MAXSIZE=20G)
   endif()

@@ -10,6 +10,27 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 add_custom_target(concurrency_tests)
 
+# GoogleTest and GoogleMock take longer to parse than most tests take to compile: every test
+# program reuses one precompiled header of them, made once by a small program built with the same
+# flags (qv_test_pch; qv_test_pch_qt adds Qt Widgets for the programs that link it). A test source
+# still includes what it uses: the header only makes those includes cheap.
+set(_qv_pch_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <filesystem>)
+add_executable(qv_test_pch ${PROJECT_SOURCE_DIR}/tests/support/pch/pch_program.cpp)
+target_link_libraries(qv_test_pch PRIVATE GTest::gmock GTest::gtest)
+target_precompile_headers(qv_test_pch PRIVATE ${_qv_pch_headers})
+find_package(Qt6 COMPONENTS Widgets QUIET)
+if(Qt6Widgets_FOUND)
+  add_executable(qv_test_pch_qt ${PROJECT_SOURCE_DIR}/tests/support/pch/pch_program.cpp)
+  target_link_libraries(qv_test_pch_qt PRIVATE GTest::gmock GTest::gtest Qt6::Widgets)
+  target_precompile_headers(qv_test_pch_qt PRIVATE ${_qv_pch_headers} <QApplication> <QWidget>
+                                                   <QString>)
+endif()
+foreach(_pch qv_test_pch qv_test_pch_qt)
+  if(TARGET ${_pch})
+    set_target_properties(${_pch} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/pch)
+  endif()
+endforeach()
+
 function(qv_add_test_dir name)
   cmake_parse_arguments(T "" "DIR" "LINK;SOURCES" ${ARGN})
   if(NOT T_DIR)
@@ -36,6 +57,11 @@ function(_qv_test_exe exe sources support link label)
   target_link_libraries(${exe} PRIVATE ${link} test_installation GTest::gmock GTest::gtest_main
                                        Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  if(TARGET qv_test_pch_qt AND "Qt6::Widgets" IN_LIST link)
+    target_precompile_headers(${exe} REUSE_FROM qv_test_pch_qt)
+  else()
+    target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
+  endif()
   if(label)
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
   else()

@@ -8,7 +8,8 @@ qv_generator() {
 qv_build() {
   local dir=$1 target=$2
   shift 2
-  cmake -S "$QV_TOP" -B "$dir" $(qv_generator) "$@" >/dev/null
+  # Each step returns on failure: the caller may run this where errexit does not apply.
+  cmake -S "$QV_TOP" -B "$dir" $(qv_generator) "$@" >/dev/null || return
   local jobs=${QV_BUILD_JOBS:-$(nproc)}
   if [ "$target" = all ]; then
     cmake --build "$dir" --parallel "$jobs"

@@ -7,15 +7,21 @@
 #
 #   QV_FUZZ_SECONDS  time per target (default 60)
 #   QV_FUZZ_JOBS     targets run at the same time (default 2)
+#
+#   run_fuzz.sh [build|run]   only builds, or only runs what was built (default: both)
 set -euo pipefail
+step=${1:-all}
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
 seconds=${QV_FUZZ_SECONDS:-60}
 jobs=${QV_FUZZ_JOBS:-2}
 out="$QV_TOP/build/fuzz"
 
-qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuzz \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+if [ "$step" != run ]; then
+  qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuzz \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+fi
+[ "$step" = build ] && exit 0
 
 mkdir -p "$out/artifacts"
 # The targets never touch the user's registry: their text settings come from the target itself.

@@ -3,7 +3,10 @@
 #include <spawn.h>
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
+#include "qvplatform/paths.h"
 #include "qvplatform/settings.h"
 #include "updater/http_downloader.h"
 #include "updater/http_post.h"
@@ -60,9 +63,14 @@ bool SystemUpdaterHost::StartProgram(const std::string& path,
 std::vector<std::string> SystemUpdaterHost::RunningProgramNames() {
   std::vector<platform::FolderEntry> entries;
   std::vector<std::string> names;
-  if (!Files().ListFolder("/proc", &entries).ok()) return names;
+  const std::string self = platform::ProgramPath();
+  if (self.empty() || !Files().ListFolder("/proc", &entries).ok()) return names;
   for (const platform::FolderEntry& entry : entries) {
     if (entry.name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/" + entry.name + "/exe", error);
+    if (error || program != self) continue;
     std::string name;
     if (!Files().ReadFile("/proc/" + entry.name + "/comm", &name).ok()) continue;
     if (!name.empty() && name.back() == '\n') name.pop_back();

@@ -46,7 +46,9 @@ class UpdaterHost {
   // false when it cannot be started.
   virtual bool StartProgram(const std::string& path, const std::vector<std::string>& arguments) = 0;
   // The names under which the running processes were started (their first 15 bytes, as the
-  // system keeps them); empty when they cannot be listed.
+  // system keeps them), of those processes only that run this program's own file: a copy in
+  // another installation, or another program that happens to have the same name, is not this
+  // program's instance. Empty when they cannot be listed.
   virtual std::vector<std::string> RunningProgramNames() = 0;
 };
 

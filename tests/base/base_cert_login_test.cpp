@@ -16,6 +16,7 @@
 #include "framework/config/t_ini_plus.h"
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "installation/built_paths.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "platform/scripted_login_dialogs.h"

@@ -15,6 +15,7 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/qv_base_exports.h"
 #include "framework/config/t_ini_plus.h"
+#include "installation/built_paths.h"
 #include "platform/scripted_login_dialogs.h"
 #include "qvplatform/modules.h"
 

@@ -53,7 +53,7 @@ inline qvtest::InstallationPlan BasePlan(const qvtest::InstalledFile& qvcom) {
       .With(qvtest::modules::kQvCrypt)
       .With(qvcom)
       .With(qvtest::modules::kQvBase)
-      .With({QV_SYSPROP_FIXTURES "/QVCrypt.key", "Bin/QVCrypt.key"})
+      .With({QV_SYSPROP_CRYPT_KEY, "Bin/QVCrypt.key"})
       .SystemFolders()
       .FolderCopy(QV_SYSDATA_DIR, "SysData")
       .FolderCopy(QV_SYSPROP_FIXTURES, "SysProp")

@@ -29,9 +29,6 @@ endforeach()
 target_compile_definitions(qv_test_conversion_request_only PRIVATE
                            CONVERSION_DOUBLE_REQUEST_ONLY)
 if(TARGET manager_plugins_tests)
-  target_compile_definitions(manager_plugins_tests PRIVATE
-    QV_TEST_CONVERSION_PLUGIN="$<TARGET_FILE:qv_test_conversion_whole>"
-    QV_TEST_CONVERSION_REQUEST_ONLY="$<TARGET_FILE:qv_test_conversion_request_only>")
   add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
 endif()
 
@@ -40,7 +37,5 @@ add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_clie
 set_target_properties(manager_load_client PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 if(TARGET manager_service_tests)
-  target_compile_definitions(manager_service_tests PRIVATE
-    QV_MANAGER_LOAD_CLIENT="$<TARGET_FILE:manager_load_client>")
   add_dependencies(manager_service_tests manager_load_client)
 endif()

@@ -1,3 +1,4 @@
+#include "installation/built_paths.h"
 #include "qvplatform/modules.h"
 
 #include <gtest/gtest.h>

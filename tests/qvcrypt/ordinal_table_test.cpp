@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "installation/built_paths.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "crypt_error.h"
+#include "installation/built_paths.h"
 #include "stream_cipher.h"
 #include "stream_key_file.h"
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "installation/built_paths.h"
 #include "installer_fixture.h"
 
 namespace setup_test {

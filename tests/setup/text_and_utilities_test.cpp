@@ -62,7 +62,7 @@ TEST(SetupText, FileTimeToTextIsLocalTimeInFourteenDigits) {
 
 TEST(SetupText, FileVersionComesFromTheModulesVersionSection) {
   EXPECT_FALSE(GetFileVersionText(QV_QVCRYPT_MODULE).empty());
-  EXPECT_EQ(GetFileVersionText(QV_SOURCE_DIR "/README.md"), "");
+  EXPECT_EQ(GetFileVersionText(std::string(QV_SOURCE_DIR) + "/README.md"), "");
   EXPECT_EQ(GetFileVersionText("/nonexistent"), "");
 }
 

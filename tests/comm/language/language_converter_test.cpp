@@ -15,6 +15,7 @@
 #include "fake_encrypted_files.h"
 #include "qvplatform/literal_text.h"
 #include "framework/types/t_exception.h"
+#include "installation/built_paths.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 /* ---- The temporary installation ------------------------------------------------------------ */
 
 static void BuildInstallation(char* modulePath, size_t size) {
-  static const char* const kFiles[] = {QV_QVCOM_MODULE, "Bin/libQVCom.so", NULL};
+  const char* const kFiles[] = {QV_QVCOM_MODULE, "Bin/libQVCom.so", NULL};
   const char* install = QvTestCreateInstallation("qvcom_c", NULL, kFiles);
   if ((size_t)snprintf(modulePath, size, "%sBin/libQVCom.so", install) >= size) {
     Fatal("path too long");

@@ -15,9 +15,9 @@
 namespace comm_test {
 
 // Names of the copies in Bin; "QVCom.dll", "QVCrypt.dll" and "QvCryptDouble.dll" load them.
-inline constexpr const char* kComModule = qvtest::modules::kQvCom.relative;
-inline constexpr const char* kCryptModule = qvtest::modules::kQvCrypt.relative;
-inline constexpr const char* kCryptDouble = qvtest::modules::kQvCryptDouble.relative;
+inline const char* const kComModule = qvtest::modules::kQvCom.relative;
+inline const char* const kCryptModule = qvtest::modules::kQvCrypt.relative;
+inline const char* const kCryptDouble = qvtest::modules::kQvCryptDouble.relative;
 
 class CommInstallation {
  public:

@@ -20,6 +20,7 @@
 #include "framework/types/base64.h"
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
+#include "installation/built_paths.h"
 
 namespace {
 

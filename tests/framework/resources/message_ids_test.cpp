@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/resources/message_texts.h"
+#include "installation/built_paths.h"
 #include "support/resource_installation.h"
 
 namespace {

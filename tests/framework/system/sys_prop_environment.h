@@ -24,6 +24,7 @@
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/language_layer.h"
 #include "framework/resources/resource_databases.h"
+#include "installation/built_paths.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/modules.h"
 #include "support/resource_installation.h"
@@ -90,7 +91,7 @@ class Environment {
   Environment() : install_(resource_test::Installation::Get()) {
     namespace fs = std::filesystem;
     install_.Install(qvtest::modules::kQvCrypt);
-    install_.Install({QV_SYSPROP_FIXTURES "/QVCrypt.key", "Bin/QVCrypt.key"});
+    install_.Install({QV_SYSPROP_CRYPT_KEY, "Bin/QVCrypt.key"});
     const std::string keyFile = root() + "Bin/QVCrypt.key";
     fs::permissions(keyFile, fs::perms::owner_read | fs::perms::owner_write);
     platform::ModuleHandle module = platform::LoadModule("QVCrypt.dll");

@@ -9,6 +9,7 @@
 
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "installation/built_paths.h"
 #include "manager_test_support.h"
 
 namespace {

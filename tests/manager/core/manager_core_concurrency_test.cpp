@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
 #include "manager/core/options/manager_global_var.h"

@@ -1,4 +1,5 @@
 // The module version reader on built modules and on files without a version resource.
+#include "installation/built_paths.h"
 #include "manager/core/version/module_version.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/types/t_exception.h"
+#include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/binding/qv_sdk.h"
 #include "manager/core/processing/process_request.h"
@@ -18,8 +19,8 @@ using manager::HandleNoUserRequest;
 using manager::QVSdk;
 using manager_test::Message;
 
-constexpr qvtest::InstalledFile kDouble{QV_TEST_QVSDK_DOUBLE, "Bin/libQVSDK.so"};
-constexpr qvtest::InstalledFile kDoubleWithoutTraceLog{QV_TEST_QVSDK_DOUBLE_NO_TRACELOG,
+const qvtest::InstalledFile kDouble{QV_TEST_QVSDK_DOUBLE, "Bin/libQVSDK.so"};
+const qvtest::InstalledFile kDoubleWithoutTraceLog{QV_TEST_QVSDK_DOUBLE_NO_TRACELOG,
                                                        "Bin/libQVSDK.so"};
 
 // The double's control entry, through a binding of its own.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/processing/process_request.h"
 #include "manager/core/version/module_version.h"
@@ -22,10 +23,10 @@ qvtest::InstallationPlan QvSdkInstallation() {
       .With(qvtest::modules::kQvComDouble)
       .With(qvtest::modules::kQvBaseDouble)
       .With({QV_QVSDK_MODULE, "Bin/libQVSDK.so"})
-      .With({QV_SYSDATA_DIR "/resource.db", "SysData/resource.db"})
-      .With({QV_SYSDATA_DIR "/resource.cli", "SysData/resource.cli"})
-      .With({QV_SYSDATA_DIR "/resource.svr", "SysData/resource.svr"})
-      .With({QV_SYSDATA_DIR "/resource.vcl", "SysData/resource.vcl"})
+      .With({QV_SYSDATA_RESOURCE_DB, "SysData/resource.db"})
+      .With({QV_SYSDATA_RESOURCE_CLI, "SysData/resource.cli"})
+      .With({QV_SYSDATA_RESOURCE_SVR, "SysData/resource.svr"})
+      .With({QV_SYSDATA_RESOURCE_VCL, "SysData/resource.vcl"})
       .With({QV_TEST_RESOURCE_FLD, "SysData/resource.fld"});
   return plan;
 }

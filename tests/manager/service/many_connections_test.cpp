@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "installation/built_paths.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "support/session_fixture.h"
 

@@ -15,6 +15,7 @@
 #include "qvplatform/file_system.h"
 #include "qvplatform/text_convert.h"
 #include "framework/types/base64.h"
+#include "installation/built_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "definition_dump.h"
+#include "installation/built_paths.h"
 
 namespace {
 

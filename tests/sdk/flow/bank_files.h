@@ -18,6 +18,7 @@
 #include "qvplatform/file_system.h"
 #include "framework/config/field_definition_table.h"
 #include "framework/system/field_definition_files.h"
+#include "installation/built_paths.h"
 #include "sdk/engine/definition_file_lists.h"
 
 namespace flow_test {

@@ -7,7 +7,6 @@ foreach(_tests sdk_hostcall_tests sdk_hostcall_concurrency_tests sdk_dispatch_te
     target_link_libraries(${_tests} PRIVATE qvcom_double_support)
     target_include_directories(${_tests} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../support
                                                  ${CMAKE_CURRENT_LIST_DIR}/../../framework)
-    target_compile_definitions(${_tests} PRIVATE QV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   endif()
 endforeach()
 

@@ -28,7 +28,6 @@ target_link_libraries(sdk_interface_c_test PRIVATE qvsdk_api qvcom_double_contro
                                                    Threads::Threads ${CMAKE_DL_LIBS})
 target_include_directories(sdk_interface_c_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
 add_dependencies(sdk_interface_c_test sdk_interface_test_data)
-target_compile_definitions(sdk_interface_c_test PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
 add_test(NAME sdk_interface_c_test COMMAND sdk_interface_c_test)
 add_test(NAME sdk_interface_c_concurrency_test COMMAND sdk_interface_c_test threads)
 add_test(NAME sdk_interface_c_reload_test COMMAND sdk_interface_c_test reload)
@@ -41,7 +40,6 @@ foreach(_tests sdk_session_tests sdk_session_concurrency_tests)
   if(TARGET ${_tests})
     find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
     add_dependencies(${_tests} sdk_interface_test_data)
-    target_compile_definitions(${_tests} PRIVATE QV_TEST_RESOURCE_FLD="${_qv_iface_fld}")
     target_link_libraries(${_tests} PRIVATE qvsdk_api qvcom_double_support OpenSSL::Crypto
                                             ${CMAKE_DL_LIBS})
   endif()
@@ -76,7 +74,6 @@ if(TARGET qvsdk_jar AND NOT QV_SANITIZE STREQUAL "thread")
                                                   ${PROJECT_SOURCE_DIR}/tests/sdk)
   add_dependencies(sdk_jni_test sdk_interface_test_data sdk_jni_test_jar)
   target_compile_definitions(sdk_jni_test PRIVATE
-    QV_TEST_RESOURCE_FLD="${_qv_iface_fld}"
     QV_JAVA="${Java_JAVA_EXECUTABLE}"
     QV_JNI_CLASS_PATH="${_qv_api_jar}:${_qv_test_jar}"
     QV_SANITIZER_RUNTIME="${_qv_runtime}")

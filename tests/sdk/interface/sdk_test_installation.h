@@ -4,21 +4,22 @@
 #ifndef QV_TESTS_SDK_INTERFACE_SDK_TEST_INSTALLATION_H_
 #define QV_TESTS_SDK_INTERFACE_SDK_TEST_INSTALLATION_H_
 
+#include "installation/built_paths.h"
 #include "installation/test_installation_c.h"
 
 static inline const char* CreateSdkTestInstallation(const char* prefix) {
   static const char* const kFolders[] = {"SysData", "SysProp", "Temp", "Data", "Log", NULL};
   /* Pairs: the built file and its place in the installation. */
   /* clang-format off */
-  static const char* const kFiles[] = {
+  const char* const kFiles[] = {
       QV_GDM_MODULE,                  "Bin/libgdm.so",
       QV_QVCRYPT_MODULE,              "Bin/libQVCrypt.so",
       QV_QVCOM_DOUBLE,                "Bin/libQVCom.so",
       QV_TEST_QVBASE_DOUBLE,          "Bin/libQVBase.so",
-      QV_SYSDATA_DIR "/resource.db",  "SysData/resource.db",
-      QV_SYSDATA_DIR "/resource.cli", "SysData/resource.cli",
-      QV_SYSDATA_DIR "/resource.svr", "SysData/resource.svr",
-      QV_SYSDATA_DIR "/resource.vcl", "SysData/resource.vcl",
+      QV_SYSDATA_RESOURCE_DB,          "SysData/resource.db",
+      QV_SYSDATA_RESOURCE_CLI,         "SysData/resource.cli",
+      QV_SYSDATA_RESOURCE_SVR,         "SysData/resource.svr",
+      QV_SYSDATA_RESOURCE_VCL,         "SysData/resource.vcl",
       QV_TEST_RESOURCE_FLD,           "SysData/resource.fld",
       NULL};
   /* clang-format on */

@@ -5,6 +5,7 @@
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/config/t_ini_plus.h"
+#include "installation/built_paths.h"
 #include "qvplatform/modules.h"
 
 namespace qvtest {

@@ -6,6 +6,8 @@
 #ifndef QVTEST_TEST_INSTALLATION_C_H
 #define QVTEST_TEST_INSTALLATION_C_H
 
+#include "installation/built_paths.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

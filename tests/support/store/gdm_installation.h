@@ -19,10 +19,10 @@
 namespace gdm_test {
 
 // File names of the copies in the temporary installation.
-inline constexpr const char* kEchoPlugin = qvtest::modules::kEchoPlugin.relative;
-inline constexpr const char* kStorePlugin = qvtest::modules::kStorePlugin.relative;
-inline constexpr const char* kMissingDouble = qvtest::modules::kGdmMissingDouble.relative;
-inline constexpr const char* kOptionalDouble = qvtest::modules::kGdmOptionalDouble.relative;
+inline const char* const kEchoPlugin = qvtest::modules::kEchoPlugin.relative;
+inline const char* const kStorePlugin = qvtest::modules::kStorePlugin.relative;
+inline const char* const kMissingDouble = qvtest::modules::kGdmMissingDouble.relative;
+inline const char* const kOptionalDouble = qvtest::modules::kGdmOptionalDouble.relative;
 
 // The one test installation with the store's files; withStore false leaves libgdm.so out of Bin.
 inline qvtest::InstallationPlan GdmInstallationPlan(bool withStore = true) {

@@ -17,6 +17,7 @@
 #include "hostsim/server/host_server.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
+#include "installation/built_paths.h"
 #include "platform/scripted_login_dialogs.h"
 #include "qvplatform/settings.h"
 #include "qvsdk/qvsdk.h"

@@ -1,0 +1,3 @@
+// The program that makes the test programs' precompiled header (cmake/QvTesting.cmake); it is
+// built, never run.
+int main() { return 0; }
