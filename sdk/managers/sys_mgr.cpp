@@ -1,75 +1,64 @@
 #include "sdk/managers/sys_mgr.h"
 
-#include <array>
-
+#include "sdk/dispatch/business_table.h"
 #include "sdk/dispatch/xml_comm.h"
 #include "sdk/hostcall/interface_helpers.h"
 #include "sdk/managers/notice_history.h"
 
 namespace {
 
-// One adapter: the legacy function of the row's name, with its sections.
-struct Adapter {
-  const char* name;
-  const char* requestSection;  // null: none
-  bool required;
-  const char* responseSection;  // null: none
+// The sections of an adapter to the legacy function of its name.
+struct AdapterSections {
+  const char* request = nullptr;  // null: none
+  bool required = false;
+  const char* response = nullptr;  // null: none
 };
 
-constexpr std::array<Adapter, 7> kAdapters{{
-    {"Login", "SDKUSRLNX", false, nullptr},
-    {"Logout", nullptr, false, nullptr},
-    {"SetConfig", "SDKCFGSTX", true, nullptr},
-    {"GetNewNotice", nullptr, false, "NTQNTCGTZ"},
-    {"GetSysInfo", "SDKSYINFX", true, "NTQSYINFZ"},
-    {"ListMode", "SDKMDLSTX", true, "NTQMDLSTZ"},
-    {"SetAlive", nullptr, false, nullptr},
-}};
-
-using NoticeFunction = int (*)(const QVIniPlus&, QVIniPlus&, QVString&);
-
-struct NoticeRow {
-  const char* name;
-  NoticeFunction run;
-};
-
-constexpr std::array<NoticeRow, 2> kNoticeFunctions{{
-    {"GetHisNotice", &GetHisNotice},
-    {"GetHisNoticeEX", &GetHisNoticeEX},
-}};
-
-int RunAdapter(const Adapter& adapter, const QVIniPlus& request, QVIniPlus& response,
-               QVString& error) {
-  QVProperty argument;
-  if (adapter.requestSection != nullptr) {
-    const bool present = request.GetSectionSize(adapter.requestSection) > 0;
-    if (!present && adapter.required) {
-      error = MissingInterfaceMessage(adapter.requestSection);
-      return -3;
+// The operation of an adapter. The table gives it the served name as the host code, and that name
+// is the legacy function it calls.
+BusinessRun<SysMgr> LegacyAdapter(AdapterSections sections) {
+  return [sections](SysMgr&, const QVString& function, QVIniPlus& request, QVIniPlus& response,
+                    QVString& error) {
+    QVProperty argument;
+    if (sections.request != nullptr) {
+      const bool present = request.GetSectionSize(sections.request) > 0;
+      if (!present && sections.required) {
+        error = MissingInterfaceMessage(sections.request);
+        return -3;
+      }
+      if (present) argument = request.GetProperty(sections.request, 0);
     }
-    if (present) argument = request.GetProperty(adapter.requestSection, 0);
-  }
-  QVPropertyVector output;
-  const int result = CallLegacyFunction(adapter.name, argument, output, error);
-  if (adapter.responseSection != nullptr) response.SetVecProperty(adapter.responseSection, output);
-  return result;
+    QVPropertyVector output;
+    const int result = CallLegacyFunction(function, argument, output, error);
+    if (sections.response != nullptr) response.SetVecProperty(sections.response, output);
+    return result;
+  };
+}
+
+const BusinessTable<SysMgr>& Operations() {
+  static const BusinessTable<SysMgr> table{
+      {.module = "SysMgr", .wording = UnsupportedWording::kModuleJoined},
+      {
+          {"Login", LegacyAdapter({.request = "SDKUSRLNX"})},
+          {"Logout", LegacyAdapter({})},
+          {"SetConfig", LegacyAdapter({.request = "SDKCFGSTX", .required = true})},
+          {"GetNewNotice", LegacyAdapter({.response = "NTQNTCGTZ"})},
+          {"GetHisNotice", WithoutHostCode<&GetHisNotice>},
+          {"GetHisNoticeEX", WithoutHostCode<&GetHisNoticeEX>},
+          {"GetSysInfo",
+           LegacyAdapter({.request = "SDKSYINFX", .required = true, .response = "NTQSYINFZ"})},
+          {"ListMode",
+           LegacyAdapter({.request = "SDKMDLSTX", .required = true, .response = "NTQMDLSTZ"})},
+          {"SetAlive", LegacyAdapter({})},
+      }};
+  return table;
 }
 
 }  // namespace
 
-QVString SysMgr::FunctionList() const {
-  return "Login ;Logout ;SetConfig ;GetNewNotice ;GetHisNotice ;GetHisNoticeEX ;GetSysInfo ;"
-         "ListMode ;SetAlive";
-}
+QVString SysMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int SysMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                     QVString& error) {
-  for (const Adapter& adapter : kAdapters) {
-    if (name == adapter.name) return RunAdapter(adapter, request, response, error);
-  }
-  for (const NoticeRow& row : kNoticeFunctions) {
-    if (name == row.name) return row.run(request, response, error);
-  }
-  error = "Function is not supported by SysMgr Module.FuncName=" + name;
-  return -9;
+  return Operations().Execute(*this, name, request, response, error);
 }

@@ -10,6 +10,7 @@
 #include "framework/types/shared_constants.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/dispatch/message_buffer.h"
 #include "sdk/dispatch/xml_comm.h"
 #include "sdk/hostcall/global_var.h"
@@ -104,21 +105,29 @@ int Signature(const QVIniPlus& request, QVIniPlus& response, QVString& error) {
   return 0;
 }
 
+const BusinessTable<TradeMgr>& Operations() {
+  static const BusinessTable<TradeMgr> table{
+      {.module = "TradeMgr"},
+      {
+          {"GetOrderStatus", WithoutHostCode<&GetOrderStatus>},
+          {"VerifySignature", [](TradeMgr&, const QVString&, QVIniPlus& request, QVIniPlus&,
+                                 QVString& error) { return VerifySignature(request, error); }},
+          {"Signature", WithoutHostCode<&Signature>},
+      }};
+  return table;
+}
+
 }  // namespace
 
 std::string SigningTime(int64_t serverMilliseconds) {
   return std::to_string(serverMilliseconds + kEightHours);
 }
 
-QVString TradeMgr::FunctionList() const { return "GetOrderStatus ;VerifySignature ;Signature"; }
+QVString TradeMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int TradeMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                       QVString& error) {
-  if (name == "GetOrderStatus") return GetOrderStatus(request, response, error);
-  if (name == "VerifySignature") return VerifySignature(request, error);
-  if (name == "Signature") return Signature(request, response, error);
-  error = "Function is not supported by TradeMgr Module. FuncName=" + name;
-  return -9;
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 bool TradeMgr::SignData(const std::string& data, std::string& signature) {

@@ -1,72 +1,56 @@
 #include "sdk/business/accounts/acc_mgr.h"
 
-#include <array>
-#include <functional>
-#include <string_view>
+#include "sdk/dispatch/business_table.h"
 
 namespace {
 
-using Method = std::function<int(AccMgr&, const QVIniPlus&, QVIniPlus&, QVString&)>;
-
-struct Dispatch {
-  std::string_view name;
-  Method method;
-};
+using A = AccMgr;
 
 // Binds a method that serves two names to one of its flags.
 template <typename M>
-Method WithFlag(M method, bool flag) {
+BusinessRun<AccMgr> WithFlag(M method, bool flag) {
   return
-      [method, flag](AccMgr& manager, const QVIniPlus& request, QVIniPlus& response,
+      [method, flag](AccMgr& manager, const QVString&, QVIniPlus& request, QVIniPlus& response,
                      QVString& error) { return (manager.*method)(request, response, error, flag); };
 }
 
 // The served names in the order of the name list, each with its method.
-const std::array<Dispatch, 23>& DispatchTable() {
-  static const std::array<Dispatch, 23> table{{
-      {"ListAccount", &AccMgr::ListAccounts},
-      {"GetAccInfo", &AccMgr::GetAccountInfo},
-      {"GetTransInfoEX", &AccMgr::GetTransactionInfoEx},
-      {"GetTransInfo", &AccMgr::GetTransactionInfo},
-      {"SDKNTQABINF", &AccMgr::QueryBalanceHistory},
-      {"GetBbkInfo", &AccMgr::GetBbkInfo},
-      {"SDKCSFDFBRT", &AccMgr::QueryReceipts},
-      {"SDKCSFDFBRTIMG", WithFlag(&AccMgr::QueryReceiptImages, false)},
-      {"SDKCSFDFBRTPDF", &AccMgr::QueryReceiptPdf},
-      {"SDKCSFDFBRTIMGEX", WithFlag(&AccMgr::QueryReceiptImages, true)},
-      {"SDKNTDRTACK", &AccMgr::CheckPayeeAccounts},
-      {"SDKDCQABINFPDF", &AccMgr::GetBalanceStatementPdf},
-      {"SDKDCCHMQINPDF", WithFlag(&AccMgr::GetTransactionStatementPdf, false)},
-      {"HUNEWSETEX", WithFlag(&AccMgr::NewFileSetEx, false)},
-      {"HUNEWSETEXUPD", WithFlag(&AccMgr::NewFileSetEx, true)},
-      {"SDKDCCHMQINPDFEX", WithFlag(&AccMgr::GetTransactionStatementPdf, true)},
-      {"SDKNTINSQRPPDF", &AccMgr::QueryPrintInstancePdf},
-      {"SDKDCPDFINF", &AccMgr::QueryPdfInformation},
-      {"SDKQVBFLUPD", &AccMgr::UploadFile},
-      {"SDKHUSETID", &AccMgr::GetFileSetId},
-      {"SDKHUNEWCON", &AccMgr::NewFileSetContent},
-      {"SDKHUUPDCON", &AccMgr::UpdateFileSetContent},
-      {"SDKCSFDFBRTPDFEX", &AccMgr::QueryReceiptPdfEx},
-  }};
+const BusinessTable<AccMgr>& Operations() {
+  static const BusinessTable<AccMgr> table{
+      {.module = "AccMgr"},
+      {
+          {"ListAccount", WithoutHostCode<&A::ListAccounts>},
+          {"GetAccInfo", WithoutHostCode<&A::GetAccountInfo>},
+          {"GetTransInfoEX", WithoutHostCode<&A::GetTransactionInfoEx>},
+          {"GetTransInfo", WithoutHostCode<&A::GetTransactionInfo>},
+          {"SDKNTQABINF", WithoutHostCode<&A::QueryBalanceHistory>},
+          {"GetBbkInfo", WithoutHostCode<&A::GetBbkInfo>},
+          {"SDKCSFDFBRT", WithoutHostCode<&A::QueryReceipts>},
+          {"SDKCSFDFBRTIMG", WithFlag(&A::QueryReceiptImages, false)},
+          {"SDKCSFDFBRTPDF", WithoutHostCode<&A::QueryReceiptPdf>},
+          {"SDKCSFDFBRTIMGEX", WithFlag(&A::QueryReceiptImages, true)},
+          {"SDKNTDRTACK", WithoutHostCode<&A::CheckPayeeAccounts>},
+          {"SDKDCQABINFPDF", WithoutHostCode<&A::GetBalanceStatementPdf>},
+          {"SDKDCCHMQINPDF", WithFlag(&A::GetTransactionStatementPdf, false)},
+          {"HUNEWSETEX", WithFlag(&A::NewFileSetEx, false)},
+          {"HUNEWSETEXUPD", WithFlag(&A::NewFileSetEx, true)},
+          {"SDKDCCHMQINPDFEX", WithFlag(&A::GetTransactionStatementPdf, true)},
+          {"SDKNTINSQRPPDF", WithoutHostCode<&A::QueryPrintInstancePdf>},
+          {"SDKDCPDFINF", WithoutHostCode<&A::QueryPdfInformation>},
+          {"SDKQVBFLUPD", WithoutHostCode<&A::UploadFile>},
+          {"SDKHUSETID", WithoutHostCode<&A::GetFileSetId>},
+          {"SDKHUNEWCON", WithoutHostCode<&A::NewFileSetContent>},
+          {"SDKHUUPDCON", WithoutHostCode<&A::UpdateFileSetContent>},
+          {"SDKCSFDFBRTPDFEX", WithoutHostCode<&A::QueryReceiptPdfEx>},
+      }};
   return table;
 }
 
 }  // namespace
 
-QVString AccMgr::FunctionList() const {
-  QVString list;
-  for (const Dispatch& row : DispatchTable()) {
-    if (!list.empty()) list += kFunctionListSeparator;
-    list += std::string(row.name);
-  }
-  return list;
-}
+QVString AccMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int AccMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                     QVString& error) {
-  for (const Dispatch& row : DispatchTable()) {
-    if (row.name == std::string_view(name)) return row.method(*this, request, response, error);
-  }
-  error = "Function is not supported by AccMgr Module. FuncName=" + name;
-  return -9;
+  return Operations().Execute(*this, name, request, response, error);
 }

@@ -1,153 +1,188 @@
 #include "sdk/business/bank_bills/bank_bill_mgr.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/business_modes.h"
-#include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
 // Which business code an operation of the host code writes (see BusinessCodeOf).
 enum class CodeKind { kNone, kFirst, kSecond };
 
-// One served function: its member handler, or the attach section of the common bill operation,
-// or neither (sent to the host unchanged); its business-code kind and its own business code.
-struct Route {
-  std::string_view name;
-  PBankBill::Handler handler;
-  const char* attach;
-  CodeKind kind;
-  const char* businessCode;
+// What a served function carries beside its operation: the attach section of a common bill
+// operation, its business-code kind and its own business code.
+struct BillRoute {
+  const char* attach = nullptr;
+  CodeKind kind = CodeKind::kNone;
+  const char* businessCode = nullptr;
 };
 
-constexpr CodeKind kNone = CodeKind::kNone;
 constexpr CodeKind kFirst = CodeKind::kFirst;
 constexpr CodeKind kSecond = CodeKind::kSecond;
-constexpr size_t kPrefixLength = 3;  // "SDK"
 
-// The served names in the order of the function list.
-const std::array<Route, 53>& Routes() {
+// The served names in the order of the function list. Each runs its member handler, the common
+// bill operation (a row with an attach section) or goes to the host unchanged.
+const BusinessTable<PBankBill, BillRoute>& Operations() {
   using B = PBankBill;
-  static const std::array<Route, 53> routes{{
-      {"SDKNTQECCTL", &B::QueryBillControl, nullptr, kNone, nullptr},
-      {"SDKNTINQECD", &B::QueryBills, nullptr, kNone, nullptr},
-      {"SDKNTECDBCH", &B::QueryBillDetails, nullptr, kNone, nullptr},
-      {"SDKNTTRSECD", &B::QueryBillTransactions, nullptr, kNone, nullptr},
-      {"SDKNTTRSBCH", &B::QueryTransactionDetails, nullptr, kNone, nullptr},
-      {"SDKNTINQOPR", &B::QueryBillOperations, nullptr, kNone, nullptr},
-      {"SDKNTWATANS", &B::QueryPagedList, nullptr, kNone, nullptr},
-      {"SDKNTOPRANS", &B::OperateAns, nullptr, kFirst, "N29014"},
-      {"SDKNTOPRBRG", &B::OperateBrg, nullptr, kFirst, "N29012"},
-      {"SDKNTOPRBGU", nullptr, "NTOPRBGUX", kFirst, "N29012"},
-      {"SDKNTOPRBRA", nullptr, "NTOPRBRAX", kFirst, "N29012"},
-      {"SDKNTOPRBRP", nullptr, "NTOPRBRPX", kFirst, "N29012"},
-      {"SDKNTOPRBRC", nullptr, "NTOPRBRCX", kFirst, "N29012"},
-      {"SDKNTOPRBED", nullptr, "NTOPRBEDX", kFirst, "N29016"},
-      {"SDKNTOPRBDS", &B::OperateDiscount, nullptr, kFirst, "N29013"},
-      {"SDKNTOPRBIP", nullptr, "NTOPRBIPX", kFirst, "N29013"},
-      {"SDKNTOPRBIR", nullptr, "NTOPRBIRX", kFirst, "N29013"},
-      {"SDKNTOPRBPR", nullptr, "NTOPRBPRX", kFirst, "N29015"},
-      {"SDKNTOPRBTR", nullptr, "NTOPRBTRX", kFirst, "N29015"},
-      {"SDKNTOPRBTP", &B::OperateBtp, nullptr, kFirst, "N29015"},
-      {"SDKNTOPRBDR", nullptr, "NTOPRBDRX", kSecond, nullptr},
-      {"SDKNTOPRBZT", &B::OperateDiscount, nullptr, kSecond, nullptr},
-      {"SDKNTOPRBZR", nullptr, "NTOPRBDRX", kSecond, nullptr},
-      {"SDKNTOPRBZX", &B::OperateDiscount, nullptr, kSecond, nullptr},
-      {"SDKNTCALDSC", &B::CalculateDiscount, nullptr, kNone, nullptr},
-      {"SDKNTQRSCNV", &B::QueryAgreementChanges, nullptr, kFirst, "N29011"},
-      {"SDKNTOPRBPT", &B::OperateBtp, nullptr, kSecond, nullptr},
-      {"SDKNTOPRASN", &B::OperateAns, nullptr, kSecond, nullptr},
-      {"SDKNTDCIAPP", nullptr, nullptr, kNone, nullptr},
-      {"SDKNTDCILST", &B::QueryPagedList, nullptr, kNone, nullptr},
-      {"SDKNTDCIROL", &B::QueryPagedList, nullptr, kNone, nullptr},
-      {"SDKNTDCIDCI", nullptr, nullptr, kNone, nullptr},
-      {"SDKNTADDCNV", &B::SaveAgreement, nullptr, kFirst, "N29011"},
-      {"SDKNTUPDCNV", &B::SaveAgreement, nullptr, kFirst, "N29011"},
-      {"SDKNTQRYCNV", &B::QueryAgreements, nullptr, kFirst, "N29011"},
-      {"SDKNTCNVINF", nullptr, nullptr, kNone, nullptr},
-      {"SDKNTQUOLST", &B::QueryQuoList, nullptr, kNone, nullptr},
-      {"SDKNTQUOAST", &B::QueryPagedList, nullptr, kNone, nullptr},
-      {"SDKNTOPRBPI", nullptr, "NTOPRBIPX", kSecond, nullptr},
-      {"SDKNTOPRBRI", nullptr, "NTOPRBIRX", kSecond, nullptr},
-      {"SDKNTOPRPBR", nullptr, "NTOPRBPRX", kSecond, nullptr},
-      {"SDKNTOPRBRT", nullptr, "NTOPRBTRX", kSecond, nullptr},
-      {"SDKNTINQCNL", &B::QueryPagedList, nullptr, kNone, nullptr},
-      {"SDKNTCTSCNL", &B::OperateCtsCnl, nullptr, kFirst, "N29011"},
-      {"SDKNTCTSCLN", &B::OperateCtsCnl, nullptr, kSecond, nullptr},
-      {"SDKNTDLTCNV", &B::DeleteAgreement, nullptr, kFirst, "N29011"},
-      {"SDKNTWATAEX", &B::QueryPendingAnswersEx, nullptr, kNone, nullptr},
-      {"SDKNTCQYLSD", &B::QueryCqyLsd, nullptr, kNone, nullptr},
-      {"SDKNTOPRDFS", &B::OperateDfs, nullptr, kFirst, "N29011"},
-      {"SDKNTRSKCHK", &B::CheckRisk, nullptr, kNone, nullptr},
-      {"SDKNTCQYDFS", &B::QueryCqyDfs, nullptr, kNone, nullptr},
-      {"SDKNTCQYDBL", &B::QueryCqyDbl, nullptr, kNone, nullptr},
-      {"SDKNTATOTRS", &B::QueryAutoTransfers, nullptr, kNone, "N29017"},
-  }};
-  return routes;
+  static const BusinessTable<PBankBill, BillRoute> table{
+      {.module = "PBankBill", .hostCode = &NameWithoutPrefix},
+      {
+          {.name = "SDKNTQECCTL", .run = &B::QueryBillControl},
+          {.name = "SDKNTINQECD", .run = &B::QueryBills},
+          {.name = "SDKNTECDBCH", .run = &B::QueryBillDetails},
+          {.name = "SDKNTTRSECD", .run = &B::QueryBillTransactions},
+          {.name = "SDKNTTRSBCH", .run = &B::QueryTransactionDetails},
+          {.name = "SDKNTINQOPR", .run = &B::QueryBillOperations},
+          {.name = "SDKNTWATANS", .run = &B::QueryPagedList},
+          {.name = "SDKNTOPRANS",
+           .run = &B::OperateAns,
+           .details = {.kind = kFirst, .businessCode = "N29014"}},
+          {.name = "SDKNTOPRBRG",
+           .run = &B::OperateBrg,
+           .details = {.kind = kFirst, .businessCode = "N29012"}},
+          {.name = "SDKNTOPRBGU",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBGUX", .kind = kFirst, .businessCode = "N29012"}},
+          {.name = "SDKNTOPRBRA",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBRAX", .kind = kFirst, .businessCode = "N29012"}},
+          {.name = "SDKNTOPRBRP",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBRPX", .kind = kFirst, .businessCode = "N29012"}},
+          {.name = "SDKNTOPRBRC",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBRCX", .kind = kFirst, .businessCode = "N29012"}},
+          {.name = "SDKNTOPRBED",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBEDX", .kind = kFirst, .businessCode = "N29016"}},
+          {.name = "SDKNTOPRBDS",
+           .run = &B::OperateDiscount,
+           .details = {.kind = kFirst, .businessCode = "N29013"}},
+          {.name = "SDKNTOPRBIP",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBIPX", .kind = kFirst, .businessCode = "N29013"}},
+          {.name = "SDKNTOPRBIR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBIRX", .kind = kFirst, .businessCode = "N29013"}},
+          {.name = "SDKNTOPRBPR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBPRX", .kind = kFirst, .businessCode = "N29015"}},
+          {.name = "SDKNTOPRBTR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBTRX", .kind = kFirst, .businessCode = "N29015"}},
+          {.name = "SDKNTOPRBTP",
+           .run = &B::OperateBtp,
+           .details = {.kind = kFirst, .businessCode = "N29015"}},
+          {.name = "SDKNTOPRBDR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBDRX", .kind = kSecond}},
+          {.name = "SDKNTOPRBZT", .run = &B::OperateDiscount, .details = {.kind = kSecond}},
+          {.name = "SDKNTOPRBZR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBDRX", .kind = kSecond}},
+          {.name = "SDKNTOPRBZX", .run = &B::OperateDiscount, .details = {.kind = kSecond}},
+          {.name = "SDKNTCALDSC", .run = &B::CalculateDiscount},
+          {.name = "SDKNTQRSCNV",
+           .run = &B::QueryAgreementChanges,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTOPRBPT", .run = &B::OperateBtp, .details = {.kind = kSecond}},
+          {.name = "SDKNTOPRASN", .run = &B::OperateAns, .details = {.kind = kSecond}},
+          {.name = "SDKNTDCIAPP", .run = PassedThrough},
+          {.name = "SDKNTDCILST", .run = &B::QueryPagedList},
+          {.name = "SDKNTDCIROL", .run = &B::QueryPagedList},
+          {.name = "SDKNTDCIDCI", .run = PassedThrough},
+          {.name = "SDKNTADDCNV",
+           .run = &B::SaveAgreement,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTUPDCNV",
+           .run = &B::SaveAgreement,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTQRYCNV",
+           .run = &B::QueryAgreements,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTCNVINF", .run = PassedThrough},
+          {.name = "SDKNTQUOLST", .run = &B::QueryQuoList},
+          {.name = "SDKNTQUOAST", .run = &B::QueryPagedList},
+          {.name = "SDKNTOPRBPI",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBIPX", .kind = kSecond}},
+          {.name = "SDKNTOPRBRI",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBIRX", .kind = kSecond}},
+          {.name = "SDKNTOPRPBR",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBPRX", .kind = kSecond}},
+          {.name = "SDKNTOPRBRT",
+           .run = &B::CommonBillOpr,
+           .details = {.attach = "NTOPRBTRX", .kind = kSecond}},
+          {.name = "SDKNTINQCNL", .run = &B::QueryPagedList},
+          {.name = "SDKNTCTSCNL",
+           .run = &B::OperateCtsCnl,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTCTSCLN", .run = &B::OperateCtsCnl, .details = {.kind = kSecond}},
+          {.name = "SDKNTDLTCNV",
+           .run = &B::DeleteAgreement,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTWATAEX", .run = &B::QueryPendingAnswersEx},
+          {.name = "SDKNTCQYLSD", .run = &B::QueryCqyLsd},
+          {.name = "SDKNTOPRDFS",
+           .run = &B::OperateDfs,
+           .details = {.kind = kFirst, .businessCode = "N29011"}},
+          {.name = "SDKNTRSKCHK", .run = &B::CheckRisk},
+          {.name = "SDKNTCQYDFS", .run = &B::QueryCqyDfs},
+          {.name = "SDKNTCQYDBL", .run = &B::QueryCqyDbl},
+          {.name = "SDKNTATOTRS",
+           .run = &B::QueryAutoTransfers,
+           .details = {.businessCode = "N29017"}},
+      }};
+  return table;
 }
 
-QVString HostCodeOf(const Route& route) { return std::string(route.name.substr(kPrefixLength)); }
+using BillOperation = BusinessTable<PBankBill, BillRoute>::Operation;
 
-const Route* FindRouteByName(std::string_view name) {
-  const auto& routes = Routes();
-  const auto it = std::find_if(routes.begin(), routes.end(),
-                               [name](const Route& route) { return route.name == name; });
-  return it == routes.end() ? nullptr : &*it;
+QVString HostCodeOf(const BillOperation& row) {
+  return Operations().HostCodeOf(QVString(std::string(row.name)));
 }
 
-const Route* FindRouteByCode(const QVString& code) {
-  const auto& routes = Routes();
-  const auto it = std::find_if(routes.begin(), routes.end(),
-                               [&code](const Route& route) { return HostCodeOf(route) == code; });
-  return it == routes.end() ? nullptr : &*it;
+const BillOperation* FindOperationByCode(const QVString& code) {
+  const auto& operations = Operations().Operations();
+  const auto it =
+      std::find_if(operations.begin(), operations.end(),
+                   [&code](const BillOperation& row) { return HostCodeOf(row) == code; });
+  return it == operations.end() ? nullptr : &*it;
 }
 
 }  // namespace
 
 PBankBill::PBankBill() {
   BuildBusinessCodes();
-  for (const Route& route : Routes()) {
-    const QVString code = HostCodeOf(route);
-    if (route.attach != nullptr) m_AttachInterfaces[code] = route.attach;
-    if (route.handler != nullptr) m_Handlers.emplace(code, route.handler);
+  for (const BillOperation& row : Operations().Operations()) {
+    if (row.details.attach != nullptr) {
+      m_AttachInterfaces[HostCodeOf(row)] = row.details.attach;
+    }
   }
 }
 
 void PBankBill::BuildBusinessCodes() {
-  for (const Route& route : Routes()) {
-    if (route.businessCode != nullptr) m_BusinessCodes[HostCodeOf(route)] = route.businessCode;
+  for (const BillOperation& row : Operations().Operations()) {
+    if (row.details.businessCode != nullptr) {
+      m_BusinessCodes[HostCodeOf(row)] = row.details.businessCode;
+    }
   }
 }
 
-QVString PBankBill::FunctionList() const {
-  QVString list;
-  for (const Route& route : Routes()) {
-    if (!list.empty()) list += kFunctionListSeparator;
-    list += std::string(route.name);
-  }
-  return list;
-}
+QVString PBankBill::FunctionList() const { return Operations().FunctionList(); }
 
 int PBankBill::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                        QVString& error) {
-  if (FindRouteByName(name) == nullptr) {
-    error = "Function is not supported by PBankBill Module. FuncName=" + name;
-    return -9;
-  }
-  const QVString code = name.substr(kPrefixLength);
-  QVIniPlus working = request;
-  const auto handler = m_Handlers.find(code);
-  if (handler != m_Handlers.end()) return (this->*handler->second)(code, working, response, error);
-  if (m_AttachInterfaces.count(code) != 0) return CommonBillOpr(code, working, response, error);
-  return PassThrough(code, working, response, error, true);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 QVString PBankBill::BusinessCodeOf(const QVString& code) const {
-  const Route* route = FindRouteByCode(code);
-  if (route == nullptr || route->kind == CodeKind::kNone) return QVString();
-  if (route->kind == CodeKind::kSecond) return m_sSecondBusinessCode;
+  const BillOperation* row = FindOperationByCode(code);
+  if (row == nullptr || row->details.kind == CodeKind::kNone) return QVString();
+  if (row->details.kind == CodeKind::kSecond) return m_sSecondBusinessCode;
   if (UserHasBusiness(m_sBusinessCode)) return m_sBusinessCode;
   return m_BusinessCodes.GetValue(code);
 }

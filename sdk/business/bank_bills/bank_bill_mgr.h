@@ -17,22 +17,18 @@
 // Business codes of operations: a first code takes "N29010" when the logged-in user is authorised
 // for it, otherwise the host code's own entry (N29011 to N29016); a second code takes "N29020".
 //
-// Threads: one object serves every thread. Its tables are built by the constructor and only read
-// afterwards. Whether a host call asks for the call-frequency check is passed down with each call
-// (the combined pending-answer query runs its inner queries without it), so that one user's request
-// never switches off another's check.
+// Threads: one object serves every thread. The dispatch table is built on first use, the attach
+// and business-code maps by the constructor; all are only read afterwards. Whether a host call asks
+// for the call-frequency check is passed down with each call (the combined pending-answer query
+// runs its inner queries without it), so that one user's request never switches off another's
+// check.
 #pragma once
-
-#include <map>
 
 #include "framework/types/qv_property.h"
 #include "sdk/dispatch/base_business.h"
 
 class PBankBill final : public BaseBusiness {
  public:
-  using Handler = int (PBankBill::*)(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
-                                     QVString& error);
-
   PBankBill();
 
   QVString FunctionList() const override;
@@ -109,6 +105,4 @@ class PBankBill final : public BaseBusiness {
   QVProperty m_BusinessCodes;
   const QVString m_sBusinessCode = "N29010";
   const QVString m_sSecondBusinessCode = "N29020";
-  // Host code to its member handler.
-  std::map<QVString, Handler> m_Handlers;
 };

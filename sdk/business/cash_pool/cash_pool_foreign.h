@@ -1,7 +1,7 @@
 // CashPoolForeign: the business manager of the foreign-currency cash pool (data type "2"):
-// fifteen functions, each "SDK" followed by its host transaction code. Execute drops the prefix
-// and calls the operation that the operation map holds under the code; every operation sends the
-// host transaction of that same code.
+// fifteen functions, each "SDK" followed by its host transaction code. Execute finds the name in
+// the manager's table and calls its operation with the code (the name without the prefix); every
+// operation sends the host transaction of that same code.
 //
 // An operation takes (host code, request, response, error). It works on its own copy of the
 // caller's request: it completes record 0 of its input section and writes it back before the
@@ -14,24 +14,16 @@
 // checks and defaults on record 0, EasyComm with the frequency check, the reply narrowed to the
 // code's output interfaces (FilterOutputInterfaces), the operation's own shaping.
 //
-// The name list, the business code and the map are set by the constructor and only read later:
-// one object serves every thread without a lock.
+// The table and the business code are constant: one object serves every thread without a lock.
 #pragma once
-
-#include <functional>
-#include <map>
 
 #include "framework/types/qv_property.h"
 #include "sdk/business/cash_pool/cash_pool_dates.h"
 #include "sdk/dispatch/base_business.h"
+#include "sdk/dispatch/business_table.h"
 
 class CashPoolForeign final : public BaseBusiness {
  public:
-  using Operation =
-      std::function<int(CashPoolForeign&, const QVString&, QVIniPlus&, QVIniPlus&, QVString&)>;
-
-  CashPoolForeign();
-
   QVString FunctionList() const override;
   int Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
               QVString& error) override;
@@ -45,6 +37,9 @@ class CashPoolForeign final : public BaseBusiness {
   static bool ApplyRelationDefaults(QVProperty& record, QVString& error);
 
  private:
+  // The served names in the order of the name list, each with its operation.
+  static const BusinessTable<CashPoolForeign>& Operations();
+
   // Balances and totals.
   int QueryCashBalances(const QVString& code, QVIniPlus& request, QVIniPlus& response,
                         QVString& error);
@@ -76,9 +71,7 @@ class CashPoolForeign final : public BaseBusiness {
   int QueryCreditLineDetails(const QVString& code, QVIniPlus& request, QVIniPlus& response,
                              QVString& error);
 
-  const QVString functionList_;
-  const QVString businessCode_;
-  std::map<QVString, Operation> operations_;
+  const QVString businessCode_ = "N10011";
 };
 
 // The wildcard of every relation.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "sdk/dispatch/base_business.h"
+#include "sdk/dispatch/business_table.h"
 
 class CashPoolMgr final : public BaseBusiness {
  public:
@@ -23,8 +24,8 @@ class CashPoolMgr final : public BaseBusiness {
               QVString& error) override;
 
  private:
-  struct Dispatch;
-  static const Dispatch* DispatchTable(size_t& count);
+  // The served names in the order of the name list, each with its query method.
+  static const BusinessTable<CashPoolMgr>& Operations();
 
   // The query methods: (request, response, error), reached only through Execute. The request is
   // Execute's own copy, which the host-call wrappers change as they page.

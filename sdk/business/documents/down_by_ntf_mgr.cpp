@@ -1,26 +1,23 @@
 #include "sdk/business/documents/down_by_ntf_mgr.h"
 
-#include <array>
-#include <string_view>
-
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-using Entry = int (DownByNtfMgr::*)(const QVIniPlus&, QVIniPlus&, QVString&);
 using Worker = int (DownByNtfMgr::*)(QVProperty, QVIniPlus&, QVString&);
 
-struct Dispatch {
-  std::string_view name;
-  Entry entry;
-};
-
-// The served names in the order Execute tests them.
-constexpr std::array<Dispatch, 3> kDispatch{{
-    {"DownMieByNtf", &DownByNtfMgr::DownMieByNtf},
-    {"DownMieByNtfOld", &DownByNtfMgr::DownMieByNtfOld},
-    {"DownImgByNtf", &DownByNtfMgr::DownImgByNtf},
-}};
+// The served names in the order of the name list.
+const BusinessTable<DownByNtfMgr>& Operations() {
+  static const BusinessTable<DownByNtfMgr> table{
+      {.module = "DownByNtfMgr"},
+      {
+          {"DownMieByNtf", WithoutHostCode<&DownByNtfMgr::DownMieByNtf>},
+          {"DownMieByNtfOld", WithoutHostCode<&DownByNtfMgr::DownMieByNtfOld>},
+          {"DownImgByNtf", WithoutHostCode<&DownByNtfMgr::DownImgByNtf>},
+      }};
+  return table;
+}
 
 constexpr char kMessageListSection[] = "SDKMIELSTX";
 
@@ -35,22 +32,11 @@ int CallWorker(DownByNtfMgr& manager, Worker worker, const QVIniPlus& request, Q
 
 }  // namespace
 
-QVString DownByNtfMgr::FunctionList() const {
-  QVString list;
-  for (const Dispatch& row : kDispatch) {
-    if (!list.empty()) list += kFunctionListSeparator;
-    list += std::string(row.name);
-  }
-  return list;
-}
+QVString DownByNtfMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int DownByNtfMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                           QVString& error) {
-  for (const Dispatch& row : kDispatch) {
-    if (row.name == std::string_view(name)) return (this->*row.entry)(request, response, error);
-  }
-  error = "Function is not supported by DownByNtfMgr Module. FuncName=" + name;
-  return -9;
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int DownByNtfMgr::DownMieByNtf(const QVIniPlus& request, QVIniPlus& response, QVString& error) {

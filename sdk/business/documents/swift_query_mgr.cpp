@@ -1,26 +1,34 @@
 #include "sdk/business/documents/swift_query_mgr.h"
 
 #include "sdk/business/documents/text_lines.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-constexpr char kFunctionName[] = "SDKSWPKGTXT";
 constexpr char kQuerySection[] = "SWPKGTXTX2";
 constexpr int kQueryMode = 2011;
 
 bool IsFlag(const QVString& value) { return value == "Y" || value == "N"; }
 
+// The one served name; its "not supported" text names no module.
+const BusinessTable<SwiftQueryMgr>& Operations() {
+  static const BusinessTable<SwiftQueryMgr> table{
+      {.wording = UnsupportedWording::kBare},
+      {
+          {"SDKSWPKGTXT", WithoutHostCode<&SwiftQueryMgr::QuerySwiftText>},
+      }};
+  return table;
+}
+
 }  // namespace
 
-QVString SwiftQueryMgr::FunctionList() const { return kFunctionName; }
+QVString SwiftQueryMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int SwiftQueryMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                            QVString& error) {
-  if (name == kFunctionName) return QuerySwiftText(request, response, error);
-  error = "Function is not supported.FuncName=" + name;
-  return -9;
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int SwiftQueryMgr::QuerySwiftText(const QVIniPlus& callerRequest, QVIniPlus& response,

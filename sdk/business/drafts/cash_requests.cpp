@@ -19,7 +19,8 @@ QVString CashRequestFault(QVProperty& record) {
 
 }  // namespace
 
-int CQVDraft::RequestCash(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::RequestCash(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                          QVString& error) {
   const QVString section = code == "NTCSHOPR" ? "NTCSHOPRX" : "NTCHMHORX";
   if (!CheckInterfaces(request, section + kInterfaceListSeparator + "NTTKTINFX", error)) {
     return -3;

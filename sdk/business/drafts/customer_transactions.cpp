@@ -12,7 +12,7 @@ void SplitBranchFromTrsAcc(QVPropertyVector& records) {
   }
 }
 
-int CQVDraft::QueryCusTransactions(QVString& code, QVIniPlus& request, QVIniPlus& reply,
+int CQVDraft::QueryCusTransactions(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                                    QVString& error) {
   const QVString section = code == "NTCUSTRS" ? "NTCUSTRSX" : "NTMCHTRSX";
   if (!CheckInterfaces(request, section, error)) return -3;

@@ -21,7 +21,8 @@ bool EveryTermFlagIsYesOrNo(const QVPropertyVector& records) {
 
 }  // namespace
 
-int CQVDraft::IssueDraft(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::IssueDraft(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                         QVString& error) {
   const bool plain = code == "NTECPOPR";
   const QVString section = plain ? "NTOPNINFX" : "NTECPMCTX";
   request.PutField(section, "TKTTYP", plain ? "BCP" : "CCP", 0);
@@ -38,7 +39,8 @@ int CQVDraft::IssueDraft(QVString& code, QVIniPlus& request, QVIniPlus& reply, Q
   return PassThrough(code, request, reply, error, true);
 }
 
-int CQVDraft::IssueDraftSet(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::IssueDraftSet(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                            QVString& error) {
   if (!CheckInterfaces(request, "NTBUSMODY; NTECPSETX1; NTECPSETX2", error)) return -3;
   const QVString businessCode = request.GetField(kBusinessModeSection, "BUSCOD", 0);
   if (!ResolveBusinessMode(request, kBusinessModeSection, businessCode, error)) return -3;
@@ -52,7 +54,7 @@ int CQVDraft::IssueDraftSet(QVString& code, QVIniPlus& request, QVIniPlus& reply
   return PassThrough(code, request, reply, error, true);
 }
 
-int CQVDraft::PledgeWithIssue(QVString& code, QVIniPlus& request, QVIniPlus& reply,
+int CQVDraft::PledgeWithIssue(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                               QVString& error) {
   if (!CheckInterfaces(request, "NTGAGOPRX; NTTKTINFX; NTOPNINFX", error)) return -3;
   if (!ResolveBusinessMode(request, "NTGAGOPRX", BusinessCode(), error)) return -3;

@@ -45,14 +45,16 @@ bool CheckCashListDates(QVProperty& record, QVString& error) {
 
 }  // namespace
 
-int CQVDraft::QueryOprList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryOprList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTOPRINQX", error)) return -3;
   const ListQuery query{ListExchange::kPaged, "NTOPRINQX", "OPNDAT", "SEQNBR"};
   return RunListQuery(code, request, reply, error, query,
                       code == "NTOPRINQ" ? "NTDRFLSTZ" : "NTMCHLITZ");
 }
 
-int CQVDraft::QueryMagList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryMagList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTMAGINQX", error)) return -3;
   QVProperty record = request.GetProperty("NTMAGINQX", 0);
   record["TKTTYP"] = code == "NTMAGINQ" ? "BCP" : "CCP";
@@ -67,7 +69,8 @@ int CQVDraft::QueryMagList(QVString& code, QVIniPlus& request, QVIniPlus& reply,
                       code == "NTMAGINQ" ? "NTMAGINQZ" : "NTMCHLITZ");
 }
 
-int CQVDraft::QueryAshList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryAshList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTASHINQX", error)) return -3;
   QVProperty record = request.GetProperty("NTASHINQX", 0);
   if (!CheckCashListDates(record, error)) return -3;
@@ -75,7 +78,8 @@ int CQVDraft::QueryAshList(QVString& code, QVIniPlus& request, QVIniPlus& reply,
   return RunListQuery(code, request, reply, error, ListQuery{}, "NTDRFLSTZ");
 }
 
-int CQVDraft::QueryCusList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryCusList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTCUSLSTX", error)) return -3;
   return RunListQuery(code, request, reply, error, ListQuery{},
                       code == "NTCUSLST" ? "NTCUSLSTZ" : "NTMCHINFZ");

@@ -67,7 +67,7 @@ int SendOperation(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QV
 
 }  // namespace
 
-int CQVDraft::WrtOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::WrtOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   if (!CheckInterfaces(request, "NTWRTOPRX; NTTKTINFX", error)) return -3;
   if (!ResolveBusinessMode(request, "NTWRTOPRX", BusinessCodeFor(code, "NTWRTOPR"), error)) {
     return -3;
@@ -77,36 +77,36 @@ int CQVDraft::WrtOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVStr
   return PassThrough(code, request, reply, error, true);
 }
 
-int CQVDraft::BckOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::BckOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTBCKOPRX", kTicketSection, true, RecordCheck::kBranch,
                                      "TRSACC"};
   return SendOperation(code, request, reply, error, operation, BusinessCodeFor(code, "NTBCKOPR"));
 }
 
-int CQVDraft::GagOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::GagOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTGAGOPRX", kTicketSection, true, RecordCheck::kPledgeKind,
                                      "TRSACC"};
   return SendOperation(code, request, reply, error, operation, BusinessCode());
 }
 
-int CQVDraft::QutOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QutOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTQUTOPRX", kTicketSection, false, RecordCheck::kNone, ""};
   return SendOperation(code, request, reply, error, operation, BusinessCode());
 }
 
-int CQVDraft::PmgOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::PmgOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTPMGOPRX", kTicketSection, false, RecordCheck::kNone, ""};
   return SendOperation(code, request, reply, error, operation,
                        request.GetField(operation.section, "BUSCOD", 0));
 }
 
-int CQVDraft::AshOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::AshOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTASHOPRX", "NTASHINFX", true, RecordCheck::kBranch,
                                      "PAYACC"};
   return SendOperation(code, request, reply, error, operation, BusinessCode());
 }
 
-int CQVDraft::RcvOpr(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::RcvOpr(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   const HeldDraftOperation operation{"NTRCVOPRX", kTicketSection, true, RecordCheck::kNone,
                                      "TRSACC"};
   return SendOperation(code, request, reply, error, operation, BusinessCodeFor(code, "NTRCVOPR"));

@@ -20,7 +20,7 @@ void WriteMenuRequest(QVIniPlus& request, const QVString& menuCode, const QVStri
 
 }  // namespace
 
-int CQVDraft::QueryBranchMenu(QVString& code, QVIniPlus& request, QVIniPlus& reply,
+int CQVDraft::QueryBranchMenu(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                               QVString& error) {
   WriteMenuRequest(request, "SYBBKNBR", "");
   const int result = PassThrough(code, request, reply, error, true);
@@ -29,7 +29,7 @@ int CQVDraft::QueryBranchMenu(QVString& code, QVIniPlus& request, QVIniPlus& rep
   return 0;
 }
 
-int CQVDraft::QueryDepartmentMenu(QVString& code, QVIniPlus& request, QVIniPlus& reply,
+int CQVDraft::QueryDepartmentMenu(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                                   QVString& error) {
   if (!CheckInterfaces(request, kMenuRequestSection, error)) return -3;
   const QVString selection = request.GetField(kMenuRequestSection, "MNUCOD", 0);

@@ -6,7 +6,8 @@
 #include "sdk/business/drafts/qv_draft.h"
 #include "sdk/hostcall/interface_helpers.h"
 
-int CQVDraft::QueryRcvList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryRcvList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTDRFRCVX", error)) return -3;
   QVProperty record = request.GetProperty("NTDRFRCVX", 0);
   if (!CheckDateRange(record, error)) return -3;
@@ -17,7 +18,8 @@ int CQVDraft::QueryRcvList(QVString& code, QVIniPlus& request, QVIniPlus& reply,
                       code == "NTDRFRCV" ? "NTMAGINQZ" : "NTMCHLITZ");
 }
 
-int CQVDraft::QueryQutList(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::QueryQutList(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
+                           QVString& error) {
   if (!CheckInterfaces(request, "NTDRFQUTX", error)) return -3;
   QVProperty record = request.GetProperty("NTDRFQUTX", 0);
   if (!CheckDateRange(record, error)) return -3;

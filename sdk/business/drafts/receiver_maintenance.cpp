@@ -8,7 +8,7 @@
 #include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
-int CQVDraft::MaintainReceiver(QVString& code, QVIniPlus& request, QVIniPlus& reply,
+int CQVDraft::MaintainReceiver(const QVString& code, QVIniPlus& request, QVIniPlus& reply,
                                QVString& error) {
   if (!CheckInterfaces(request, "NTRCVADDX", error)) return -3;
   QVProperty record = request.GetProperty("NTRCVADDX", 0);

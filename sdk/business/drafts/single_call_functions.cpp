@@ -6,14 +6,14 @@
 #include "sdk/hostcall/business_modes.h"
 #include "sdk/hostcall/interface_helpers.h"
 
-int CQVDraft::EcpRel(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::EcpRel(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   if (!CheckInterfaces(request, "NTECPMODX", error)) return -3;
   const QVString businessCode = request.GetField("NTECPMODX", "BUSCOD", 0);
   if (!ResolveBusinessMode(request, "NTECPMODX", businessCode, error)) return -3;
   return PassThrough(code, request, reply, error, true);
 }
 
-int CQVDraft::RtvAci(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::RtvAci(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   if (!CheckInterfaces(request, "NTRTVACIX", error)) return -3;
   const int result = PassThrough(code, request, reply, error, true);
   if (result != 0) return result;
@@ -23,7 +23,7 @@ int CQVDraft::RtvAci(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVStr
   return 0;
 }
 
-int CQVDraft::NetDsc(QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
+int CQVDraft::NetDsc(const QVString& code, QVIniPlus& request, QVIniPlus& reply, QVString& error) {
   if (!CheckInterfaces(request, "LONETDSCX1", error)) return -3;
   request.PutField("LONETDSCX1", "FMLTRF", "FI88", 0);
   request.PutField("LONETDSCX1", "CRDYON", " ", 0);

@@ -1,27 +1,25 @@
 #include "sdk/business/payments/agent_mgr.h"
 
-#include <array>
-
 #include "framework/types/shared_constants.h"
 #include "framework/types/t_exception.h"
 #include "sdk/business/legacy/agency.h"
-#include "sdk/business/payments/manager_table.h"
+#include "sdk/business/payments/payment_requests.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/dispatch/xml_comm.h"
 #include "sdk/hostcall/call_frequency.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-using Operation = ManagerOperation<AgentMgr>;
-
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 4>& Operations() {
-  static const std::array<Operation, 4> table{{
-      {"QueryAgentList", &WithoutHostCode<AgentMgr, &AgentMgr::QueryAgentList>},
-      {"AgentRequest", &WithoutHostCode<AgentMgr, &AgentMgr::AgentRequest>},
-      {"GetAgentInfo", &WithoutHostCode<AgentMgr, &AgentMgr::GetAgentInfo>},
-      {"GetAgentDetail", &WithoutHostCode<AgentMgr, &AgentMgr::GetAgentDetail>},
-  }};
+const BusinessTable<AgentMgr>& Operations() {
+  static const BusinessTable<AgentMgr> table{
+      {.module = "AgentMgr"},
+      {
+          {"QueryAgentList", WithoutHostCode<&AgentMgr::QueryAgentList>},
+          {"AgentRequest", WithoutHostCode<&AgentMgr::AgentRequest>},
+          {"GetAgentInfo", WithoutHostCode<&AgentMgr::GetAgentInfo>},
+          {"GetAgentDetail", WithoutHostCode<&AgentMgr::GetAgentDetail>},
+      }};
   return table;
 }
 
@@ -39,12 +37,11 @@ int LegacyQuery(const char* function, const char* section, const char* replySect
 
 }  // namespace
 
-QVString AgentMgr::FunctionList() const { return JoinOperationNames<AgentMgr>(Operations()); }
+QVString AgentMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int AgentMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                       QVString& error) {
-  return RunManagerOperation<AgentMgr>(*this, Operations(), "AgentMgr", false, name, request,
-                                       response, error);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int AgentMgr::QueryAgentList(QVIniPlus& request, QVIniPlus& reply, QVString& error) {

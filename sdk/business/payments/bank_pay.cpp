@@ -1,31 +1,23 @@
 #include "sdk/business/payments/bank_pay.h"
 
-#include <array>
-
 #include "framework/common/common_helpers.h"
 #include "framework/system/t_sys_property.h"
-#include "sdk/business/payments/manager_table.h"
 #include "sdk/business/payments/operation_list_query.h"
 #include "sdk/business/payments/operation_submission.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-using Operation = ManagerOperation<CBankPay>;
-
-int PassThroughOperation(CBankPay&, const QVString& code, QVIniPlus& request, QVIniPlus& reply,
-                         QVString& error) {
-  return PassThrough(code, request, reply, error, true);
-}
-
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 4>& Operations() {
-  static const std::array<Operation, 4> table{{
-      {"NTOPRAGP", &CBankPay::SubmitAgencyPayment},
-      {"NTAGPLST", &CBankPay::ListAgencyPayments},
-      {"NTAGPINF", &PassThroughOperation},
-      {"NTQAPRST", &PassThroughOperation},
-  }};
+// The names are the host codes themselves.
+const BusinessTable<CBankPay>& Operations() {
+  static const BusinessTable<CBankPay> table{{.module = "BankPay"},
+                                             {
+                                                 {"NTOPRAGP", &CBankPay::SubmitAgencyPayment},
+                                                 {"NTAGPLST", &CBankPay::ListAgencyPayments},
+                                                 {"NTAGPINF", PassedThrough},
+                                                 {"NTQAPRST", PassedThrough},
+                                             }};
   return table;
 }
 
@@ -71,12 +63,11 @@ bool StatusFilters(QVProperty& filter, QVString&) {
 
 }  // namespace
 
-QVString CBankPay::FunctionList() const { return JoinOperationNames<CBankPay>(Operations()); }
+QVString CBankPay::FunctionList() const { return Operations().FunctionList(); }
 
 int CBankPay::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                       QVString& error) {
-  return RunManagerOperation<CBankPay>(*this, Operations(), "BankPay", false, name, request,
-                                       response, error);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int CBankPay::SubmitAgencyPayment(const QVString& code, QVIniPlus& request, QVIniPlus& reply,

@@ -1,16 +1,14 @@
 #include "sdk/business/payments/big_amount_transfer.h"
 
-#include <array>
 #include <map>
 
-#include "sdk/business/payments/manager_table.h"
+#include "sdk/business/payments/payment_requests.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/business_modes.h"
 #include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
-
-using Operation = ManagerOperation<BATransfer>;
 
 constexpr char kModeSection[] = "NTBUSMODY";
 constexpr char kAccountSection[] = "NTCACLSTZ1";
@@ -18,15 +16,17 @@ constexpr char kAccountSection[] = "NTCACLSTZ1";
 constexpr size_t kParentCodeLength = 10;
 constexpr size_t kChildCodeLength = 15;
 
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 5>& Operations() {
-  static const std::array<Operation, 5> table{{
-      {"SDKNTQRYPTL", &BATransfer::NTQRYPTL},
-      {"SDKNTQRYFSB", &BATransfer::NTQRYFSB},
-      {"SDKNTOPRFMT", &BATransfer::NTOPRFMT},
-      {"SDKNTQRYFMT", &BATransfer::NTQRYFMT},
-      {"SDKNTFMTINF", &BATransfer::NTFMTINF},
-  }};
+// The module word is spelled as the bank's clients know it.
+const BusinessTable<BATransfer>& Operations() {
+  static const BusinessTable<BATransfer> table{
+      {.module = "BATrsanfer", .hostCode = &NameWithoutPrefix},
+      {
+          {"SDKNTQRYPTL", &BATransfer::NTQRYPTL},
+          {"SDKNTQRYFSB", &BATransfer::NTQRYFSB},
+          {"SDKNTOPRFMT", &BATransfer::NTOPRFMT},
+          {"SDKNTQRYFMT", &BATransfer::NTQRYFMT},
+          {"SDKNTFMTINF", &BATransfer::NTFMTINF},
+      }};
   return table;
 }
 
@@ -56,12 +56,11 @@ QVPropertyVector JoinChildrenToParents(const QVPropertyVector& accounts) {
 
 }  // namespace
 
-QVString BATransfer::FunctionList() const { return JoinOperationNames<BATransfer>(Operations()); }
+QVString BATransfer::FunctionList() const { return Operations().FunctionList(); }
 
 int BATransfer::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                         QVString& error) {
-  return RunManagerOperation<BATransfer>(*this, Operations(), "BATrsanfer", true, name, request,
-                                         response, error);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int BATransfer::NTQRYPTL(const QVString& code, QVIniPlus& request, QVIniPlus& reply,

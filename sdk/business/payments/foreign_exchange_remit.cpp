@@ -1,25 +1,21 @@
 #include "sdk/business/payments/foreign_exchange_remit.h"
 
-#include <array>
-
-#include "sdk/business/payments/manager_table.h"
 #include "sdk/business/payments/operation_submission.h"
+#include "sdk/dispatch/business_table.h"
 
 namespace {
-
-using Operation = ManagerOperation<FERemit>;
 
 constexpr char kRemittanceSection[] = "NTOPRRTAX1";
 constexpr char kSecondRecordSection[] = "NTOPRRTAY1";
 
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 4>& Operations() {
-  static const std::array<Operation, 4> table{{
-      {"SDKNTOPRRTA", &FERemit::SubmitRemittance},
-      {"SDKNTQRYRTA", &FERemit::ListRemittances},
-      {"SDKNTRTAINF", &FERemit::GetRemittanceInfo},
-      {"SDKNTOPRIRM", &FERemit::SubmitInwardRemittance},
-  }};
+const BusinessTable<FERemit>& Operations() {
+  static const BusinessTable<FERemit> table{{.module = "FERemit", .hostCode = &NameWithoutPrefix},
+                                            {
+                                                {"SDKNTOPRRTA", &FERemit::SubmitRemittance},
+                                                {"SDKNTQRYRTA", &FERemit::ListRemittances},
+                                                {"SDKNTRTAINF", &FERemit::GetRemittanceInfo},
+                                                {"SDKNTOPRIRM", &FERemit::SubmitInwardRemittance},
+                                            }};
   return table;
 }
 
@@ -54,12 +50,11 @@ bool SecondRecord(QVIniPlus& request, QVString& error) {
 
 }  // namespace
 
-QVString FERemit::FunctionList() const { return JoinOperationNames<FERemit>(Operations()); }
+QVString FERemit::FunctionList() const { return Operations().FunctionList(); }
 
 int FERemit::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                      QVString& error) {
-  return RunManagerOperation<FERemit>(*this, Operations(), "FERemit", true, name, request, response,
-                                      error);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int FERemit::SubmitRemittance(const QVString& code, QVIniPlus& request, QVIniPlus& reply,

@@ -1,25 +1,23 @@
 #include "sdk/business/payments/group_pay_mgr.h"
 
-#include <array>
-
 #include "framework/common/check_data.h"
 #include "framework/types/t_exception.h"
-#include "sdk/business/payments/manager_table.h"
+#include "sdk/business/payments/payment_requests.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/hostcall/host_call_wrappers.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-using Operation = ManagerOperation<QVGroupPayMgr>;
-
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 4>& Operations() {
-  static const std::array<Operation, 4> table{{
-      {"SDKNTLMTADD", &QVGroupPayMgr::SetPaymentLimit},
-      {"SDKNTLMTCNL", &QVGroupPayMgr::CancelPaymentLimit},
-      {"SDKNTLMTUPD", &QVGroupPayMgr::SetPaymentLimit},
-      {"SDKNTQRYLMT", &QVGroupPayMgr::QueryPaymentLimits},
-  }};
+const BusinessTable<QVGroupPayMgr>& Operations() {
+  static const BusinessTable<QVGroupPayMgr> table{
+      {.module = "QVGroupPayMgr", .hostCode = &NameWithoutPrefix},
+      {
+          {"SDKNTLMTADD", &QVGroupPayMgr::SetPaymentLimit},
+          {"SDKNTLMTCNL", &QVGroupPayMgr::CancelPaymentLimit},
+          {"SDKNTLMTUPD", &QVGroupPayMgr::SetPaymentLimit},
+          {"SDKNTQRYLMT", &QVGroupPayMgr::QueryPaymentLimits},
+      }};
   return table;
 }
 
@@ -81,15 +79,12 @@ bool CheckLimitPeriod(QVProperty& limit, QVString& error) {
 
 }  // namespace
 
-QVString QVGroupPayMgr::FunctionList() const {
-  return JoinOperationNames<QVGroupPayMgr>(Operations());
-}
+QVString QVGroupPayMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int QVGroupPayMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                            QVString& error) {
-  const int result = RunManagerOperation<QVGroupPayMgr>(*this, Operations(), "QVGroupPayMgr", true,
-                                                        name, request, response, error);
-  if (Supports(name)) response.DeleteSection(kContinuationSection);
+  const int result = Operations().Execute(*this, name, request, response, error);
+  if (Operations().Find(name) != nullptr) response.DeleteSection(kContinuationSection);
   return result;
 }
 

@@ -1,33 +1,30 @@
 #include "sdk/business/payments/pay_mgr.h"
 
-#include <array>
-
-#include "sdk/business/payments/manager_table.h"
+#include "sdk/business/payments/payment_requests.h"
+#include "sdk/dispatch/business_table.h"
 #include "sdk/dispatch/xml_comm.h"
 #include "sdk/hostcall/interface_helpers.h"
 
 namespace {
 
-using Operation = ManagerOperation<PayMgr>;
-
-// Built on first use: the registry may create the manager while the module is being loaded.
-const std::array<Operation, 3>& Operations() {
-  static const std::array<Operation, 3> table{{
-      {"Payment", &WithoutHostCode<PayMgr, &PayMgr::Payment>},
-      {"GetPaymentInfo", &WithoutHostCode<PayMgr, &PayMgr::GetPaymentInfo>},
-      {"GetBatchPayOprRes", &WithoutHostCode<PayMgr, &PayMgr::GetBatchPayOprRes>},
-  }};
+const BusinessTable<PayMgr>& Operations() {
+  static const BusinessTable<PayMgr> table{
+      {.module = "PayMgr"},
+      {
+          {"Payment", WithoutHostCode<&PayMgr::Payment>},
+          {"GetPaymentInfo", WithoutHostCode<&PayMgr::GetPaymentInfo>},
+          {"GetBatchPayOprRes", WithoutHostCode<&PayMgr::GetBatchPayOprRes>},
+      }};
   return table;
 }
 
 }  // namespace
 
-QVString PayMgr::FunctionList() const { return JoinOperationNames<PayMgr>(Operations()); }
+QVString PayMgr::FunctionList() const { return Operations().FunctionList(); }
 
 int PayMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus& response,
                     QVString& error) {
-  return RunManagerOperation<PayMgr>(*this, Operations(), "PayMgr", false, name, request, response,
-                                     error);
+  return Operations().Execute(*this, name, request, response, error);
 }
 
 int PayMgr::Payment(QVIniPlus& request, QVIniPlus& reply, QVString& error) {

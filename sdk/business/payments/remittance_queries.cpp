@@ -1,9 +1,9 @@
 // The remittance list (NTQRYRTA) with its reference filter, the remittance information query
 // (NTRTAINF) and the inward remittance (NTOPRIRM).
 #include "sdk/business/payments/foreign_exchange_remit.h"
-#include "sdk/business/payments/manager_table.h"
 #include "sdk/business/payments/operation_list_query.h"
 #include "sdk/business/payments/operation_submission.h"
+#include "sdk/business/payments/payment_requests.h"
 
 namespace {
 
