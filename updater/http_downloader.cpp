@@ -96,8 +96,8 @@ bool HttpDownloader::DownloadFile() {
   options.requireLength = true;
   const qvcom::HttpStreamResult result =
       qvcom::DownloadToFile(*client_, request_, fs_, outputPath_, options);
-  const bool accepted = result.status == 200 && result.announced >= 0 &&
-                        result.announced <= options.maxBytes;
+  const bool accepted =
+      result.status == 200 && result.announced >= 0 && result.announced <= options.maxBytes;
   expectedSize_ = accepted ? result.announced : -1;
   if (!result.ok()) {
     error_ = StepOf(result);

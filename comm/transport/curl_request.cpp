@@ -75,7 +75,7 @@ bool StallWatch::Stalled(curl_off_t moved) {
 
 std::string TransferFailureText(CURLcode result, bool stalled, const char* errorText) {
   std::string text = stalled || result == CURLE_OPERATION_TIMEDOUT ? std::string(kTimedOutText)
-                     : errorText[0] != '\0'                         ? std::string(errorText)
+                     : errorText[0] != '\0'                        ? std::string(errorText)
                                             : std::string(curl_easy_strerror(result));
   if (text.size() > kMaxErrorText) text.resize(kMaxErrorText);
   return text;

@@ -42,8 +42,7 @@ struct SlistFree {
 
 }  // namespace
 
-HttpClient::HttpClient(std::string_view bankRoots)
-    : curl_(curl_easy_init()), roots_(bankRoots) {}
+HttpClient::HttpClient(std::string_view bankRoots) : curl_(curl_easy_init()), roots_(bankRoots) {}
 
 HttpClient::~HttpClient() {
   if (curl_ != nullptr) curl_easy_cleanup(curl_);

@@ -41,10 +41,10 @@ enum class HttpStreamOutcome {
 
 struct HttpStreamResult {
   HttpStreamOutcome outcome = HttpStreamOutcome::kFailed;
-  long status = 0;          // the reply's status; 0 when none came
-  int64_t announced = -1;   // the Content-Length; -1 when none came
-  int64_t received = 0;     // the body bytes passed to the sink
-  std::string text;         // for a failure: a status text or the transport's message
+  long status = 0;         // the reply's status; 0 when none came
+  int64_t announced = -1;  // the Content-Length; -1 when none came
+  int64_t received = 0;    // the body bytes passed to the sink
+  std::string text;        // for a failure: a status text or the transport's message
   bool ok() const { return outcome == HttpStreamOutcome::kDone; }
 };
 

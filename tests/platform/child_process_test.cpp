@@ -17,9 +17,9 @@
 namespace {
 
 using platform::RunAndWait;
-using platform_test::ScratchFolder;
 using platform::RunOptions;
 using platform::RunResult;
+using platform_test::ScratchFolder;
 using Clock = std::chrono::steady_clock;
 
 // A bound far above every run below, so that a hang fails the test instead of stalling the suite.

@@ -83,8 +83,8 @@ std::string MeasureDownloadSpeed(const std::string& url) {
   options.progress = [&probe](int64_t received, int64_t) { return probe.Count(received); };
 
   qvcom::HttpClient client(qvcom::BankRootsForHttps());
-  const qvcom::HttpStreamResult result =
-      client.Get(request, [](std::string_view) { return true; }, options);
+  const qvcom::HttpStreamResult result = client.Get(
+      request, [](std::string_view) { return true; }, options);
   switch (result.outcome) {
     case qvcom::HttpStreamOutcome::kDone:
     case qvcom::HttpStreamOutcome::kStopped:  // the time limit: the count so far stands

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 TEST(ModuleVersionTest, ReadsABuiltModuleWithoutLoadingIt) {
   CModuleVersion version;
   ASSERT_TRUE(version.Load(QV_QVCRYPT_MODULE));
