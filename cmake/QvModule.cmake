@@ -5,7 +5,7 @@
 # module's contract. The library lands in the Bin folder as lib<name>.so.
 #
 # Every module also carries its version resource, the ELF section ".qvversion" (read from the
-# file without loading it, manager/core/version/module_version.h): a text of lines
+# file without loading it, framework/files/module_version.h): a text of lines
 #   QVVERSION 1
 #   FILEVERSION=<a.b.c.d>  PRODUCTVERSION=<a.b.c.d>  FILETYPE=2 (a library)
 #   \VarFileInfo\Translation=<language><code page>, four lower-case hexadecimal digits each

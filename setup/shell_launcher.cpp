@@ -1,12 +1,10 @@
 #include "setup/shell_launcher.h"
 
-#include "manager/core/startup/assistant_starter.h"
+#include "qvplatform/child_process.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/paths.h"
 
 namespace {
-
-constexpr char kDesktopOpener[] = "/usr/bin/xdg-open";
 
 class SpawningLauncher final : public ShellLauncher {
  public:
@@ -14,11 +12,11 @@ class SpawningLauncher final : public ShellLauncher {
     // A link passes as written; a file path is matched as every path of the system is.
     const std::string argument =
         target.find("://") != std::string::npos ? target : platform::ResolvePath(target);
-    return SpawnDetached(kDesktopOpener, {kDesktopOpener, argument});
+    return platform::OpenWithDesktop(argument);
   }
   bool Run(const std::string& program) override {
     const std::string path = platform::ResolvePath(platform::ProgramFileName(program));
-    return SpawnDetached(path, {path});
+    return platform::SpawnDetached(path, {path});
   }
 };
 

@@ -1,8 +1,9 @@
 // Opening a document or starting a program for the user, the installer's form of the shell's
 // "open" (page five's ReadMe and program, the card-driver link). The real launcher starts the
 // program directly with an argument vector, never through a shell, so a file name cannot change
-// what runs; a document or link is handed to the desktop's opener (xdg-open). Nothing waits for
-// the started program. Tests pass a recording double.
+// what runs; a document or link is handed to the desktop's opener (xdg-open). Both go through the
+// platform's process seam (qvplatform/child_process.h). Nothing waits for the started program.
+// Tests pass a recording double.
 #pragma once
 
 #include <string>

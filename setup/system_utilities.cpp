@@ -1,7 +1,5 @@
 #include "setup/system_utilities.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <ctime>
 
@@ -115,10 +113,7 @@ std::string GetSysDateText() {
 std::string GetProgramFileName() {
   // The program's own file, as the kernel names it (a path in the arguments may be relative or
   // hold blanks).
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  return std::string(platform::PathFileName(std::string_view(path, static_cast<size_t>(length))));
+  return std::string(platform::PathFileName(platform::ProgramPath()));
 }
 
 bool WriteToFile(const std::string& path, const std::string& bytes, const std::string& mode,

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "framework/types/text_ops.h"
-#include "manager/core/version/module_version.h"
+#include "framework/files/module_version.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string ToLower(std::string text) {
 }
 
 std::string GetFileVersionText(const std::string& path, platform::FileSystem& fs) {
-  manager::CModuleVersion version(fs);
+  CModuleVersion version(fs);
   if (!version.Load(path.c_str())) return {};
   return version.GetValue("FileVersion");
 }

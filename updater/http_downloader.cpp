@@ -1,67 +1,51 @@
 #include "updater/http_downloader.h"
 
-#include <curl/curl.h>
-
-#include <algorithm>
-
+#include "comm/transport/http_client.h"
 #include "comm/transport/transport_settings.h"
 #include "qvplatform/settings.h"
 #include "updater/http_post.h"
 
 namespace updater {
-
-struct HttpDownloader::Transfer {
-  CURL* curl = nullptr;
-  platform::FileSystem* fs = nullptr;
-  const std::string* outputPath = nullptr;
-  int64_t maxSize = 0;
-  bool checked = false;
-  int64_t expected = -1;
-  int64_t total = 0;
-  std::string failure;  // set by the body callback when it stops the transfer
-};
-
 namespace {
 
+using qvcom::HttpStreamOutcome;
+
 constexpr char kScheme[] = "http://";
-constexpr int kPrivateFileMode = 0600;
 
-// Status 200 and a usable Content-Length: the announced size, else -1.
-int64_t AnnouncedSize(CURL* curl, int64_t maxSize) {
-  long status = 0;
-  curl_off_t length = -1;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (status != 200 || length < 0 || length > maxSize) return -1;
-  return static_cast<int64_t>(length);
-}
+// The step of the Windows download that an outcome of the transport stands for; nullptr where
+// the step depends on whether a status came (InternetReadFile) or not (HttpSendRequest).
+struct FailedStep {
+  HttpStreamOutcome outcome;
+  const char* step;
+};
+constexpr FailedStep kFailedSteps[] = {
+    {HttpStreamOutcome::kNoClient, "InternetOpen"},
+    {HttpStreamOutcome::kNoFile, "openOutFile"},
+    {HttpStreamOutcome::kNoConnection, "InternetConnect"},
+    {HttpStreamOutcome::kBadStatus, "getHttpFileSize"},
+    {HttpStreamOutcome::kNoLength, "getHttpFileSize"},
+    {HttpStreamOutcome::kTooLarge, "getHttpFileSize"},
+    {HttpStreamOutcome::kWrongLength, "Download file error!"},
+    {HttpStreamOutcome::kSinkFailed, "WriteFile"},
+};
 
-size_t WriteBlock(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<HttpDownloader::Transfer*>(user);
-  const size_t length = size * count;
-  if (!transfer->checked) {
-    transfer->checked = true;
-    transfer->expected = AnnouncedSize(transfer->curl, transfer->maxSize);
-    if (transfer->expected < 0) {
-      transfer->failure = "getHttpFileSize";
-      return 0;
-    }
+std::string StepOf(const qvcom::HttpStreamResult& result) {
+  for (const FailedStep& row : kFailedSteps) {
+    if (row.outcome == result.outcome) return row.step;
   }
-  if (transfer->total + static_cast<int64_t>(length) > transfer->expected) {
-    transfer->failure = "Download file error!";
-    return 0;
-  }
-  if (!transfer->fs->AppendFile(*transfer->outputPath, std::string_view(data, length)).ok()) {
-    transfer->failure = "WriteFile";
-    return 0;
-  }
-  transfer->total += static_cast<int64_t>(length);
-  return length;
+  return result.status != 0 ? "InternetReadFile" : "HttpSendRequest";
 }
 
 int64_t MaxDownloadSize() {
   int64_t value = 0;
   return platform::ReadSettingInt(kUpdaterMaxDownloadSetting, &value) && value > 0 ? value : 0;
+}
+
+// An empty port text (the scheme's default) or a decimal number up to 65535.
+bool IsPortText(const std::string& text) {
+  if (text.empty()) return true;
+  if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  return std::stoul(text) <= 65535;
 }
 
 }  // namespace
@@ -88,76 +72,41 @@ bool HttpDownloader::Connect() {
     return false;
   }
   Close();
-  curl_ = curl_easy_init();
-  if (curl_ == nullptr) {
-    error_ = "InternetOpen";
-    return false;
-  }
-  const std::string url = kScheme + host_ + path_;
-  if (curl_easy_setopt(curl_, CURLOPT_URL, url.c_str()) != CURLE_OK) {
+  const size_t colon = host_.find(':');
+  request_.https = false;
+  request_.host = host_.substr(0, colon);
+  request_.port = colon == std::string::npos ? std::string() : host_.substr(colon + 1);
+  request_.path = path_.substr(1);
+  request_.timeoutMs = qvcom::TimeoutSetting(kUpdaterHttpTimeoutSetting);
+  if (!IsPortText(request_.port)) {
     error_ = "InternetConnect";
     return false;
   }
-  const long timeoutMs = qvcom::TimeoutSetting(kUpdaterHttpTimeoutSetting);
-  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  // A server that sends nothing for the time-out ends the transfer.
-  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeoutMs / 1000));
+  client_ = std::make_unique<qvcom::HttpClient>();
   return true;
 }
 
 bool HttpDownloader::DownloadFile() {
-  if (curl_ == nullptr) {
+  if (client_ == nullptr) {
     error_ = "HttpSendRequest";
     return false;
   }
-  if (!fs_.WriteFile(outputPath_, "", kPrivateFileMode).ok()) {
-    error_ = "openOutFile";
-    return false;
-  }
-  Transfer transfer;
-  transfer.curl = curl_;
-  transfer.fs = &fs_;
-  transfer.outputPath = &outputPath_;
-  transfer.maxSize = MaxDownloadSize();
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, WriteBlock);
-  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &transfer);
-  const CURLcode result = curl_easy_perform(curl_);
-  expectedSize_ = transfer.expected;
-  if (!transfer.failure.empty()) {
-    error_ = transfer.failure;
-    return false;
-  }
-  if (result != CURLE_OK) {
-    long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-    error_ = result == CURLE_PARTIAL_FILE ? "Download file error!"
-             : status != 0                ? "InternetReadFile"
-             : result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
-                     result == CURLE_URL_MALFORMAT
-                 ? "InternetConnect"
-                 : "HttpSendRequest";
-    return false;
-  }
-  if (!transfer.checked) expectedSize_ = AnnouncedSize(curl_, transfer.maxSize);
-  if (expectedSize_ < 0) {
-    error_ = "getHttpFileSize";
-    return false;
-  }
-  if (transfer.total != expectedSize_) {
-    error_ = "Download file error!";
+  qvcom::HttpStreamOptions options;
+  options.maxBytes = MaxDownloadSize();
+  options.requireLength = true;
+  const qvcom::HttpStreamResult result =
+      qvcom::DownloadToFile(*client_, request_, fs_, outputPath_, options);
+  const bool accepted =
+      result.status == 200 && result.announced >= 0 && result.announced <= options.maxBytes;
+  expectedSize_ = accepted ? result.announced : -1;
+  if (!result.ok()) {
+    error_ = StepOf(result);
     return false;
   }
   Close();
   return true;
 }
 
-void HttpDownloader::Close() {
-  if (curl_ != nullptr) curl_easy_cleanup(curl_);
-  curl_ = nullptr;
-}
+void HttpDownloader::Close() { client_.reset(); }
 
 }  // namespace updater

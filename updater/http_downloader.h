@@ -7,7 +7,8 @@
 // Address: "http://" + host + path; the scheme prefix is dropped wherever "http://" stands (so an
 // "https://" address is not recognised: its scheme becomes part of the host and the connection
 // fails), the host is the text before the first "/" (it may carry ":port"), the path the rest.
-// The request goes out with the system's proxy settings and follows no redirect.
+// The request goes out with the system's proxy settings and follows no redirect. It is the
+// streamed GET of QVCom's transport (comm/transport/http_stream.h).
 //
 // DownloadFile creates (or truncates) the output file first, private to the user (0600), then
 // demands status 200 and a Content-Length no larger than the setting UpdaterMaxDownloadBytes, and
@@ -15,19 +16,20 @@
 // download leaves the file as far as it was written: the caller removes it. Each wait on the
 // server ends after the setting UpdaterHttpTimeoutMs.
 //
-// Error texts: "ParseURL", "InternetOpen", "InternetConnect", "HttpSendRequest", "openOutFile",
-// "getHttpFileSize" (no status 200, no or too large Content-Length), "InternetReadFile",
-// "WriteFile", "Download file error!" (a body shorter or longer than announced).
+// Error texts: "ParseURL", "InternetOpen", "InternetConnect" (also a port that is no port),
+// "HttpSendRequest", "openOutFile", "getHttpFileSize" (no status 200, no or too large
+// Content-Length), "InternetReadFile", "WriteFile", "Download file error!" (a body shorter or
+// longer than announced).
 //
 // Threads: an object belongs to one thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "comm/transport/http_client.h"
 #include "qvplatform/file_system.h"
-
-typedef void CURL;
 
 namespace updater {
 
@@ -56,8 +58,6 @@ class HttpDownloader {
   const std::string& error() const { return error_; }
   int64_t expectedSize() const { return expectedSize_; }
 
-  struct Transfer;
-
  private:
   std::string address_;
   std::string outputPath_;
@@ -66,7 +66,8 @@ class HttpDownloader {
   std::string path_;
   std::string error_;
   int64_t expectedSize_ = -1;
-  CURL* curl_ = nullptr;
+  qvcom::HttpRequestSpec request_;
+  std::unique_ptr<qvcom::HttpClient> client_;
 };
 
 }  // namespace updater

@@ -1,17 +1,14 @@
 #include "updater/updater_host.h"
 
-#include <spawn.h>
-
 #include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "qvplatform/child_process.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/settings.h"
 #include "updater/http_downloader.h"
 #include "updater/http_post.h"
-
-extern char** environ;
 
 namespace updater {
 
@@ -53,11 +50,7 @@ bool SystemUpdaterHost::Download(const std::string& address, const std::string& 
 
 bool SystemUpdaterHost::StartProgram(const std::string& path,
                                      const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  return posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  return platform::SpawnDetached(path, arguments);
 }
 
 std::vector<std::string> SystemUpdaterHost::RunningProgramNames() {

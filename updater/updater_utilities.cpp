@@ -1,12 +1,11 @@
 #include "updater/updater_utilities.h"
 
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "manager/core/version/module_version.h"
+#include "framework/files/module_version.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/text_convert.h"
@@ -44,17 +43,15 @@ std::u16string AnsiToWide(std::string_view text) {
 
 ModuleLocation GetModuleLocation() {
   ModuleLocation location;
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return location;
-  const std::string_view full(path, static_cast<size_t>(length));
+  const std::string full = platform::ProgramPath();
+  if (full.empty()) return location;
   location.folder = std::string(platform::PathFolder(full));
   location.fileName = std::string(platform::PathFileName(full));
   return location;
 }
 
 std::string ProductVersionOf(const std::string& path, platform::FileSystem& fs) {
-  manager::CModuleVersion version(fs);
+  CModuleVersion version(fs);
   if (!version.Load(path.c_str())) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", version.dwProductVersionMS >> 16,

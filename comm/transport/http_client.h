@@ -10,7 +10,8 @@
 // - takes the proxy setting of proxy_setting.h;
 // - has one time-out value for the connection and for each wait on sent or received bytes (a
 //   peer that stops answering ends the request after about that time, never a hang);
-// - reads at most kMaxHostLength reply bytes.
+// - reads at most kMaxHostLength reply bytes (Send), or streams the body in blocks with a size
+//   limit of the caller's (Get).
 #pragma once
 
 #include <mutex>
@@ -18,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "comm/transport/bank_roots.h"
+#include "comm/transport/http_stream.h"
 #include "comm/transport/proxy_setting.h"
 
 typedef void CURL;
@@ -62,12 +65,15 @@ class HttpClient {
   // most 127 characters).
   bool Send(const HttpRequestSpec& request, std::string* reply);
 
-  struct Roots;
+  // The GET of the request's address with its body streamed into `sink` (http_stream.h); the
+  // request's verb and body are not used.
+  HttpStreamResult Get(const HttpRequestSpec& request, const HttpBodySink& sink,
+                       const HttpStreamOptions& options = {});
 
  private:
   std::mutex mutex_;
   CURL* curl_;
-  Roots* roots_;
+  BankRoots roots_;
 };
 
 }  // namespace qvcom

@@ -1,6 +1,7 @@
 // The shell's "open" of a document or a web address: the desktop's opener (xdg-open) started
 // with the address as its one argument, never through a shell, so no text of an address can
-// change what runs. The process has one opener; tests install their own to record the addresses.
+// change what runs (platform::OpenWithDesktop). The process has one opener; tests install their
+// own to record the addresses.
 //
 // Threads: any thread; the installed opener must be safe to call from several threads.
 #pragma once

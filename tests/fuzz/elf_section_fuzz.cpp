@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "manager/core/version/elf_section.h"
+#include "framework/files/elf_section.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   for (std::string_view name : {".qvversion", ".shstrtab", ""}) {
-    const auto section = manager::FindElfSection(file, name);
+    const auto section = FindElfSection(file, name);
     if (section && (section->data() < file.data() ||
                     section->data() + section->size() > file.data() + file.size())) {
       std::abort();

@@ -1,7 +1,8 @@
-// File protection: the installation key, the installer's own RC4 and Base64, the protected-file
-// header and the protection of a folder with the built crypto library.
+// File protection: the installation key, the installer's own RC4, the protected-file header and
+// the protection of a folder with the built crypto library.
 #include <gtest/gtest.h>
 
+#include "framework/types/base64.h"
 #include "installation/test_installation.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
@@ -28,40 +29,14 @@ TEST(SetupGlobalKey, Rc4MatchesThePublishedCipher) {
   EXPECT_EQ(Hex(out), "BBF316E8D940AF0AD3");
 }
 
-TEST(SetupGlobalKey, Base64EncodeAndDecode) {
-  struct Decode {
-    std::string text;
-    std::string bytes;
-  };
-  const Decode decodes[] = {
-      {"QQ==", "A"},        {"QQ", ""}, {"QUI=", "AB"}, {"QUJD", "ABC"}, {"Q", ""},
-      {"QU\nJD", "ABC"},     // characters outside the alphabet are skipped
-      {"QUJD=QUJD", "ABC"},  // "=" ends the input
-  };
-  for (const Decode& d : decodes) {
-    unsigned char out[32] = {};
-    const size_t length = Base64Decode(d.text.data(), d.text.size(), out, sizeof out);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), length), d.bytes) << d.text;
-  }
-  char text[32];
-  const unsigned char bytes[] = {'A', 'B', 'C', 'D'};
-  EXPECT_EQ(Base64Encode(bytes, 4, text, sizeof text), 8u);
-  EXPECT_STREQ(text, "QUJDRA==");
-  EXPECT_EQ(Base64Encode(bytes, 0, text, sizeof text), 0u);
-  EXPECT_EQ(Base64Encode(bytes, 4, text, 6), 0u);  // no room for the last group
-  // A small decode buffer stops at its room rather than overrun.
-  unsigned char small[4] = {};
-  EXPECT_EQ(Base64Decode("QUJDQUJD", 8, small, sizeof small), 3u);
-}
-
 TEST(SetupGlobalKey, KeyIsBase64OfTwentyEncipheredCharacters) {
   const std::string key = MakeGlobalKey();
   ASSERT_EQ(key.size(), 28u);
   EXPECT_EQ(key.back(), '=');
-  unsigned char decoded[32] = {};
-  ASSERT_EQ(Base64Decode(key.data(), key.size(), decoded, sizeof decoded), 20u);
+  const std::string decoded = Base64::Decode(key);
+  ASSERT_EQ(decoded.size(), 20u);
   unsigned char plain[20];
-  Rc4Crypt(decoded, 20, plain, "qzt417");
+  Rc4Crypt(reinterpret_cast<const unsigned char*>(decoded.data()), 20, plain, "qzt417");
   for (unsigned char c : plain) {
     EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << static_cast<int>(c);
   }

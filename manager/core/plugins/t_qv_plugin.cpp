@@ -5,7 +5,7 @@
 
 #include "framework/bindings/plugin_loader.h"
 #include "framework/types/t_exception.h"
-#include "manager/core/version/module_version.h"
+#include "framework/files/module_version.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TQVPlugin::TQVPlugin(const QVString& file_name) {
   if (module_ == nullptr) {
     throw TException("[QVSdkManager]Load " + path + " failed:" + platform::LastModuleError().text);
   }
-  manager::CModuleVersion version;
+  CModuleVersion version;
   if (version.Load(path.c_str())) {
     product_name_ = version.GetValue("ProductName");
     file_version_ = version.GetValue("FileVersion");

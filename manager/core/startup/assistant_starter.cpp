@@ -1,18 +1,12 @@
 #include "manager/core/startup/assistant_starter.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <thread>
-
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/service/manager_port.h"
 #include "manager/core/sessions/session_store.h"
+#include "qvplatform/child_process.h"
 #include "qvplatform/file_system.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,7 +20,7 @@ AssistantStarter::AssistantStarter(std::string program, TokenSource token, Sessi
       token_(std::move(token)),
       store_(store),
       log_(log),
-      spawner_(spawner ? std::move(spawner) : Spawner(SpawnDetached)) {}
+      spawner_(spawner ? std::move(spawner) : Spawner(platform::SpawnDetached)) {}
 
 void AssistantStarter::operator()(QVSdkMain&) const {
   std::string token;
@@ -61,21 +55,4 @@ AssistantStarter::TokenSource UserTokenFromBank(TQVCom* com) {
     com->Comm(kUserTokenCode, QVString("HELTOKEN"), request, reply);
     return reply.GetProperty("USERTOKEN", 0).GetValue("USRTKN");
   };
-}
-
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-    return false;
-  }
-  std::thread([child] {
-    int status = 0;
-    waitpid(child, &status, 0);
-  }).detach();
-  return true;
 }

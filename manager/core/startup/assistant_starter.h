@@ -22,6 +22,7 @@ class AssistantStarter {
   // Asks the bank for the user token; raises TException when the request fails.
   using TokenSource = std::function<std::string()>;
   // Starts the program with its arguments (argv[0] is the program path); false when it cannot.
+  // By default platform::SpawnDetached.
   using Spawner =
       std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
 
@@ -40,6 +41,3 @@ class AssistantStarter {
 
 // The token through the process's host communication binding.
 AssistantStarter::TokenSource UserTokenFromBank(TQVCom* com);
-
-// posix_spawn of the program with the arguments, its end collected in the background.
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments);

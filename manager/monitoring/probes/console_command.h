@@ -9,7 +9,8 @@
 //
 // Threads: any thread; runners hold no state. A run blocks its caller until the program and every
 // process that inherited its output have ended, or until `cancel` answers true: then the whole
-// process group is killed and the output read so far is kept.
+// process group is killed and the output read so far is kept. The platform's process seam
+// (qvplatform/child_process.h) starts the program and bounds the run's time and output.
 #pragma once
 
 #include <functional>

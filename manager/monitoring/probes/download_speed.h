@@ -1,11 +1,12 @@
 // The download-speed probe: how fast a file comes from a server, as the system check shows it.
 //
-// The file is fetched with libcurl over HTTP or HTTPS (full certificate verification against the
-// system's roots and the bank's roots of the setting BankRootCertificates, proxy from the
-// environment, nothing cached, no redirect followed). Reading stops when the file has been read
-// or when the read has lasted the setting DownloadSpeedProbeMs (6000 ms).
+// The file is fetched with the streamed GET of QVCom's transport over HTTP or HTTPS (full
+// certificate verification against the system's roots and the bank's roots of the setting
+// BankRootCertificates, proxy from the environment, nothing cached, no redirect followed). Reading
+// stops when the file has been read or when the read has lasted the setting DownloadSpeedProbeMs
+// (6000 ms); connecting and each wait on the server may last that time and one second more.
 //
-// Threads: any thread; each call has its own handle.
+// Threads: any thread; each call has its own client.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,6 @@ bool IsHttpStatusOk(long statusCode);
 // no time elapsed. 12288 bytes in 1000 ms give "12.288KB/S", 0 ms give "0.KB/S".
 std::string FormatDownloadRate(uint64_t bytes, uint64_t elapsedMs);
 
-// The rate of the URL as above; "Unknow" when it cannot be opened or does not answer status 200;
-// the empty text when no HTTP handle can be made.
+// The rate of the URL as above; "Unknow" when it is no "http://" or "https://" address, cannot be
+// opened or does not answer status 200; the empty text when no HTTP handle can be made.
 std::string MeasureDownloadSpeed(const std::string& url);

@@ -2,7 +2,8 @@
 // collect what it writes: an argument vector whose first item is the program's absolute path,
 // started without a shell and without a search of PATH, so that no file name or registry text
 // can change what runs. Standard input is /dev/null; standard output and standard error go to
-// one pipe read until every writer has closed it, then the program's end is collected.
+// one pipe read until every writer has closed it, then the program's end is collected. The real
+// runner is the platform's RunAndWait, with its default bounds of time and output.
 //
 // Tests install their own runner by passing it in; DefaultProgramRunner() is the real one.
 // Threads: the real runner keeps no state; any thread.

@@ -10,7 +10,7 @@
 #include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/processing/process_request.h"
-#include "manager/core/version/module_version.h"
+#include "framework/files/module_version.h"
 #include "manager_test_support.h"
 #include "qvplatform/modules.h"
 
@@ -60,7 +60,7 @@ TEST(VerifySignatureWithQvSdkTest, ServedWithoutALoggedInUser) {
   EXPECT_EQ(answer.find("SDKM0"), std::string::npos) << answer;
 
   // The same built module carries its version resource.
-  manager::CModuleVersion version;
+  CModuleVersion version;
   ASSERT_TRUE(version.Load((env.install() + "Bin/libQVSDK.so").c_str()));
   EXPECT_EQ(version.GetValue("OriginalFilename"), "libQVSDK.so");
 }

@@ -17,8 +17,6 @@
 #include "framework/types/qv_string.h"
 #include "qvplatform/file_system.h"
 
-namespace manager {
-
 // The fixed file-version record, thirteen 32-bit values in this order (52 bytes).
 struct VsFixedFileInfo {
   uint32_t dwSignature = 0;
@@ -66,5 +64,3 @@ class CModuleVersion : public VsFixedFileInfo {
   // Every "path=value" line of the resource; null until a resource was read.
   std::unique_ptr<std::map<std::string, std::string>> versionData_;
 };
-
-}  // namespace manager

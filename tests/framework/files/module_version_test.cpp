@@ -1,24 +1,23 @@
 // The module version reader on built modules and on files without a version resource.
+#include "framework/files/module_version.h"
 #include "installation/built_paths.h"
-#include "manager/core/version/module_version.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
-#include "manager/core/version/elf_section.h"
-#include "manager_test_support.h"
+#include "framework/files/elf_section.h"
+#include "installation/test_installation.h"
+#include "qvplatform/file_system.h"
 #include "qvplatform/modules.h"
 
 namespace {
 
-using manager::CModuleVersion;
-
 TEST(ModuleVersionTest, ReadsABuiltModuleWithoutLoadingIt) {
   CModuleVersion version;
   ASSERT_TRUE(version.Load(QV_QVCRYPT_MODULE));
-  EXPECT_EQ(version.dwSignature, manager::kVersionSignature);
+  EXPECT_EQ(version.dwSignature, kVersionSignature);
   EXPECT_EQ(version.dwStrucVersion, 0x00010000u);
   EXPECT_EQ(version.dwFileVersionMS, 1u << 16);  // 1.0
   EXPECT_EQ(version.dwFileVersionLS, 0u);        // 0.0
@@ -39,11 +38,11 @@ TEST(ModuleVersionTest, SubBlockPath) {
 }
 
 TEST(ModuleVersionTest, FilesWithoutAVersion) {
-  manager_test::ManagerEnvironment env;
-  const std::string text = env.install() + "plain.txt";
+  qvtest::TestInstallation installation;
+  const std::string text = installation.File("plain.txt");
   std::ofstream(text) << "no module";
   const std::string self = "/proc/self/exe";  // an ELF file without the section
-  for (const std::string& path : {text, self, env.install() + "missing.so"}) {
+  for (const std::string& path : {text, self, installation.File("missing.so")}) {
     CModuleVersion version;
     EXPECT_FALSE(version.Load(path.c_str())) << path;
     EXPECT_EQ(version.GetValue("ProductName"), "") << path;
@@ -54,17 +53,18 @@ TEST(ModuleVersionTest, FilesWithoutAVersion) {
 }
 
 TEST(ModuleVersionTest, DamagedElfFilesAreReadSafely) {
-  const std::string module = manager_test::ReadWhole(QV_QVCRYPT_MODULE);
-  ASSERT_TRUE(manager::FindElfSection(module, ".qvversion").has_value());
+  std::string module;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(QV_QVCRYPT_MODULE, &module).ok());
+  ASSERT_TRUE(FindElfSection(module, ".qvversion").has_value());
   // Cut at every eighth of the file, and with section headers pointing outside the file.
   for (size_t part = 0; part < 8; ++part) {
     const std::string cut = module.substr(0, module.size() * part / 8);
-    EXPECT_FALSE(manager::FindElfSection(cut, ".qvversion").has_value()) << part;
+    EXPECT_FALSE(FindElfSection(cut, ".qvversion").has_value()) << part;
   }
   std::string broken = module;
   broken[0x28] = '\xff';  // e_shoff of a 64-bit header far outside the file
   broken[0x2f] = '\x7f';
-  EXPECT_FALSE(manager::FindElfSection(broken, ".qvversion").has_value());
+  EXPECT_FALSE(FindElfSection(broken, ".qvversion").has_value());
 }
 
 }  // namespace

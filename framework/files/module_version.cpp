@@ -1,12 +1,11 @@
-#include "manager/core/version/module_version.h"
+#include "framework/files/module_version.h"
 
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 
-#include "manager/core/version/elf_section.h"
+#include "framework/files/elf_section.h"
 
-namespace manager {
 namespace {
 
 constexpr std::string_view kSectionName = ".qvversion";
@@ -107,5 +106,3 @@ QVString CModuleVersion::GetValue(const QVString& name) const {
   const auto found = versionData_->find(StringPath(language, codePage, name));
   return found == versionData_->end() ? QVString() : QVString(found->second);
 }
-
-}  // namespace manager

@@ -1,11 +1,10 @@
-#include "manager/core/version/elf_section.h"
+#include "framework/files/elf_section.h"
 
 #include <elf.h>
 
 #include <cstdint>
 #include <cstring>
 
-namespace manager {
 namespace {
 
 // The fields of a section header that the search needs, in the widths of either class.
@@ -75,5 +74,3 @@ std::optional<std::string_view> FindElfSection(std::string_view file, std::strin
   if (file[EI_CLASS] == ELFCLASS32) return Find<Elf32_Ehdr, Elf32_Shdr>(file, name);
   return std::nullopt;
 }
-
-}  // namespace manager

@@ -6,10 +6,6 @@
 #include <optional>
 #include <string_view>
 
-namespace manager {
-
 // The section's bytes, or nothing when the file is no such ELF file or has no such section (a
 // section without file bytes, SHT_NOBITS, counts as none).
 std::optional<std::string_view> FindElfSection(std::string_view file, std::string_view name);
-
-}  // namespace manager

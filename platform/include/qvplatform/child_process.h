@@ -1,0 +1,71 @@
+// Starting other programs: the one place of the system that makes a process. A program is always
+// an argument vector whose first item is the program's path, started without a shell and without
+// a search of PATH, so that no text in the arguments (a file name, a host, a bank's text) can
+// change what runs.
+//
+// Three forms:
+// - SpawnDetached: started and not waited for; its end is collected in the background, so that
+//   it leaves no zombie.
+// - RunAndWait: started with /dev/null as standard input, standard output and standard error on
+//   one pipe, in a process group of its own; its output is read until every writer has closed the
+//   pipe, then its end is collected. Bounded: past the time limit, past the output limit or when
+//   `cancel` answers true, the whole group is killed; a process that left the group and still
+//   holds the pipe is waited for at most kRunGraceMs more. So a run always ends.
+// - OpenWithDesktop: a document or web address handed to the desktop's opener (xdg-open) as its
+//   one argument, detached.
+//
+// Threads: any thread; calls share nothing. A RunAndWait blocks its caller.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "qvplatform/api.h"
+
+namespace platform {
+
+// Starts the program (a path) with the arguments (argv[0] included), the caller's environment and
+// standard streams. False when either is empty or the program cannot be started.
+QVP_API bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments);
+
+inline constexpr std::chrono::milliseconds kDefaultRunTimeLimit = std::chrono::minutes(10);
+inline constexpr size_t kDefaultRunOutputLimit = 16u << 20;
+// How long a killed run still reads from a pipe that a process outside its group holds open.
+inline constexpr int kRunGraceMs = 1000;
+
+struct RunOptions {
+  // The longest the program may run before its group is killed.
+  std::chrono::milliseconds time_limit = kDefaultRunTimeLimit;
+  // The most output bytes kept; the group is killed when more arrive, and the rest is dropped.
+  size_t output_limit = kDefaultRunOutputLimit;
+  // Asked about every 100 ms while the program runs; true kills its group.
+  std::function<bool()> cancel;
+  // The child's environment is the caller's less the variables named here...
+  std::vector<std::string> unset_environment;
+  // ...with these "NAME=value" entries added (replacing a variable of the same name).
+  std::vector<std::string> set_environment;
+};
+
+struct RunResult {
+  bool started = false;     // the program could be started
+  int exit_code = -1;       // its exit status; -1 when it did not end normally or did not start
+  bool timed_out = false;   // killed at the time limit
+  bool output_cut = false;  // killed at the output limit; the output holds the limit's bytes
+  bool cancelled = false;   // killed because `cancel` answered true
+};
+
+// Runs the program, which must be an absolute path, with the arguments (argv[0] included) and
+// appends what it writes to `output`. Not started (nothing appended) for an empty argument
+// vector, a relative path, or a failure of the pipe or the start.
+QVP_API RunResult RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                             std::string& output, const RunOptions& options = {});
+
+// Hands the target to the first desktop opener found (/usr/bin/xdg-open, /bin/xdg-open),
+// detached. An empty target, or one beginning with "-" (the opener would read it as an option),
+// is refused with false and nothing runs; false too when no opener can be started.
+QVP_API bool OpenWithDesktop(const std::string& target);
+
+}  // namespace platform

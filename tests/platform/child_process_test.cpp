@@ -1,0 +1,185 @@
+// The process seam: runs bounded in time and output, detached starts that leave no zombie, and
+// the refusals of the desktop opener.
+#include "qvplatform/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/scoped_environment.h"
+#include "scratch_folder.h"
+
+namespace {
+
+using platform::RunAndWait;
+using platform::RunOptions;
+using platform::RunResult;
+using platform_test::ScratchFolder;
+using Clock = std::chrono::steady_clock;
+
+// A bound far above every run below, so that a hang fails the test instead of stalling the suite.
+constexpr auto kHangBound = std::chrono::seconds(20);
+
+RunResult Shell(const std::string& script, std::string& output, const RunOptions& options = {}) {
+  return RunAndWait("/bin/sh", {"sh", "-c", script}, output, options);
+}
+
+TEST(ChildProcessTest, RunCollectsBothStreamsInOrderAndTheExitCode) {
+  std::string output = "kept:";
+  const RunResult run = Shell("echo out; echo err >&2; echo again; exit 3", output);
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_FALSE(run.timed_out || run.output_cut || run.cancelled);
+  EXPECT_EQ(output, "kept:out\nerr\nagain\n");
+}
+
+TEST(ChildProcessTest, ArgumentsPassUnchangedAndArgvZeroIsTheCallersOwn) {
+  std::string output;
+  RunAndWait("/bin/sh", {"sh", "-c", "printf '%s|' \"$@\"", "zero", "a; $(id) `x`", "c d"}, output);
+  EXPECT_EQ(output, "a; $(id) `x`|c d|");
+  std::string commandLine;
+  RunAndWait("/bin/cat", {"named-zero", "/proc/self/cmdline"}, commandLine);
+  EXPECT_EQ(commandLine, std::string("named-zero\0/proc/self/cmdline\0", 30));
+}
+
+TEST(ChildProcessTest, ProgramsThatCannotRunAreNotStarted) {
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } kCases[] = {
+      {"/bin/echo", {}},                 // no argument vector
+      {"echo", {"echo", "x"}},           // not an absolute path: no search of PATH
+      {"", {"x"}},                       // no program
+      {"/no/such/program", {"program"}}  // absent
+  };
+  for (const auto& c : kCases) {
+    std::string output = "kept";
+    const RunResult run = RunAndWait(c.program, c.arguments, output);
+    EXPECT_FALSE(run.started) << c.program;
+    EXPECT_EQ(run.exit_code, -1) << c.program;
+    EXPECT_EQ(output, "kept") << c.program;
+  }
+}
+
+TEST(ChildProcessTest, InputIsEmptyAndTheEnvironmentIsAdjusted) {
+  ScopedEnvironment environment;
+  environment.Set("QV_CHILD_DROPPED", "gone");
+  environment.Set("QV_CHILD_REPLACED", "old");
+  environment.Set("QV_CHILD_KEPT", "kept");
+  RunOptions options;
+  options.unset_environment = {"QV_CHILD_DROPPED"};
+  options.set_environment = {"QV_CHILD_REPLACED=new", "QV_CHILD_ADDED=added"};
+  std::string output;
+  const RunResult run = Shell(
+      "cat; echo \"${QV_CHILD_DROPPED-unset} $QV_CHILD_REPLACED $QV_CHILD_ADDED $QV_CHILD_KEPT\"; "
+      "env | grep -c '^QV_CHILD_REPLACED='",
+      output, options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(output, "unset new added kept\n1\n");
+}
+
+TEST(ChildProcessTest, TimeLimitEndsEveryKindOfLongRun) {
+  const struct {
+    const char* script;
+    const char* output;
+    std::chrono::seconds bound;
+  } kCases[] = {
+      // The shell waits on a child that shares its output: both must go.
+      {"echo begun; sleep 60 | cat", "begun\n", kHangBound},
+      // The program closes its output and runs on.
+      {"exec >/dev/null 2>&1; sleep 60", "", kHangBound},
+      // setsid puts the sleeper into a session of its own, out of reach of the group's kill, and
+      // it holds the pipe: the run ends about a grace after the kill, well before the sleeper.
+      {"setsid sleep 10 & echo begun; wait", "begun\n", std::chrono::seconds(8)},
+  };
+  for (const auto& c : kCases) {
+    RunOptions options;
+    options.time_limit = std::chrono::milliseconds(200);
+    std::string output;
+    const auto start = Clock::now();
+    const RunResult run = Shell(c.script, output, options);
+    EXPECT_LT(Clock::now() - start, c.bound) << c.script;
+    EXPECT_TRUE(run.started) << c.script;
+    EXPECT_TRUE(run.timed_out) << c.script;
+    EXPECT_EQ(run.exit_code, -1) << c.script;
+    EXPECT_EQ(output, c.output) << c.script;
+  }
+}
+
+TEST(ChildProcessTest, OutputLimitKeepsTheLimitAndStopsTheProgram) {
+  RunOptions options;
+  options.output_limit = 1000;
+  std::string output = "x";
+  const auto start = Clock::now();
+  const RunResult run = RunAndWait("/usr/bin/yes", {"yes"}, output, options);
+  EXPECT_LT(Clock::now() - start, kHangBound);
+  EXPECT_TRUE(run.output_cut);
+  EXPECT_FALSE(run.timed_out);
+  ASSERT_EQ(output.size(), 1001u);
+  EXPECT_EQ(output.substr(1, 4), "y\ny\n");
+
+  // Output of exactly the limit is whole, not cut.
+  std::string exact;
+  options.output_limit = 4;
+  EXPECT_FALSE(Shell("printf abcd", exact, options).output_cut);
+  EXPECT_EQ(exact, "abcd");
+}
+
+TEST(ChildProcessTest, CancelIsAskedWhileTheProgramRuns) {
+  std::atomic<int> asked{0};
+  RunOptions options;
+  options.cancel = [&] { return ++asked > 2; };
+  std::string output;
+  const RunResult run = Shell("echo begun; sleep 60", output, options);
+  EXPECT_TRUE(run.cancelled);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(output, "begun\n");
+  EXPECT_EQ(asked.load(), 3);
+}
+
+// The state letter of /proc/<pid>/stat ('Z' for a zombie); 0 once the process is gone.
+char ProcessState(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
+
+TEST(ChildProcessTest, DetachedProgramRunsAndLeavesNoZombie) {
+  ScratchFolder scratch;
+  const std::string marker = scratch.path() + "pid";
+  const std::string script = "echo $$ > \"$0.tmp\"; mv \"$0.tmp\" \"$0\"";
+  ASSERT_TRUE(platform::SpawnDetached("/bin/sh", {"sh", "-c", script, marker}));
+  std::string pid;
+  const auto start = Clock::now();
+  while (pid.empty() && Clock::now() - start < kHangBound) {
+    std::ifstream(marker) >> pid;
+    if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(pid.empty());
+  // The shell ends at once; its end is collected, so its entry goes rather than stay a zombie.
+  while (ProcessState(pid) != 0 && Clock::now() - start < kHangBound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ProcessState(pid), 0) << "state of " << pid;
+}
+
+TEST(ChildProcessTest, DetachedStartFailsForAbsentPrograms) {
+  EXPECT_FALSE(platform::SpawnDetached("/no/such/program", {"program"}));
+  EXPECT_FALSE(platform::SpawnDetached("/bin/true", {}));
+  EXPECT_FALSE(platform::SpawnDetached("", {"x"}));
+}
+
+TEST(ChildProcessTest, DesktopOpenerRefusesTargetsItWouldReadAsOptions) {
+  for (const char* target : {"", "-", "--help", "-x https://bank.example/"}) {
+    EXPECT_FALSE(platform::OpenWithDesktop(target)) << target;
+  }
+}
+
+}  // namespace
