@@ -17,8 +17,8 @@
 #include "dialog_fixture.h"
 #include "forms/form_host.h"
 #include "forms/vcl_forms/component_form_view.h"
-#include "forms/vcl_forms/form_base_settings.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "forms_without_texts.h"
 #include "framework/system/manager_helpers.h"
 #include "offscreen_environment.h"
 #include "placed_control.h"
@@ -117,20 +117,12 @@ class TestFormHost final : public forms::FormHost {
 class OnlineLoginOnFormTest : public DialogTest {
  protected:
   OnlineLoginOnFormTest() {
-    forms::FormBaseSettings settings;
-    settings.load = [](const std::string&, forms::FormTextMap& map) { map.clear(); };
-    settings.currentCharset = [] { return 936; };
-    settings.report = [](const std::string&) {};
-    previous_settings_ = forms::SetFormBaseSettings(settings);
     engine_->loginNames = {"amy", "bob"};
     WriteAppRegistryMap("User", {{"LoginName", "bob"}, {"CertLogin", "N"}});
   }
-  ~OnlineLoginOnFormTest() override {
-    forms::InstallFormHost(previous_host_);
-    forms::SetFormBaseSettings(previous_settings_);
-  }
+  ~OnlineLoginOnFormTest() override { forms::InstallFormHost(previous_host_); }
 
-  forms::FormBaseSettings previous_settings_;
+  forms_test::FormsWithoutTexts texts_;
   std::shared_ptr<forms::FormHost> previous_host_ = forms::InstalledFormHost();
 };
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "forms/form_view_controls.h"
-#include "forms/vcl_forms/form_base_settings.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "forms_without_texts.h"
 #include "offscreen_environment.h"
 #include "placed_control.h"
 #include "vcl/edits.h"
@@ -52,23 +52,11 @@ class TViewTestFrm : public TTemplateFrm {
   vcl::TQVButton* btnOk;
 };
 
-// The form base without form texts: nothing to localise.
-FormBaseSettings WithoutFormTexts() {
-  FormBaseSettings settings;
-  settings.load = [](const std::string&, FormTextMap& map) { map.clear(); };
-  settings.currentCharset = [] { return 936; };
-  settings.report = [](const std::string&) {};
-  return SetFormBaseSettings(settings);
-}
-
 class ComponentFormViewTest : public ::testing::Test {
  protected:
-  ~ComponentFormViewTest() override {
-    vcl::Free(form_);
-    SetFormBaseSettings(previous_);
-  }
+  ~ComponentFormViewTest() override { vcl::Free(form_); }
 
-  FormBaseSettings previous_ = WithoutFormTexts();
+  forms_test::FormsWithoutTexts texts_;
   TViewTestFrm* form_ = vcl::Create<TViewTestFrm>(nullptr);
   ComponentFormView view_{*form_};
 };
