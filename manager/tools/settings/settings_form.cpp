@@ -80,7 +80,7 @@ std::string JoinAddresses(const std::vector<std::string>& rows) {
 
 TSettingFrm::TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs,
                          MainWindowSettings& mainWindow, bool serviceRunning, PackLogs packLogs)
-    : view_(view), dialogs_(dialogs), mainWindow_(mainWindow), packLogs_(std::move(packLogs)) {
+    : view_(view), dialogs_(dialogs), main_window_(mainWindow), pack_logs_(std::move(packLogs)) {
   if (serviceRunning) {
     view_.SetVisible("btnSet", false);
     view_.SetText("btnExit", LocalizeMessage("SDKM075", true));
@@ -155,10 +155,10 @@ void TSettingFrm::Save() {
   }
 
   const bool runInfo = view_.Checked("chkRunInfo");
-  mainWindow_.ApplyRunInfo(runInfo);
+  main_window_.ApplyRunInfo(runInfo);
   const bool runStatus = view_.Checked("chkRunStatus");
   const bool switchingOn = runStatus && OptionOrDefault(kOptRunStatus, kTrue) == kFalse;
-  mainWindow_.ApplyRunStatus(runStatus, switchingOn);
+  main_window_.ApplyRunStatus(runStatus, switchingOn);
 
   SetOption(kOptServiceType, chosen->type);
   SetServicePort(kManagerAppName, port);
@@ -171,8 +171,8 @@ void TSettingFrm::Save() {
   SetOption(kOptRunInfo, BoolText(runInfo));
   SetOption(kOptRunStatus, BoolText(runStatus));
 
-  mainWindow_.SetSaveLog(saveLog);
-  mainWindow_.SetAutoLock(autoLock);
+  main_window_.SetSaveLog(saveLog);
+  main_window_.SetAutoLock(autoLock);
   ShowInfoMessage("SDKM078", "");
   view_.SetModalResult(forms::kModalOk);
 }
@@ -215,7 +215,7 @@ void TSettingFrm::AddAddressRow(const std::string& address) {
 void TSettingFrm::btnChangePwdClick() { dialogs_.RunLockPasswordChange(); }
 
 void TSettingFrm::QVButton1Click() {
-  if (packLogs_) packLogs_();
+  if (pack_logs_) pack_logs_();
 }
 
 }  // namespace manager

@@ -90,8 +90,8 @@ class TSettingFrm {
 
   forms::FormView& view_;
   SettingsDialogs& dialogs_;
-  MainWindowSettings& mainWindow_;
-  PackLogs packLogs_;
+  MainWindowSettings& main_window_;
+  PackLogs pack_logs_;
 };
 
 }  // namespace manager
