@@ -5,9 +5,9 @@
 
 #include "base/base_module.h"
 #include "base/dialogs/dialog_runners.h"
-#include "base/dialogs/template_form.h"
 #include "base/engine_objects.h"
 #include "base/online_login.h"
+#include "forms/form_logic.h"
 #include "framework/bindings/gdm.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
@@ -41,7 +41,7 @@ int AccountDialog(platform::AccountDialog dialog, uint64_t owner, char* error) {
 }  // namespace
 
 int OpenCommConfigDialog(char* error) {
-  return Ended(RunCommConfigDialog(ApplicationHandle()) == kModalOk, error);
+  return Ended(RunCommConfigDialog(ApplicationHandle()) == forms::kModalOk, error);
 }
 
 int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {
@@ -49,7 +49,7 @@ int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {
 }
 
 int OpenPasswordDialog(const std::string& loginName, char* error) {
-  return Ended(RunPasswordChangeDialog(ApplicationHandle(), loginName) == kModalOk, error);
+  return Ended(RunPasswordChangeDialog(ApplicationHandle(), loginName) == forms::kModalOk, error);
 }
 
 int OpenKeyPinDialog(char* error) {
@@ -59,7 +59,7 @@ int OpenKeyPinDialog(char* error) {
 
 int OpenCertViewDialog(char* error) {
   if (!KeyFound(error)) return kResultNoKey;
-  return Ended(RunCertViewDialog(ApplicationHandle()) == kModalOk, error);
+  return Ended(RunCertViewDialog(ApplicationHandle()) == forms::kModalOk, error);
 }
 
 int OpenNewUserDialog(char* error) {

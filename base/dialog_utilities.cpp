@@ -37,14 +37,15 @@ bool RunExitChecks(bool* flag, const DialogControl& parent, void* sender) {
   return *flag;
 }
 
-void AddListViewRow(const QVStringVector& cells, std::vector<ListViewRow>& rows, bool translate) {
+void AddListViewRow(const QVStringVector& cells, std::vector<forms::ListViewRow>& rows,
+                    bool translate) {
   if (cells.empty()) return;
-  ListViewRow row;
+  forms::ListViewRow row;
   row.caption = translate ? TextToCurrentCharset(cells[0]) : std::string(cells[0]);
   for (size_t i = 1; i < cells.size(); ++i) {
     const bool label = i % 2 == 0;
-    row.subItems.push_back(translate && label ? TextToCurrentCharset(cells[i])
-                                              : std::string(cells[i]));
+    row.sub_items.push_back(translate && label ? TextToCurrentCharset(cells[i])
+                                               : std::string(cells[i]));
   }
   rows.push_back(std::move(row));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/form_view.h"
 #include "framework/types/qv_string_vector.h"
 
 namespace base {
@@ -29,16 +30,11 @@ struct DialogControl {
 // check leaves *flag false. Returns *flag.
 bool RunExitChecks(bool* flag, const DialogControl& parent, void* sender);
 
-// One row of a list view: a caption and its sub-items.
-struct ListViewRow {
-  std::string caption;
-  std::vector<std::string> subItems;
-};
-
 // Appends a row made of cells to rows (nothing for no cells): the first cell is the caption,
 // the others sub-items. With translate, the cells at even positions (the labels) are passed
 // through TextInCurrentCharset; the odd ones (the values) stay as they are.
-void AddListViewRow(const QVStringVector& cells, std::vector<ListViewRow>& rows, bool translate);
+void AddListViewRow(const QVStringVector& cells, std::vector<forms::ListViewRow>& rows,
+                    bool translate);
 
 // The help file's page of a topic: helpFile + "::/HTML/" + topic + ".htm".
 std::string HelpTopicPath(const std::string& helpFile, const std::string& topic);

@@ -5,10 +5,10 @@
 #include "base/base_module.h"
 #include "base/cdll_fun.h"
 #include "base/dialogs/dialog_runners.h"
-#include "base/dialogs/template_form.h"
 #include "base/engine_objects.h"
 #include "base/online_login.h"
 #include "base/secret_codec.h"
+#include "forms/form_logic.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/sys_info.h"
 #include "framework/system/t_sys_property.h"
@@ -63,8 +63,8 @@ int RunLoginForm(int (*run)(uint64_t owner, std::string& resultText), char* mess
   std::string text;
   const int modal = run(ApplicationHandle(), text);
   WriteMessage(message, text);
-  if (modal == kModalOk) return kResultOk;
-  if (modal == kModalCancel) return kResultCancelled;
+  if (modal == forms::kModalOk) return kResultOk;
+  if (modal == forms::kModalCancel) return kResultCancelled;
   return kResultFailed;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/config_dialogs.h"
+#include "base/dialog_utilities.h"
 #include "base/engine_objects.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/common_helpers.h"
@@ -92,8 +93,8 @@ std::string BankExtensionValue(const std::string& extension) {
   return value.substr(0, value.find('\0'));
 }
 
-TCertViewFrm::TCertViewFrm(FormView& view, uint64_t owner, bool withKeyButtons)
-    : TTemplateFrm(view, owner) {
+TCertViewFrm::TCertViewFrm(forms::FormView& view, uint64_t owner, bool withKeyButtons)
+    : forms::FormLogic(view, owner) {
   if (withKeyButtons) return;
   for (const char* button : {"RenewBtn", "DownloadBtn", "StatusBtn"}) {
     view_.SetVisible(button, false);
@@ -150,7 +151,7 @@ void TCertViewFrm::BuildCertView() {
       {"BAS0025", versionText},  {"BAS0026", serial},    {"BAS0027", issuer.text},
       {"BAS0028", extension},    {"BAS0029", validFrom}, {"BAS0030", validUntil},
       {"BAS0031", subject.text}, {"BAS0032", algorithm}};
-  std::vector<ListViewRow> list;
+  std::vector<forms::ListViewRow> list;
   for (const auto& [id, value] : rows) AddListViewRow({Label(id), value}, list, false);
   view_.SetRows("DetailLview", list);
 }

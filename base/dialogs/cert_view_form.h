@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
@@ -31,9 +31,9 @@ std::string KeyAlgorithmName(const std::string& publicKey);
 // first zero byte; empty for a text of fewer than 7 characters.
 std::string BankExtensionValue(const std::string& extension);
 
-class TCertViewFrm : public TTemplateFrm {
+class TCertViewFrm : public forms::FormLogic {
  public:
-  TCertViewFrm(FormView& view, uint64_t owner, bool withKeyButtons);
+  TCertViewFrm(forms::FormView& view, uint64_t owner, bool withKeyButtons);
   ~TCertViewFrm() override;
 
   void InitForm() override;
@@ -43,7 +43,7 @@ class TCertViewFrm : public TTemplateFrm {
   // item: the caption of the row whose selection changed.
   void DetailLviewSelectItem(const std::string& item, bool selected);
   void btnCertMgrClick();
-  void OkBtnClick() { SetModalResult(kModalOk); }
+  void OkBtnClick() { SetModalResult(forms::kModalOk); }
   void RenewBtnClick();
   void DownloadBtnClick();
   void StatusBtnClick();

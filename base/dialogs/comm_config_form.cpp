@@ -6,6 +6,7 @@
 #include "base/dialogs/dialog_engine.h"
 #include "base/dialogs/form_controls.h"
 #include "base/engine_objects.h"
+#include "forms/form_view_controls.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/common_helpers.h"
@@ -51,7 +52,8 @@ std::string ClearProxy(const std::string& stored) {
 
 }  // namespace
 
-TComParmCfgFrm::TComParmCfgFrm(FormView& view, uint64_t owner) : TBaseTemplateFrm(view, owner) {
+TComParmCfgFrm::TComParmCfgFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   try {
     LoadSettings();
   } catch (const TException& e) {
@@ -68,7 +70,7 @@ void TComParmCfgFrm::LoadSettings() {
   const std::string selected = GetSettingValue("connect", "SelectedName");
   QVPropertyVector hosts;
   GetSettingRecords("hosts", hosts);
-  TQVComboBoxEx servers(view_, "cbxServers");
+  forms::ViewComboBoxEx servers(view_, "cbxServers");
   for (size_t i = 0; i < hosts.size(); ++i) {
     const std::string name = hosts[i].GetValue("name");
     ServerNames[static_cast<int>(i)] = name;
@@ -181,7 +183,7 @@ void TComParmCfgFrm::OkBtnClick() {
   if (found >= 0) {
     GDM::SetString(kServerKey, hosts[static_cast<size_t>(found)].ToString(" ;", false, true));
   }
-  SetModalResult(kModalOk);
+  SetModalResult(forms::kModalOk);
 }
 
 }  // namespace base

@@ -17,15 +17,15 @@
 #include <map>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TComParmCfgFrm : public TBaseTemplateFrm {
+class TComParmCfgFrm : public forms::FormLogic {
  public:
   // Downloads the server list and loads the stored choice; a failure is shown and the dialog is
   // built with whatever was loaded.
-  TComParmCfgFrm(FormView& view, uint64_t owner);
+  TComParmCfgFrm(forms::FormView& view, uint64_t owner);
   ~TComParmCfgFrm() override;
 
   void OkBtnClick();

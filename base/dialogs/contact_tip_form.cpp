@@ -4,8 +4,8 @@
 
 namespace base {
 
-TContactTipFrm::TContactTipFrm(FormView& view, uint64_t owner, const std::string& parameter)
-    : TBaseTemplateFrm(view, owner) {
+TContactTipFrm::TContactTipFrm(forms::FormView& view, uint64_t owner, const std::string& parameter)
+    : forms::FormLogic(view, owner) {
   view_.SetText("NoteLb", LocalizeMessage("BAS0054  ;" + parameter, false));
 }
 

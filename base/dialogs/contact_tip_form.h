@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TContactTipFrm : public TBaseTemplateFrm {
+class TContactTipFrm : public forms::FormLogic {
  public:
-  TContactTipFrm(FormView& view, uint64_t owner, const std::string& parameter);
+  TContactTipFrm(forms::FormView& view, uint64_t owner, const std::string& parameter);
 };
 
 }  // namespace base

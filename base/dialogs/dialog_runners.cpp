@@ -7,11 +7,13 @@
 #include "base/dialogs/comm_config_form.h"
 #include "base/dialogs/contact_tip_form.h"
 #include "base/dialogs/key_pin_login_form.h"
-#include "base/dialogs/memory_form_view.h"
 #include "base/dialogs/new_key_registration_form.h"
+#include "base/dialogs/online_login_events.h"
 #include "base/dialogs/online_login_form.h"
 #include "base/dialogs/password_change_form.h"
 #include "base/engine_objects.h"
+#include "forms/form_host.h"
+#include "forms/memory_form_view.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
@@ -21,7 +23,7 @@
 namespace base {
 
 int RunCommConfigDialog(uint64_t owner) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TComParmCfgFrm form(view, owner);
   platform::ServerChoicePrompt prompt;
   for (const auto& [index, name] : form.Servers()) {
@@ -31,19 +33,19 @@ int RunCommConfigDialog(uint64_t owner) {
   prompt.owner = owner;
   const std::optional<std::string> chosen =
       platform::InstalledLoginDialogs()->AskServerChoice(prompt);
-  if (!chosen) return kModalCancel;
+  if (!chosen) return forms::kModalCancel;
   for (const auto& [index, name] : form.Servers()) {
     if (name != *chosen) continue;
     view.SetItemIndex("cbxServers", index);
     form.OkBtnClick();
-    return form.ModalResult() == kModalOk ? kModalOk : kModalCancel;
+    return form.ModalResult() == forms::kModalOk ? forms::kModalOk : forms::kModalCancel;
   }
   // A name the list does not hold cannot be selected.
-  return kModalCancel;
+  return forms::kModalCancel;
 }
 
 bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TNewKeyRegistrationFrm form(view, owner);
   form.m_bSetPin = setPin;
   form.InitForm();
@@ -51,7 +53,7 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
   platform::KeyRegistrationPrompt prompt;
   prompt.pin_asked = setPin;
   prompt.owner = owner;
-  while (form.ModalResult() == kModalNone) {
+  while (form.ModalResult() == forms::kModalNone) {
     const std::optional<platform::KeyRegistrationAnswer> answer =
         dialogs->AskKeyRegistration(prompt);
     if (!answer) break;
@@ -63,12 +65,16 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
   return form.m_bRegistered;
 }
 
-int RunOnlineLoginDialog(uint64_t owner, std::string& resultText) {
-  MemoryFormView view;
+namespace {
+
+// The online login without widgets: the form in memory, its fields filled from the answers of the
+// login dialog seam.
+int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
+  forms::MemoryFormView view;
   TOnlineLoginFrm form(view, owner);
   form.InitForm();
   const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
-  while (form.ModalResult() == kModalNone) {
+  while (form.ModalResult() == forms::kModalNone) {
     platform::OnlineLoginPrompt prompt;
     prompt.login_names = view.Items("LgnNamCbx");
     prompt.proposed_name = view.Text("LgnNamCbx");
@@ -90,8 +96,21 @@ int RunOnlineLoginDialog(uint64_t owner, std::string& resultText) {
   return form.ModalResult();
 }
 
+}  // namespace
+
+int RunOnlineLoginDialog(uint64_t owner, std::string& resultText) {
+  if (const std::shared_ptr<forms::FormHost> host = forms::InstalledFormHost()) {
+    OnlineLoginEvents events(owner);
+    if (const std::optional<int> result = host->ShowModal("TOnlineLoginFrm", owner, events)) {
+      resultText = events.ResultText();
+      return *result;
+    }
+  }
+  return RunOnlineLoginWithoutWidgets(owner, resultText);
+}
+
 int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TOfflineLoginFrm form(view, owner);
   try {
     form.InitForm();
@@ -100,7 +119,7 @@ int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
     ShowErrorMessage(e.GetMessage(), "");
   }
   const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
-  while (form.ModalResult() == kModalNone) {
+  while (form.ModalResult() == forms::kModalNone) {
     platform::KeyPinPrompt prompt;
     prompt.owner = owner;
     const std::optional<std::string> pin = dialogs->AskKeyPin(prompt);
@@ -109,20 +128,20 @@ int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
       break;
     }
     if (view.Visible("IccPwdEd")) view.SetText("IccPwdEd", *pin);
-    form.FormKeyDown(std::string(), kKeyEnter);
+    form.FormKeyDown(std::string(), forms::kKeyEnter);
   }
   resultText = form.ResultText();
   return form.ModalResult();
 }
 
 int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TOnlinePwdModifyFrm form(view, owner, loginName);
   const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
   platform::PasswordChangePrompt prompt;
   prompt.login_name = loginName;
   prompt.owner = owner;
-  while (form.ModalResult() == kModalNone) {
+  while (form.ModalResult() == forms::kModalNone) {
     const std::optional<platform::PasswordChangeAnswer> answer = dialogs->AskPasswordChange(prompt);
     if (!answer) {
       form.CancelBtnClick();
@@ -138,17 +157,17 @@ int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
 }
 
 int RunCertViewDialog(uint64_t owner) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TCertViewFrm form(view, owner, true);
   form.InitForm();
-  if (form.ModalResult() != kModalNone) return form.ModalResult();
+  if (form.ModalResult() != forms::kModalNone) return form.ModalResult();
   const bool closedWithOk = platform::InstalledLoginDialogs()->RunAccountDialog(
       platform::AccountDialog::kCertificateView, owner);
-  return closedWithOk ? kModalOk : kModalCancel;
+  return closedWithOk ? forms::kModalOk : forms::kModalCancel;
 }
 
 void RunContactTip(uint64_t owner, const std::string& parameter) {
-  MemoryFormView view;
+  forms::MemoryFormView view;
   TContactTipFrm tip(view, owner, parameter);
   // Without widgets the notice is an information box with the same text.
   platform::MessageBoxRequest box;

@@ -18,8 +18,8 @@ constexpr size_t kErrorSize = 256;
 
 }  // namespace
 
-TIDCardPwdModifyFrm::TIDCardPwdModifyFrm(FormView& view, uint64_t owner)
-    : TBaseTemplateFrm(view, owner) {
+TIDCardPwdModifyFrm::TIDCardPwdModifyFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   for (const char* field : {"oldPasswordED", "newPasswordEd", "confirmPasswordEd"}) {
     view_.SetMaxLength(field, kPinLength);
   }
@@ -47,7 +47,7 @@ void TIDCardPwdModifyFrm::OkBtnClick() {
   if (Crypt().pChangeKeyPin != nullptr &&
       Crypt().pChangeKeyPin(current.c_str(), pin.c_str(), error.data()) != 0) {
     ShowInfoMessage("BAS0059", "");
-    SetModalResult(kModalOk);
+    SetModalResult(forms::kModalOk);
   } else {
     ShowErrorMessage(std::string(error.data()), "");
   }

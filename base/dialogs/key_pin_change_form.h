@@ -9,17 +9,17 @@
 
 #include <cstdint>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TIDCardPwdModifyFrm : public TBaseTemplateFrm {
+class TIDCardPwdModifyFrm : public forms::FormLogic {
  public:
-  TIDCardPwdModifyFrm(FormView& view, uint64_t owner);
+  TIDCardPwdModifyFrm(forms::FormView& view, uint64_t owner);
 
   void oldPwdEdExit();
   void OkBtnClick();
-  void CancelBtnClick() { SetModalResult(kModalCancel); }
+  void CancelBtnClick() { SetModalResult(forms::kModalCancel); }
 };
 
 }  // namespace base

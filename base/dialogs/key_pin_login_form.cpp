@@ -26,7 +26,8 @@ constexpr size_t kErrorSize = 256;
 
 }  // namespace
 
-TOfflineLoginFrm::TOfflineLoginFrm(FormView& view, uint64_t owner) : TTemplateFrm(view, owner) {
+TOfflineLoginFrm::TOfflineLoginFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   view_.SetMaxLength("IccPwdEd", static_cast<int>(kPinLength));
 }
 
@@ -91,11 +92,11 @@ void TOfflineLoginFrm::LoginBtnClick(const std::string&) {
   } catch (const TException& e) {
     ShowErrorMessage("QVSM076  ;" + LocalizeMessage(e.GetMessage(), true), "");
   }
-  SetModalResult(kModalOk);
+  SetModalResult(forms::kModalOk);
 }
 
 void TOfflineLoginFrm::FormKeyDown(const std::string&, int key) {
-  if (key == kKeyEnter) LoginBtnClick(std::string());
+  if (key == forms::kKeyEnter) LoginBtnClick(std::string());
 }
 
 }  // namespace base

@@ -15,18 +15,18 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TOfflineLoginFrm : public TTemplateFrm {
+class TOfflineLoginFrm : public forms::FormLogic {
  public:
-  TOfflineLoginFrm(FormView& view, uint64_t owner);
+  TOfflineLoginFrm(forms::FormView& view, uint64_t owner);
 
   // Creates the envelope (a failure leaves as TException); a fingerprint key logs in at once.
   void InitForm() override;
   void LoginBtnClick(const std::string& sender);
-  void ExitBtnClick() { SetModalResult(kModalCancel); }
+  void ExitBtnClick() { SetModalResult(forms::kModalCancel); }
   void FormKeyDown(const std::string& sender, int key);
 
   const std::string& ResultText() const { return m_strResult; }

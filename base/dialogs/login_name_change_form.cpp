@@ -4,6 +4,7 @@
 #include "base/dialogs/host_steps.h"
 #include "base/engine_objects.h"
 #include "base/key_rules.h"
+#include "forms/form_view_controls.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/sys_info.h"
@@ -16,14 +17,14 @@ bool IsBankUserNumberForm(const std::string& name) {
   return !name.empty() && name[0] == 'N' && IsAllDigit(name.substr(1));
 }
 
-TModifyLoginNameFrm::TModifyLoginNameFrm(FormView& view, uint64_t owner,
+TModifyLoginNameFrm::TModifyLoginNameFrm(forms::FormView& view, uint64_t owner,
                                          const std::string& loginName)
-    : TTemplateFrm(view, owner) {
+    : forms::FormLogic(view, owner) {
   view_.SetText("CurName", loginName);
 }
 
 bool TModifyLoginNameFrm::CheckNewName(const std::string& edit) {
-  const std::string name = TrimControlText(view_.Text(edit));
+  const std::string name = forms::TrimControlText(view_.Text(edit));
   const char* refusal = nullptr;
   if (IsBankUserNumberForm(name)) {
     refusal = "BAS0067";
@@ -38,8 +39,8 @@ bool TModifyLoginNameFrm::CheckNewName(const std::string& edit) {
 
 void TModifyLoginNameFrm::OkBtnClick() {
   const std::string current = view_.Text("CurName");
-  const std::string name = TrimControlText(view_.Text("NewNameEd"));
-  const std::string confirmation = TrimControlText(view_.Text("ConfNewNameEd"));
+  const std::string name = forms::TrimControlText(view_.Text("NewNameEd"));
+  const std::string confirmation = forms::TrimControlText(view_.Text("ConfNewNameEd"));
   const auto refuse = [this](const char* id, const char* control) {
     ShowErrorMessage(id, "");
     view_.SetFocus(control);
@@ -54,7 +55,7 @@ void TModifyLoginNameFrm::OkBtnClick() {
     HostRecordStep(kModeLoggedIn, "NTMDFLGN", "NTMDFLGNX", {{"LGNNAM", current}, {"NEWLGN", name}});
     ShowInfoMessage("BAS0066", "");
     Info().UserInfo.SetLoginName(name);
-    SetModalResult(kModalOk);
+    SetModalResult(forms::kModalOk);
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");
   }

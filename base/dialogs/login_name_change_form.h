@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
@@ -16,12 +16,12 @@ namespace base {
 // no chosen login name may take.
 bool IsBankUserNumberForm(const std::string& name);
 
-class TModifyLoginNameFrm : public TTemplateFrm {
+class TModifyLoginNameFrm : public forms::FormLogic {
  public:
-  TModifyLoginNameFrm(FormView& view, uint64_t owner, const std::string& loginName);
+  TModifyLoginNameFrm(forms::FormView& view, uint64_t owner, const std::string& loginName);
 
   void OkBtnClick();
-  void CancelBtnClick() { SetModalResult(kModalCancel); }
+  void CancelBtnClick() { SetModalResult(forms::kModalCancel); }
   // The rule of a new login name: BAS0067 for the user-number form, BAS0068 for a sign that
   // IsLegalName rejects; false (shown, the edit focused) on a refusal.
   bool CheckNewName(const std::string& edit);

@@ -25,8 +25,8 @@ constexpr size_t kErrorSize = 256;
 
 }  // namespace
 
-TNewKeyRegistrationFrm::TNewKeyRegistrationFrm(FormView& view, uint64_t owner)
-    : TTemplateFrm(view, owner) {
+TNewKeyRegistrationFrm::TNewKeyRegistrationFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   view_.SetMaxLength("newPasswordEd", kPinLength);
   view_.SetMaxLength("confirmPasswordEd", kPinLength);
 }

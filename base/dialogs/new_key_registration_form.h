@@ -16,13 +16,13 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TNewKeyRegistrationFrm : public TTemplateFrm {
+class TNewKeyRegistrationFrm : public forms::FormLogic {
  public:
-  TNewKeyRegistrationFrm(FormView& view, uint64_t owner);
+  TNewKeyRegistrationFrm(forms::FormView& view, uint64_t owner);
 
   void InitForm() override;
   void OkBtnClick();

@@ -6,6 +6,7 @@
 #include "base/dialogs/login_name_change_form.h"
 #include "base/engine_objects.h"
 #include "base/key_rules.h"
+#include "forms/form_view_controls.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/t_sys_property.h"
@@ -47,8 +48,8 @@ bool& TNewUserRegistrationFrm::CommRouteCreated() {
   return created;
 }
 
-TNewUserRegistrationFrm::TNewUserRegistrationFrm(FormView& view, uint64_t owner)
-    : TTemplateFrm(view, owner) {
+TNewUserRegistrationFrm::TNewUserRegistrationFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   view_.SetMaxLength("newPasswordEd", kPinLength);
   view_.SetMaxLength("confirmPasswordEd", kPinLength);
   view_.SetMaxLength("edCertId", kDocumentLength);
@@ -58,7 +59,7 @@ TNewUserRegistrationFrm::TNewUserRegistrationFrm(FormView& view, uint64_t owner)
 void TNewUserRegistrationFrm::btnSendCodeClick() {
   SetStatusText(Text(u8"正在发送验证码..."));
   const std::string user = view_.Text("edUsrNbr");
-  if (TrimControlText(user).empty()) {
+  if (forms::TrimControlText(user).empty()) {
     ShowErrorMessage(Text(u8"用户编号或登录名必须输入！"), "");
     view_.SetFocus("edUsrNbr");
     return;
@@ -118,12 +119,12 @@ void TNewUserRegistrationFrm::CountFailure(int& count, const std::string& farewe
   ++count;
   if (count < kMaximumFailures) return;
   ShowErrorMessage(farewell, "");
-  SetModalResult(kModalCancel);
+  SetModalResult(forms::kModalCancel);
 }
 
 void TNewUserRegistrationFrm::OkBtnClick() {
-  const std::string loginName = TrimControlText(view_.Text("newLoginNameEd"));
-  const std::string password = TrimControlText(view_.Text("newPasswordEd"));
+  const std::string loginName = forms::TrimControlText(view_.Text("newLoginNameEd"));
+  const std::string password = forms::TrimControlText(view_.Text("newPasswordEd"));
   if (!InputAccepted(loginName, password)) return;
   SetStatusText(Text(u8"正在核对验证码..."));
   try {
@@ -150,7 +151,7 @@ void TNewUserRegistrationFrm::OkBtnClick() {
                                       {"LGNPWD", password}});
     if (reply.GetField("NTSETUSRZ", "SUCFLG", 0) == "Y") {
       ShowInfoMessage(Text(u8"用户初始化设置成功"), "");
-      SetModalResult(kModalOk);
+      SetModalResult(forms::kModalOk);
     }
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");

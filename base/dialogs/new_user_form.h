@@ -16,18 +16,18 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TNewUserRegistrationFrm : public TTemplateFrm {
+class TNewUserRegistrationFrm : public forms::FormLogic {
  public:
   // Loads the system parameter tables (their TException leaves the constructor).
-  TNewUserRegistrationFrm(FormView& view, uint64_t owner);
+  TNewUserRegistrationFrm(forms::FormView& view, uint64_t owner);
 
   void btnSendCodeClick();
   void OkBtnClick();
-  void CancelBtnClick() { SetModalResult(kModalCancel); }
+  void CancelBtnClick() { SetModalResult(forms::kModalCancel); }
 
   std::string m_strCertType;
   int m_nCodeErrCount = 0;

@@ -11,6 +11,7 @@
 #include "base/engine_objects.h"
 #include "base/scramble_password.h"
 #include "base/secret_codec.h"
+#include "forms/form_view_controls.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
@@ -40,7 +41,8 @@ void TrimChars(std::string& text, const std::string& chars) {
   text = text.substr(first, text.find_last_not_of(chars) - first + 1);
 }
 
-TOnlineLoginFrm::TOnlineLoginFrm(FormView& view, uint64_t owner) : TTemplateFrm(view, owner) {
+TOnlineLoginFrm::TOnlineLoginFrm(forms::FormView& view, uint64_t owner)
+    : forms::FormLogic(view, owner) {
   view_.SetMaxLength("IccPwdEd", kPinLength);
   view_.SetMaxLength("LgnPwdEd", 20);
 }
@@ -77,8 +79,8 @@ void TOnlineLoginFrm::InitForm() {
     ShowError(m_strResult);
     Close();
   } else {
-    TQVComboBoxEx combo(view_, "LgnNamCbx");
-    combo.Init(names);
+    forms::ViewComboBoxEx combo(view_, "LgnNamCbx");
+    combo.Init(std::vector<std::string>(names.begin(), names.end()));
     if (!names.empty()) {
       int chosen = 0;
       for (size_t i = 0; i < names.size(); ++i) {
@@ -152,7 +154,7 @@ void TOnlineLoginFrm::LoginBtnClick(const std::string&) {
   // The exit checks run for plain edits and combo boxes only; this form has none of those (its
   // name box is the extended combo box, its secrets secure-input fields), so the flag stays set.
   CheckFlag() = true;
-  std::string name = TQVComboBoxEx(view_, "LgnNamCbx").GetAnsiString();
+  std::string name = forms::ViewComboBoxEx(view_, "LgnNamCbx").GetAnsiString();
   for (const char* blank : {" ", "\t", "\n", "\r"}) TrimChars(name, blank);
   LoginRecord request;
   request["LGNNAM"] = name;
@@ -197,13 +199,13 @@ void TOnlineLoginFrm::LoginBtnClick(const std::string&) {
   user.SetStatus(kStatusOnline);
   m_strResult.clear();
   lastError_.clear();
-  SetModalResult(kModalOk);
+  SetModalResult(forms::kModalOk);
 }
 
-void TOnlineLoginFrm::ExitBtnClick() { SetModalResult(kModalCancel); }
+void TOnlineLoginFrm::ExitBtnClick() { SetModalResult(forms::kModalCancel); }
 
 void TOnlineLoginFrm::FormKeyDown(const std::string& sender, int key) {
-  if (key != kKeyEnter) return;
+  if (key != forms::kKeyEnter) return;
   view_.SetFocus("LoginBtn");
   LoginBtnClick(std::string());
   if (!sender.empty()) view_.SetFocus(sender);

@@ -19,16 +19,16 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
 // Removes from both ends of text every character that occurs in chars.
 void TrimChars(std::string& text, const std::string& chars);
 
-class TOnlineLoginFrm : public TTemplateFrm {
+class TOnlineLoginFrm : public forms::FormLogic {
  public:
-  TOnlineLoginFrm(FormView& view, uint64_t owner);
+  TOnlineLoginFrm(forms::FormView& view, uint64_t owner);
   // Releases the envelope and the channel when nobody is logged in.
   ~TOnlineLoginFrm() override;
 

@@ -19,9 +19,9 @@ constexpr int kPasswordLength = 8;
 
 }  // namespace
 
-TOnlinePwdModifyFrm::TOnlinePwdModifyFrm(FormView& view, uint64_t owner,
+TOnlinePwdModifyFrm::TOnlinePwdModifyFrm(forms::FormView& view, uint64_t owner,
                                          const std::string& loginName)
-    : TTemplateFrm(view, owner), m_strLoginName(loginName) {
+    : forms::FormLogic(view, owner), m_strLoginName(loginName) {
   for (const char* field : {"PwdEd", "NewPwdEd", "ConfNewPwdEd"}) {
     view_.SetMaxLength(field, kPasswordLength);
   }
@@ -75,7 +75,7 @@ void TOnlinePwdModifyFrm::OkBtnClick() {
                    {{"LGNNAM", m_strLoginName}, {"LGNPWD", current}, {"NEWPWD", typed}});
     Info().UserInfo.SetOnlinePwd(storedPassword);
     ShowInfoMessage("BAS0079", "");
-    SetModalResult(kModalOk);
+    SetModalResult(forms::kModalOk);
   } catch (const TException& e) {
     ShowError(e.GetMessage());
   }

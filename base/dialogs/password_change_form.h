@@ -12,17 +12,17 @@
 #include <cstdint>
 #include <string>
 
-#include "base/dialogs/template_form.h"
+#include "forms/form_logic.h"
 
 namespace base {
 
-class TOnlinePwdModifyFrm : public TTemplateFrm {
+class TOnlinePwdModifyFrm : public forms::FormLogic {
  public:
-  TOnlinePwdModifyFrm(FormView& view, uint64_t owner, const std::string& loginName);
+  TOnlinePwdModifyFrm(forms::FormView& view, uint64_t owner, const std::string& loginName);
 
   void PwdEdExit();
   void OkBtnClick();
-  void CancelBtnClick() { SetModalResult(kModalCancel); }
+  void CancelBtnClick() { SetModalResult(forms::kModalCancel); }
   // At least minimum characters, digits only (and not simple with checkSimple); skipped for an
   // empty field or while the user leaves through the cancel button.
   bool CheckPwdEdit(const std::string& edit, const std::string& cancelButton, int minimum,

@@ -48,7 +48,10 @@ void TTemplateFrm::InitTmTimer(vcl::TObject*) {
 }
 
 void TTemplateFrm::SetStatusText(const std::string& text) {
-  const std::string localised = LocalizeMessage(text, true);
+  ShowStatusText(LocalizeMessage(text, true));
+}
+
+void TTemplateFrm::ShowStatusText(const std::string& localised) {
   if (Parent() != nullptr) {
     vcl::TWinControl* outermost = Parent();
     while (outermost->Parent() != nullptr) outermost = outermost->Parent();

@@ -34,6 +34,8 @@ class TTemplateFrm : public TBaseTemplateFrm {
   virtual void InitForm() {}
 
   void SetStatusText(const std::string& text);
+  // The same with a text already localised (a form logic's status line, forms/form_logic.h).
+  void ShowStatusText(const std::string& localised);
 
   void FormShow(vcl::TObject* sender);
   void InitTmTimer(vcl::TObject* sender);

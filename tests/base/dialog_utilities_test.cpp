@@ -44,7 +44,7 @@ TEST(AddListViewRowTest, LabelsTranslatedValuesKept) {
   auto layer = std::make_shared<FakeLanguageLayer>(437);
   layer->AddStringMapEntry("label", "LABEL");
   ScopedLanguageLayer installed(layer);
-  std::vector<base::ListViewRow> rows;
+  std::vector<forms::ListViewRow> rows;
   base::AddListViewRow(QVStringVector(), rows, true);
   EXPECT_TRUE(rows.empty());
   QVStringVector one;
@@ -52,12 +52,12 @@ TEST(AddListViewRowTest, LabelsTranslatedValuesKept) {
   base::AddListViewRow(one, rows, false);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].caption, "label");
-  EXPECT_TRUE(rows[0].subItems.empty());
+  EXPECT_TRUE(rows[0].sub_items.empty());
   QVStringVector pairs;
   for (const char* cell : {"label", "label", "label", "label"}) pairs.push_back(QVString(cell));
   base::AddListViewRow(pairs, rows, true);
   EXPECT_EQ(rows[1].caption, "LABEL");
-  EXPECT_EQ(rows[1].subItems, (std::vector<std::string>{"label", "LABEL", "label"}));
+  EXPECT_EQ(rows[1].sub_items, (std::vector<std::string>{"label", "LABEL", "label"}));
 }
 
 TEST(HelpTopicTest, PageInsideTheHelpFile) {

@@ -1,5 +1,6 @@
 #include "manager/core/lock/lock_forms_core.h"
 
+#include "forms/form_view_controls.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/manager_helpers.h"
 #include "manager/core/options/manager_options.h"
@@ -10,14 +11,15 @@ namespace {
 // The error box of a refusal: the message of the id, no caption.
 void Refuse(const char* id) { ShowErrorMessage(id, ""); }
 
-std::string Password(LockDialogView& view, LockField field) {
-  return LockPasswordText(view.Typed(field));
+// What the operator typed into the field, as the dialogs compare it.
+std::string Password(const forms::FormView& view, const char* field) {
+  return forms::TrimControlText(view.Text(field));
 }
 
 }  // namespace
 
 void LockFormCore::btnOkClick() {
-  const std::string typed = Password(view_, LockField::edPwd);
+  const std::string typed = Password(view_, "edPwd");
   if (typed.empty()) {
     Refuse("SDKM052");
     return;
@@ -31,12 +33,12 @@ void LockFormCore::btnOkClick() {
     Refuse("SDKM053");
     return;
   }
-  view_.CloseWithOk();
+  view_.SetModalResult(forms::kModalOk);
 }
 
 void LockPwdNewFormCore::btnSetClick() {
-  const std::string password = Password(view_, LockField::edPwd);
-  const std::string again = Password(view_, LockField::edPwdRe);
+  const std::string password = Password(view_, "edPwd");
+  const std::string again = Password(view_, "edPwdRe");
   if (password.empty() || again.empty()) {
     Refuse("SDKM055");
     return;
@@ -51,21 +53,21 @@ void LockPwdNewFormCore::btnSetClick() {
   }
   SetOption(kOptLockPwdSet, "TRUE");
   ShowInfoMessage("SDKM069", "");
-  view_.CloseWithOk();
+  view_.SetModalResult(forms::kModalOk);
 }
 
 void LockPwdChgFormCore::btnChangeClick() {
-  const std::string old = Password(view_, LockField::edOldPwd);
-  const std::string fresh = Password(view_, LockField::edNewPwd);
-  const std::string again = Password(view_, LockField::edNewCfPwd);
+  const std::string old = Password(view_, "edOldPwd");
+  const std::string fresh = Password(view_, "edNewPwd");
+  const std::string again = Password(view_, "edNewCfPwd");
   if (old.empty()) {
     Refuse("SDKM055");
-    view_.Focus(LockField::edOldPwd);
+    view_.SetFocus("edOldPwd");
     return;
   }
   if (fresh != again) {
     Refuse("SDKM056");
-    view_.Focus(LockField::edNewPwd);
+    view_.SetFocus("edNewPwd");
     return;
   }
   std::string stored;
@@ -83,7 +85,7 @@ void LockPwdChgFormCore::btnChangeClick() {
   }
   ShowInfoMessage("SDKM058", "");
   if (fresh.empty()) SetOption(kOptLockPwdSet, "FALSE");
-  view_.CloseWithOk();
+  view_.SetModalResult(forms::kModalOk);
 }
 
 }  // namespace manager

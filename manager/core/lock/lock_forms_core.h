@@ -1,6 +1,10 @@
 // The logic of the three dialogs around the lock password, without widgets: the lock screen
-// (unlock), the first password and the change of the password. A widget layer binds each button's
-// click to the handler of the same name and gives the core a view of its password fields.
+// (unlock), the first password and the change of the password. Each works on its form's FormView
+// (forms/form_view.h): the password fields by their names on the forms (edPwd, edPwdRe on the lock
+// screen and the first password; edOldPwd, edNewPwd, edNewCfPwd on the change), each read as the
+// secure-input field's Value in the active code page without the characters of codes up to 32 at
+// both ends. The widget form (manager/forms/lock/) binds each button's click to the handler of the
+// same name; tests run the same logic on a MemoryFormView.
 //
 // Every refusal is one error box by message id (ShowErrorMessage) and leaves the dialog open;
 // nothing is written before the checks have passed. Success closes the dialog with OK. The option
@@ -12,39 +16,20 @@
 
 #include <string>
 
+#include "forms/form_view.h"
 #include "manager/core/lock/lock_password_file.h"
 
 namespace manager {
-
-// The password fields of the dialogs, by their names on the forms.
-enum class LockField {
-  edPwd,       // lock screen and first password
-  edPwdRe,     // first password, repeated
-  edOldPwd,    // change: the current password
-  edNewPwd,    // change: the new password
-  edNewCfPwd,  // change: the new password, repeated
-};
-
-// What a lock dialog shows and what the operator typed.
-class LockDialogView {
- public:
-  virtual ~LockDialogView() = default;
-  // The field's value as the secure-input control gives it.
-  virtual std::u16string Typed(LockField field) = 0;
-  virtual void Focus(LockField field) = 0;
-  // Closes the dialog with the modal result OK.
-  virtual void CloseWithOk() = 0;
-};
 
 // The lock screen: closes with OK only for the stored password (SDKM052 empty, SDKM054 the file
 // cannot be read, SDKM053 wrong, letter case included).
 class LockFormCore {
  public:
-  LockFormCore(LockDialogView& view, const LockPasswordFile& file) : view_(view), file_(file) {}
+  LockFormCore(forms::FormView& view, const LockPasswordFile& file) : view_(view), file_(file) {}
   void btnOkClick();
 
  private:
-  LockDialogView& view_;
+  forms::FormView& view_;
   const LockPasswordFile& file_;
 };
 
@@ -52,12 +37,12 @@ class LockFormCore {
 // failure); LockPwdSet "TRUE", information SDKM069. An existing file is overwritten.
 class LockPwdNewFormCore {
  public:
-  LockPwdNewFormCore(LockDialogView& view, const LockPasswordFile& file)
+  LockPwdNewFormCore(forms::FormView& view, const LockPasswordFile& file)
       : view_(view), file_(file) {}
   void btnSetClick();
 
  private:
-  LockDialogView& view_;
+  forms::FormView& view_;
   const LockPasswordFile& file_;
 };
 
@@ -66,12 +51,12 @@ class LockPwdNewFormCore {
 // written (SDKM059); information SDKM058, and LockPwdSet "FALSE" for an empty new password.
 class LockPwdChgFormCore {
  public:
-  LockPwdChgFormCore(LockDialogView& view, const LockPasswordFile& file)
+  LockPwdChgFormCore(forms::FormView& view, const LockPasswordFile& file)
       : view_(view), file_(file) {}
   void btnChangeClick();
 
  private:
-  LockDialogView& view_;
+  forms::FormView& view_;
   const LockPasswordFile& file_;
 };
 

@@ -3,26 +3,13 @@
 #include <utility>
 
 #include "manager/core/options/manager_options.h"
-#include "qvplatform/code_page.h"
-#include "qvplatform/text_convert.h"
 
 namespace manager {
 namespace {
 
 constexpr char kLockFileName[] = "SysData\\LockSetting.ini";
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 }  // namespace
-
-std::string LockPasswordText(std::u16string_view typed) {
-  std::string text = platform::FromUtf16(typed, platform::AnsiCodePage());
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-  while (end > begin && IsBlankOrControl(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 LockPasswordFile::LockPasswordFile(KeyedFileCipher& cipher, std::string path, std::string key)
     : cipher_(cipher), path_(std::move(path)), key_(std::move(key)) {}

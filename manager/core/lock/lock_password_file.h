@@ -7,15 +7,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "manager/core/lock/keyed_file_cipher.h"
 
 namespace manager {
-
-// The typed text of a password field as the lock dialogs compare it: the wide text in the active
-// ANSI code page, without the characters of codes up to 32 at both ends.
-std::string LockPasswordText(std::u16string_view typed);
 
 class LockPasswordFile {
  public:

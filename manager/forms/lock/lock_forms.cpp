@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "manager/forms/lock/guard_edit_view.h"
 #include "qvplatform/literal_text.h"
 
 namespace manager {
@@ -61,10 +60,7 @@ TLockFrm::TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   SetActiveControl(edPwd);
 }
 
-void TLockFrm::btnOkClick(vcl::TObject*) {
-  GuardEditView view(*this, {{LockField::edPwd, edPwd}});
-  LockFormCore(view, file_).btnOkClick();
-}
+void TLockFrm::btnOkClick(vcl::TObject*) { LockFormCore(view_, file_).btnOkClick(); }
 
 TLockPwdNewFrm::TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
     : forms::TTemplateFrm(owner), file_(LockPasswordFile::ForManager(cipher)) {
@@ -78,10 +74,7 @@ TLockPwdNewFrm::TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   SetActiveControl(edPwd);
 }
 
-void TLockPwdNewFrm::btnSetClick(vcl::TObject*) {
-  GuardEditView view(*this, {{LockField::edPwd, edPwd}, {LockField::edPwdRe, edPwdRe}});
-  LockPwdNewFormCore(view, file_).btnSetClick();
-}
+void TLockPwdNewFrm::btnSetClick(vcl::TObject*) { LockPwdNewFormCore(view_, file_).btnSetClick(); }
 
 TLockPwdChgFrm::TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
     : forms::TTemplateFrm(owner), file_(LockPasswordFile::ForManager(cipher)) {
@@ -103,10 +96,7 @@ TLockPwdChgFrm::TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
 }
 
 void TLockPwdChgFrm::btnChangeClick(vcl::TObject*) {
-  GuardEditView view(*this, {{LockField::edOldPwd, edOldPwd},
-                             {LockField::edNewPwd, edNewPwd},
-                             {LockField::edNewCfPwd, edNewCfPwd}});
-  LockPwdChgFormCore(view, file_).btnChangeClick();
+  LockPwdChgFormCore(view_, file_).btnChangeClick();
 }
 
 }  // namespace manager

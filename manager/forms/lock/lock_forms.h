@@ -1,12 +1,15 @@
 // The three dialogs around the lock password, on the template form: the lock screen (TLockFrm),
 // the first password (TLockPwdNewFrm) and the change of the password (TLockPwdChgFrm). Each is a
-// thin layer: its button's click runs the handler of the same name of its logic
-// (manager/core/lock/lock_forms_core.h) on the lock file of the cipher given. Callers create the
-// form, call ShowModal, test for mrOk where they need to, and free it.
+// thin layer, the example of the form pattern (forms/README.md): it makes and names its controls,
+// and its button's click runs the handler of the same name of its logic
+// (manager/core/lock/lock_forms_core.h) over the form's own view (forms::ComponentFormView) on the
+// lock file of the cipher given. Callers create the form, call ShowModal, test for mrOk where they
+// need to, and free it.
 //
 // Threads: the main thread.
 #pragma once
 
+#include "forms/vcl_forms/component_form_view.h"
 #include "forms/vcl_forms/template_frm.h"
 #include "manager/core/lock/lock_forms_core.h"
 #include "manager/core/lock/lock_password_file.h"
@@ -28,6 +31,7 @@ class TLockFrm : public forms::TTemplateFrm {
   vcl::TQVButton* QVButton2;
 
  private:
+  forms::ComponentFormView view_{*this};
   LockPasswordFile file_;
 };
 
@@ -46,6 +50,7 @@ class TLockPwdNewFrm : public forms::TTemplateFrm {
   vcl::TQVButton* QVButton2;
 
  private:
+  forms::ComponentFormView view_{*this};
   LockPasswordFile file_;
 };
 
@@ -67,6 +72,7 @@ class TLockPwdChgFrm : public forms::TTemplateFrm {
   vcl::TQVButton* QVButton2;
 
  private:
+  forms::ComponentFormView view_{*this};
   LockPasswordFile file_;
 };
 

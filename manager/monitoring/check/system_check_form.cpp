@@ -7,7 +7,15 @@
 #include "manager/monitoring/check/system_check.h"
 #include "qvplatform/user_interface.h"
 
-TfrmSystemCheck::TfrmSystemCheck(SystemCheckView& view, QVSdkSystemCheck* check)
+namespace {
+
+constexpr char kCheckButton[] = "btnSystemCheck";
+constexpr char kSaveButton[] = "btnSaveResult";
+constexpr char kResultView[] = "redResult";
+
+}  // namespace
+
+TfrmSystemCheck::TfrmSystemCheck(forms::FormView& view, QVSdkSystemCheck* check)
     : view_(view), check_(check) {}
 
 TfrmSystemCheck::~TfrmSystemCheck() {
@@ -19,7 +27,7 @@ void TfrmSystemCheck::InitForm() { btnSystemCheckClick(); }
 void TfrmSystemCheck::btnSystemCheckClick() {
   if (running_) return;
   running_ = true;
-  view_.SetCheckButtonEnabled(false);
+  view_.SetEnabled(kCheckButton, false);
   asked_ = check_ != nullptr ? check_ : QVSdkSystemCheck::Instance();
   asked_->Run(true, &window_);
 }
@@ -29,11 +37,11 @@ void TfrmSystemCheck::btnSaveResultClick() {
   request.kind = platform::FileDialogKind::kSave;
   request.filter = kSaveFilter;
   request.default_extension = kSaveExtension;
-  request.owner = view_.WindowHandle();
+  request.owner = view_.Handle();
   const auto choice = platform::ShowFileDialog(request);
   if (!choice || choice->paths.empty()) return;
   const std::string& path = choice->paths.front();
-  if (!WriteBinaryFile(path, view_.ResultText())) return;
+  if (!WriteBinaryFile(path, view_.Text(kResultView))) return;
   ShowInfoMessage(MessageText("SDKM113", true) + path, "");
 }
 
@@ -46,25 +54,25 @@ bool TfrmSystemCheck::FormCloseQuery() {
 void TfrmSystemCheck::WndProc(const CheckMessage& message) {
   switch (message.number) {
     case kCheckRunStarted:
-      view_.SetStatusText(MessageText("SDKM114", true));
-      view_.SetSaveButtonEnabled(false);
-      view_.ClearResult();
+      view_.ShowStatus(MessageText("SDKM114", true));
+      view_.SetEnabled(kSaveButton, false);
+      view_.SetItems(kResultView, {});
       break;
     case kCheckResultText:
       // A failure of the view must not stop the messages that follow.
       try {
-        view_.AddResult(message.text, message.highlight);
-        view_.FocusResult();
+        view_.AddLine(kResultView, message.text, message.highlight);
+        view_.SetFocus(kResultView);
       } catch (...) {
       }
       break;
     case kCheckRunEnded:
-      view_.SetCheckButtonEnabled(true);
-      view_.SetSaveButtonEnabled(true);
-      view_.FocusCheckButton();
+      view_.SetEnabled(kCheckButton, true);
+      view_.SetEnabled(kSaveButton, true);
+      view_.SetFocus(kCheckButton);
       running_ = false;
-      view_.SetCheckButtonCaption(MessageText("SDKM110", true));
-      view_.SetStatusText(MessageText("SDKM115", true));
+      view_.SetText(kCheckButton, MessageText("SDKM110", true));
+      view_.ShowStatus(MessageText("SDKM115", true));
       break;
     default:
       break;

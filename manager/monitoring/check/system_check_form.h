@@ -9,10 +9,13 @@
 //   requested  btnSystemCheckClick     disabled            unchanged     refused (SDKM163)
 //   running    1525                    disabled            disabled      refused (SDKM163)
 //
-// The widget layer implements SystemCheckView, binds the buttons and the close query to the
-// handlers below, and has the thread's messages handled on its own thread: either it calls
-// DispatchMessages whenever the window's notifier fires (Window().SetNotifier), or it posts each
-// message itself and calls WndProc.
+// It works on the form's FormView (forms/form_view.h) by the controls' names: the buttons
+// btnSystemCheck and btnSaveResult, the read-only rich edit redResult (one line a result text,
+// red when highlighted), the status line, and the form's handle as the owner of the save
+// dialog. The widget layer binds the buttons and the close query to the handlers below, and has
+// the thread's messages handled on its own thread: either it calls DispatchMessages whenever the
+// window's notifier fires (Window().SetNotifier), or it posts each message itself and calls
+// WndProc.
 //
 // Threads: every member runs on the main thread; only the window's queue is posted to from the
 // check thread.
@@ -21,29 +24,10 @@
 #include <cstdint>
 #include <string>
 
+#include "forms/form_view.h"
 #include "manager/monitoring/check/check_messages.h"
 
 class QVSdkSystemCheck;
-
-// What the form shows and what the operator chose.
-class SystemCheckView {
- public:
-  virtual ~SystemCheckView() = default;
-  // The form base's status text (already localised).
-  virtual void SetStatusText(const std::string& text) = 0;
-  virtual void SetCheckButtonEnabled(bool enabled) = 0;
-  virtual void SetSaveButtonEnabled(bool enabled) = 0;
-  virtual void SetCheckButtonCaption(const std::string& caption) = 0;
-  virtual void FocusCheckButton() = 0;
-  // The result view (a read-only rich edit): emptied; one text added as a line (several lines
-  // when it holds line breaks), red when highlighted; focused; its whole plain text.
-  virtual void ClearResult() = 0;
-  virtual void AddResult(const std::string& text, bool highlight) = 0;
-  virtual void FocusResult() = 0;
-  virtual std::string ResultText() = 0;
-  // The form's window handle, owner of its dialogs.
-  virtual uint64_t WindowHandle() = 0;
-};
 
 class TfrmSystemCheck {
  public:
@@ -52,7 +36,7 @@ class TfrmSystemCheck {
   static constexpr char kSaveExtension[] = "txt";
 
   // check: the thread to ask (none: the process's instance); not owned.
-  explicit TfrmSystemCheck(SystemCheckView& view, QVSdkSystemCheck* check = nullptr);
+  explicit TfrmSystemCheck(forms::FormView& view, QVSdkSystemCheck* check = nullptr);
   // Tells the check it asked to post no more to the form's window.
   ~TfrmSystemCheck();
   TfrmSystemCheck(const TfrmSystemCheck&) = delete;
@@ -73,7 +57,7 @@ class TfrmSystemCheck {
   bool Running() const { return running_; }
 
  private:
-  SystemCheckView& view_;
+  forms::FormView& view_;
   QVSdkSystemCheck* check_;
   QVSdkSystemCheck* asked_ = nullptr;  // the check that holds the window
   CheckMessageQueue window_;

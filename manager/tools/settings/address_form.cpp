@@ -33,11 +33,11 @@ bool CheckIPAddress(const std::string& address) {
 }
 
 void TIPSettingFrm::btnOkClick() {
-  address_ = QVString(view_.AddressText()).Trim();
+  address_ = QVString(view_.Text("edAddr")).Trim();
   if (address_.empty()) {
     ShowErrorMessage("SDKM063", "");
   } else if (CheckIPAddress(address_)) {
-    view_.CloseWithOk();
+    view_.SetModalResult(forms::kModalOk);
   } else {
     ShowErrorMessage("SDKM064", "");
   }

@@ -3,11 +3,14 @@
 // of four decimal numbers from 0 to 254 is accepted; a refusal shows its error box (through the
 // user-interface seam) and leaves the dialog open.
 //
-// The widget layer binds btnOk's click to btnOkClick and reads GetAddress after the dialog
-// closed with OK. Main thread only.
+// It works on the form's FormView (forms/form_view.h): the typed text is the edit edAddr's. The
+// widget layer binds btnOk's click to btnOkClick and reads GetAddress after the dialog closed
+// with OK. Main thread only.
 #pragma once
 
 #include <string>
+
+#include "forms/form_view.h"
 
 namespace manager {
 
@@ -15,17 +18,9 @@ namespace manager {
 // pieces, the text not ending in ".", each piece digits only with a value from 0 to 254.
 bool CheckIPAddress(const std::string& address);
 
-// What the dialog shows and what the operator typed.
-class AddressView {
- public:
-  virtual ~AddressView() = default;
-  virtual std::string AddressText() = 0;  // edAddr
-  virtual void CloseWithOk() = 0;         // ends the modal showing with the result OK
-};
-
 class TIPSettingFrm {
  public:
-  explicit TIPSettingFrm(AddressView& view) : view_(view) {}
+  explicit TIPSettingFrm(forms::FormView& view) : view_(view) {}
 
   // Trims the typed text; empty: error SDKM063; a refused address: error SDKM064; else closes
   // the dialog with OK.
@@ -34,7 +29,7 @@ class TIPSettingFrm {
   std::string GetAddress() const { return address_; }
 
  private:
-  AddressView& view_;
+  forms::FormView& view_;
   std::string address_;
 };
 

@@ -16,18 +16,19 @@ namespace {
 constexpr char kTrue[] = "TRUE";
 constexpr char kFalse[] = "FALSE";
 constexpr char kAddressSeparator[] = "; ";
+constexpr char kAddressList[] = "listAddress";
 
 // The service types in the order they are tested, with the port each button proposes.
 struct ServiceTypeButton {
-  SettingsControl button;
+  const char* button;
   const char* type;
   void (TSettingFrm::*click)();
 };
 constexpr ServiceTypeButton kServiceTypes[] = {
-    {SettingsControl::rbHTTPWEB, "HTTPWEB", &TSettingFrm::rbHTTPWEBClick},
-    {SettingsControl::rbHTTPS, "HTTPS", &TSettingFrm::rbHTTPSClick},
-    {SettingsControl::rbHttp, "HTTP", &TSettingFrm::rbHttpClick},
-    {SettingsControl::rbSocket, "SOCKET", &TSettingFrm::rbSocketClick},
+    {"rbHTTPWEB", "HTTPWEB", &TSettingFrm::rbHTTPWEBClick},
+    {"rbHTTPS", "HTTPS", &TSettingFrm::rbHTTPSClick},
+    {"rbHttp", "HTTP", &TSettingFrm::rbHttpClick},
+    {"rbSocket", "SOCKET", &TSettingFrm::rbSocketClick},
 };
 
 const char* BoolText(bool on) { return on ? kTrue : kFalse; }
@@ -57,7 +58,7 @@ int StrictInt(const std::string& text) {
 }
 
 // The trimmed text of an edit that must hold a number from low to high.
-std::string CheckedNumber(SettingsView& view, SettingsControl edit, int low, int high,
+std::string CheckedNumber(const forms::FormView& view, const char* edit, int low, int high,
                           const char* emptyId, const char* rangeId) {
   const std::string text = QVString(view.Text(edit)).Trim();
   if (text.empty()) Refuse(emptyId);
@@ -77,16 +78,16 @@ std::string JoinAddresses(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-TSettingFrm::TSettingFrm(SettingsView& view, MainWindowSettings& mainWindow, bool serviceRunning,
-                         PackLogs packLogs)
-    : view_(view), mainWindow_(mainWindow), packLogs_(std::move(packLogs)) {
+TSettingFrm::TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs,
+                         MainWindowSettings& mainWindow, bool serviceRunning, PackLogs packLogs)
+    : view_(view), dialogs_(dialogs), main_window_(mainWindow), pack_logs_(std::move(packLogs)) {
   if (serviceRunning) {
-    view_.SetVisible(SettingsControl::btnSet, false);
-    view_.SetText(SettingsControl::btnExit, LocalizeMessage("SDKM075", true));
+    view_.SetVisible("btnSet", false);
+    view_.SetText("btnExit", LocalizeMessage("SDKM075", true));
   }
 }
 
-void TSettingFrm::Tick(SettingsControl control, const std::string& option) {
+void TSettingFrm::Tick(const char* control, const std::string& option) {
   view_.SetChecked(control, option == kTrue);
 }
 
@@ -100,20 +101,20 @@ void TSettingFrm::FormCreate() {
         break;
       }
     }
-    view_.SetText(SettingsControl::edListenPort, GetServicePort(kManagerAppName));
-    Tick(SettingsControl::chkSaveLog, Option(kOptSaveLog));
-    Tick(SettingsControl::chkSaveComLog, OptionOrDefault(kOptSaveComLog, kFalse));
-    view_.SetText(SettingsControl::lbLogPath, GetLogFolder(kManagerAppName));
-    Tick(SettingsControl::chkErpCheck, Option(kOptIPAddressCheck));
+    view_.SetText("edListenPort", GetServicePort(kManagerAppName));
+    Tick("chkSaveLog", Option(kOptSaveLog));
+    Tick("chkSaveComLog", OptionOrDefault(kOptSaveComLog, kFalse));
+    view_.SetText("lbLogPath", GetLogFolder(kManagerAppName));
+    Tick("chkErpCheck", Option(kOptIPAddressCheck));
     for (const QVString& address : Option(kOptIPCheckList).Split(kAddressSeparator, false)) {
-      view_.AddAddressRow(address);
+      AddAddressRow(address);
     }
-    Tick(SettingsControl::chkAutoLock, Option(kOptAutoLock));
+    Tick("chkAutoLock", Option(kOptAutoLock));
     chkErpCheckClick();
-    view_.SetText(SettingsControl::edAutoLockTime, Option(kOptAutoLockTime));
-    view_.SetEnabled(SettingsControl::btnChangePwd, Option(kOptLockPwdSet) == kTrue);
-    Tick(SettingsControl::chkRunInfo, OptionOrDefault(kOptRunInfo, kTrue));
-    Tick(SettingsControl::chkRunStatus, OptionOrDefault(kOptRunStatus, kTrue));
+    view_.SetText("edAutoLockTime", Option(kOptAutoLockTime));
+    view_.SetEnabled("btnChangePwd", Option(kOptLockPwdSet) == kTrue);
+    Tick("chkRunInfo", OptionOrDefault(kOptRunInfo, kTrue));
+    Tick("chkRunStatus", OptionOrDefault(kOptRunStatus, kTrue));
   } catch (const TException& e) {
     ShowErrorMessage("SDKM080  ;" + e.GetMessage(), "");
   } catch (const std::exception& e) {
@@ -140,25 +141,24 @@ void TSettingFrm::Save() {
     }
   }
   if (chosen == nullptr) Refuse("SDKM093");
-  const std::string port =
-      CheckedNumber(view_, SettingsControl::edListenPort, 1, 65535, "SDKM083", "SDKM081");
-  const bool saveLog = view_.Checked(SettingsControl::chkSaveLog);
-  const bool saveComLog = view_.Checked(SettingsControl::chkSaveComLog);
-  const bool addressCheck = view_.Checked(SettingsControl::chkErpCheck);
-  const std::string addresses = addressCheck ? JoinAddresses(view_.AddressRows()) : std::string();
-  const bool autoLock = view_.Checked(SettingsControl::chkAutoLock);
+  const std::string port = CheckedNumber(view_, "edListenPort", 1, 65535, "SDKM083", "SDKM081");
+  const bool saveLog = view_.Checked("chkSaveLog");
+  const bool saveComLog = view_.Checked("chkSaveComLog");
+  const bool addressCheck = view_.Checked("chkErpCheck");
+  const std::string addresses = addressCheck ? JoinAddresses(AddressRows()) : std::string();
+  const bool autoLock = view_.Checked("chkAutoLock");
   std::string lockTime;
   if (autoLock) {
-    lockTime = CheckedNumber(view_, SettingsControl::edAutoLockTime, 1, 1440, "SDKM084", "SDKM082");
+    lockTime = CheckedNumber(view_, "edAutoLockTime", 1, 1440, "SDKM084", "SDKM082");
     // Automatic locking wants a password; the operator may still decline to set one.
-    if (Option(kOptLockPwdSet) != kTrue) view_.RunLockPasswordNew();
+    if (Option(kOptLockPwdSet) != kTrue) dialogs_.RunLockPasswordNew();
   }
 
-  const bool runInfo = view_.Checked(SettingsControl::chkRunInfo);
-  mainWindow_.ApplyRunInfo(runInfo);
-  const bool runStatus = view_.Checked(SettingsControl::chkRunStatus);
+  const bool runInfo = view_.Checked("chkRunInfo");
+  main_window_.ApplyRunInfo(runInfo);
+  const bool runStatus = view_.Checked("chkRunStatus");
   const bool switchingOn = runStatus && OptionOrDefault(kOptRunStatus, kTrue) == kFalse;
-  mainWindow_.ApplyRunStatus(runStatus, switchingOn);
+  main_window_.ApplyRunStatus(runStatus, switchingOn);
 
   SetOption(kOptServiceType, chosen->type);
   SetServicePort(kManagerAppName, port);
@@ -171,37 +171,51 @@ void TSettingFrm::Save() {
   SetOption(kOptRunInfo, BoolText(runInfo));
   SetOption(kOptRunStatus, BoolText(runStatus));
 
-  mainWindow_.SetSaveLog(saveLog);
-  mainWindow_.SetAutoLock(autoLock);
+  main_window_.SetSaveLog(saveLog);
+  main_window_.SetAutoLock(autoLock);
   ShowInfoMessage("SDKM078", "");
-  view_.CloseWithOk();
+  view_.SetModalResult(forms::kModalOk);
 }
 
-void TSettingFrm::rbHTTPWEBClick() { view_.SetText(SettingsControl::edListenPort, "8080"); }
-void TSettingFrm::rbHttpClick() { view_.SetText(SettingsControl::edListenPort, "8080"); }
-void TSettingFrm::rbSocketClick() { view_.SetText(SettingsControl::edListenPort, "1080"); }
-void TSettingFrm::rbHTTPSClick() { view_.SetText(SettingsControl::edListenPort, "443"); }
+void TSettingFrm::rbHTTPWEBClick() { view_.SetText("edListenPort", "8080"); }
+void TSettingFrm::rbHttpClick() { view_.SetText("edListenPort", "8080"); }
+void TSettingFrm::rbSocketClick() { view_.SetText("edListenPort", "1080"); }
+void TSettingFrm::rbHTTPSClick() { view_.SetText("edListenPort", "443"); }
 
-void TSettingFrm::chkErpCheckClick() {
-  view_.SetEnabled(SettingsControl::btAdd, view_.Checked(SettingsControl::chkErpCheck));
-}
+void TSettingFrm::chkErpCheckClick() { view_.SetEnabled("btAdd", view_.Checked("chkErpCheck")); }
 
-void TSettingFrm::listAddressSelectItem(bool selected) {
-  view_.SetEnabled(SettingsControl::btnDelete, selected);
-}
+void TSettingFrm::listAddressSelectItem(bool selected) { view_.SetEnabled("btnDelete", selected); }
 
 void TSettingFrm::btAddClick() {
-  if (const std::optional<std::string> address = view_.RunAddressDialog()) {
-    view_.AddAddressRow(*address);
+  if (const std::optional<std::string> address = dialogs_.RunAddressDialog()) {
+    AddAddressRow(*address);
   }
 }
 
-void TSettingFrm::btnDeleteClick() { view_.DeleteSelectedAddressRows(); }
+void TSettingFrm::btnDeleteClick() {
+  std::vector<forms::ListViewRow> kept;
+  for (const forms::ListViewRow& row : view_.Rows(kAddressList)) {
+    if (!row.selected) kept.push_back(row);
+  }
+  view_.SetRows(kAddressList, kept);
+}
 
-void TSettingFrm::btnChangePwdClick() { view_.RunLockPasswordChange(); }
+std::vector<std::string> TSettingFrm::AddressRows() const {
+  std::vector<std::string> addresses;
+  for (const forms::ListViewRow& row : view_.Rows(kAddressList)) addresses.push_back(row.caption);
+  return addresses;
+}
+
+void TSettingFrm::AddAddressRow(const std::string& address) {
+  std::vector<forms::ListViewRow> rows = view_.Rows(kAddressList);
+  rows.push_back({address, {}, false});
+  view_.SetRows(kAddressList, rows);
+}
+
+void TSettingFrm::btnChangePwdClick() { dialogs_.RunLockPasswordChange(); }
 
 void TSettingFrm::QVButton1Click() {
-  if (packLogs_) packLogs_();
+  if (pack_logs_) pack_logs_();
 }
 
 }  // namespace manager

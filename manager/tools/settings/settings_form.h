@@ -3,8 +3,12 @@
 // applies the run-information and run-status choices to the main window and sets the manager's
 // business-log and automatic-lock switches.
 //
-// The widget layer implements SettingsView (the controls' states and texts, and the modal child
-// dialogs), binds each control's event to the handler of the same name below, and shows the
+// It works on the form's FormView (forms/form_view.h) by the controls' names: the radio buttons
+// rbSocket, rbHttp, rbHTTPWEB, rbHTTPS; the edits edListenPort and edAutoLockTime; the check
+// boxes chkSaveLog, chkSaveComLog, chkErpCheck, chkAutoLock, chkRunInfo, chkRunStatus; the label
+// lbLogPath; the list view listAddress (one row an address, its caption); the buttons btAdd,
+// btnDelete, btnChangePwd, btnSet and btnExit. The widget layer binds each control's event to
+// the handler of the same name below, opens the child dialogs (SettingsDialogs) and shows the
 // form; MainWindowSettings is the main form's side. Setting a radio button or a check box from
 // code does not run its click handler: the logic calls the handlers itself where a click would.
 // Errors and information go through the user-interface seam (ShowErrorMessage,
@@ -16,52 +20,19 @@
 #include <string>
 #include <vector>
 
+#include "forms/form_view.h"
+
 namespace manager {
 
-enum class SettingsControl {
-  rbSocket,
-  rbHttp,
-  rbHTTPWEB,
-  rbHTTPS,
-  edListenPort,
-  chkSaveLog,
-  chkSaveComLog,
-  lbLogPath,
-  chkErpCheck,
-  btAdd,
-  btnDelete,
-  chkAutoLock,
-  edAutoLockTime,
-  btnChangePwd,
-  chkRunInfo,
-  chkRunStatus,
-  btnSet,
-  btnExit,
-};
-
-// What the settings form shows and what the operator typed or ticked.
-class SettingsView {
+// The modal dialogs the settings form opens.
+class SettingsDialogs {
  public:
-  virtual ~SettingsView() = default;
-  // Radio buttons and check boxes.
-  virtual bool Checked(SettingsControl control) = 0;
-  virtual void SetChecked(SettingsControl control, bool checked) = 0;
-  // Edits, the log-path label and the exit button's caption.
-  virtual std::string Text(SettingsControl control) = 0;
-  virtual void SetText(SettingsControl control, const std::string& text) = 0;
-  virtual void SetEnabled(SettingsControl control, bool enabled) = 0;
-  virtual void SetVisible(SettingsControl control, bool visible) = 0;
-  // The rows of listAddress, first to last; adding appends; deleting removes the selected rows.
-  virtual std::vector<std::string> AddressRows() = 0;
-  virtual void AddAddressRow(const std::string& address) = 0;
-  virtual void DeleteSelectedAddressRows() = 0;
+  virtual ~SettingsDialogs() = default;
   // The allowed-address dialog (TIPSettingFrm) shown modally: the accepted address on OK.
   virtual std::optional<std::string> RunAddressDialog() = 0;
   // The lock-password dialogs shown modally; their results are not used.
   virtual void RunLockPasswordChange() = 0;
   virtual void RunLockPasswordNew() = 0;
-  // Ends the modal showing with the result OK.
-  virtual void CloseWithOk() = 0;
 };
 
 // What saving applies to the main window and the process at once.
@@ -88,8 +59,8 @@ class TSettingFrm {
 
   // serviceRunning: a request service runs, so the form shows the settings but cannot save them
   // (btnSet hidden, btnExit captioned with SDKM075). packLogs runs the packing of the day's logs.
-  TSettingFrm(SettingsView& view, MainWindowSettings& mainWindow, bool serviceRunning,
-              PackLogs packLogs);
+  TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs, MainWindowSettings& mainWindow,
+              bool serviceRunning, PackLogs packLogs);
 
   // Fills the controls from the options; a failure shows SDKM080 with its text and leaves what
   // was filled.
@@ -111,12 +82,16 @@ class TSettingFrm {
   void QVButton1Click();
 
  private:
-  void Tick(SettingsControl control, const std::string& option);
+  void Tick(const char* control, const std::string& option);
   void Save();
+  // The captions of listAddress's rows, first to last.
+  std::vector<std::string> AddressRows() const;
+  void AddAddressRow(const std::string& address);
 
-  SettingsView& view_;
-  MainWindowSettings& mainWindow_;
-  PackLogs packLogs_;
+  forms::FormView& view_;
+  SettingsDialogs& dialogs_;
+  MainWindowSettings& main_window_;
+  PackLogs pack_logs_;
 };
 
 }  // namespace manager

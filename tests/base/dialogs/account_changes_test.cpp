@@ -27,7 +27,7 @@ class AccountChangesTest : public DialogTest {
                       Args... args) {
     for (const ThreeFieldCase& c : cases) {
       ClearBoxes();
-      base::MemoryFormView view;
+      forms::MemoryFormView view;
       Form form(view, 0, args...);
       view.SetText(fields[0], c.first);
       view.SetText(fields[1], c.second);
@@ -35,7 +35,7 @@ class AccountChangesTest : public DialogTest {
       form.OkBtnClick();
       EXPECT_EQ(Boxes(), std::vector<std::string>{c.message}) << c.second;
       EXPECT_EQ(view.ActiveControl(), c.focus) << c.second;
-      EXPECT_EQ(form.ModalResult(), base::kModalNone);
+      EXPECT_EQ(form.ModalResult(), forms::kModalNone);
     }
   }
 };
@@ -63,12 +63,12 @@ TEST_F(AccountChangesTest, KeyPinChangeAsksTheKey) {
   view_.SetText("confirmPasswordEd", " 24681357 ");
   form.OkBtnClick();
   EXPECT_EQ(Boxes().back(), "the key refused the PIN");
-  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   view_.SetText("oldPasswordED", "13572468");
   form.OkBtnClick();
   EXPECT_EQ(Key().pinChanges.back(), (std::pair<std::string, std::string>{"13572468", "24681357"}));
   EXPECT_EQ(Boxes().back(), "BAS0059");
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
 
   // Leaving the current PIN's field checks it, unless the user leaves through Cancel.
   ClearBoxes();
@@ -106,11 +106,11 @@ TEST_F(AccountChangesTest, PasswordChangeSendsAndKeepsTheNewPassword) {
   EXPECT_EQ(Boxes().back(), "NCB0002 wrong current password");
   EXPECT_EQ(User().GetOnlinePwd(), "before");
   EXPECT_EQ(view_.status(), "");
-  EXPECT_EQ(view_.statusHistory().front(), "BAS0078");
+  EXPECT_EQ(view_.status_history().front(), "BAS0078");
 
   com_.On("Comm", "NTMDFPWD").Reply(QVIniPlus());
   form.OkBtnClick();
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   EXPECT_EQ(Boxes().back(), "BAS0079");
   const std::vector<QVIniPlus> sent = Sent("NTMDFPWD");
   ASSERT_EQ(sent.size(), 2u);
@@ -139,13 +139,13 @@ TEST_F(AccountChangesTest, LoginNameChangeSendsTheNewName) {
   for (const char* name : {"n12345", "N12a45", "bo b", "Amy"}) {
     com_.On("Comm", "NTMDFLGN").Reply(QVIniPlus());
     User().SetLoginName("amy");
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TModifyLoginNameFrm form(view, 0, "amy");
     EXPECT_EQ(view.Text("CurName"), "amy");
     view.SetText("NewNameEd", std::string(" ") + name + "\t");
     view.SetText("ConfNewNameEd", name);
     form.OkBtnClick();
-    EXPECT_EQ(form.ModalResult(), base::kModalOk) << name;
+    EXPECT_EQ(form.ModalResult(), forms::kModalOk) << name;
     EXPECT_EQ(User().GetLoginName(), name);
     const QVIniPlus sent = Sent("NTMDFLGN").back();
     EXPECT_EQ(sent.GetField("NTMDFLGNX", "LGNNAM", 0), "amy");
@@ -157,7 +157,7 @@ TEST_F(AccountChangesTest, LoginNameChangeSendsTheNewName) {
   view_.SetText("NewNameEd", "bob");
   view_.SetText("ConfNewNameEd", "bob");
   refused.OkBtnClick();
-  EXPECT_EQ(refused.ModalResult(), base::kModalNone);
+  EXPECT_EQ(refused.ModalResult(), forms::kModalNone);
   EXPECT_EQ(User().GetLoginName(), "amy");
   EXPECT_EQ(view_.status(), "");
 }

@@ -37,9 +37,9 @@ class CertViewTest : public DialogTest {
     Key().publicKey = std::string("\x30\x82\x01\x0a", 4);
   }
 
-  std::string RowValue(const base::MemoryFormView& view, const std::string& label) {
+  std::string RowValue(const forms::MemoryFormView& view, const std::string& label) {
     for (const auto& row : view.Rows("DetailLview")) {
-      if (row.caption == label) return row.subItems.at(0);
+      if (row.caption == label) return row.sub_items.at(0);
     }
     return "(none)";
   }
@@ -48,7 +48,7 @@ class CertViewTest : public DialogTest {
 TEST_F(CertViewTest, ViewShowsTheLoginCertificatesFields) {
   base::TCertViewFrm form(view_, 0, true);
   form.InitForm();
-  ASSERT_EQ(form.ModalResult(), base::kModalNone) << (Boxes().empty() ? "" : Boxes()[0]);
+  ASSERT_EQ(form.ModalResult(), forms::kModalNone) << (Boxes().empty() ? "" : Boxes()[0]);
   const auto rows = view_.Rows("DetailLview");
   ASSERT_EQ(rows.size(), 8u);
   EXPECT_EQ(rows[0].caption, "BAS0025");
@@ -102,7 +102,7 @@ TEST_F(CertViewTest, FieldFormats) {
   User().SetICNo("KEY0001");
   base::TCertViewFrm form(view_, 0, false);
   form.InitForm();
-  EXPECT_EQ(view_.Rows("DetailLview").at(0).subItems.at(0), "V3");
+  EXPECT_EQ(view_.Rows("DetailLview").at(0).sub_items.at(0), "V3");
   EXPECT_FALSE(view_.Visible("RenewBtn"));
   EXPECT_FALSE(view_.Visible("StatusBtn"));
   EXPECT_TRUE(view_.Visible("btnCertMgr"));
@@ -114,26 +114,26 @@ TEST_F(CertViewTest, AnotherKeyOrNoVersionClosesTheView) {
   Key().number = "";
   base::TCertViewFrm other(view_, 0, true);
   other.InitForm();
-  EXPECT_EQ(other.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(other.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(Boxes().back(), "BAS0017 BAS0017");
   EXPECT_TRUE(view_.Rows("DetailLview").empty());
 
   Key().number = "KEY0001";
   Key().fields["version/"] = "";
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TCertViewFrm unversioned(view, 0, true);
   unversioned.InitForm();
-  EXPECT_EQ(unversioned.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(unversioned.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(Boxes().back(), "BAS0018 BAS0018");
 }
 
 TEST_F(CertViewTest, ViewRunsAfterTheKeyCheck) {
   dialogs_->AccountAnswers().push_back(true);
-  EXPECT_EQ(base::RunCertViewDialog(0), base::kModalOk);
+  EXPECT_EQ(base::RunCertViewDialog(0), forms::kModalOk);
   EXPECT_EQ(dialogs_->accountDialogs(),
             std::vector<platform::AccountDialog>{platform::AccountDialog::kCertificateView});
   Key().number = "KEY0009";
-  EXPECT_EQ(base::RunCertViewDialog(0), base::kModalCancel);
+  EXPECT_EQ(base::RunCertViewDialog(0), forms::kModalCancel);
   EXPECT_EQ(dialogs_->accountDialogs().size(), 1u) << "another key: the view is not shown";
   EXPECT_EQ(Boxes().back(), "BAS0017 BAS0017");
 }
@@ -239,7 +239,7 @@ TEST_F(RenewalTest, DownloadRebuildsTheViewOnlyAfterTheKeyWasWritten) {
   engine_->registered = true;
   form_.DownloadBtnClick();
   EXPECT_EQ(RowValue(view_, "BAS0031").rfind("Amy Renewed,", 0), 0u);
-  EXPECT_EQ(view_.statusHistory().front(), "BAS0046");
+  EXPECT_EQ(view_.status_history().front(), "BAS0046");
 }
 
 }  // namespace

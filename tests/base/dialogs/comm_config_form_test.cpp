@@ -55,7 +55,7 @@ TEST_F(CommConfigTest, StoredChoiceIsShownWithTheEnabledStatesItImplies) {
   };
   for (const ShownCase& c : cases) {
     StoreProxy(c.stored);
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TComParmCfgFrm form(view, 0);
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(view.Checked("AutoRbtn"), c.automatic);
@@ -80,7 +80,7 @@ TEST_F(CommConfigTest, ServersAreListedInFileOrderAndTheSavedOneIsSelected) {
   EXPECT_EQ(engine_->Count("DownloadHostList"), 1);
 
   SetSettingValue("connect", "SelectedName", "Gone");
-  base::MemoryFormView other;
+  forms::MemoryFormView other;
   base::TComParmCfgFrm unmatched(other, 0);
   EXPECT_EQ(other.ItemIndex("cbxServers"), -1);
 }
@@ -100,7 +100,7 @@ TEST_F(CommConfigTest, OkStoresTheManualProxyAndTheChosenServer) {
   view_.SetText("PasswdEd", "pw 1");
   view_.SetItemIndex("cbxServers", 2);
   form.OkBtnClick();
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   const std::string stored = StoredProxy();
   ASSERT_EQ(stored.rfind("proxy.example:3128;bob;", 0), 0u) << stored;
   const std::string password = g_QVCrypt->DecodeRC4Base64(stored.substr(23));
@@ -143,14 +143,14 @@ TEST_F(CommConfigTest, ManualProxyNeedsAddressAndPortWhileExitWarningsOnlyWarn) 
   StoreProxy("NONEPROXY");
   for (const auto& [address, port, refusal] :
        {std::tuple{"", "80", "QVSM017"}, std::tuple{"a.example", " ", "QVSM018"}}) {
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TComParmCfgFrm manual(view, 0);
     view.SetChecked("ProxyChk", true);
     manual.ProxyChkClick();
     view.SetText("ProxyAddrEd", address);
     view.SetText("ProxyPortEd", port);
     manual.OkBtnClick();
-    EXPECT_EQ(manual.ModalResult(), base::kModalNone);
+    EXPECT_EQ(manual.ModalResult(), forms::kModalNone);
     EXPECT_EQ(Boxes().back(), refusal);
     EXPECT_EQ(StoredProxy(), "NONEPROXY");
   }

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "base/dialogs/dialog_engine.h"
-#include "base/dialogs/memory_form_view.h"
 #include "base/dialogs/new_user_form.h"
 #include "bindings/qvcom_test_environment.h"
 #include "common/fake_language_layer.h"
+#include "forms/memory_form_view.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
@@ -271,7 +271,7 @@ class DialogTest : public ::testing::Test {
   qvtest::ScopedLoginDialogs installedDialogs_{dialogs_};
   std::shared_ptr<ScriptedEngine> engine_ = std::make_shared<ScriptedEngine>();
   std::shared_ptr<base::DialogEngine> previousEngine_ = base::InstallDialogEngine(engine_);
-  base::MemoryFormView view_;
+  forms::MemoryFormView view_;
 
  private:
   QvCryptFreeBufferFn realFree_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/dialogs/template_form.h"
 #include "dialog_fixture.h"
+#include "forms/form_logic.h"
 #include "framework/system/settings_file.h"
 
 namespace dialogs_test {
@@ -17,12 +17,12 @@ TEST_F(DialogRunnersTest, PasswordChangeAsksAgainWithTheReason) {
   com_.On("Comm", "NTMDFPWD").Reply(QVIniPlus());
   dialogs_->PasswordChanges().push_back({"13572468", "24681357", "24681358"});
   dialogs_->PasswordChanges().push_back({"13572468", "24681357", "24681357"});
-  EXPECT_EQ(base::RunPasswordChangeDialog(0, "amy"), base::kModalOk);
+  EXPECT_EQ(base::RunPasswordChangeDialog(0, "amy"), forms::kModalOk);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"BAS0077", "BAS0079"}));
   EXPECT_EQ(Sent("NTMDFPWD").size(), 1u);
 
   dialogs_->PasswordChanges().push_back({"", "", ""});
-  EXPECT_EQ(base::RunPasswordChangeDialog(0, "amy"), base::kModalCancel);
+  EXPECT_EQ(base::RunPasswordChangeDialog(0, "amy"), forms::kModalCancel);
   EXPECT_EQ(Sent("NTMDFPWD").size(), 1u);
 }
 
@@ -34,11 +34,11 @@ TEST_F(DialogRunnersTest, ServerChoiceOutsideTheListIsACancel) {
   SetSettingRecords("hosts", hosts);
   SetSettingValue("connect", "SelectedName", "Main");
   dialogs_->ServerChoices().push_back("Gone");
-  EXPECT_EQ(base::RunCommConfigDialog(0), base::kModalCancel);
+  EXPECT_EQ(base::RunCommConfigDialog(0), forms::kModalCancel);
   ASSERT_EQ(dialogs_->serverPrompts().size(), 1u);
   EXPECT_EQ(dialogs_->serverPrompts()[0].selected_name, "Main");
   dialogs_->ServerChoices().push_back("Main");
-  EXPECT_EQ(base::RunCommConfigDialog(0), base::kModalOk);
+  EXPECT_EQ(base::RunCommConfigDialog(0), forms::kModalOk);
 }
 
 TEST_F(DialogRunnersTest, KeyRegistrationEndsWhenTheUserStops) {

@@ -49,7 +49,7 @@ TEST_F(KeyPinLoginTest, PinMustBeEightLettersOrDigits) {
   // Letters pass the dialog's own rule; the key decides.
   Key().pin = "Ab3dEf7h";
   Press(form, "Ab3dEf7h");
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
 }
 
 TEST_F(KeyPinLoginTest, LoginRecordsAKeyOnlyLogin) {
@@ -61,7 +61,7 @@ TEST_F(KeyPinLoginTest, LoginRecordsAKeyOnlyLogin) {
   EXPECT_EQ(User().GetICNo(), "KEY0001");
   EXPECT_EQ(User().GetStatus(), 0);
   Press(form, "13572468");
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   EXPECT_EQ(form.ResultText(), "");
   EXPECT_EQ(User().GetStatus(), 2);
   EXPECT_TRUE(User().GetCertLogin());
@@ -72,19 +72,19 @@ TEST_F(KeyPinLoginTest, LoginRecordsAKeyOnlyLogin) {
 
   // No key answers: nothing is opened.
   Key().number.clear();
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TOfflineLoginFrm again(view, 0);
   view.SetText("IccPwdEd", "13572468");
   again.LoginBtnClick("");
   EXPECT_EQ(Boxes().back(), "QVSM048");
-  EXPECT_EQ(again.ModalResult(), base::kModalNone);
+  EXPECT_EQ(again.ModalResult(), forms::kModalNone);
 }
 
 TEST_F(KeyPinLoginTest, ParameterFilesThatFailAreShownAndTheLoginStands) {
   std::filesystem::remove(env_.propDir() + "sysparam.ini");
   base::TOfflineLoginFrm form(view_, 0);
   Press(form, "13572468");
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].rfind("QVSM076  ;", 0), 0u) << Boxes()[0];
   EXPECT_NE(Boxes()[0].find("sysparam.ini"), std::string::npos) << Boxes()[0];
@@ -97,7 +97,7 @@ TEST_F(KeyPinLoginTest, FingerprintKeysLogInWithoutATypedPin) {
   Key().type = 5;
   base::TOfflineLoginFrm form(view_, 0);
   form.InitForm();
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   EXPECT_EQ(Key().openedWith, std::vector<std::string>{"24681357"});
   EXPECT_FALSE(view_.Visible("IccPwdEd"));
   EXPECT_EQ(view_.At("lbFingerPrintTip").left, 70);
@@ -106,7 +106,7 @@ TEST_F(KeyPinLoginTest, FingerprintKeysLogInWithoutATypedPin) {
   // Not registered: told, the button disabled, the login tried all the same; Enter tries again.
   Key() = FakeKey();
   Key().type = 4;
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TOfflineLoginFrm unregistered(view, 0);
   unregistered.InitForm();
   EXPECT_EQ(Boxes().back(), "wrong PIN");
@@ -114,8 +114,8 @@ TEST_F(KeyPinLoginTest, FingerprintKeysLogInWithoutATypedPin) {
   EXPECT_FALSE(view.Enabled("LoginBtn"));
   EXPECT_EQ(view.status(), "BAS0090");
   Key().pin = "24681357";
-  unregistered.FormKeyDown("", base::kKeyEnter);
-  EXPECT_EQ(unregistered.ModalResult(), base::kModalOk);
+  unregistered.FormKeyDown("", forms::kKeyEnter);
+  EXPECT_EQ(unregistered.ModalResult(), forms::kModalOk);
 }
 
 TEST_F(KeyPinLoginTest, AKeyWithoutCertificateIsRegisteredFirst) {
@@ -124,18 +124,18 @@ TEST_F(KeyPinLoginTest, AKeyWithoutCertificateIsRegisteredFirst) {
   com_.On("Comm", "QVCODCHK").Always().Reply(QVIniPlus());
   base::TOfflineLoginFrm cancelled(view_, 0);
   Press(cancelled, "13572468");  // the registration is cancelled: so is the login
-  EXPECT_EQ(cancelled.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(cancelled.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(cancelled.ResultText(), "");
   EXPECT_EQ(User().GetStatus(), 0);
   ASSERT_EQ(dialogs_->registrationPrompts().size(), 1u);
   EXPECT_FALSE(dialogs_->registrationPrompts()[0].pin_asked);
 
   dialogs_->KeyRegistrations().push_back({"654321", "", ""});
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TOfflineLoginFrm registered(view, 0);
   view.SetText("IccPwdEd", "13572468");
   registered.LoginBtnClick("");
-  EXPECT_EQ(registered.ModalResult(), base::kModalOk);
+  EXPECT_EQ(registered.ModalResult(), forms::kModalOk);
   EXPECT_EQ(engine_->Count("UpdateDoubleCert"), 1);
   EXPECT_EQ(User().GetStatus(), 2);
   EXPECT_TRUE(Key().pinChanges.empty()) << "the login's registration asks no new PIN";

@@ -45,7 +45,7 @@ TEST_F(KeyRegistrationTest, ContactIsShownWithTheMobileMasked) {
   for (const Case& c : cases) {
     ClearBoxes();
     com_.On("Comm", "CTCTFQRY").Reply(Contact(c.mobile, c.mail));
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TNewKeyRegistrationFrm form(view, 0);
     form.m_bSetPin = c.setPin;
     form.InitForm();
@@ -62,7 +62,7 @@ TEST_F(KeyRegistrationTest, ContactIsShownWithTheMobileMasked) {
   base::TNewKeyRegistrationFrm failed(view_, 0);
   failed.InitForm();
   EXPECT_EQ(Boxes().back(), "QVCM001 host down");
-  EXPECT_EQ(failed.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(failed.ModalResult(), forms::kModalCancel);
   EXPECT_FALSE(failed.m_bRegistered);
 }
 
@@ -92,12 +92,12 @@ TEST_F(KeyRegistrationTest, FifthFailedCodeCheckClosesTheDialog) {
   TypeCodeAndPin("1111", "13572468", "13572468");
   for (int i = 1; i <= 4; ++i) {
     form.OkBtnClick();
-    EXPECT_EQ(form.ModalResult(), base::kModalNone) << i;
+    EXPECT_EQ(form.ModalResult(), forms::kModalNone) << i;
   }
   form.OkBtnClick();
   EXPECT_EQ(form.m_nErrCount, 5);
   EXPECT_EQ(Boxes().back(), "BAS0095");
-  EXPECT_EQ(form.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(form.ModalResult(), forms::kModalCancel);
   EXPECT_TRUE(Key().pinChanges.empty());
   EXPECT_EQ(com_.Requests("Comm").at(0).mode, 2022);
 }
@@ -109,7 +109,7 @@ TEST_F(KeyRegistrationTest, RegistrationReplacesTheStartingPinAndWritesTheCertif
   TypeCodeAndPin("1111", "13572468", "13572468");
   form.OkBtnClick();
   EXPECT_FALSE(form.m_bRegistered);
-  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   // The PIN was replaced; a second press starts again from the starting PIN, which the key now
   // refuses, and nothing more happens.
   form.OkBtnClick();
@@ -120,14 +120,14 @@ TEST_F(KeyRegistrationTest, RegistrationReplacesTheStartingPinAndWritesTheCertif
   EXPECT_EQ(view_.status(), "");
 
   engine_->registered = true;
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TNewKeyRegistrationFrm withoutPin(view, 0);
   withoutPin.m_bSetPin = false;
   view.SetText("verifyCodeEd", "2222");
   withoutPin.OkBtnClick();
   EXPECT_TRUE(withoutPin.m_bRegistered);
   EXPECT_EQ(Boxes().back(), "BAS0101");
-  EXPECT_EQ(withoutPin.ModalResult(), base::kModalCancel) << "closed";
+  EXPECT_EQ(withoutPin.ModalResult(), forms::kModalCancel) << "closed";
   EXPECT_EQ(Key().pinChanges.size(), 2u);
 }
 

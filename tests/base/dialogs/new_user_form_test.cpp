@@ -30,7 +30,7 @@ class NewUserTest : public DialogTest {
     reply.PutField("NTSETUSRZ", "SUCFLG", flag, 0);
     return reply;
   }
-  void Fill(base::MemoryFormView& view, const std::string& name, const std::string& password,
+  void Fill(forms::MemoryFormView& view, const std::string& name, const std::string& password,
             const std::string& confirmation) {
     view.SetText("edUsrNbr", "U0001");
     view.SetText("verifyCodeEd", "123456");
@@ -61,7 +61,7 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
   for (const Case& c : cases) {
     ClearBoxes();
     com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", c.mobile, c.mail, "U0001"));
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TNewUserRegistrationFrm form(view, 0);
     view.SetText("edUsrNbr", "U0001");
     form.btnSendCodeClick();
@@ -82,7 +82,7 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
 TEST_F(NewUserTest, EachThreadOpensItsOwnChannel) {
   com_.On("Comm", "NTUSRINI").Always().Reply(CodeReply("Y", "", "", "U0001"));
   const auto request = [this] {
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TNewUserRegistrationFrm form(view, 0);
     view.SetText("edUsrNbr", "U0001");
     form.btnSendCodeClick();
@@ -122,7 +122,7 @@ TEST_F(NewUserTest, ProposedLoginNameSkipsTheBanksUserNumbers) {
       {"N1234567", ""}, {"N", "N"}, {"x", "x"}, {"N12a", "N12a"}, {"", ""}};
   for (const auto& [name, proposed] : cases) {
     com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", "", "", name));
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TNewUserRegistrationFrm form(view, 0);
     view.SetText("edUsrNbr", "U0001");
     form.btnSendCodeClick();
@@ -152,7 +152,7 @@ TEST_F(NewUserTest, SubmissionChecksInOrder) {
   };
   for (const Case& c : cases) {
     ClearBoxes();
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TNewUserRegistrationFrm form(view, 0);
     Fill(view, c.name, c.password, c.confirmation);
     view.SetText("verifyCodeEd", c.code);
@@ -173,12 +173,12 @@ TEST_F(NewUserTest, SubmissionSendsTheNewLoginAfterTheCodeCheck) {
   com_.On("Comm", "QVCODCHK").Reply(QVIniPlus());
   com_.On("Comm", "NTSETUSR").Reply(Success("N"));  // not confirmed: nothing shown
   form.OkBtnClick();
-  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   EXPECT_EQ(view_.status(), "");
   com_.On("Comm", "QVCODCHK").Reply(QVIniPlus());
   com_.On("Comm", "NTSETUSR").Reply(Success("Y"));
   form.OkBtnClick();
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
   EXPECT_EQ(Boxes().back(), Cp936(u8"用户初始化设置成功"));
   const QVIniPlus sent = Sent("NTSETUSR").back();
   EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNNAM", 0), "U0001");
@@ -194,24 +194,24 @@ TEST_F(NewUserTest, FifthFailureOfEachKindClosesTheDialog) {
   Fill(view_, "amy", "13572468", "13572468");
   com_.On("Comm", "QVCODCHK").Always().Fail("QVCM200 wrong code");
   for (int i = 0; i < 4; ++i) form.OkBtnClick();
-  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   EXPECT_EQ(view_.ActiveControl(), "verifyCodeEd");
   form.OkBtnClick();
   EXPECT_EQ(form.m_nCodeErrCount, 5);
   EXPECT_EQ(form.m_nSetErrCount, 0);
-  EXPECT_EQ(form.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(form.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(Boxes().back(), Cp936(u8"验证码输入错误次数过多，将关闭界面，请重新启动程序或登录！"));
 
   com_.Reset();
   com_.On("Comm", "QVCODCHK").Always().Reply(QVIniPlus());
   com_.On("Comm", "NTSETUSR").Always().Fail("NCB0009 refused");
-  base::MemoryFormView view;
+  forms::MemoryFormView view;
   base::TNewUserRegistrationFrm second(view, 0);
   Fill(view, "amy", "13572468", "13572468");
   for (int i = 0; i < 5; ++i) second.OkBtnClick();
   EXPECT_EQ(second.m_nSetErrCount, 5);
   EXPECT_EQ(second.m_nCodeErrCount, 0);
-  EXPECT_EQ(second.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(second.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(Boxes().back(), Cp936(u8"错误次数过多，将关闭界面，请重新启动程序或登录！"));
 }
 

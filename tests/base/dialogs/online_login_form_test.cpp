@@ -46,7 +46,7 @@ TEST_F(OnlineLoginTest, PreparationProposesTheRememberedName) {
     RememberUser("bob", c.certLogin);
     engine_->loginNames = c.names;
     User().SetCertLogin(c.keyFound);
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TOnlineLoginFrm form(view, 0);
     form.InitForm();
     SCOPED_TRACE(c.proposed);
@@ -54,7 +54,7 @@ TEST_F(OnlineLoginTest, PreparationProposesTheRememberedName) {
     EXPECT_EQ(view.Items("LgnNamCbx"), c.names);
     EXPECT_TRUE(view.Enabled("LoginBtn"));
     EXPECT_EQ(view.ActiveControl(), *c.proposed != '\0' ? "LgnPwdEd" : "");
-    EXPECT_EQ(view.At("lbFingerPrintTip").placedOver, "IccPwdEd");
+    EXPECT_EQ(view.At("lbFingerPrintTip").placed_over, "IccPwdEd");
     EXPECT_EQ(form.ResultText(), "BAS0069");
   }
 }
@@ -63,7 +63,7 @@ TEST_F(OnlineLoginTest, FailedPreparationClosesWithItsText) {
   engine_->prepared = false;
   base::TOnlineLoginFrm form(view_, 0);
   form.InitForm();
-  EXPECT_EQ(form.ModalResult(), base::kModalCancel);
+  EXPECT_EQ(form.ModalResult(), forms::kModalCancel);
   EXPECT_EQ(form.ResultText(), "QVSM048 no key");
   EXPECT_EQ(Boxes(), std::vector<std::string>{"QVSM048 no key"});
   EXPECT_EQ(engine_->calls, (std::vector<std::string>{"DownloadHostList", "InitLogin"}));
@@ -117,7 +117,7 @@ TEST_F(OnlineLoginTest, LoginNameLosesBlanksBeforeTabsBeforeLineBreaks) {
   for (const NameCase& c : cases) {
     ClearBoxes();
     engine_->calls.clear();
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TOnlineLoginFrm form(view, 0);
     form.InitForm();
     view.SetText("LgnNamCbx", c.typed);
@@ -151,7 +151,7 @@ TEST_F(OnlineLoginTest, ChecksStopTheLoginInTheirOrder) {
   };
   for (const Case& c : cases) {
     ClearBoxes();
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TOnlineLoginFrm form(view, 0);
     form.InitForm();
     form.SetLoginMode(c.certificate);
@@ -162,7 +162,7 @@ TEST_F(OnlineLoginTest, ChecksStopTheLoginInTheirOrder) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.message}) << c.password << "/" << c.pin;
     EXPECT_EQ(view.ActiveControl(), c.focus);
     EXPECT_EQ(engine_->Count("Login"), 0);
-    EXPECT_EQ(form.ModalResult(), base::kModalNone);
+    EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   }
 }
 
@@ -187,7 +187,7 @@ TEST_F(OnlineLoginTest, FailuresOfTheRouteAndTheLoginLeaveTheDialogOpen) {
   form.LoginBtnClick("");
   EXPECT_EQ(Boxes().size(), shown);
   EXPECT_EQ(view_.status(), "");
-  EXPECT_EQ(form.ModalResult(), base::kModalNone);
+  EXPECT_EQ(form.ModalResult(), forms::kModalNone);
   EXPECT_EQ(User().GetStatus(), 0);
 
   // A password character the scrambling refuses is shown, not thrown.
@@ -201,7 +201,7 @@ TEST_F(OnlineLoginTest, LoginStoresItsFactsInTheFormOfTheCaller) {
   for (const char* application : {"QvSdk", "quayview", "QuayView"}) {
     User().SetStatus(0);
     GDM::SetString("SYS:BASE:APPNAM", application);
-    base::MemoryFormView view;
+    forms::MemoryFormView view;
     base::TOnlineLoginFrm form(view, 0);
     form.InitForm();
     form.SetLoginMode(true);
@@ -209,7 +209,7 @@ TEST_F(OnlineLoginTest, LoginStoresItsFactsInTheFormOfTheCaller) {
     view.SetText("LgnPwdEd", kPassword);
     view.SetText("IccPwdEd", "13572468");
     form.LoginBtnClick("");
-    ASSERT_EQ(form.ModalResult(), base::kModalOk) << application;
+    ASSERT_EQ(form.ModalResult(), forms::kModalOk) << application;
     EXPECT_EQ(form.ResultText(), "");
     EXPECT_EQ(User().GetStatus(), 1);
     EXPECT_EQ(User().GetLoginName(), "amy");
@@ -253,9 +253,9 @@ TEST_F(OnlineLoginTest, EnterLogsInFromAnyField) {
   Type("amy", kPassword);
   form.FormKeyDown("LgnPwdEd", 65);
   EXPECT_EQ(engine_->Count("Login"), 0);
-  form.FormKeyDown("LgnPwdEd", base::kKeyEnter);
-  EXPECT_EQ(form.ModalResult(), base::kModalOk);
-  EXPECT_EQ(view_.focusHistory().back(), "LgnPwdEd");
+  form.FormKeyDown("LgnPwdEd", forms::kKeyEnter);
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
+  EXPECT_EQ(view_.focus_history().back(), "LgnPwdEd");
 }
 
 }  // namespace

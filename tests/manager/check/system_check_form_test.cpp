@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "check_test_support.h"
+#include "forms/memory_form_view.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 
@@ -23,29 +24,31 @@ namespace {
 
 using platform::test_support::FakeUserInterface;
 
-class FakeView final : public SystemCheckView {
+// The form in memory, whose result view can be made to fail.
+class FakeView final : public forms::MemoryFormView {
  public:
-  void SetStatusText(const std::string& text) override { status = text; }
-  void SetCheckButtonEnabled(bool enabled) override { checkEnabled = enabled; }
-  void SetSaveButtonEnabled(bool enabled) override { saveEnabled = enabled; }
-  void SetCheckButtonCaption(const std::string& caption) override { checkCaption = caption; }
-  void FocusCheckButton() override { focus = "check"; }
-  void ClearResult() override { results.clear(); }
-  void AddResult(const std::string& text, bool highlight) override {
+  FakeView() { set_handle(77); }
+  void AddLine(const std::string& control, const std::string& text, bool highlight) override {
     if (failAdds) throw std::runtime_error("widget failure");
-    results.push_back((highlight ? "red:" : "") + text);
+    MemoryFormView::AddLine(control, text, highlight);
   }
-  void FocusResult() override { focus = "result"; }
-  std::string ResultText() override { return plainText; }
-  uint64_t WindowHandle() override { return 77; }
+  // The result view's lines, "red:" before a highlighted one.
+  std::vector<std::string> results() const {
+    const Control& result = At("redResult");
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < result.items.size(); ++i) {
+      lines.push_back((result.highlighted[i] ? "red:" : "") + result.items[i]);
+    }
+    return lines;
+  }
+  bool checkEnabled() const { return At("btnSystemCheck").enabled; }
+  bool saveEnabled() const { return At("btnSaveResult").enabled; }
+  std::string checkCaption() const { return At("btnSystemCheck").text; }
+  std::string focus() const {
+    if (ActiveControl() == "btnSystemCheck") return "check";
+    return ActiveControl() == "redResult" ? "result" : ActiveControl();
+  }
 
-  std::string status;
-  bool checkEnabled = true;
-  bool saveEnabled = true;
-  std::string checkCaption = "original";
-  std::string focus;
-  std::vector<std::string> results;
-  std::string plainText;
   bool failAdds = false;
 };
 
@@ -71,7 +74,7 @@ TEST_F(SystemCheckFormTest, ShownFormRunsTheCheckOnceAndShowsItsLines) {
   TfrmSystemCheck form(view_, check_.get());
   form.InitForm();
   EXPECT_TRUE(form.Running());
-  EXPECT_FALSE(view_.checkEnabled);
+  EXPECT_FALSE(view_.checkEnabled());
   form.btnSystemCheckClick();  // ignored while running
 
   // Closing is refused while the run is requested or running.
@@ -82,21 +85,21 @@ TEST_F(SystemCheckFormTest, ShownFormRunsTheCheckOnceAndShowsItsLines) {
 
   RunToTheEnd(form);
   EXPECT_FALSE(form.Running());
-  EXPECT_TRUE(view_.checkEnabled);
-  EXPECT_TRUE(view_.saveEnabled);
-  EXPECT_EQ(view_.checkCaption, "SDKM110");
-  EXPECT_EQ(view_.status, "SDKM115");
-  EXPECT_EQ(view_.focus, "check");
-  ASSERT_FALSE(view_.results.empty());
-  EXPECT_EQ(view_.results.front().rfind("SDKM153  ;", 0), 0u);
-  EXPECT_EQ(view_.results.back(), "SDKM154  ;2024-01-31 08:05:09");
+  EXPECT_TRUE(view_.checkEnabled());
+  EXPECT_TRUE(view_.saveEnabled());
+  EXPECT_EQ(view_.checkCaption(), "SDKM110");
+  EXPECT_EQ(view_.status(), "SDKM115");
+  EXPECT_EQ(view_.focus(), "check");
+  ASSERT_FALSE(view_.results().empty());
+  EXPECT_EQ(view_.results().front().rfind("SDKM153  ;", 0), 0u);
+  EXPECT_EQ(view_.results().back(), "SDKM154  ;2024-01-31 08:05:09");
   EXPECT_TRUE(form.FormCloseQuery());
   EXPECT_EQ(ui_->MessageBoxes().size(), 1u);
 
   // A second run starts with an empty result view; only one run was made for the two clicks.
   form.btnSystemCheckClick();
   RunToTheEnd(form);
-  EXPECT_EQ(view_.results.front().rfind("SDKM153  ;", 0), 0u);
+  EXPECT_EQ(view_.results().front().rfind("SDKM153  ;", 0), 0u);
 }
 
 TEST_F(SystemCheckFormTest, FormGoneDuringItsRunIsPostedNoMore) {
@@ -122,36 +125,36 @@ TEST_F(SystemCheckFormTest, FormGoneDuringItsRunIsPostedNoMore) {
   form.InitForm();
   RunToTheEnd(form);
   EXPECT_FALSE(form.Running());
-  EXPECT_EQ(view.results.front().rfind("SDKM153  ;", 0), 0u);
+  EXPECT_EQ(view.results().front().rfind("SDKM153  ;", 0), 0u);
 }
 
 TEST_F(SystemCheckFormTest, MessagesChangeTheViewAsTheRunGoes) {
   TfrmSystemCheck form(view_, check_.get());
-  view_.results = {"old"};
+  view_.SetItems("redResult", {"old"});
   form.WndProc(CheckMessage{kCheckRunStarted});
-  EXPECT_EQ(view_.status, "SDKM114");
-  EXPECT_FALSE(view_.saveEnabled);
-  EXPECT_TRUE(view_.results.empty());
+  EXPECT_EQ(view_.status(), "SDKM114");
+  EXPECT_FALSE(view_.saveEnabled());
+  EXPECT_TRUE(view_.results().empty());
   form.WndProc(CheckMessage{kCheckResultText, "plain", false});
   form.WndProc(CheckMessage{kCheckResultText, "problem", true});
-  EXPECT_EQ(view_.results, (std::vector<std::string>{"plain", "red:problem"}));
-  EXPECT_EQ(view_.focus, "result");
+  EXPECT_EQ(view_.results(), (std::vector<std::string>{"plain", "red:problem"}));
+  EXPECT_EQ(view_.focus(), "result");
   view_.failAdds = true;
   form.WndProc(CheckMessage{kCheckResultText, "lost", false});
   form.WndProc(CheckMessage{1234, "not ours", true});
   form.WndProc(CheckMessage{kCheckRunEnded});
-  EXPECT_TRUE(view_.saveEnabled);
-  EXPECT_EQ(view_.status, "SDKM115");
+  EXPECT_TRUE(view_.saveEnabled());
+  EXPECT_EQ(view_.status(), "SDKM115");
 }
 
 TEST_F(SystemCheckFormTest, SavingWritesThePlainTextAndSaysWhere) {
   TfrmSystemCheck form(view_, check_.get());
-  view_.plainText = "line 1\r\nline 2\r\n";
+  view_.At("redResult").text = "line 1\r\nline 2\r\n";
   const std::string path = installation_.NewFolder("out") + "result.txt";
   ui_->QueueFileDialogAnswer(platform::FileDialogChoice{{path}, 1});
   form.btnSaveResultClick();
   std::ifstream file(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), view_.plainText);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), view_.At("redResult").text);
   ASSERT_EQ(ui_->FileDialogs().size(), 1u);
   EXPECT_EQ(ui_->FileDialogs()[0].kind, platform::FileDialogKind::kSave);
   EXPECT_EQ(ui_->FileDialogs()[0].filter, "Text files (*.txt)|*.TXT");

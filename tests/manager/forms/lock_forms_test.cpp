@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "forms/vcl_forms/form_base_settings.h"
+#include "forms_without_texts.h"
 #include "installation/test_installation.h"
 #include "manager/core/options/manager_options.h"
 #include "offscreen_environment.h"
@@ -27,15 +27,6 @@ using platform::test_support::ScopedUserInterface;
 
 class LockFormsTest : public ::testing::Test {
  protected:
-  LockFormsTest() {
-    forms::FormBaseSettings settings;
-    settings.load = [](const std::string&, forms::FormTextMap& map) { map.clear(); };
-    settings.currentCharset = [] { return 936; };
-    settings.report = [](const std::string&) {};
-    previous_ = forms::SetFormBaseSettings(settings);
-  }
-  ~LockFormsTest() override { forms::SetFormBaseSettings(previous_); }
-
   std::string Stored() const {
     return cipher_.files.at(installation_.install() + "SysData\\LockSetting.ini").content;
   }
@@ -45,7 +36,7 @@ class LockFormsTest : public ::testing::Test {
   ScopedUserInterface scoped_{ui_};
   ScopedIdLanguageLayer language_;
   MemoryCipher cipher_;
-  forms::FormBaseSettings previous_;
+  forms_test::FormsWithoutTexts texts_;
 };
 
 TEST_F(LockFormsTest, FirstPasswordThenUnlock) {

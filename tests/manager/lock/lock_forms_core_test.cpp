@@ -1,41 +1,49 @@
-// The lock dialogs' logic over a recording view, an in-memory cipher with injectable failures and
+// The lock dialogs' logic over a memory form view, an in-memory cipher with injectable failures and
 // the fake user interface; and the whole road once over the built crypto library.
 #include "manager/core/lock/lock_forms_core.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "forms/memory_form_view.h"
 #include "installation/test_installation.h"
 #include "manager/core/logs/crypt_sub.h"
 #include "manager/core/options/manager_options.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
+#include "qvplatform/code_page.h"
 #include "qvplatform/file_system.h"
+#include "qvplatform/text_convert.h"
 #include "support/id_language_layer.h"
 #include "support/memory_cipher.h"
 
 namespace {
 
-using manager::LockField;
 using platform::MessageBoxIcon;
 using platform::test_support::FakeUserInterface;
 using platform::test_support::ScopedUserInterface;
 
 constexpr char kKey[] = "QVM20061217";
 
-class RecordingView final : public manager::LockDialogView {
+// The dialog's form in memory: the secure-input fields take the typed wide text as the form
+// gives it (in the active code page); what the logic did is read back.
+class RecordingView final : public forms::MemoryFormView {
  public:
-  std::u16string Typed(LockField field) override { return typed[field]; }
-  void Focus(LockField field) override { focused.push_back(field); }
-  void CloseWithOk() override { ++closed; }
-
-  std::map<LockField, std::u16string> typed;
-  std::vector<LockField> focused;
-  int closed = 0;
+  void Type(const std::map<std::string, std::u16string>& fields) {
+    for (const auto& [name, typed] : fields) {
+      At(name).text = platform::FromUtf16(typed, platform::AnsiCodePage());
+    }
+  }
+  // How often the logic closed the dialog with OK.
+  int closed() const {
+    return static_cast<int>(
+        std::count(modal_results().begin(), modal_results().end(), forms::kModalOk));
+  }
 };
 
 class LockFormsTest : public ::testing::Test {
@@ -52,16 +60,15 @@ class LockFormsTest : public ::testing::Test {
   std::string Stored() { return cipher_.files.at(file_.path()).content; }
 
   void Unlock(const std::u16string& typed) {
-    view_.typed = {{LockField::edPwd, typed}};
+    view_.Type({{"edPwd", typed}});
     manager::LockFormCore(view_, file_).btnOkClick();
   }
   void SetFirst(const std::u16string& password, const std::u16string& again) {
-    view_.typed = {{LockField::edPwd, password}, {LockField::edPwdRe, again}};
+    view_.Type({{"edPwd", password}, {"edPwdRe", again}});
     manager::LockPwdNewFormCore(view_, file_).btnSetClick();
   }
   void Change(const std::u16string& old, const std::u16string& fresh, const std::u16string& again) {
-    view_.typed = {
-        {LockField::edOldPwd, old}, {LockField::edNewPwd, fresh}, {LockField::edNewCfPwd, again}};
+    view_.Type({{"edOldPwd", old}, {"edNewPwd", fresh}, {"edNewCfPwd", again}});
     manager::LockPwdChgFormCore(view_, file_).btnChangeClick();
   }
 
@@ -96,7 +103,7 @@ TEST_F(LockFormsTest, FirstPasswordIsCheckedThenStoredWithoutBlanks) {
     SetFirst(c.password, c.again);
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
   }
-  EXPECT_EQ(view_.closed, 0);
+  EXPECT_EQ(view_.closed(), 0);
   EXPECT_TRUE(cipher_.files.empty());
   EXPECT_EQ(Option(), "");
 
@@ -106,7 +113,7 @@ TEST_F(LockFormsTest, FirstPasswordIsCheckedThenStoredWithoutBlanks) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"I:SDKM069"});
   EXPECT_EQ(Stored(), "Pass word");
   EXPECT_EQ(Option(), "TRUE");
-  EXPECT_EQ(view_.closed, 1);
+  EXPECT_EQ(view_.closed(), 1);
 }
 
 TEST_F(LockFormsTest, AFailedFirstWriteLeavesTheOptionAlone) {
@@ -115,7 +122,7 @@ TEST_F(LockFormsTest, AFailedFirstWriteLeavesTheOptionAlone) {
   SetFirst(u"abc", u"abc");
   EXPECT_EQ(Boxes(), std::vector<std::string>{"E:SDKM070"});
   EXPECT_EQ(Option(), "FALSE");
-  EXPECT_EQ(view_.closed, 0);
+  EXPECT_EQ(view_.closed(), 0);
 }
 
 TEST_F(LockFormsTest, FirstPasswordOverwritesAnExistingFile) {
@@ -143,7 +150,7 @@ TEST_F(LockFormsTest, UnlockOnlyWithTheStoredPasswordExactly) {
     if (!c.box.empty()) expected.push_back(c.box);
   }
   EXPECT_EQ(Boxes(), expected);
-  EXPECT_EQ(view_.closed, 2);  // the first password's dialog and the last unlock
+  EXPECT_EQ(view_.closed(), 2);  // the first password's dialog and the last unlock
   cipher_.failReads = true;
   Unlock(u"Secret");
   EXPECT_EQ(Boxes().back(), "E:SDKM054");
@@ -154,20 +161,22 @@ TEST_F(LockFormsTest, ChangeChecksInOrderAndFocusesTheField) {
   struct Case {
     std::u16string old, fresh, again;
     std::string box;
-    std::vector<LockField> focus;
+    std::vector<std::string> focus;
   };
   const Case cases[] = {
-      {u" ", u"a", u"a", "E:SDKM055", {LockField::edOldPwd}},
-      {u"old", u"a", u"b", "E:SDKM056", {LockField::edNewPwd}},
+      {u" ", u"a", u"a", "E:SDKM055", {"edOldPwd"}},
+      {u"old", u"a", u"b", "E:SDKM056", {"edNewPwd"}},
       {u"OLD", u"a", u"a", "E:SDKM057", {}},
   };
   for (const Case& c : cases) {
     ui_ = std::make_shared<FakeUserInterface>();
     ScopedUserInterface scoped(ui_);
-    view_.focused.clear();
+    const size_t focusedBefore = view_.focus_history().size();
     Change(c.old, c.fresh, c.again);
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
-    EXPECT_EQ(view_.focused, c.focus);
+    EXPECT_EQ(std::vector<std::string>(view_.focus_history().begin() + focusedBefore,
+                                       view_.focus_history().end()),
+              c.focus);
   }
   EXPECT_EQ(Stored(), "old");
 
@@ -181,7 +190,7 @@ TEST_F(LockFormsTest, ChangeChecksInOrderAndFocusesTheField) {
   cipher_.files.clear();
   Change(u"old", u"new", u"new");
   EXPECT_EQ(Boxes().back(), "E:SDKM054");
-  EXPECT_EQ(view_.closed, 1);
+  EXPECT_EQ(view_.closed(), 1);
 }
 
 TEST_F(LockFormsTest, ChangeToAnEmptyPasswordResetsTheOption) {
@@ -193,7 +202,7 @@ TEST_F(LockFormsTest, ChangeToAnEmptyPasswordResetsTheOption) {
   EXPECT_EQ(Stored(), "");
   EXPECT_EQ(Option(), "FALSE");
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"I:SDKM069", "I:SDKM058", "I:SDKM058"}));
-  EXPECT_EQ(view_.closed, 3);
+  EXPECT_EQ(view_.closed(), 3);
 }
 
 TEST(LockPasswordFileTest, WithoutAnInstallationFolderNothingIsReadOrWritten) {
@@ -207,9 +216,11 @@ TEST(LockPasswordFileTest, WithoutAnInstallationFolderNothingIsReadOrWritten) {
   EXPECT_EQ(password, "untouched");
 }
 
-TEST(LockPasswordFileTest, TypedTextInTheAnsiCodePage) {
-  // U+9501 U+5B9A is "锁定" in code page 936: bytes CB F8 B6 A8.
-  EXPECT_EQ(manager::LockPasswordText(u"\x0001 \x9501\x5B9A\x007F "), "\xCB\xF8\xB6\xA8\x7F");
+TEST_F(LockFormsTest, TypedTextInTheAnsiCodePage) {
+  // U+9501 U+5B9A is "锁定" in code page 936: bytes CB F8 B6 A8; codes up to 32 trimmed, 0x7F kept.
+  const std::u16string typed = u"\x0001 \x9501\x5B9A\x007F ";
+  SetFirst(typed, typed);
+  EXPECT_EQ(Stored(), "\xCB\xF8\xB6\xA8\x7F");
 }
 
 TEST(LockPasswordFileTest, RoundTripThroughTheCryptoLibrary) {
@@ -222,11 +233,11 @@ TEST(LockPasswordFileTest, RoundTripThroughTheCryptoLibrary) {
   manager::TQVCryptSub crypt("QVSDK");
   const auto file = manager::LockPasswordFile::ForManager(crypt);
   RecordingView view;
-  view.typed = {{LockField::edPwd, u"Pass"}, {LockField::edPwdRe, u"Pass"}};
+  view.Type({{"edPwd", u"Pass"}, {"edPwdRe", u"Pass"}});
   manager::LockPwdNewFormCore(view, file).btnSetClick();
-  view.typed = {{LockField::edPwd, u"Pass"}};
+  view.Type({{"edPwd", u"Pass"}});
   manager::LockFormCore(view, file).btnOkClick();
-  EXPECT_EQ(view.closed, 2);
+  EXPECT_EQ(view.closed(), 2);
   // The file holds no clear text.
   std::string raw;
   ASSERT_TRUE(platform::DefaultFileSystem()
@@ -234,12 +245,12 @@ TEST(LockPasswordFileTest, RoundTripThroughTheCryptoLibrary) {
                   .ok());
   EXPECT_EQ(raw.find("Pass"), std::string::npos);
   // An empty password reads back empty.
-  view.typed = {{LockField::edOldPwd, u"Pass"}};
+  view.Type({{"edOldPwd", u"Pass"}, {"edNewPwd", u""}, {"edNewCfPwd", u""}});
   manager::LockPwdChgFormCore(view, file).btnChangeClick();
   std::string stored = "x";
   EXPECT_TRUE(file.Read(stored));
   EXPECT_EQ(stored, "");
-  EXPECT_EQ(view.closed, 3);
+  EXPECT_EQ(view.closed(), 3);
 }
 
 }  // namespace

@@ -4,50 +4,45 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "forms/memory_form_view.h"
 #include "manager/tools/settings/address_form.h"
 #include "tools_test_support.h"
 
 namespace {
 
-using manager::SettingsControl;
-using C = manager::SettingsControl;
-
-class FakeSettingsView : public manager::SettingsView {
+// The settings form in memory, with the child dialogs it opens scripted.
+class FakeSettingsView : public forms::MemoryFormView, public manager::SettingsDialogs {
  public:
-  bool Checked(C control) override { return checked[control]; }
-  void SetChecked(C control, bool value) override { checked[control] = value; }
-  std::string Text(C control) override { return text[control]; }
-  void SetText(C control, const std::string& value) override { text[control] = value; }
-  void SetEnabled(C control, bool value) override { enabled[control] = value; }
-  void SetVisible(C control, bool value) override { visible[control] = value; }
-  std::vector<std::string> AddressRows() override { return rows; }
-  void AddAddressRow(const std::string& address) override { rows.push_back(address); }
-  void DeleteSelectedAddressRows() override {
-    std::vector<std::string> kept;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (selected.count(i) == 0) kept.push_back(rows[i]);
-    }
-    rows = kept;
-    selected.clear();
-  }
   std::optional<std::string> RunAddressDialog() override { return addressAnswer; }
   void RunLockPasswordChange() override { ++passwordChanges; }
   void RunLockPasswordNew() override { ++passwordNews; }
-  void CloseWithOk() override { closed = true; }
 
-  std::map<C, bool> checked;
-  std::map<C, std::string> text;
-  std::map<C, bool> enabled;
-  std::map<C, bool> visible;
-  std::vector<std::string> rows;
-  std::set<size_t> selected;
+  // The captions of listAddress's rows, and rows of those captions.
+  std::vector<std::string> Addresses() const {
+    std::vector<std::string> captions;
+    for (const forms::ListViewRow& row : At("listAddress").rows) captions.push_back(row.caption);
+    return captions;
+  }
+  void SetAddresses(const std::vector<std::string>& captions) {
+    std::vector<forms::ListViewRow> rows;
+    for (const std::string& caption : captions) rows.push_back({caption, {}, false});
+    SetRows("listAddress", rows);
+  }
+  // Whether the form was closed with OK.
+  bool closed() const {
+    const std::vector<int>& results = modal_results();
+    return std::find(results.begin(), results.end(), forms::kModalOk) != results.end();
+  }
+
   std::optional<std::string> addressAnswer;
   int passwordChanges = 0;
   int passwordNews = 0;
-  bool closed = false;
 };
 
 class FakeMainWindow : public manager::MainWindowSettings {
@@ -66,22 +61,28 @@ class SettingsFormTest : public ::testing::Test {
  protected:
   // A form loaded from the options as stored, with the service stopped.
   manager::TSettingFrm& Open(bool serviceRunning = false) {
-    form_ =
-        std::make_unique<manager::TSettingFrm>(view_, main_, serviceRunning, [this] { ++packs_; });
+    form_ = std::make_unique<manager::TSettingFrm>(view(), view(), main_, serviceRunning,
+                                                   [this] { ++packs_; });
     form_->FormCreate();
     return *form_;
   }
   // A loaded form filled with values that pass every check.
   manager::TSettingFrm& OpenValid() {
     Open();
-    view_.checked[C::rbHttp] = true;
-    view_.text[C::edListenPort] = "8080";
+    view().At("rbHttp").checked = true;
+    view().At("edListenPort").text = "8080";
     return *form_;
   }
   std::string LastBox() { return env_.Boxes().empty() ? "" : env_.Boxes().back(); }
+  FakeSettingsView& view() { return *view_; }
+  // A fresh form in memory (the next Open makes the logic anew).
+  void Renew() {
+    form_.reset();
+    view_ = std::make_unique<FakeSettingsView>();
+  }
 
   tools_test::ToolsEnvironment env_;
-  FakeSettingsView view_;
+  std::unique_ptr<FakeSettingsView> view_ = std::make_unique<FakeSettingsView>();
   FakeMainWindow main_;
   std::unique_ptr<manager::TSettingFrm> form_;
   int packs_ = 0;
@@ -89,16 +90,16 @@ class SettingsFormTest : public ::testing::Test {
 
 TEST_F(SettingsFormTest, OpeningWithNothingStoredWritesTheThreeDefaults) {
   Open();
-  for (C button : {C::rbSocket, C::rbHttp, C::rbHTTPWEB, C::rbHTTPS}) {
-    EXPECT_FALSE(view_.checked[button]);
+  for (const char* button : {"rbSocket", "rbHttp", "rbHTTPWEB", "rbHTTPS"}) {
+    EXPECT_FALSE(view().At(button).checked);
   }
-  EXPECT_EQ(view_.text[C::edListenPort], "");
-  EXPECT_FALSE(view_.checked[C::chkSaveComLog]);
-  EXPECT_TRUE(view_.checked[C::chkRunInfo]);
-  EXPECT_TRUE(view_.checked[C::chkRunStatus]);
-  EXPECT_FALSE(view_.enabled[C::btAdd]);
-  EXPECT_FALSE(view_.enabled[C::btnChangePwd]);
-  EXPECT_EQ(view_.text[C::lbLogPath], env_.install() + "Log\\");
+  EXPECT_EQ(view().At("edListenPort").text, "");
+  EXPECT_FALSE(view().At("chkSaveComLog").checked);
+  EXPECT_TRUE(view().At("chkRunInfo").checked);
+  EXPECT_TRUE(view().At("chkRunStatus").checked);
+  EXPECT_FALSE(view().At("btAdd").enabled);
+  EXPECT_FALSE(view().At("btnChangePwd").enabled);
+  EXPECT_EQ(view().At("lbLogPath").text, env_.install() + "Log\\");
   // Stored although the form is never saved.
   EXPECT_EQ(env_.Option("SaveComLog"), "FALSE");
   EXPECT_EQ(env_.Option("RunInfo"), "TRUE");
@@ -119,39 +120,36 @@ TEST_F(SettingsFormTest, OpeningShowsTheStoredValues) {
   env_.SetOption("LockPwdSet", "TRUE");
   env_.SetOption("RunInfo", "FALSE");
   Open();
-  EXPECT_TRUE(view_.checked[C::rbHTTPS]);
+  EXPECT_TRUE(view().At("rbHTTPS").checked);
   // HTTPS's default port gives way to the stored (absent) port.
-  EXPECT_EQ(view_.text[C::edListenPort], "");
-  EXPECT_TRUE(view_.checked[C::chkSaveLog]);
-  EXPECT_FALSE(view_.checked[C::chkSaveComLog]);
-  EXPECT_EQ(view_.rows, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
-  EXPECT_TRUE(view_.enabled[C::btAdd]);
-  EXPECT_TRUE(view_.checked[C::chkAutoLock]);
-  EXPECT_EQ(view_.text[C::edAutoLockTime], " 15");
-  EXPECT_TRUE(view_.enabled[C::btnChangePwd]);
-  EXPECT_FALSE(view_.checked[C::chkRunInfo]);
+  EXPECT_EQ(view().At("edListenPort").text, "");
+  EXPECT_TRUE(view().At("chkSaveLog").checked);
+  EXPECT_FALSE(view().At("chkSaveComLog").checked);
+  EXPECT_EQ(view().Addresses(), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+  EXPECT_TRUE(view().At("btAdd").enabled);
+  EXPECT_TRUE(view().At("chkAutoLock").checked);
+  EXPECT_EQ(view().At("edAutoLockTime").text, " 15");
+  EXPECT_TRUE(view().At("btnChangePwd").enabled);
+  EXPECT_FALSE(view().At("chkRunInfo").checked);
 }
 
 TEST_F(SettingsFormTest, ServiceTypesAreMatchedExactly) {
   const struct {
     const char* stored;
-    std::optional<C> ticked;
-  } cases[] = {{"HTTPWEB", C::rbHTTPWEB},
-               {"HTTP", C::rbHttp},
-               {"SOCKET", C::rbSocket},
-               {"http", std::nullopt},
-               {"", std::nullopt}};
+    std::string ticked;  // empty: none
+  } cases[] = {
+      {"HTTPWEB", "rbHTTPWEB"}, {"HTTP", "rbHttp"}, {"SOCKET", "rbSocket"}, {"http", ""}, {"", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
-    view_ = FakeSettingsView();
+    Renew();
     env_.SetOption("ServiceType", c.stored);
     env_.installation().SetValue(platform::kHKeyLocalMachine, manager::OptionsKey("QVSDK"),
                                  "ServicePort", "9000");
     Open();
-    for (C button : {C::rbSocket, C::rbHttp, C::rbHTTPWEB, C::rbHTTPS}) {
-      EXPECT_EQ(view_.checked[button], c.ticked == button);
+    for (const char* button : {"rbSocket", "rbHttp", "rbHTTPWEB", "rbHTTPS"}) {
+      EXPECT_EQ(view().At(button).checked, c.ticked == std::string(button));
     }
-    EXPECT_EQ(view_.text[C::edListenPort], "9000");
+    EXPECT_EQ(view().At("edListenPort").text, "9000");
   }
 }
 
@@ -176,33 +174,33 @@ TEST_F(SettingsFormTest, RefusedValuesShowSdkm079AndChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
-    view_ = FakeSettingsView();
+    Renew();
     main_.calls.clear();
     Open();
-    view_.checked[C::rbSocket] = c.typeTicked;
-    view_.text[C::edListenPort] = c.port;
-    view_.checked[C::chkAutoLock] = c.autoLock;
-    view_.text[C::edAutoLockTime] = c.lockTime;
+    view().At("rbSocket").checked = c.typeTicked;
+    view().At("edListenPort").text = c.port;
+    view().At("chkAutoLock").checked = c.autoLock;
+    view().At("edAutoLockTime").text = c.lockTime;
     form_->btnSetClick();
     EXPECT_EQ(LastBox(), std::string("SDKM079: SDKM079  ;") + c.reason);
-    EXPECT_FALSE(view_.closed);
+    EXPECT_FALSE(view().closed());
     EXPECT_TRUE(main_.calls.empty());
     EXPECT_FALSE(env_.HasOption("ServiceType"));
     EXPECT_FALSE(env_.HasOption("ServicePort"));
-    EXPECT_EQ(view_.passwordNews, 0);
+    EXPECT_EQ(view().passwordNews, 0);
   }
 }
 
 TEST_F(SettingsFormTest, SavingWritesEveryOptionAndAppliesTheChoices) {
   OpenValid();
-  view_.checked[C::rbHTTPWEB] = true;  // the first ticked in HTTPWEB, HTTPS, HTTP, SOCKET wins
-  view_.text[C::edListenPort] = " 00080 ";
-  view_.checked[C::chkSaveLog] = true;
-  view_.checked[C::chkErpCheck] = true;
-  view_.rows = {"10.0.0.1", "10.0.0.1", "192.168.1.10"};
-  view_.checked[C::chkAutoLock] = true;
-  view_.text[C::edAutoLockTime] = "1440";
-  view_.checked[C::chkRunInfo] = false;
+  view().At("rbHTTPWEB").checked = true;  // the first ticked in HTTPWEB, HTTPS, HTTP, SOCKET wins
+  view().At("edListenPort").text = " 00080 ";
+  view().At("chkSaveLog").checked = true;
+  view().At("chkErpCheck").checked = true;
+  view().SetAddresses({"10.0.0.1", "10.0.0.1", "192.168.1.10"});
+  view().At("chkAutoLock").checked = true;
+  view().At("edAutoLockTime").text = "1440";
+  view().At("chkRunInfo").checked = false;
   form_->btnSetClick();
 
   EXPECT_EQ(env_.Option("ServiceType"), "HTTPWEB");
@@ -216,11 +214,11 @@ TEST_F(SettingsFormTest, SavingWritesEveryOptionAndAppliesTheChoices) {
   EXPECT_EQ(env_.Option("RunInfo"), "FALSE");
   EXPECT_EQ(env_.Option("RunStatus"), "TRUE");
   // No lock password yet: the new-password dialog, and saving goes on whatever it did.
-  EXPECT_EQ(view_.passwordNews, 1);
+  EXPECT_EQ(view().passwordNews, 1);
   EXPECT_EQ(main_.calls,
             (std::vector<std::string>{"info off", "status on", "savelog on", "autolock on"}));
   EXPECT_EQ(env_.Boxes(), (std::vector<std::string>{"SDKM078"}));
-  EXPECT_TRUE(view_.closed);
+  EXPECT_TRUE(view().closed());
 }
 
 TEST_F(SettingsFormTest, ClearedBoxesEmptyTheAddressListAndTheLockTime) {
@@ -229,17 +227,17 @@ TEST_F(SettingsFormTest, ClearedBoxesEmptyTheAddressListAndTheLockTime) {
   env_.SetOption("AutoLock", "TRUE");
   env_.SetOption("AutoLockTime", "30");
   OpenValid();
-  view_.checked[C::chkErpCheck] = false;
-  view_.checked[C::chkAutoLock] = false;
-  view_.text[C::edAutoLockTime] = "not a number";  // not checked while the box is clear
+  view().At("chkErpCheck").checked = false;
+  view().At("chkAutoLock").checked = false;
+  view().At("edAutoLockTime").text = "not a number";  // not checked while the box is clear
   form_->btnSetClick();
-  EXPECT_TRUE(view_.closed);
+  EXPECT_TRUE(view().closed());
   EXPECT_EQ(env_.Option("IPAddressCheck"), "FALSE");
   EXPECT_TRUE(env_.HasOption("IPCheckList"));
   EXPECT_EQ(env_.Option("IPCheckList"), "");
   EXPECT_EQ(env_.Option("AutoLock"), "FALSE");
   EXPECT_EQ(env_.Option("AutoLockTime"), "");
-  EXPECT_EQ(view_.passwordNews, 0);
+  EXPECT_EQ(view().passwordNews, 0);
 }
 
 TEST_F(SettingsFormTest, AnEmptyChartPageIsDrawnOnlyWhenTheChartIsSwitchedOn) {
@@ -251,12 +249,12 @@ TEST_F(SettingsFormTest, AnEmptyChartPageIsDrawnOnlyWhenTheChartIsSwitchedOn) {
                {"TRUE", true, "status on"},
                {"FALSE", false, "status off"}};
   for (const auto& c : cases) {
-    view_ = FakeSettingsView();
+    Renew();
     main_.calls.clear();
     env_.SetOption("RunStatus", c.stored);
     OpenValid();
     env_.SetOption("LockPwdSet", "TRUE");
-    view_.checked[C::chkRunStatus] = c.ticked;
+    view().At("chkRunStatus").checked = c.ticked;
     form_->btnSetClick();
     ASSERT_GE(main_.calls.size(), 2u);
     EXPECT_EQ(main_.calls[1], c.applied);
@@ -265,12 +263,12 @@ TEST_F(SettingsFormTest, AnEmptyChartPageIsDrawnOnlyWhenTheChartIsSwitchedOn) {
 
 TEST_F(SettingsFormTest, WithAServiceRunningTheFormCannotSaveButPacksLogs) {
   Open(true);
-  EXPECT_FALSE(view_.visible[C::btnSet]);
-  EXPECT_EQ(view_.text[C::btnExit], "SDKM075");
+  EXPECT_FALSE(view().At("btnSet").visible);
+  EXPECT_EQ(view().At("btnExit").text, "SDKM075");
   form_->QVButton1Click();
   form_->btnChangePwdClick();
   EXPECT_EQ(packs_, 1);
-  EXPECT_EQ(view_.passwordChanges, 1);
+  EXPECT_EQ(view().passwordChanges, 1);
 }
 
 TEST_F(SettingsFormTest, HandlersOfTheButtonsAndTheList) {
@@ -284,26 +282,26 @@ TEST_F(SettingsFormTest, HandlersOfTheButtonsAndTheList) {
                {&manager::TSettingFrm::rbHTTPSClick, "443"}};
   for (const auto& p : ports) {
     (form_.get()->*p.click)();
-    EXPECT_EQ(view_.text[C::edListenPort], p.port);
+    EXPECT_EQ(view().At("edListenPort").text, p.port);
   }
-  view_.checked[C::chkErpCheck] = true;
+  view().At("chkErpCheck").checked = true;
   form_->chkErpCheckClick();
-  EXPECT_TRUE(view_.enabled[C::btAdd]);
+  EXPECT_TRUE(view().At("btAdd").enabled);
 
-  view_.addressAnswer = "10.0.0.1";
+  view().addressAnswer = "10.0.0.1";
   form_->btAddClick();
   form_->btAddClick();  // no test for duplicates
-  view_.addressAnswer.reset();
+  view().addressAnswer.reset();
   form_->btAddClick();  // cancelled
-  EXPECT_EQ(view_.rows, (std::vector<std::string>{"10.0.0.1", "10.0.0.1"}));
+  EXPECT_EQ(view().Addresses(), (std::vector<std::string>{"10.0.0.1", "10.0.0.1"}));
 
   form_->listAddressSelectItem(true);
-  EXPECT_TRUE(view_.enabled[C::btnDelete]);
-  view_.selected = {0};
+  EXPECT_TRUE(view().At("btnDelete").enabled);
+  view().At("listAddress").rows.at(0).selected = true;
   form_->btnDeleteClick();
-  EXPECT_EQ(view_.rows.size(), 1u);
+  EXPECT_EQ(view().Addresses().size(), 1u);
   form_->listAddressSelectItem(false);
-  EXPECT_FALSE(view_.enabled[C::btnDelete]);
+  EXPECT_FALSE(view().At("btnDelete").enabled);
 }
 
 TEST(CheckIPAddressTest, TheAddressRule) {
@@ -323,14 +321,6 @@ TEST(CheckIPAddressTest, TheAddressRule) {
   }
 }
 
-class FakeAddressView : public manager::AddressView {
- public:
-  std::string AddressText() override { return typed; }
-  void CloseWithOk() override { closed = true; }
-  std::string typed;
-  bool closed = false;
-};
-
 TEST(AddressFormTest, AcceptsATrimmedAddressAndRefusesTheRest) {
   const struct {
     const char* typed;
@@ -342,11 +332,12 @@ TEST(AddressFormTest, AcceptsATrimmedAddressAndRefusesTheRest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     tools_test::ToolsEnvironment env;
-    FakeAddressView view;
-    view.typed = c.typed;
+    forms::MemoryFormView view;
+    view.At("edAddr").text = c.typed;
     manager::TIPSettingFrm form(view);
     form.btnOkClick();
-    EXPECT_EQ(view.closed, std::string(c.box).empty());
+    EXPECT_EQ(view.modal_results() == std::vector<int>{forms::kModalOk},
+              std::string(c.box).empty());
     EXPECT_EQ(env.Boxes(), std::string(c.box).empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{c.box});
     EXPECT_EQ(form.GetAddress(), c.address);

@@ -1,9 +1,10 @@
 // A form kept in memory: every control is made, visible and enabled, the first time it is named.
 // It serves the dialogs that run without widgets (their input comes through the login dialog
-// seam) and the tests, which also read what the logic did: the focus moves and the status texts
-// in order, the height and the placed and emphasised tips.
+// seam) and the tests, which also read what the logic did: the focus moves, the status texts and
+// the modal results in order, the height and the placed and emphasised tips. A test that injects
+// a fault derives from it and overrides the operation that fails.
 //
-// Not thread-safe: the dialog's thread only.
+// Not thread-safe: the logic's thread only.
 #pragma once
 
 #include <map>
@@ -11,22 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "base/dialogs/form_view.h"
+#include "forms/form_view.h"
 
-namespace base {
+namespace forms {
 
-class MemoryFormView final : public FormView {
+class MemoryFormView : public FormView {
  public:
   struct Control {
     std::string text;
     bool checked = false;
     bool visible = true;
     bool enabled = true;
-    int maxLength = 0;
+    int max_length = 0;
     std::vector<std::string> items;
-    int itemIndex = -1;
+    // Beside items: whether each line was added highlighted (AddLine).
+    std::vector<bool> highlighted;
+    int item_index = -1;
     std::vector<ListViewRow> rows;
-    std::string placedOver;
+    std::string placed_over;
     std::optional<int> left;
     bool emphasised = false;
   };
@@ -46,6 +49,7 @@ class MemoryFormView final : public FormView {
   void SetItems(const std::string& control, const std::vector<std::string>& items) override;
   int ItemIndex(const std::string& control) const override;
   void SetItemIndex(const std::string& control, int index) override;
+  void AddLine(const std::string& control, const std::string& text, bool highlight) override;
   std::vector<ListViewRow> Rows(const std::string& control) const override;
   void SetRows(const std::string& control, const std::vector<ListViewRow>& rows) override;
   void SetHeight(int pixels) override { height_ = pixels; }
@@ -53,24 +57,31 @@ class MemoryFormView final : public FormView {
                  std::optional<int> left) override;
   void Emphasise(const std::string& control) override;
   void ShowStatus(const std::string& text) override;
+  void SetModalResult(int result) override { modal_results_.push_back(result); }
+  uint64_t Handle() const override { return handle_; }
 
   // The state of a control (made when absent).
   Control& At(const std::string& control) { return controls_[control]; }
   const Control& At(const std::string& control) const;
+  void set_handle(uint64_t handle) { handle_ = handle; }
   int height() const { return height_; }
   const std::string& status() const { return status_; }
   // Every status text shown, in order (the clearing ones included).
-  const std::vector<std::string>& statusHistory() const { return statusHistory_; }
+  const std::vector<std::string>& status_history() const { return status_history_; }
   // Every control that took the focus, in order.
-  const std::vector<std::string>& focusHistory() const { return focusHistory_; }
+  const std::vector<std::string>& focus_history() const { return focus_history_; }
+  // Every modal result the logic gave the form, in order.
+  const std::vector<int>& modal_results() const { return modal_results_; }
 
  private:
   std::map<std::string, Control> controls_;
   std::string active_;
   int height_ = 0;
+  uint64_t handle_ = 0;
   std::string status_;
-  std::vector<std::string> statusHistory_;
-  std::vector<std::string> focusHistory_;
+  std::vector<std::string> status_history_;
+  std::vector<std::string> focus_history_;
+  std::vector<int> modal_results_;
 };
 
-}  // namespace base
+}  // namespace forms

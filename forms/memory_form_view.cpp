@@ -1,6 +1,8 @@
-#include "base/dialogs/memory_form_view.h"
+#include "forms/memory_form_view.h"
 
-namespace base {
+#include "forms/form_view_controls.h"
+
+namespace forms {
 
 const MemoryFormView::Control& MemoryFormView::At(const std::string& control) const {
   static const Control kAbsent;
@@ -33,12 +35,12 @@ void MemoryFormView::SetEnabled(const std::string& control, bool enabled) {
 }
 
 void MemoryFormView::SetMaxLength(const std::string& control, int length) {
-  At(control).maxLength = length;
+  At(control).max_length = length;
 }
 
 void MemoryFormView::SetFocus(const std::string& control) {
   active_ = control;
-  focusHistory_.push_back(control);
+  focus_history_.push_back(control);
 }
 
 std::vector<std::string> MemoryFormView::Items(const std::string& control) const {
@@ -48,15 +50,24 @@ std::vector<std::string> MemoryFormView::Items(const std::string& control) const
 void MemoryFormView::SetItems(const std::string& control, const std::vector<std::string>& items) {
   Control& state = At(control);
   state.items = items;
-  state.itemIndex = -1;
+  state.highlighted.assign(items.size(), false);
+  state.item_index = -1;
 }
 
-int MemoryFormView::ItemIndex(const std::string& control) const { return At(control).itemIndex; }
+int MemoryFormView::ItemIndex(const std::string& control) const { return At(control).item_index; }
 
 void MemoryFormView::SetItemIndex(const std::string& control, int index) {
   Control& state = At(control);
-  state.itemIndex = index >= 0 && index < static_cast<int>(state.items.size()) ? index : -1;
-  if (state.itemIndex >= 0) state.text = state.items[static_cast<size_t>(state.itemIndex)];
+  state.item_index = index >= 0 && index < static_cast<int>(state.items.size()) ? index : -1;
+  if (state.item_index >= 0) state.text = state.items[static_cast<size_t>(state.item_index)];
+}
+
+void MemoryFormView::AddLine(const std::string& control, const std::string& text, bool highlight) {
+  Control& state = At(control);
+  for (std::string& line : SplitLines(text)) {
+    state.items.push_back(std::move(line));
+    state.highlighted.push_back(highlight);
+  }
 }
 
 std::vector<ListViewRow> MemoryFormView::Rows(const std::string& control) const {
@@ -70,7 +81,7 @@ void MemoryFormView::SetRows(const std::string& control, const std::vector<ListV
 void MemoryFormView::PlaceOver(const std::string& control, const std::string& reference,
                                std::optional<int> left) {
   Control& state = At(control);
-  state.placedOver = reference;
+  state.placed_over = reference;
   state.left = left;
 }
 
@@ -78,7 +89,7 @@ void MemoryFormView::Emphasise(const std::string& control) { At(control).emphasi
 
 void MemoryFormView::ShowStatus(const std::string& text) {
   status_ = text;
-  statusHistory_.push_back(text);
+  status_history_.push_back(text);
 }
 
-}  // namespace base
+}  // namespace forms

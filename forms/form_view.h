@@ -1,22 +1,39 @@
-// What a dialog's logic sees of its form: the published controls, reached by their names
-// ("LgnNamCbx", "IccPwdEd" ...), and the few properties of the form itself. The widget layer
-// implements it over the real form; MemoryFormView keeps the same state in memory for the
-// dialogs that run without widgets (through the login dialog seam) and for tests.
+// What a form's logic sees of its form: the published controls, reached by their names
+// ("LgnNamCbx", "edPwd" ...), and the few properties of the form itself. One interface for every
+// form of the manager and the base module (forms/README.md):
+//   - ComponentFormView (forms/vcl_forms/) is the view over a real form of the component layer;
+//   - MemoryFormView keeps the same state in memory, for the dialogs that run without widgets
+//     (their input comes through the login dialog seam) and for the logic's tests.
+// This header and MemoryFormView link no widget library: the base module and QVSDK use them.
 //
 // Texts are 8-bit text of the active code page: Text of an edit, the edit text of a combo box,
-// the caption of a label or a button, the Value of a secure-input field. Lists are the items of
-// a combo box, the lines of a memo or the rows of a list view.
+// the caption of a label or a button, the lines of a memo joined by CR LF, the Value of a
+// secure-input field converted to the active code page. Lists are the items of a combo box or a
+// list box, the lines of a memo or the rows of a list view. On a real form a name that no
+// control has reads as empty (false, -1) and takes no write; the memory view makes each control
+// the first time it is named.
 //
-// No state of its own; the dialog's thread.
+// No state of its own; the thread that runs the form's logic.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/dialog_utilities.h"
+namespace forms {
 
-namespace base {
+// The modal results a logic gives its form, numbered as the component layer's (mrOk ...).
+inline constexpr int kModalNone = 0;
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalCancel = 2;
+
+// One row of a list view: a caption, its sub-items and whether the row is selected.
+struct ListViewRow {
+  std::string caption;
+  std::vector<std::string> sub_items;
+  bool selected = false;
+};
 
 class FormView {
  public:
@@ -40,13 +57,16 @@ class FormView {
   // The name of the control that has the focus; empty when none of the named ones has it.
   virtual std::string ActiveControl() const = 0;
 
-  // Combo box items, memo lines.
+  // Combo box and list box items, memo lines.
   virtual std::vector<std::string> Items(const std::string& control) const = 0;
   virtual void SetItems(const std::string& control, const std::vector<std::string>& items) = 0;
   // -1 for no selection.
   virtual int ItemIndex(const std::string& control) const = 0;
   virtual void SetItemIndex(const std::string& control, int index) = 0;
-  // List view rows (replaces all rows in one update).
+  // Appends text to a memo or rich edit as its last line (several when it holds line breaks);
+  // a highlighted text shows in red.
+  virtual void AddLine(const std::string& control, const std::string& text, bool highlight) = 0;
+  // List view rows (replaces all rows in one update, their selection included).
   virtual std::vector<ListViewRow> Rows(const std::string& control) const = 0;
   virtual void SetRows(const std::string& control, const std::vector<ListViewRow>& rows) = 0;
 
@@ -59,6 +79,10 @@ class FormView {
   virtual void Emphasise(const std::string& control) = 0;
   // The status bar's text, already localised; empty clears it.
   virtual void ShowStatus(const std::string& text) = 0;
+  // Ends the form's modal showing with result (kModalOk, kModalCancel); kModalNone keeps it open.
+  virtual void SetModalResult(int result) = 0;
+  // The form's window handle, the owner of the dialogs it opens; 0 for none.
+  virtual uint64_t Handle() const = 0;
 };
 
-}  // namespace base
+}  // namespace forms
