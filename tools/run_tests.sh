@@ -1,33 +1,33 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the tests labelled `concurrency` under ThreadSanitizer.
-# At its end (also when a phase fails) it prints the wall time of each phase.
+# UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, then the tests labelled
+# `concurrency` under ThreadSanitizer. At its end (also when a phase fails) it prints the wall
+# time of each phase.
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
 
-phase_names=()
-phase_seconds=()
+mkdir -p "$QV_TOP/build"
+phase_log="$QV_TOP/build/phase_times.txt"
+: >"$phase_log"
+run_start=$SECONDS
 print_phase_times() {
-  local status=$? i total=0
+  local status=$? name seconds total=$((SECONDS - run_start))
   echo
   echo "phase                      wall time"
-  for i in "${!phase_names[@]}"; do
-    printf '%-26s %4dm%02ds\n' "${phase_names[$i]}" $((phase_seconds[i] / 60)) $((phase_seconds[i] % 60))
-    total=$((total + phase_seconds[i]))
-  done
-  printf '%-26s %4dm%02ds\n' "total" $((total / 60)) $((total % 60))
-  [ "$status" -eq 0 ] || echo "(stopped by a failure in the last phase)"
+  while IFS=$'\t' read -r name seconds; do
+    printf '%-26s %4dm%02ds\n' "$name" $((seconds / 60)) $((seconds % 60))
+  done <"$phase_log"
+  printf '%-26s %4dm%02ds\n' "whole run" $((total / 60)) $((total % 60))
+  [ "$status" -eq 0 ] || echo "(stopped by a failure)"
 }
 trap print_phase_times EXIT
 # phase <name> <command>...: runs the command and records its wall time, also when it fails.
 phase() {
   local name=$1 start=$SECONDS status=0
   shift
-  phase_names+=("$name")
-  phase_seconds+=(0)
   "$@" || status=$?
-  phase_seconds[${#phase_seconds[@]} - 1]=$((SECONDS - start))
+  printf '%s\t%d\n' "$name" $((SECONDS - start)) >>"$phase_log"
   return "$status"
 }
 
@@ -38,14 +38,34 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 asan="$QV_TOP/build/asan"
+tsan="$QV_TOP/build/tsan"
 phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address
-phase "asan tests" ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 300
 
-# The fuzz targets, built with clang and run for a bounded time; a crash fails the run.
-phase "fuzz build" "$QV_TOP/tools/run_fuzz.sh" build
+# The fuzz and ThreadSanitizer builds run beside the AddressSanitizer tests, at the lowest CPU
+# priority: many tests wait on sockets, timers and child processes and leave the cores idle, and
+# the tests keep the cores whenever they want them. Their output goes to a file, shown on failure.
+later_builds() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  phase "fuzz build (beside tests)" "$QV_TOP/tools/run_fuzz.sh" build &&
+    phase "tsan build (beside tests)" qv_build "$tsan" concurrency_tests \
+      -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread
+}
+later_log="$QV_TOP/build/later_builds.log"
+later_builds >"$later_log" 2>&1 &
+later_pid=$!
+tests_status=0
+phase "asan tests" ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 300 ||
+  tests_status=$?
+later_status=0
+phase "waiting for later builds" wait "$later_pid" || later_status=$?
+if [ "$later_status" -ne 0 ]; then
+  echo "The fuzz or ThreadSanitizer build failed:"
+  tail -n 80 "$later_log"
+fi
+[ "$tests_status" -eq 0 ] && [ "$later_status" -eq 0 ] || exit 1
+
+# The fuzz targets run for a bounded time; a crash fails the run.
 phase "fuzz run" "$QV_TOP/tools/run_fuzz.sh" run
 
-tsan="$QV_TOP/build/tsan"
-phase "tsan build" qv_build "$tsan" concurrency_tests -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread
 phase "tsan tests" ctest --test-dir "$tsan" -L concurrency --output-on-failure --parallel "$jobs" \
   --timeout 300
