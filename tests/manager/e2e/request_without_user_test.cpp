@@ -11,9 +11,14 @@
 
 namespace {
 
-std::string NoUserRequest(const std::string& funnam, const std::string& summary) {
+// A request of DATTYP 1 (the legacy road, whose unknown names get SDK0039); no LGNNAM when
+// login_name is empty.
+std::string NoUserRequest(const std::string& funnam, const std::string& summary,
+                          const std::string& login_name = "") {
+  const std::string login = login_name.empty() ? "" : "<LGNNAM>" + login_name + "</LGNNAM>";
   return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>" + funnam +
-         "</FUNNAM><DATTYP>1</DATTYP></INFO><SUMMARY>" + summary + "</SUMMARY></ZRTSDKPGK>";
+         "</FUNNAM><DATTYP>1</DATTYP>" + login + "</INFO><SUMMARY>" + summary +
+         "</SUMMARY></ZRTSDKPGK>";
 }
 
 std::string SignedSummary(const std::string& data, const std::string& signature) {
@@ -67,6 +72,25 @@ TEST_F(RequestWithoutUserTest, VerifySignatureIsServedWithNobodyLoggedIn) {
   // The bank's key was fetched once (transaction 4241) and served every later check.
   EXPECT_EQ(manager_.host().Requests(4241), 1);
   EXPECT_EQ(manager_.form().Sessions().Size(), 0u);
+}
+
+// The same road while a user is logged in: the check names the user, yet it is served on the
+// connection's thread with a container and a channel of that thread's own, and the user's session
+// goes on as before.
+TEST_F(RequestWithoutUserTest, AVerificationLeavesALoggedInSessionAsItWas) {
+  const int port = manager_.StartService("HTTP");
+  ASSERT_NE(port, 0) << manager_.LogText();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(manager_.LogIn(user)) << manager_.LogText();
+  const std::string data = "order 43";
+
+  const std::string checked = manager_e2e::PostOverHttp(
+      port, NoUserRequest("VerifySignature", SignedSummary(data, bank_.SignBase64(data)),
+                          user.loginName));
+  EXPECT_NE(checked.find("<RETCOD>0</RETCOD>"), std::string::npos) << checked;
+  EXPECT_EQ(manager_e2e::PostOverHttp(port, manager_e2e::AccountListRequest(user.loginName)),
+            manager_e2e::Golden("account_list_response.xml"));
+  EXPECT_TRUE(manager_.form().Sessions().Contains(user.loginName));
 }
 
 }  // namespace
