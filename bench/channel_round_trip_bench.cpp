@@ -27,7 +27,7 @@ std::string EchoPacket(size_t size) {
   return request.Finish();
 }
 
-// The host, started once for the whole program.
+// The host, started once for the whole program by main.
 struct Host {
   Host() : sim(kLabel) {
     sim.Register(kEcho, [](hostsim::RequestReader& request, hostsim::HostState&) {
@@ -39,10 +39,9 @@ struct Host {
   std::string port;
 };
 
-Host& TheHost() {
-  static Host host;
-  return host;
-}
+Host* g_host = nullptr;
+
+Host& TheHost() { return *g_host; }
 
 void ChannelRoundTrip(benchmark::State& state) {
   Host& host = TheHost();
@@ -92,4 +91,17 @@ BENCHMARK(ChannelRoundTrip)->Name("channel_round_trip/qvcom/1KB")->Arg(1024);
 BENCHMARK(ChannelRoundTrip)->Name("channel_round_trip/qvcom/16KB")->Arg(16 * 1024);
 BENCHMARK(PlainCurlPost)->Name("channel_round_trip/ref/1KB")->Arg(1024);
 BENCHMARK(PlainCurlPost)->Name("channel_round_trip/ref/16KB")->Arg(16 * 1024);
-BENCHMARK_MAIN();
+
+// The host's server threads use OpenSSL (the handshake, the channel's cipher), so they must end
+// before the exit handlers run OpenSSL's clean-up: a thread that ends after it crashes in the
+// release of its OpenSSL state. The host therefore lives in main, not in a function's static.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  g_host = new Host();
+  benchmark::RunSpecifiedBenchmarks();
+  delete g_host;
+  g_host = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}

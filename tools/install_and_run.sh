@@ -3,9 +3,10 @@
 # program on one machine:
 #   tools/install_and_run.sh <build folder> [QVSdkManager argument...]
 # By default the bank is the demo bank: the build's qvhostsim on loopback, whose address goes into
-# the installation's host list setting, with the test PKI's bank root and user key installed. The
-# manager then serves HTTP on a free loopback port, logs the demo bank's test user in and the
-# script prints a ready curl command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank.
+# the installation's host list setting, with the test PKI's bank root and user key and the demo
+# bank's request definitions (SysData/resource.fld) installed. The manager then serves HTTP on a
+# free loopback port, logs the demo bank's test user in and the script prints a ready curl
+# command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank.
 # Arguments replace the manager's default ones (the demo bank still runs).
 #   QVSDK_INSTALL_DIR     where the installation tree goes (default: ./install)
 #   QVSDK_REGISTRY_DIR    the registry folder (default: ${XDG_CONFIG_HOME:-~/.config}/qvsdk)
@@ -15,8 +16,8 @@
 #                         Bin/BankRoots.pem
 #   QVSDK_SERVICE_PORT    the first port tried for the request service (default: 18080)
 #   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
-#                         unless the answer holds the bank's accounts (the demo's check in the
-#                         tests)
+#                         unless the answer holds the bank's accounts and the manager logged no
+#                         error (the demo's check in the tests)
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -24,6 +25,8 @@ shift
 install_dir=${QVSDK_INSTALL_DIR:-$QV_TOP/install}
 reg="$build/Bin/qvreg"
 pki="$build/test_pki"
+# The demo bank's request definitions (the manager's checks after a login), for the demo only.
+demo_fld="$build/tests/bin/demo_bank/resource.fld"
 settings_key='SOFTWARE\ZRT\QvSdk\Settings'
 
 cmake --install "$build" --prefix "$install_dir" >/dev/null
@@ -83,11 +86,17 @@ if [ -n "${QVSDK_HOST_LIST_URL:-}" ]; then
     rm -f "$install_dir/Bin/BankRoots.pem"
     echo "Removed the test PKI's Bin/BankRoots.pem: name the bank's roots in QVSDK_BANK_ROOTS" >&2
   fi
+  # Nor are the demo bank's request definitions a real bank's: the build's own file goes back.
+  if [ -e "$demo_fld" ] && cmp -s "$demo_fld" "$install_dir/SysData/resource.fld"; then
+    install -m 0644 "$build/SysData/resource.fld" "$install_dir/SysData/resource.fld"
+  fi
   echo "Bank: the host list $QVSDK_HOST_LIST_URL"
 else
   demo=1
   # The client's halves of the build's test PKI: the bank's root and a user's certificate key.
   install -m 0644 "$pki/BankRoots.pem" "$install_dir/Bin/BankRoots.pem"
+  # The demo bank's request definitions, so that the checks after a login reach the demo bank.
+  install -m 0644 "$demo_fld" "$install_dir/SysData/resource.fld"
   if [ ! -e "$install_dir/UserKey/key.info" ]; then
     install -d -m 0700 "$install_dir/UserKey"
     cp -rp "$pki/user/." "$install_dir/UserKey/"
@@ -125,6 +134,12 @@ if [ $# -eq 0 ]; then
     set -- "$@" --login --credentials-file "$run_dir/credentials"
   fi
 fi
+
+# The error lines ("[错误]", code page 936) of the manager's system logs, for the demo's check.
+error_lines() {
+  cat "$install_dir"/Log/*/SysLog.txt 2>/dev/null | LC_ALL=C grep -a $'^\[\xb4\xed\xce\xf3\]' || true
+}
+errors_before=$(error_lines | wc -l)
 
 # The manager's output goes to a file the script watches for the login, and to the terminal with
 # its texts (code page 936) in UTF-8.
@@ -171,6 +186,12 @@ if [[ " $* " == *" --start-service "* ]]; then
     set -e
     manager_pid=
     [ "$status" = 0 ] || { echo "QVSdkManager exited with status $status" >&2; exit 1; }
+    # The demo's login and request logged no error.
+    if [ "$(error_lines | wc -l)" != "$errors_before" ]; then
+      echo "QVSdkManager logged an error:" >&2
+      error_lines | tail -n +$((errors_before + 1)) | iconv -f GB18030 -t UTF-8 -c >&2
+      exit 1
+    fi
     exit 0
   fi
 fi

@@ -18,19 +18,31 @@ results="$out/results.csv"
 values="$out/values.txt"
 : >"$results"
 : >"$values"
+# Every program runs, also after one has failed; the script fails at the end, naming them.
+failed=()
 for program in "$out"/bench/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
-  echo "== $(basename "$program")"
+  name=$(basename "$program")
+  csv="$out/$name.csv"
+  echo "== $name"
+  rm -f "$csv"
+  status=0
   "$program" --benchmark_filter="${QV_BENCH_FILTER:-.}" \
     --benchmark_min_time="${QV_BENCH_MIN_TIME:-0.5}" \
-    --benchmark_out="$out/$(basename "$program").csv" --benchmark_out_format=csv
+    --benchmark_out="$csv" --benchmark_out_format=csv || status=$?
+  if [ "$status" != 0 ]; then
+    echo "$name failed with status $status" >&2
+    failed+=("$name")
+  fi
+  # What a failed program measured before it failed still shows.
+  [ -f "$csv" ] || continue
   # Google Benchmark's CSV starts with context lines; the rows start with a quoted name.
-  grep '^"' "$out/$(basename "$program").csv" >>"$results" || true
+  grep '^"' "$csv" >>"$results" || true
   # Every value of every row as "<name> <column> <value>": the counters' columns differ between
   # programs.
   awk -F, '/^name,/ { for (i = 1; i <= NF; i++) { c[i] = $i; gsub(/"/, "", c[i]) } next }
            /^"/ { n = $1; gsub(/"/, "", n); for (i = 2; i <= NF; i++) if ($i != "") print n, c[i], $i }' \
-    "$out/$(basename "$program").csv" >>"$values"
+    "$csv" >>"$values"
 done
 
 echo
@@ -82,3 +94,9 @@ awk '
     show("resident MB, 100 logged-in users (real path)", get("manager_memory/real/sessions", "rss_mb"), "under 200")
   }
 ' "$values"
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo >&2
+  echo "benchmark programs that failed: ${failed[*]}" >&2
+  exit 1
+fi

@@ -165,6 +165,13 @@ void* GDM::Entry(uint32_t ordinal) {
 void GDM::InitDataContainer() {
   Bound<gdm::InitDataContainerFn>(gdm::kInitDataContainer)();
   CheckLastError();
+  // A thread new to the store gets an empty container of its own. It carries the store's module
+  // handle as the loading thread's does, so that what reads the handle (QVBase's InitModule, run
+  // again on every thread that starts QVSDK) works on any registered thread.
+  if (!HasHandle(kModuleHandleKey)) {
+    SetHandle(kModuleHandleKey,
+              reinterpret_cast<uintptr_t>(g_instance.load(std::memory_order_acquire)->module()));
+  }
 }
 
 int32_t GDM::AttachDataContainer(uint32_t mainThreadId) {

@@ -67,6 +67,8 @@ class GDM {
   platform::ModuleHandle module() const { return module_; }
 
   // Threads.
+  // Registers the calling thread with a container of its own (nothing changes for a registered
+  // thread); the container holds "SYS:BASEDLL:GDM" like the loading thread's.
   static void InitDataContainer();
   // Non-zero on success; raises TException with the store's text when the store refuses.
   static int32_t AttachDataContainer(uint32_t mainThreadId);

@@ -222,10 +222,14 @@ QVString XmlValueText(const QVString& value, uint32_t codePage) {
 bool IsXmlName(std::string_view text, uint32_t codePage) {
   static constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
   if (text.empty()) return false;
+  bool wide = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80) return IsWideXmlName(text, codePage);
-    if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) return false;
+    if (b >= 0x80) {
+      wide = true;
+    } else if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) {
+      return false;
+    }
   }
-  return true;
+  return !wide || IsWideXmlName(text, codePage);
 }

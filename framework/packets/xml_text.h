@@ -40,5 +40,8 @@ QVString XmlValueText(const QVString& value, uint32_t codePage = platform::kCode
 // is an ASCII letter, "_", ":" or a non-ASCII name-start character of XML 1.0, and further
 // characters that may also be digits, "-", ".", U+00B7 or the other name characters. A name that
 // is not made of whole characters of the code page, or that holds U+FFFD (what the conversions put
-// for a broken character), is none.
+// for a broken character), is none. Every ASCII byte must also be a name byte in its own right,
+// the trail byte of a double-byte character too ("\xC6\x7B" holds "{" to a reader that takes a
+// GBK or BIG5 document byte by byte, as pugixml does), so that every reader finds the name where
+// the writer put it.
 bool IsXmlName(std::string_view text, uint32_t codePage = platform::kCodePageGbk);

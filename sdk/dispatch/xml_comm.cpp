@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/common/common_helpers.h"
+#include "framework/common/packet_messages.h"
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/request_packet_reader.h"
@@ -28,16 +28,6 @@ using packet_names::kInfoSection;
 using packet_names::kResultField;
 using packet_names::kSummarySection;
 constexpr char kRecordSeparator[] = " ;";
-
-// The reader's coded messages in the active language; coded when no language is available, so
-// that the reader's own detail is never replaced by a charset failure.
-QVString RenderPacketMessage(const QVString& coded) {
-  try {
-    return LocalizeMessage(coded, false);
-  } catch (const TException&) {
-    return coded;
-  }
-}
 
 QVString Translated(const QVString& error) {
   return error.empty() ? error : TranslateErrorMessage(error, false);

@@ -7,6 +7,7 @@
 #include "framework/bindings/library_buffer.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
+#include "framework/log/framework_log.h"
 #include "framework/system/settings_file.h"
 #include "framework/system/t_base_info.h"
 #include "framework/system/t_local_file.h"
@@ -30,6 +31,8 @@ constexpr char kDevelopmentHost[] = "qvsdk-dev.bank.local:80";
 constexpr char kTestHost[] = "qvsdk-test.bank.local:80";
 constexpr char kNoHostText[] =
     "[QVSDK]No bank host is selected (setting connect) or listed (setting hosts).";
+constexpr char kNoEnvelopeText[] =
+    "[QVSDK]g_QVCrypt->pCreateFSE failed: the bank's key is fetched without a secure environment.";
 constexpr char kForeignKeyText[] =
     "[QVSDK]The verification key is not the bank's public key: the signature is not checked.";
 
@@ -112,17 +115,20 @@ bool FetchServerPublicKey(std::string& key, char* message) {
     parameters["URL"] = selected;
     parameters["Version"] = base.GetVersion();
     const std::string text = parameters.ToString(g_FieldSeparator, false, true);
-    if (!crypt.pCreateFSE(TLocalFile().GetChainFile().c_str(), HostEnvironmentCode(selected))) {
-      return false;
-    }
-    // The secure environment is released on every way out of the channel's own fetch.
+    // The crypto library's secure environment, where it has one (this build's QVCrypt has none):
+    // as at a login, the channel goes on without it, and its handshake checks the bank's
+    // certificate chain against the configured bank roots either way.
+    const bool envelope =
+        crypt.pCreateFSE(TLocalFile().GetChainFile().c_str(), HostEnvironmentCode(selected)) != 0;
+    if (!envelope) LogError(kNoEnvelopeText);
     void* cryptModule =
         reinterpret_cast<void*>(static_cast<uintptr_t>(GDM::GetHandle(kQvCryptHandleKey)));
     if (com.pInitCom(cryptModule, TUserInfo().GetCertLogin() ? 1 : 0, text.c_str(), message)) {
       ok = RequestKey(com, fetched, message);
       com.pUninitCom();
     }
-    crypt.pFreeFSE();
+    // The secure environment is released on every way out of the channel's own fetch.
+    if (envelope) crypt.pFreeFSE();
   }
   if (!ok) return false;
   key = fetched;

@@ -11,7 +11,8 @@
 //
 // Key fetch: with a user logged in on the calling thread, through that user's host channel;
 // otherwise through a channel of its own (the secure environment CreateFSE, InitCom) that is
-// ended again (UninitCom, FreeFSE) after the key request. The host is the setting "connect"
+// ended again (UninitCom, FreeFSE) after the key request. A secure environment the crypto library
+// refuses is logged and done without, as the login does. The host is the setting "connect"
 // field "selected", or, when that is blank, the first host of the setting "hosts". Fetches are
 // serialised by one lock, so threads checking at once ask the host once.
 //

@@ -107,6 +107,9 @@ TEST_F(StoreThreadsTest, PrivateContainerStaysReachableAfterItsOwnerAttaches) {
     GDM::InitDataContainer();
     GDM::SetInt("PRIVATE", 2);
     EXPECT_FALSE(GDM::HasInt("SHARED"));
+    // Only the store's module handle is there from the start, as in the loading thread's.
+    EXPECT_EQ(GDM::GetHandle("SYS:BASEDLL:GDM"),
+              reinterpret_cast<uintptr_t>(GDM::GetInstance().module()));
     GDM::AttachDataContainer(mainId);
     EXPECT_EQ(GDM::GetInt("SHARED"), 1);
     EXPECT_FALSE(GDM::HasInt("PRIVATE"));

@@ -2,7 +2,8 @@
 // the program's command line until it comes) drives it:
 // - creation and closing (start and last log lines; closing stops the service and every session);
 // - the start and stop commands of the request service of the option ServiceType on the port of
-//   the option ServicePort (HTTP, HTTPS, HTTPWEB or SOCKET; any other type is refused);
+//   the option ServicePort (HTTP, HTTPS, HTTPWEB or SOCKET; any other non-empty type is a plain
+//   HTTP service read as HTTPWEB, and no type is refused);
 // - the log-in command (one session per command) and the log-out command;
 // - the sessions' window messages 1125 to 1128 (HandleMessage), which enter a logged-in session
 //   into the map of sessions, mark the users' rows and fill the log list.

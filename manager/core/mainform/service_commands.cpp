@@ -1,7 +1,4 @@
 // The start and stop commands of the request service.
-#include <array>
-#include <string_view>
-
 #include "framework/types/qv_string.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/message_text.h"
@@ -11,15 +8,6 @@
 #include "qvplatform/settings.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 4> kServiceTypes = {"HTTP", "HTTPS", "HTTPWEB", "SOCKET"};
-
-bool IsKnownServiceType(const std::string& type) {
-  for (std::string_view known : kServiceTypes) {
-    if (type == known) return true;
-  }
-  return false;
-}
 
 void ShowError(const std::string& text) {
   platform::MessageBoxRequest box;
@@ -45,8 +33,9 @@ bool MainFormCore::StartService() {
     return false;
   }
   service_type_ = port_.GetOption("ServiceType", "", false);
-  // An unknown type used to start a plain HTTP service silently; it is refused like no type.
-  if (!IsKnownServiceType(service_type_)) {
+  // Types compare exactly: "SOCKET" and "HTTPS" are their own, and any other non-empty text
+  // ("Http" too) starts a plain HTTP service that reads its requests as HTTPWEB does.
+  if (service_type_.empty()) {
     Inform(MessageWithCode("SDKM034"));
     return false;
   }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "framework/common/packet_messages.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/packets/request_packet_reader.h"
 #include "framework/types/t_exception.h"
@@ -140,7 +141,10 @@ QVString ProcessRequest::Process(const QVString& request, const QVString& addres
     QVIniPlus packet;
     QVString parseError;
     int encoding = values.encoding;
-    if (!ParseRequestXml(textToParse, packet, encoding, parseError)) throw TException(parseError);
+    // The reader's texts in the active language, as QVSDK words them for the same packet.
+    if (!ParseRequestXml(textToParse, packet, encoding, parseError, &RenderPacketMessage)) {
+      throw TException(parseError);
+    }
     values.encoding = encoding;
     packet.GetProperty(info, "INFO", 0);
     response = DispatchRequest(textToParse, info, values.encoding, values);

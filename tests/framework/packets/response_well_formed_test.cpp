@@ -206,4 +206,43 @@ TEST(ResponseWellFormed, TheReaderGetsBackWhatTheResponseCarries) {
   }
 }
 
+// A double-byte character whose trail byte is an ASCII byte that no name may hold ("{", "@")
+// breaks a name for a reader that takes the document byte by byte, as pugixml and the request
+// reader do: such a field is left out. The first case is a request the response writer's fuzz
+// target found (a BIG5 field name that the conversions turn into "\xC6\x7B"); it also shows the
+// reader taking a declaration that follows the root element, as pugixml does.
+TEST(ResponseWellFormed, NamesWithAnAsciiTrailByteAreLeftOut) {
+  platform::ScopedTextSettings settings(Settings(936, platform::kLangIdChineseSimplified));
+  QVIniPlus fuzzed;
+  int encoding = -1;
+  QVString error;
+  ASSERT_TRUE(ParseRequestXml(
+      "<ZRTSDKPGK><INFO><FUNNAM>F</FUNNAM><DATTYP>0</DATTYP></INFO><S><\xad\xa7/></S>"
+      "</ZRTSDKPGK><?xml encoding=\"BIG5\"?>",
+      fuzzed, encoding, error))
+      << error;
+  fuzzed.PutField("INFO", "DATTYP", "2", 0);
+  QVIniPlus gbk;
+  gbk.PutField("INFO", "DATTYP", "2", 0);
+  gbk.PutField("INFO", "FUNNAM", "F", 0);
+  gbk.PutField("S", "\x81\x40", "trail @", 0);  // a CJK character of GBK
+  gbk.PutField("S", "V", "kept", 0);
+  const struct {
+    const QVIniPlus& packet;
+    bool big5;
+    std::string brokenName;  // as the response would write it
+    int records;             // of S, read back
+  } cases[] = {{fuzzed, true, "\xC6\x7B", 0}, {gbk, false, "\x81\x40", 1}};
+  for (const auto& c : cases) {
+    const std::string xml = PacketToXml(c.packet, c.big5, false);
+    EXPECT_EQ(xml.find(c.brokenName), std::string::npos) << xml;
+    EXPECT_TRUE(PugiReads(xml)) << xml;
+    const StrictRead read = ReadStrictly(xml);
+    EXPECT_TRUE(read.ok) << read.error << " in " << xml;
+    QVIniPlus back;
+    ASSERT_TRUE(ParseRequestXml(xml, back, encoding, error)) << error << " in " << xml;
+    EXPECT_EQ(back.GetSectionSize("S"), c.records) << xml;
+  }
+}
+
 }  // namespace

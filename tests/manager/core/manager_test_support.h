@@ -20,6 +20,15 @@ namespace manager_test {
 inline std::shared_ptr<FakeLanguageLayer> ManagerLanguage() {
   auto layer = std::make_shared<FakeLanguageLayer>(936);
   static const char* const kTexts[][2] = {
+      // The request reader's texts.
+      {"SDK0036", "The request packet is malformed"},
+      {"SDK0037", "The request packet is not valid XML"},
+      {"SDK0038", "DATTYP must be 0, 1 or 2"},
+      {"SDK0147", "The function name FUNNAM is empty"},
+      {"SDK0180", "Unsupported encoding %1"},
+      {"SDK0181", "The root element must be ZRTSDKPGK"},
+      {"SDK0182", "The XML declaration is missing"},
+      {"SDK0184", "The INFO section is missing"},
       {"SDKM000", "Load QVSDK.dll failed!"},
       {"SDKM001", "Get function address of QVSDK failed!"},
       {"SDKM012", "This function cannot be called through the request service"},

@@ -149,6 +149,37 @@ TEST_F(ProcessRequestTest, EmptyTextAndBlankText) {
   EXPECT_NE(blank.find("SDK0037"), std::string::npos) << blank;
 }
 
+// Every text the request reader can refuse a packet with reaches the ERP system in words, with
+// SDK0180's parameter filled in; nothing of the packet is read, so INFO stays empty.
+TEST_F(ProcessRequestTest, ReaderErrorsAnswerWithTheirTexts) {
+  const std::string info = "<INFO><FUNNAM>F</FUNNAM><DATTYP>2</DATTYP></INFO>";
+  struct Case {
+    std::string request;
+    std::string error;
+  };
+  const std::string malformed = "SDK0036: The request packet is malformed (";
+  const Case cases[] = {
+      {" ", "SDK0037: The request packet is not valid XML:No document element found"},
+      {"<?xml version=\"1.0\" encoding=\" iso-8859-1 \"?><ZRTSDKPGK>" + info + "</ZRTSDKPGK>",
+       malformed + "SDK0180: Unsupported encoding ISO-8859-1)"},
+      {"<zrtsdkpgk>" + info + "</zrtsdkpgk>",
+       malformed + "SDK0181: The root element must be ZRTSDKPGK)"},
+      {"<ZRTSDKPGK>" + info + "</ZRTSDKPGK>", malformed + "SDK0182: The XML declaration is missing)"},
+      {Packet("<FUNNAM>F</FUNNAM><DATTYP>2</DATTYP>text"), malformed + ")"},
+      {kGbk + "<ZRTSDKPGK><SUMMARY><A>1</A></SUMMARY></ZRTSDKPGK>",
+       malformed + "SDK0184: The INFO section is missing)"},
+      {Packet("<FUNNAM>  </FUNNAM><DATTYP>2</DATTYP>"),
+       malformed + "SDK0147: The function name FUNNAM is empty)"},
+      {Packet("<FUNNAM>F</FUNNAM><DATTYP> 2</DATTYP>"),
+       malformed + "SDK0038: DATTYP must be 0, 1 or 2)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Process(c.request), kGbk + "<ZRTSDKPGK><INFO><ERRMSG>" + c.error +
+                                      "</ERRMSG><RETCOD>-1</RETCOD></INFO></ZRTSDKPGK>")
+        << c.request;
+  }
+}
+
 TEST_F(ProcessRequestTest, RefusedFunctionsIgnoreCaseAndBlanks) {
   for (const char* name : {" xmlcomm ", "LOGIN", "Logout", "setconfig", "FreeBuffer", "tracelog"}) {
     const std::string answer = Process(Packet(std::string("<FUNNAM>") + name +

@@ -100,6 +100,29 @@ TEST_F(MainFormCoreTest, TheSocketTypeStartsTheSocketService) {
   EXPECT_EQ(client.ReadAll(), "14      ERR -1 SDKM013");
 }
 
+// Any other non-empty type, "Http" in another letter case too, is a plain HTTP service that
+// takes the request from the parameter REQDATA, as HTTPWEB does.
+TEST_F(MainFormCoreTest, AnyOtherTypeStartsAnHttpServiceReadAsHttpWeb) {
+  port_.SetProcessor(
+      [](const std::string& request, RequestValues&) { return "read:" + request; });
+  port_.SetOption("ServicePort", "0");
+  for (const char* type : {"Http", "FTP"}) {
+    port_.SetOption("ServiceType", type);
+    ASSERT_TRUE(form_.StartService()) << type;
+    EXPECT_EQ(form_.ServiceStateText(), std::string(type) + "SDKM047  ;0");
+    httplib::Client client("127.0.0.1", form_.BoundPort());
+    const auto form_post = client.Post("/", httplib::Params{{"REQDATA", "<x/>"}});
+    ASSERT_TRUE(form_post) << type;
+    EXPECT_EQ(form_post->body, "read:<x/>");
+    // The body alone is no request text here.
+    const auto body_post = client.Post("/", "<x/>", "text/xml");
+    ASSERT_TRUE(body_post) << type;
+    EXPECT_EQ(body_post->body, "read:");
+    ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+    EXPECT_TRUE(form_.StopService()) << type;
+  }
+}
+
 TEST_F(MainFormCoreTest, StartRefusals) {
   struct Case {
     const char* type;
@@ -108,8 +131,6 @@ TEST_F(MainFormCoreTest, StartRefusals) {
   };
   const Case cases[] = {
       {"", "8080", "SDKM034 SDKM034"},
-      {"Http", "8080", "SDKM034 SDKM034"},
-      {"FTP", "8080", "SDKM034 SDKM034"},
       {"HTTP", "", "SDKM016 SDKM016"},
   };
   for (const Case& c : cases) {

@@ -6,14 +6,8 @@ set(_qv_iface_out ${CMAKE_BINARY_DIR}/tests/sdk_interface)
 file(MAKE_DIRECTORY ${_qv_iface_out})
 
 set(_qv_iface_fld ${_qv_iface_out}/resource.fld)
-add_custom_command(OUTPUT ${_qv_iface_fld}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:qv_resource_db>
-          ${_qv_iface_fld} ${PROJECT_SOURCE_DIR}/resources/schema/resource_fld.sql
-          rows:sfreqdef:${_qv_iface_dir}/fixtures/sfreqdef.tsv
-  DEPENDS qv_resource_db ${PROJECT_SOURCE_DIR}/resources/schema/resource_fld.sql
-          ${_qv_iface_dir}/fixtures/sfreqdef.tsv
-  COMMENT "Building the C interface tests' resource.fld"
-  VERBATIM)
+qv_request_definitions_file(${_qv_iface_fld} ${_qv_iface_dir}/fixtures/sfreqdef.tsv
+                            "Building the C interface tests' resource.fld")
 add_custom_target(sdk_interface_test_data DEPENDS ${_qv_iface_fld})
 
 # The module with one more manager, "QvTestEcho" (test_echo_business.cpp).

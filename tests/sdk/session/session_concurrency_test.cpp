@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "crypto/test_key_pair.h"
 #include "session/loaded_sdk.h"
-#include "session/test_key_pair.h"
 
 namespace session_test {
 namespace {
+
+using qvtest::TestKeyPair;
 
 TEST(SessionConcurrencyTest, AttachedThreadsShareOneKeyFetch) {
   static LoadedSdk sdk;  // kept until the process ends, as in an application

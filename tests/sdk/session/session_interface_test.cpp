@@ -6,11 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "crypto/test_key_pair.h"
 #include "session/loaded_sdk.h"
-#include "session/test_key_pair.h"
 
 namespace session_test {
 namespace {
+
+using qvtest::TestKeyPair;
 
 class SessionInterfaceTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 
 #include "framework/types/base64.h"
 
-namespace session_test {
+namespace qvtest {
 
 class TestKeyPair {
  public:
@@ -58,4 +58,4 @@ class TestKeyPair {
   EVP_PKEY* key_;
 };
 
-}  // namespace session_test
+}  // namespace qvtest
