@@ -175,25 +175,30 @@ void MainFormCore::LoginInfoLvSelectItem(const std::string& login_name, bool sel
 }
 
 bool MainFormCore::HandleMessage(platform::PostedMessage& message) {
-  switch (message.number) {
+  return HandleMessage(message.number, message.text, message.record.get());
+}
+
+bool MainFormCore::HandleMessage(uint32_t number, const std::string& text,
+                                 platform::PostedRecord* record) {
+  switch (number) {
     case kSessionLoginDone:
-      OnLoginDone(message);
+      OnLoginDone(record);
       return true;
     case kSessionLoginState:
-      OnLoginState(message);
+      OnLoginState(record);
       return true;
     case kSessionPluginRemark:
     case kSessionNotice:
     case kCertificateReminder:
-      AddLog(message.text, 2, true);
+      AddLog(text, 2, true);
       return true;
     default:
       return false;
   }
 }
 
-void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
-  auto* posted = dynamic_cast<SessionPosted*>(message.record.get());
+void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
+  auto* posted = dynamic_cast<SessionPosted*>(record);
   if (posted == nullptr || posted->session == nullptr) {
     return;
   }
@@ -233,8 +238,8 @@ void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
   MakeSysProperty();
 }
 
-void MainFormCore::OnLoginState(platform::PostedMessage& message) {
-  auto* login = dynamic_cast<LoginMessage*>(message.record.get());
+void MainFormCore::OnLoginState(platform::PostedRecord* record) {
+  auto* login = dynamic_cast<LoginMessage*>(record);
   if (login == nullptr) {
     return;
   }

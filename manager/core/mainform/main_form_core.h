@@ -109,6 +109,8 @@ class MainFormCore {
 
   // A message posted to the main form; returns true when it was one of the sessions'.
   bool HandleMessage(platform::PostedMessage& message);
+  // The same with the message's parts (the record stays the sender's; a session is taken out).
+  bool HandleMessage(uint32_t number, const std::string& text, platform::PostedRecord* record);
 
   QVSdkMainMap& Sessions() { return sessions_; }
   std::vector<UserRow> Rows() const;
@@ -123,8 +125,8 @@ class MainFormCore {
   class ViewLogList;
 
   void AddLog(const std::string& text, int32_t level, bool to_system_log);
-  void OnLoginDone(platform::PostedMessage& message);
-  void OnLoginState(platform::PostedMessage& message);
+  void OnLoginDone(platform::PostedRecord* record);
+  void OnLoginState(platform::PostedRecord* record);
   void Inform(const std::string& text);
   void ShowUsersPanel();
   void ShowRows();

@@ -3,8 +3,12 @@
 // selection, the close question and the closing order.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "forms/memory_form_view.h"
+#include "manager/core/mainform/log_row_colours.h"
 #include "manager/core/mainform/main_form_core.h"
+#include "manager/core/mainform/main_form_options.h"
 #include "platform/scoped_user_interface.h"
 #include "support/session_fixture.h"
 
@@ -152,6 +156,46 @@ TEST_F(MainFormLogicTest, ClosingAsksThenLogsEveryUserOutBeforeSdkm039Once) {
   for (const std::string& line : log) last_lines += line.find("SDKM039") != std::string::npos;
   EXPECT_EQ(last_lines, 1);
   EXPECT_NE(log.back().find("SDKM039"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogRowColoursTest, ErrorsRedAndNoticesBlueOnYellowTheRestBlackOnWhite) {
+  struct Case {
+    const char* kind;
+    uint32_t background;
+    uint32_t text;
+  };
+  for (const Case& c : {Case{"SDKM049", 0xFFFF00, 0xFF0000}, Case{"SDKM166", 0xFFFF00, 0x0000FF},
+                        Case{"SDKM048", 0xFFFFFF, 0x000000}, Case{"", 0xFFFFFF, 0x000000}}) {
+    const LogRowColours colours = LogRowColoursOf(c.kind);
+    EXPECT_EQ(colours.background, c.background) << c.kind;
+    EXPECT_EQ(colours.text, c.text) << c.kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainFormOptionsTest, PanelsOnUnlessSetAndTheAutoLockNeedsWholeMinutes) {
+  std::map<std::string, std::string> options;
+  auto read = [&options](const std::string& name) { return options[name]; };
+  MainFormOptions read_back = ReadMainFormOptions(read);
+  EXPECT_TRUE(read_back.run_info);
+  EXPECT_TRUE(read_back.run_status);
+  EXPECT_FALSE(read_back.auto_lock);
+  options = {{"RunInfo", "FALSE"}, {"RunStatus", "true"}, {"AutoLock", "TRUE"},
+             {"AutoLockTime", "5"}};
+  read_back = ReadMainFormOptions(read);
+  EXPECT_FALSE(read_back.run_info);
+  EXPECT_FALSE(read_back.run_status);
+  EXPECT_EQ(read_back.auto_lock_ms, 300000u);
+  for (const char* minutes : {"", "x", "0", "-3", "2.5"}) {
+    EXPECT_EQ(AutoLockInterval(minutes), 0u) << minutes;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "manager/core/about/about_forms_core.h"
+
+#include <string>
+
+#include "framework/types/qv_property.h"
+#include "manager/core/mainform/message_text.h"
+#include "manager/core/utilities/manager_utilities.h"
+
+namespace manager {
+
+void AboutFormCore::FormShow() {
+  QVProperty application;
+  ReadAppRegistry("Application", application);
+  view_.SetText("VersionLb", application.GetValue("Version"));
+}
+
+void AboutFormCore::HomePageLbClick() { ShellOpen(view_.Text("HomePageLb")); }
+
+void AutoLockTipCore::FormCreate() {
+  seconds_left_ = kCountdownSeconds;
+  view_.SetEnabled("timerLock", true);
+}
+
+void AutoLockTipCore::timerLockTimer() {
+  if (seconds_left_ <= 0) return;
+  const int shown = seconds_left_--;
+  view_.SetText("lbLockTip", MessageText("SDKM076  ;" + std::to_string(shown), true));
+  if (seconds_left_ == 0) {
+    view_.SetEnabled("timerLock", false);
+    view_.SetModalResult(forms::kModalOk);
+  }
+}
+
+}  // namespace manager
