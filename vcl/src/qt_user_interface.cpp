@@ -1,5 +1,7 @@
 #include "vcl/qt_user_interface.h"
 
+#include "vcl/application.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -104,7 +106,10 @@ std::string QtFilterOf(std::string_view filter) {
 MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxRequest& request) {
   MessageBoxButton answer = platform::CancelButtonOf(request.buttons);
   internal::CallOnGui([&] {
-    QMessageBox box(IconOf(request.icon), ToQString(request.caption), ToQString(request.text),
+    // A box without a caption of its own takes the application's title.
+    const std::string& caption =
+        request.caption.empty() ? Application().Title() : request.caption;
+    QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
                     QMessageBox::NoButton, OwnerWidget(request.owner));
     const auto buttons = platform::ButtonsOf(request.buttons);
     for (MessageBoxButton button : buttons) box.addButton(StandardOf(button));

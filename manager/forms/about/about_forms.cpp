@@ -42,8 +42,8 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   SetClientWidth(444);
   SetClientHeight(248);
   aboutImg = Place<vcl::TQVImage>(*this, *this, "aboutImg", 0, 0, 119, 229);
-  aboutImg->SetStretch(true);
-  aboutImg->LoadFromFile(ProgramIconFile());
+  const std::string install = platform::InstallPath();
+  if (!install.empty()) aboutImg->LoadFromFile(install + "Images/About.png");
   constexpr int kLeft = 130, kValue = 214, kWide = 300, kValueWidth = 222;
   TitleLb = PlaceLabel(*this, "TitleLb", kLeft, 10, kWide, platform::Cp936(u8"远帆银行银企直联"));
   TitleLb->Font().SetStyle(vcl::fsBold);

@@ -1,14 +1,8 @@
 #include "manager/forms/mainform/image_chart_canvas.h"
 
 namespace manager {
-namespace {
 
-// The chart's 0xRRGGBB and the layer's 0x00BBGGRR are each other's mirror.
-uint32_t Swap(uint32_t color) {
-  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
-
-}  // namespace
+using vcl::SwapRgb;
 
 int ImageChartCanvas::Width() const { return const_cast<vcl::TImage&>(image_).Canvas().Width(); }
 
@@ -17,7 +11,7 @@ int ImageChartCanvas::Height() const { return const_cast<vcl::TImage&>(image_).C
 void ImageChartCanvas::FillRect(int left, int top, int right, int bottom, ChartColor color) {
   vcl::TCanvas& canvas = image_.Canvas();
   canvas.Brush().Style = vcl::TBrushStyle::bsSolid;
-  canvas.Brush().Color = Swap(color);
+  canvas.Brush().Color = SwapRgb(color);
   canvas.FillRect(left, top, right, bottom);
 }
 
@@ -31,16 +25,16 @@ void ImageChartCanvas::FrameRect(int left, int top, int right, int bottom, Chart
 
 ChartColor ImageChartCanvas::Pixel(int x, int y) const {
   const vcl::TColor color = const_cast<vcl::TImage&>(image_).Canvas().Pixel(x, y);
-  return color == 0xFFFFFFFF ? 0 : Swap(color);
+  return color == 0xFFFFFFFF ? 0 : SwapRgb(color);
 }
 
 void ImageChartCanvas::SetPixel(int x, int y, ChartColor color) {
-  image_.Canvas().SetPixel(x, y, Swap(color));
+  image_.Canvas().SetPixel(x, y, SwapRgb(color));
 }
 
 void ImageChartCanvas::Line(int x0, int y0, int x1, int y1, ChartColor color) {
   vcl::TCanvas& canvas = image_.Canvas();
-  canvas.Pen().Color = Swap(color);
+  canvas.Pen().Color = SwapRgb(color);
   canvas.Pen().Width = 1;
   canvas.MoveTo(x0, y0);
   canvas.LineTo(x1, y1);
@@ -49,10 +43,10 @@ void ImageChartCanvas::Line(int x0, int y0, int x1, int y1, ChartColor color) {
 void ImageChartCanvas::Text(int x, int y, const std::string& text, const ChartTextStyle& style) {
   vcl::TCanvas& canvas = image_.Canvas();
   canvas.Font().SetHeight(-style.height);
-  canvas.Font().SetColor(Swap(style.color));
+  canvas.Font().SetColor(SwapRgb(style.color));
   canvas.Font().SetCharset(static_cast<uint8_t>(style.charset));
   canvas.Brush().Style = vcl::TBrushStyle::bsSolid;
-  canvas.Brush().Color = Swap(style.background);
+  canvas.Brush().Color = SwapRgb(style.background);
   canvas.TextOut(x, y, text);
 }
 

@@ -31,11 +31,6 @@ constexpr uint32_t kRunInfoInterval = 5000;
 constexpr uint32_t kRunStatusInterval = 600000;
 constexpr ChartColor kGroupBoxColor = 0xF0F0F0;
 
-// The layer's colours are 0x00BBGGRR, the logic's 0xRRGGBB.
-vcl::TColor LayerColor(uint32_t rgb) {
-  return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 template <class C>
 C* Make(vcl::TComponent& owner, vcl::TWinControl* parent, const char* name) {
   auto* control = new C(&owner);
@@ -205,7 +200,7 @@ void TMainFrm::BuildMenus() {
 }
 
 vcl::TToolButton* TMainFrm::Tool(const char* name, const char* icon, const char* handler) {
-  auto* button = Make<vcl::TToolButton>(*this, QVToolBar1, name);
+  auto* button = Make<vcl::TToolButton>(*this, nullptr, name);
   button->SetBounds(0, 0, 39, 40);
   if (*icon == '\0') {
     button->SetStyle(vcl::TToolButtonStyle::tbsSeparator);
@@ -213,6 +208,8 @@ vcl::TToolButton* TMainFrm::Tool(const char* name, const char* icon, const char*
     button->SetImageFile(services_.tool_icons + icon + ".png");
   }
   if (*handler != '\0') BindEvent(button->OnClick, handler);
+  // Placed once sized: the tool bar lays its buttons out side by side as they come.
+  button->SetParent(QVToolBar1);
   return button;
 }
 
@@ -235,6 +232,7 @@ void TMainFrm::BuildControls() {
   ToolButtonLog = Tool("ToolButtonLog", "text-x-generic", "");
   ToolButtonLock = Tool("ToolButtonLock", "system-lock-screen", "menuLockClick");
   ToolButtonHelp = Tool("ToolButtonHelp", "help-browser", "menuAboutClick");
+  QVToolBar1->Realign();
 
   pnlUser = Make<vcl::TQVPanel>(*this, this, "pnlUser");
   pnlUser->SetBevelOuter(vcl::TBevelCut::bvNone);
@@ -433,8 +431,8 @@ void TMainFrm::LoginInfoLvSelectItem(vcl::TObject*, vcl::TListItem* item, bool s
 void TMainFrm::listLogCustomDrawItem(vcl::TObject*, vcl::TListItem* item, uint32_t, bool&) {
   if (item == nullptr) return;
   const LogRowColours colours = LogRowColoursOf(item->Caption());
-  listLog->Canvas().BrushColor = LayerColor(colours.background);
-  listLog->Canvas().Font.SetColor(LayerColor(colours.text));
+  listLog->Canvas().BrushColor = vcl::SwapRgb(colours.background);
+  listLog->Canvas().Font.SetColor(vcl::SwapRgb(colours.text));
 }
 
 void TMainFrm::timerAutoLockTimer(vcl::TObject*) { timers_->TimerAutoLock(); }
