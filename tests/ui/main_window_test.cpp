@@ -93,6 +93,13 @@ class MainWindowTest : public ::testing::TestWithParam<std::string> {
     EXPECT_TRUE(problems.empty()) << name << " in " << GetParam() << ":\n" << Joined(problems);
   }
 
+  // A menu shortcut reaches the active window only.
+  void PressShortcut(Qt::Key key) {
+    Window().activateWindow();
+    ui_test::PumpUntil([this] { return QApplication::activeWindow() == &Window(); }, 5s);
+    QTest::keyClick(&Window(), key, Qt::ControlModifier);
+  }
+
   void Click(vcl::TControl* control) {
     QTest::mouseClick(control->Widget(), Qt::LeftButton);
   }
@@ -211,7 +218,7 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   // Closing asks, then logs both users out before its last line.
   std::string question;
   ui_test::AnswerNextBox("OK", &question);
-  QTest::keyClick(&Window(), Qt::Key_Q, Qt::ControlModifier);
+  PressShortcut(Qt::Key_Q);
   ASSERT_TRUE(ui_test::PumpUntil([&] { return host_->form().Sessions().Size() == 0; }));
   EXPECT_EQ(question, Shown("SDKM026", false));
   const std::vector<std::string> lines = SysLog();
@@ -250,7 +257,7 @@ TEST_P(MainWindowTest, LockHidesBehindTheTrayAndTheRightPasswordBringsItBack) {
     GTEST_SKIP() << "the tray host did not come up";
   }
   SetLockPassword("secret");
-  QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
+  PressShortcut(Qt::Key_L);
   ASSERT_TRUE(Locked());
   EXPECT_TRUE(form_->LockedToTray());
   EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isVisible(); }, 5s));
@@ -296,7 +303,7 @@ TEST_P(MainWindowTest, WithoutATrayLockMinimisesAndRestoringAsksForThePassword) 
     GTEST_SKIP() << "a tray is still there";
   }
   SetLockPassword("secret");
-  QTest::keyClick(&Window(), Qt::Key_L, Qt::ControlModifier);
+  PressShortcut(Qt::Key_L);
   ASSERT_TRUE(Locked());
   EXPECT_FALSE(form_->LockedToTray());
   EXPECT_TRUE(ui_test::PumpUntil([&] { return Window().isMinimized(); }, 5s));
