@@ -24,8 +24,7 @@ bool ConsoleIsUtf8(const std::map<std::string, std::string>& environment) {
 
 std::string ConsoleText(const std::string& text) {
   static const bool utf8 = ConsoleIsUtf8(vcl::ProcessEnvironment());
-  return utf8 ? platform::ConvertText(text, platform::kCodePageAcp, platform::kCodePageUtf8)
-              : text;
+  return utf8 ? platform::ConvertText(text, platform::kCodePageAcp, platform::kCodePageUtf8) : text;
 }
 
 bool ReadInputLine(std::istream& in, std::string& line, bool hidden) {

@@ -111,8 +111,7 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
   std::optional<MainFormTimers> timers;
   HeadlessTimerView timer_view;
   if (monitors.Statistics()) {
-    timers.emplace(timer_view, monitors.TimerSources(), RunInfo::Instance(),
-                   RunStatus::Instance());
+    timers.emplace(timer_view, monitors.TimerSources(), RunInfo::Instance(), RunStatus::Instance());
   }
   auto next_tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 
@@ -127,8 +126,7 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
       Say(login->text);
     } else if (const auto* done = dynamic_cast<const SessionPosted*>(message.record.get())) {
       // A login that was refused or cancelled (no 1126 reports a cancel) is said as well.
-      const QVProperty reply =
-          done->session ? done->session->GetLoginProperty() : QVProperty();
+      const QVProperty reply = done->session ? done->session->GetLoginProperty() : QVProperty();
       if (done->session && reply.GetValue("RETCOD") != "0") {
         Say(MessageText("SDKM104", true) + ": " + std::string(reply.GetValue("ERRMSG")));
       }
@@ -197,7 +195,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
         result = RunConsole(*queue, form, monitors, options);
       } else if (manager::TMainFrm* main_form = OpenMainWindow(*assembly, monitors)) {
         result = RunMainWindow(
-            main_form, options, [&] { return LogInFromCommandLine(options, form); }, g_stop);
+            main_form, options, [&] { return LogInFromCommandLine(options, form); }, Say, g_stop);
       } else {
         result = 1;
       }

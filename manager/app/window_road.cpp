@@ -50,8 +50,14 @@ manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& mo
 
 int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
                   const std::function<bool()>& read_credentials_and_log_in,
+                  const std::function<void(const std::string&)>& say,
                   const std::atomic<bool>& stop) {
-  if (options.start_service) form->MenuStartServiceClick(form);
+  MainFormCore& core = form->Core();
+  core.SetLogEcho(say);
+  if (options.start_service && core.StartService(false)) {
+    core.UpdateServiceButtons();
+    say(core.ServiceType() + " service on port " + std::to_string(core.BoundPort()));
+  }
   if (options.login) read_credentials_and_log_in();
   // A stop signal closes the window as its exit command does, without the question.
   vcl::TTimer watch(nullptr);
@@ -64,6 +70,7 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
   watch.SetEnabled(true);
   vcl::Application().Run();
   watch.SetEnabled(false);
+  core.SetLogEcho({});
   vcl::TCloseAction action = vcl::TCloseAction::caFree;
   form->FormClose(form, action);
   vcl::Application().SetMainForm(nullptr);

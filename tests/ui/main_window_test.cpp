@@ -100,9 +100,7 @@ class MainWindowTest : public ::testing::TestWithParam<std::string> {
     QTest::keyClick(&Window(), key, Qt::ControlModifier);
   }
 
-  void Click(vcl::TControl* control) {
-    QTest::mouseClick(control->Widget(), Qt::LeftButton);
-  }
+  void Click(vcl::TControl* control) { QTest::mouseClick(control->Widget(), Qt::LeftButton); }
 
   // Logs the user in through the window's login command with the login dialog scripted.
   bool LogIn(const hostsim::TestUser& user) {
@@ -138,8 +136,8 @@ class MainWindowTest : public ::testing::TestWithParam<std::string> {
 
   void SetLockPassword(const std::string& password) {
     ASSERT_NE(host_->assembly().CryptSub(), nullptr);
-    ASSERT_TRUE(manager::LockPasswordFile::ForManager(*host_->assembly().CryptSub())
-                    .Write(password));
+    ASSERT_TRUE(
+        manager::LockPasswordFile::ForManager(*host_->assembly().CryptSub()).Write(password));
     SetOption("LockPwdSet", "TRUE");
   }
 
@@ -223,8 +221,7 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   EXPECT_EQ(question, Shown("SDKM026", false));
   const std::vector<std::string> lines = SysLog();
   ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find(MessageText("SDKM039", false)), std::string::npos)
-      << Joined(lines);
+  EXPECT_NE(lines.back().find(MessageText("SDKM039", false)), std::string::npos) << Joined(lines);
   int logged_out = 0;
   for (const std::string& line : lines) {
     for (const auto* user : {&first, &second}) {
@@ -327,8 +324,7 @@ TEST_P(MainWindowTest, AboutShowsTheVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,
-                         ::testing::Values("Simplified Chinese", "English"),
-                         [](const auto& info) {
+                         ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {
                            return info.param == "English" ? "English" : "Chinese";
                          });
 

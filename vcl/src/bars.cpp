@@ -1,13 +1,13 @@
 #include "vcl/bars.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSpinBox>
-#include <QIcon>
 #include <QToolButton>
 #include <algorithm>
 

@@ -1,7 +1,5 @@
 #include "vcl/qt_user_interface.h"
 
-#include "vcl/application.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -107,8 +105,7 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
   MessageBoxButton answer = platform::CancelButtonOf(request.buttons);
   internal::CallOnGui([&] {
     // A box without a caption of its own takes the application's title.
-    const std::string& caption =
-        request.caption.empty() ? Application().Title() : request.caption;
+    const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
     QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
                     QMessageBox::NoButton, OwnerWidget(request.owner));
     const auto buttons = platform::ButtonsOf(request.buttons);

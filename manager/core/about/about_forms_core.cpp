@@ -8,11 +8,18 @@
 
 namespace manager {
 
-void AboutFormCore::FormShow() {
-  QVProperty application;
-  ReadAppRegistry("Application", application);
-  view_.SetText("VersionLb", application.GetValue("Version"));
+std::string InstalledVersion() {
+  try {
+    QVProperty application;
+    ReadAppRegistry("Application", application);
+    return application.GetValue("Version");
+  } catch (...) {
+    // Without the system information there is no application key to read.
+    return std::string();
+  }
 }
+
+void AboutFormCore::FormShow() { view_.SetText("VersionLb", version_()); }
 
 void AboutFormCore::HomePageLbClick() { ShellOpen(view_.Text("HomePageLb")); }
 

@@ -9,18 +9,27 @@
 // Threads: the main thread.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "forms/form_view.h"
 
 namespace manager {
 
+// The value Version of the installation's Application key; empty when absent or unreadable.
+std::string InstalledVersion();
+
 class AboutFormCore {
  public:
-  explicit AboutFormCore(forms::FormView& view) : view_(view) {}
+  using VersionReader = std::function<std::string()>;
+  explicit AboutFormCore(forms::FormView& view, VersionReader version = InstalledVersion)
+      : view_(view), version_(std::move(version)) {}
   void FormShow();
   void HomePageLbClick();
 
  private:
   forms::FormView& view_;
+  VersionReader version_;
 };
 
 class AutoLockTipCore {

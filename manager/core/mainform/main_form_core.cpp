@@ -324,6 +324,7 @@ void MainFormCore::AddLog(const std::string& text, int32_t level, bool to_system
     log_list_.push_back({level, text});
   }
   if (view_log_ != nullptr) manager::AddLogListItem(*view_log_, text, level);
+  if (log_echo_) log_echo_(text);
   if (to_system_log) {
     port_.AddSysLog(text, level);
   }

@@ -68,6 +68,8 @@ class MainFormCore {
   void SetView(forms::FormView* view);
   // How the main thread waits for a session that logs out (QVSdkMainMap::StopWait).
   void SetStopWait(QVSdkMainMap::StopWait wait) { stop_wait_ = std::move(wait); }
+  // Receives every log-list line as well (the window's console mirror); empty: none.
+  void SetLogEcho(std::function<void(const std::string&)> echo) { log_echo_ = std::move(echo); }
   // Refreshes the run-information panel; a selection runs it when RunInfo is "TRUE".
   void SetRunInfoRefresh(std::function<void()> refresh) { run_info_refresh_ = std::move(refresh); }
 
@@ -84,7 +86,8 @@ class MainFormCore {
   // The address the services listen on ("0.0.0.0": every local address).
   void SetListenAddress(const std::string& address) { listen_address_ = address; }
 
-  bool StartService();
+  // inform: the information box that the service runs (a start from the command line has none).
+  bool StartService(bool inform = true);
   // Stops after the operator's confirmation (a question box).
   bool StopService(bool ask = true);
   bool IsServiceRunning() const;
@@ -150,6 +153,7 @@ class MainFormCore {
   std::unique_ptr<ViewLogList> view_log_;
   QVSdkMainMap::StopWait stop_wait_;
   std::function<void()> run_info_refresh_;
+  std::function<void(const std::string&)> log_echo_;
   std::string selected_;
   bool closed_ = false;
   mutable std::mutex display_lock_;  // rows, log list and panels, read by displays on other threads

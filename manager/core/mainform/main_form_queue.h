@@ -11,8 +11,8 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <string>
 #include <mutex>
+#include <string>
 
 #include "qvplatform/headless_user_interface.h"
 #include "qvplatform/user_interface.h"

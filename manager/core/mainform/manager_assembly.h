@@ -22,7 +22,7 @@
 namespace manager {
 class ConversionPluginSlot;
 class TQVCryptSub;
-}
+}  // namespace manager
 
 class ManagerAssembly {
  public:

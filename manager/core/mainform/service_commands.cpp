@@ -28,7 +28,7 @@ int MainFormCore::BoundPort() const {
   return 0;
 }
 
-bool MainFormCore::StartService() {
+bool MainFormCore::StartService(bool inform) {
   if (IsServiceRunning()) {
     return false;
   }
@@ -80,7 +80,7 @@ bool MainFormCore::StartService() {
   ShowServicePanels();
   UpdateServiceButtons();
   AddLog(text, 0, true);
-  Inform(text + MessageText("SDKM077", true));
+  if (inform) Inform(text + MessageText("SDKM077", true));
   return true;
 }
 

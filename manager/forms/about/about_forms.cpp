@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/system/manager_helpers.h"
+#include "forms/vcl_forms/named_component.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/literal_text.h"
 #include "vcl/font.h"
@@ -10,20 +10,10 @@
 namespace manager {
 namespace {
 
-template <class C>
-C* Place(vcl::TWinControl& parent, vcl::TComponent& owner, const char* name, int left, int top,
-         int width, int height) {
-  auto* control = new C(&owner);
-  control->SetName(name);
-  control->SetParent(&parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 // A label of the about form: placed, named, with its default text.
 vcl::TQVLabel* PlaceLabel(TAboutFrm& form, const char* name, int left, int top, int width,
-                    const std::string& text) {
-  auto* label = Place<vcl::TQVLabel>(form, form, name, left, top, width, 18);
+                          const std::string& text) {
+  auto* label = forms::PlacedControl<vcl::TQVLabel>(form, form, name, left, top, width, 18);
   label->SetCaption(text);
   return label;
 }
@@ -41,7 +31,7 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   SetPosition(vcl::TPosition::poOwnerFormCenter);
   SetClientWidth(444);
   SetClientHeight(248);
-  aboutImg = Place<vcl::TQVImage>(*this, *this, "aboutImg", 0, 0, 119, 229);
+  aboutImg = forms::PlacedControl<vcl::TQVImage>(*this, *this, "aboutImg", 0, 0, 119, 229);
   const std::string install = platform::InstallPath();
   if (!install.empty()) aboutImg->LoadFromFile(install + "Images/About.png");
   constexpr int kLeft = 130, kValue = 214, kWide = 300, kValueWidth = 222;
@@ -51,7 +41,7 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   VersionLb = PlaceLabel(*this, "VersionLb", kValue, 34, kValueWidth, "");
   copyrightLb =
       PlaceLabel(*this, "copyrightLb", kLeft, 56, kWide, platform::Cp936(u8"远帆银行 版权所有"));
-  Bevel1 = Place<vcl::TQVBevel>(*this, *this, "Bevel1", kLeft, 78, 306, 2);
+  Bevel1 = forms::PlacedControl<vcl::TQVBevel>(*this, *this, "Bevel1", kLeft, 78, 306, 2);
   Bevel1->SetShape(vcl::TBevelShape::bsTopLine);
   struct Row {
     vcl::TQVLabel** label;
@@ -72,8 +62,8 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   int top = 86;
   for (const Row& row : rows) {
     *row.label = PlaceLabel(*this, row.label_name, kLeft, top, 84, platform::Cp936(row.label_text));
-    *row.value =
-        PlaceLabel(*this, row.value_name, kValue, top, kValueWidth, platform::Cp936(row.value_text));
+    *row.value = PlaceLabel(*this, row.value_name, kValue, top, kValueWidth,
+                            platform::Cp936(row.value_text));
     top += 22;
   }
   HomePageLb->SetTag(1);
@@ -81,7 +71,7 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   PublishMethod<void(vcl::TObject*)>("HomePageLbClick",
                                      [this](vcl::TObject* s) { HomePageLbClick(s); });
   BindEvent(HomePageLb->OnClick, "HomePageLbClick");
-  OkBtn = Place<vcl::TQVBitBtn>(*this, *this, "OkBtn", 350, 216, 80, 26);
+  OkBtn = forms::PlacedControl<vcl::TQVBitBtn>(*this, *this, "OkBtn", 350, 216, 80, 26);
   OkBtn->SetCaption(platform::Cp936(u8"确定"));
   OkBtn->SetDefault(true);
   OkBtn->SetModalResult(vcl::mrOk);
@@ -101,10 +91,11 @@ TAutoLockTipFrm::TAutoLockTipFrm(vcl::TComponent* owner) : forms::TBaseTemplateF
   SetCaption(platform::Cp936(u8"自动锁定"));
   SetClientWidth(316);
   SetClientHeight(71);
-  QVGroupBox1 = Place<vcl::TQVGroupBox>(*this, *this, "QVGroupBox1", 6, 2, 214, 64);
+  QVGroupBox1 = forms::PlacedControl<vcl::TQVGroupBox>(*this, *this, "QVGroupBox1", 6, 2, 214, 64);
   QVGroupBox1->SetCaption(platform::Cp936(u8"提示"));
-  lbLockTip = Place<vcl::TQVLabel>(*QVGroupBox1, *this, "lbLockTip", 10, 28, 196, 20);
-  QVButton2 = Place<vcl::TQVButton>(*this, *this, "QVButton2", 228, 24, 80, 26);
+  lbLockTip =
+      forms::PlacedControl<vcl::TQVLabel>(*this, *QVGroupBox1, "lbLockTip", 10, 28, 196, 20);
+  QVButton2 = forms::PlacedControl<vcl::TQVButton>(*this, *this, "QVButton2", 228, 24, 80, 26);
   QVButton2->SetCaption(platform::Cp936(u8"取消[&C]"));
   QVButton2->SetModalResult(vcl::mrCancel);
   QVButton2->SetCancel(true);

@@ -1,11 +1,10 @@
 #include "manager/forms/mainform/main_frm.h"
 
 #include <string>
-#include <type_traits>
 #include <utility>
 
-#include "framework/system/manager_helpers.h"
-#include "framework/types/qv_property.h"
+#include "forms/vcl_forms/named_component.h"
+#include "manager/core/about/about_forms_core.h"
 #include "manager/core/mainform/log_row_colours.h"
 #include "manager/core/mainform/main_form_options.h"
 #include "manager/core/options/manager_options.h"
@@ -31,16 +30,6 @@ constexpr uint32_t kRunInfoInterval = 5000;
 constexpr uint32_t kRunStatusInterval = 600000;
 constexpr ChartColor kGroupBoxColor = 0xF0F0F0;
 
-template <class C>
-C* Make(vcl::TComponent& owner, vcl::TWinControl* parent, const char* name) {
-  auto* control = new C(&owner);
-  control->SetName(name);
-  if constexpr (std::is_base_of_v<vcl::TControl, C>) {
-    if (parent != nullptr) control->SetParent(parent);
-  }
-  return control;
-}
-
 // A TRichEdit shows each CR-ended line of the run-information texts as its own line.
 void AddLines(vcl::TStrings& lines, const std::string& text) {
   std::string line;
@@ -65,9 +54,7 @@ class TMainFrm::TimerView final : public MainFormTimerView {
     form_.services_.core->SetPanelText(panel, text);
   }
   void ClearRunInfo() override { form_.listRunInfo->Lines().Clear(); }
-  void AddRunInfo(const std::string& text) override {
-    AddLines(form_.listRunInfo->Lines(), text);
-  }
+  void AddRunInfo(const std::string& text) override { AddLines(form_.listRunInfo->Lines(), text); }
   std::optional<std::string> SelectedLogin() override {
     const std::string& login = form_.services_.core->SelectedLogin();
     return login.empty() ? std::nullopt : std::optional<std::string>(login);
@@ -79,9 +66,7 @@ class TMainFrm::TimerView final : public MainFormTimerView {
     return ran_out;
   }
   void Lock() override { form_.menuLockClick(&form_); }
-  void SetAutoLockTimerEnabled(bool enabled) override {
-    form_.timerAutoLock->SetEnabled(enabled);
-  }
+  void SetAutoLockTimerEnabled(bool enabled) override { form_.timerAutoLock->SetEnabled(enabled); }
   bool IsLocked() const override { return form_.locked_; }
 
  private:
@@ -115,7 +100,8 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
       {"timerRunStatusTimer", &TMainFrm::timerRunStatusTimer},
   };
   for (const auto& [name, method] : handlers) {
-    PublishMethod<void(vcl::TObject*)>(name, [this, m = method](vcl::TObject* s) { (this->*m)(s); });
+    PublishMethod<void(vcl::TObject*)>(name,
+                                       [this, m = method](vcl::TObject* s) { (this->*m)(s); });
   }
   BuildMenus();
   BuildControls();
@@ -142,9 +128,8 @@ TMainFrm::~TMainFrm() {
   services_.core->SetView(nullptr);
 }
 
-vcl::TMenuItem* TMainFrm::Item(vcl::TMenuItem* parent, const char* name,
-                               const std::string& caption, const char* shortcut,
-                               const char* handler) {
+vcl::TMenuItem* TMainFrm::Item(vcl::TMenuItem* parent, const char* name, const std::string& caption,
+                               const char* shortcut, const char* handler) {
   auto* item = new vcl::TMenuItem(this);
   item->SetName(name);
   item->SetCaption(caption);
@@ -156,7 +141,7 @@ vcl::TMenuItem* TMainFrm::Item(vcl::TMenuItem* parent, const char* name,
 
 void TMainFrm::BuildMenus() {
   using platform::Cp936;
-  QVMainMenu1 = Make<vcl::TQVMainMenu>(*this, nullptr, "QVMainMenu1");
+  QVMainMenu1 = forms::NamedComponent<vcl::TQVMainMenu>(*this, "QVMainMenu1", nullptr);
   vcl::TMenuItem* root = QVMainMenu1->Items();
   vcl::TMenuItem* system = Item(root, "menuLookLog", Cp936(u8"系统[&S]"));
   Item(system, "menuSetting", Cp936(u8"系统设置..."), "Ctrl+S");
@@ -188,19 +173,19 @@ void TMainFrm::BuildMenus() {
   Item(help, "menuAbout", Cp936(u8"关于..."), "", "menuAboutClick");
   SetMenu(QVMainMenu1);
 
-  QVPopupMenu1 = Make<vcl::TQVPopupMenu>(*this, nullptr, "QVPopupMenu1");
+  QVPopupMenu1 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu1", nullptr);
   Item(QVPopupMenu1->Items(), "PMenuLogin", Cp936(u8"用户登录..."), "", "MenuLoginClick")
       ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuLogout", Cp936(u8"退出登录"), "", "MenuLogoutClick")
       ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuLookModal", Cp936(u8"业务模式..."))->SetEnabled(false);
-  QVPopupMenu2 = Make<vcl::TQVPopupMenu>(*this, nullptr, "QVPopupMenu2");
+  QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
   Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"));
   Item(QVPopupMenu2->Items(), "PMenuClearSysLogList", Cp936(u8"清空列表"));
 }
 
 vcl::TToolButton* TMainFrm::Tool(const char* name, const char* icon, const char* handler) {
-  auto* button = Make<vcl::TToolButton>(*this, nullptr, name);
+  auto* button = forms::NamedComponent<vcl::TToolButton>(*this, name, nullptr);
   button->SetBounds(0, 0, 39, 40);
   if (*icon == '\0') {
     button->SetStyle(vcl::TToolButtonStyle::tbsSeparator);
@@ -214,7 +199,7 @@ vcl::TToolButton* TMainFrm::Tool(const char* name, const char* icon, const char*
 }
 
 void TMainFrm::BuildControls() {
-  QVToolBar1 = Make<vcl::TQVToolBar>(*this, this, "QVToolBar1");
+  QVToolBar1 = forms::NamedComponent<vcl::TQVToolBar>(*this, "QVToolBar1", this);
   QVToolBar1->SetHeight(44);
   QVToolBar1->SetShowHint(true);
   ToolButtonStart = Tool("ToolButtonStart", "media-playback-start", "MenuStartServiceClick");
@@ -234,23 +219,23 @@ void TMainFrm::BuildControls() {
   ToolButtonHelp = Tool("ToolButtonHelp", "help-browser", "menuAboutClick");
   QVToolBar1->Realign();
 
-  pnlUser = Make<vcl::TQVPanel>(*this, this, "pnlUser");
+  pnlUser = forms::NamedComponent<vcl::TQVPanel>(*this, "pnlUser", this);
   pnlUser->SetBevelOuter(vcl::TBevelCut::bvNone);
   pnlUser->SetHeight(kUserPanelHeight);
   pnlUser->SetAlign(vcl::TAlign::alTop);
-  QVGroupBox1 = Make<vcl::TQVGroupBox>(*this, pnlUser, "QVGroupBox1");
+  QVGroupBox1 = forms::NamedComponent<vcl::TQVGroupBox>(*this, "QVGroupBox1", pnlUser);
   QVGroupBox1->SetCaption(platform::Cp936(u8"登录用户"));
   QVGroupBox1->SetAlign(vcl::TAlign::alClient);
-  LoginInfoLv = Make<vcl::TQVListView>(*this, QVGroupBox1, "LoginInfoLv");
+  LoginInfoLv = forms::NamedComponent<vcl::TQVListView>(*this, "LoginInfoLv", QVGroupBox1);
   LoginInfoLv->SetAlign(vcl::TAlign::alClient);
   LoginInfoLv->SetGridLines(true);
   LoginInfoLv->SetRowSelect(true);
   LoginInfoLv->SetReadOnly(true);
   LoginInfoLv->SetLanguage(vcl::TLanguageType::ltAnsi);
   LoginInfoLv->SetPopupMenu(QVPopupMenu1);
-  const std::pair<const char8_t*, int> user_columns[] = {
-      {u8"登录名", 154}, {u8"用户名", 154},    {u8"卡用户", 116},
-      {u8"登录时间", 206}, {u8"状态", 193}, {u8"公司网银号", 116}};
+  const std::pair<const char8_t*, int> user_columns[] = {{u8"登录名", 154}, {u8"用户名", 154},
+                                                         {u8"卡用户", 116}, {u8"登录时间", 206},
+                                                         {u8"状态", 193},   {u8"公司网银号", 116}};
   for (const auto& [caption, width] : user_columns) {
     vcl::TListColumn* column = LoginInfoLv->Columns().Add();
     column->SetCaption(platform::Cp936(caption));
@@ -260,19 +245,19 @@ void TMainFrm::BuildControls() {
     LoginInfoLvSelectItem(s, item, selected);
   };
 
-  QVSplitter1 = Make<vcl::TQVSplitter>(*this, this, "QVSplitter1");
+  QVSplitter1 = forms::NamedComponent<vcl::TQVSplitter>(*this, "QVSplitter1", this);
   QVSplitter1->SetAlign(vcl::TAlign::alTop);
   QVSplitter1->SetHeight(3);
 
-  pnlLog = Make<vcl::TQVPanel>(*this, this, "pnlLog");
+  pnlLog = forms::NamedComponent<vcl::TQVPanel>(*this, "pnlLog", this);
   pnlLog->SetBevelOuter(vcl::TBevelCut::bvNone);
   pnlLog->SetHeight(kLogPanelHeight);
   pnlLog->SetAlign(vcl::TAlign::alTop);
-  QVGroupBox2 = Make<vcl::TQVGroupBox>(*this, pnlLog, "QVGroupBox2");
+  QVGroupBox2 = forms::NamedComponent<vcl::TQVGroupBox>(*this, "QVGroupBox2", pnlLog);
   QVGroupBox2->SetCaption(platform::Cp936(u8"运行日志"));
   QVGroupBox2->SetWidth(kLogBoxWidth);
   QVGroupBox2->SetAlign(vcl::TAlign::alLeft);
-  listLog = Make<vcl::TQVListView>(*this, QVGroupBox2, "listLog");
+  listLog = forms::NamedComponent<vcl::TQVListView>(*this, "listLog", QVGroupBox2);
   listLog->SetAlign(vcl::TAlign::alClient);
   listLog->SetRowSelect(true);
   listLog->SetReadOnly(true);
@@ -288,51 +273,53 @@ void TMainFrm::BuildControls() {
                                      bool& default_draw) {
     listLogCustomDrawItem(s, item, state, default_draw);
   };
-  QVGroupBox3 = Make<vcl::TQVGroupBox>(*this, pnlLog, "QVGroupBox3");
+  QVGroupBox3 = forms::NamedComponent<vcl::TQVGroupBox>(*this, "QVGroupBox3", pnlLog);
   QVGroupBox3->SetCaption(platform::Cp936(u8"运行信息"));
   QVGroupBox3->SetAlign(vcl::TAlign::alClient);
   QVGroupBox3->SetVisible(false);
-  listRunInfo = Make<vcl::TQVRichEdit>(*this, QVGroupBox3, "listRunInfo");
+  listRunInfo = forms::NamedComponent<vcl::TQVRichEdit>(*this, "listRunInfo", QVGroupBox3);
   listRunInfo->SetAlign(vcl::TAlign::alClient);
   listRunInfo->SetReadOnly(true);
   listRunInfo->SetScrollBars(vcl::TScrollStyle::ssVertical);
   listRunInfo->SetCheckWhenExit(false);
 
-  StatusBar1 = Make<vcl::TQVStatusBar>(*this, this, "StatusBar1");
+  StatusBar1 = forms::NamedComponent<vcl::TQVStatusBar>(*this, "StatusBar1", this);
   for (int width : {320, 200, 100, 50}) StatusBar1->Panels().Add()->SetWidth(width);
 
-  pnlStatus = Make<vcl::TQVPanel>(*this, this, "pnlStatus");
+  pnlStatus = forms::NamedComponent<vcl::TQVPanel>(*this, "pnlStatus", this);
   pnlStatus->SetBevelOuter(vcl::TBevelCut::bvNone);
   pnlStatus->SetAlign(vcl::TAlign::alClient);
-  QVGroupBox4 = Make<vcl::TQVGroupBox>(*this, pnlStatus, "QVGroupBox4");
+  QVGroupBox4 = forms::NamedComponent<vcl::TQVGroupBox>(*this, "QVGroupBox4", pnlStatus);
   QVGroupBox4->SetCaption(platform::Cp936(u8"运行状态"));
   QVGroupBox4->SetAlign(vcl::TAlign::alClient);
-  lineChart = Make<vcl::TQVImage>(*this, QVGroupBox4, "lineChart");
+  lineChart = forms::NamedComponent<vcl::TQVImage>(*this, "lineChart", QVGroupBox4);
   lineChart->SetAlign(vcl::TAlign::alClient);
 
-  const std::pair<vcl::TTimer**, const char*> timers[] = {
-      {&timerAutoLock, "timerAutoLock"},
-      {&timerStart, "timerStart"},
-      {&timerRunInfo, "timerRunInfo"},
-      {&timerRunStatus, "timerRunStatus"}};
+  const std::pair<vcl::TTimer**, const char*> timers[] = {{&timerAutoLock, "timerAutoLock"},
+                                                          {&timerStart, "timerStart"},
+                                                          {&timerRunInfo, "timerRunInfo"},
+                                                          {&timerRunStatus, "timerRunStatus"}};
   for (const auto& [timer, name] : timers) {
-    *timer = Make<vcl::TTimer>(*this, nullptr, name);
+    *timer = forms::NamedComponent<vcl::TTimer>(*this, name, nullptr);
     (*timer)->SetEnabled(false);
     BindEvent((*timer)->OnTimer, std::string(name) + "Timer");
   }
-  TrayIcon = Make<vcl::TTrayIcon>(*this, nullptr, "TrayIcon");
+  TrayIcon = forms::NamedComponent<vcl::TTrayIcon>(*this, "TrayIcon", nullptr);
   TrayIcon->OnClick = [this](vcl::TObject* s) { TrayIconClick(s); };
 }
 
 void TMainFrm::FormCreate(vcl::TObject* sender) {
   TBaseTemplateFrm::FormCreate(sender);
   // The tool buttons' hints are their menu items' translated captions.
-  const std::pair<vcl::TToolButton*, const char*> hints[] = {
-      {ToolButtonStart, "MenuStartService"}, {ToolButtonStop, "MenuStopService"},
-      {ToolButtonLogin, "MenuLogin"},        {ToolButtonLogout, "MenuLogout"},
-      {ToolButtonSetting, "menuSetting"},    {ToolButtonCommSet, "MenuCommSetting"},
-      {ToolButtonLog, "G1"},                 {ToolButtonLock, "menuLock"},
-      {ToolButtonHelp, "menuAbout"}};
+  const std::pair<vcl::TToolButton*, const char*> hints[] = {{ToolButtonStart, "MenuStartService"},
+                                                             {ToolButtonStop, "MenuStopService"},
+                                                             {ToolButtonLogin, "MenuLogin"},
+                                                             {ToolButtonLogout, "MenuLogout"},
+                                                             {ToolButtonSetting, "menuSetting"},
+                                                             {ToolButtonCommSet, "MenuCommSetting"},
+                                                             {ToolButtonLog, "G1"},
+                                                             {ToolButtonLock, "menuLock"},
+                                                             {ToolButtonHelp, "menuAbout"}};
   for (const auto& [button, item] : hints) {
     if (auto* menu = dynamic_cast<vcl::TMenuItem*>(FindComponent(item))) {
       button->SetHint(menu->Caption());
@@ -340,8 +327,8 @@ void TMainFrm::FormCreate(vcl::TObject* sender) {
   }
   const MainFormOptions options = ReadMainFormOptions(
       [](const std::string& name) { return std::string(GetOption(name, false, "")); });
-  auto_lock_ = options.auto_lock;
-  if (options.auto_lock_ms > 0) {
+  auto_lock_ = options.auto_lock && options.auto_lock_ms > 0;
+  if (auto_lock_) {
     timerAutoLock->SetInterval(options.auto_lock_ms);
     timerAutoLock->SetEnabled(true);
   }
@@ -353,9 +340,7 @@ void TMainFrm::FormCreate(vcl::TObject* sender) {
   if (services_.start_threads) services_.start_threads();
   ApplyRunInfo(options.run_info);
   ApplyRunStatus(options.run_status, true);
-  QVProperty application;
-  ReadAppRegistry("Application", application);
-  SetCaption(Caption() + std::string(application.GetValue("Version")));
+  SetCaption(Caption() + InstalledVersion());
 }
 
 void TMainFrm::ApplyRunInfo(bool shown) {
@@ -485,7 +470,7 @@ void TMainFrm::Unlock() {
   Show();
   SetWindowState(vcl::TWindowState::wsNormal);
   TrayIcon->SetVisible(false);
-  if (auto_lock_ && timerAutoLock->Interval() > 0) timerAutoLock->SetEnabled(true);
+  if (auto_lock_) timerAutoLock->SetEnabled(true);
 }
 
 void TMainFrm::WindowStateChanged(vcl::TObject*) {

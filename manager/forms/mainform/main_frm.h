@@ -40,12 +40,12 @@ class TLockFrm;
 
 // What the window drives besides its logic.
 struct MainFrmServices {
-  MainFormCore* core = nullptr;             // required
-  KeyedFileCipher* lock_cipher = nullptr;   // the lock-password file's cipher; null: no lock
-  std::function<void()> start_threads;      // the system check and statistics threads
-  std::function<void()> stop_threads;       // the statistics thread, before the objects go
+  MainFormCore* core = nullptr;            // required
+  KeyedFileCipher* lock_cipher = nullptr;  // the lock-password file's cipher; null: no lock
+  std::function<void()> start_threads;     // the system check and statistics threads
+  std::function<void()> stop_threads;      // the statistics thread, before the objects go
   std::function<MainFormTimerSources(MainFormCore&)> timer_sources;  // required
-  std::string tool_icons;                   // the folder of the tool buttons' pictures
+  std::string tool_icons;  // the folder of the tool buttons' pictures
 };
 
 class TMainFrm : public forms::TBaseTemplateFrm {
@@ -87,6 +87,7 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   // The lock screen while it is open from the tray, else null.
   TLockFrm* LockForm() const { return lock_form_; }
   MainFormTimers* Timers() { return timers_.get(); }
+  MainFormCore& Core() { return *services_.core; }
 
   vcl::TQVToolBar* QVToolBar1;
   vcl::TToolButton *ToolButtonStart, *ToolButtonStop, *ToolButton4, *ToolButtonLogin,
@@ -130,7 +131,7 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   std::unique_ptr<MainFormTimers> timers_;
   std::unique_ptr<ImageChartCanvas> chart_canvas_;
   TLockFrm* lock_form_ = nullptr;
-  bool auto_lock_ = false;
+  bool auto_lock_ = false;  // AutoLock "TRUE" with a whole number of minutes
   bool locked_ = false;
   bool locked_to_tray_ = false;
   bool asking_unlock_ = false;

@@ -67,8 +67,7 @@ MainFormTimers::MainFormTimers(MainFormTimerView& view, MainFormTimerSources sou
                                RunInfo& run_info, RunStatus& run_status)
     : view_(view), sources_(std::move(sources)), run_info_(run_info), run_status_(run_status) {}
 
-void MainFormTimers::Guarded(Handler handler, const char* name,
-                             const std::function<void()>& tick) {
+void MainFormTimers::Guarded(Handler handler, const char* name, const std::function<void()>& tick) {
   std::string failure;
   try {
     tick();

@@ -9,6 +9,7 @@
 #include "manager/core/mainform/log_row_colours.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/main_form_options.h"
+#include "manager/core/mainform/main_form_queue.h"
 #include "platform/scoped_user_interface.h"
 #include "support/session_fixture.h"
 
@@ -187,8 +188,8 @@ TEST(MainFormOptionsTest, PanelsOnUnlessSetAndTheAutoLockNeedsWholeMinutes) {
   EXPECT_TRUE(read_back.run_info);
   EXPECT_TRUE(read_back.run_status);
   EXPECT_FALSE(read_back.auto_lock);
-  options = {{"RunInfo", "FALSE"}, {"RunStatus", "true"}, {"AutoLock", "TRUE"},
-             {"AutoLockTime", "5"}};
+  options = {
+      {"RunInfo", "FALSE"}, {"RunStatus", "true"}, {"AutoLock", "TRUE"}, {"AutoLockTime", "5"}};
   read_back = ReadMainFormOptions(read);
   EXPECT_FALSE(read_back.run_info);
   EXPECT_FALSE(read_back.run_status);
@@ -196,6 +197,23 @@ TEST(MainFormOptionsTest, PanelsOnUnlessSetAndTheAutoLockNeedsWholeMinutes) {
   for (const char* minutes : {"", "x", "0", "-3", "2.5"}) {
     EXPECT_EQ(AutoLockInterval(minutes), 0u) << minutes;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a window a box prints the application's title as its caption, and both through the
+// console's conversion.
+TEST(MainFormQueueTest, BoxesPrintACaptionThroughTheConsole) {
+  MainFormQueue queue;
+  queue.SetConsole("Title", [](const std::string& text) { return "<" + text + ">"; });
+  platform::MessageBoxRequest box;
+  box.text = "text";
+  testing::internal::CaptureStderr();
+  queue.ShowMessageBox(box);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("<Title>: <text>"), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -112,8 +112,7 @@ class Checker {
       option.subControls = QStyle::SC_GroupBoxLabel;
       const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                          QStyle::SC_GroupBoxLabel, group);
-      Fits(widget, Shown(group->title()), std::max(title.width(), group->width() - 16),
-           "title");
+      Fits(widget, Shown(group->title()), std::max(title.width(), group->width() - 16), "title");
     } else if (auto* tree = qobject_cast<QTreeWidget*>(&widget)) {
       Tree(*tree);
     }
@@ -138,8 +137,8 @@ class Checker {
         // A row's last column may run on: the list scrolls sideways to it.
         if (column + 1 < tree.columnCount() &&
             tree.fontMetrics().horizontalAdvance(text) > header->sectionSize(column) - 6) {
-          Problem(tree, "row " + std::to_string(row) + " column " + std::to_string(column) +
-                            " \"" + text.toStdString() + "\" is cut");
+          Problem(tree, "row " + std::to_string(row) + " column " + std::to_string(column) + " \"" +
+                            text.toStdString() + "\" is cut");
         }
       }
     }

@@ -23,9 +23,7 @@ bool Exists(const std::string& path) {
 }
 
 // Whether the X server of the display answers a connection.
-bool Answers(const std::string& display) {
-  return vcl::DisplayAnswers({{"DISPLAY", display}});
-}
+bool Answers(const std::string& display) { return vcl::DisplayAnswers({{"DISPLAY", display}}); }
 
 template <class Done>
 bool WaitFor(Done done, std::chrono::milliseconds limit) {
@@ -91,8 +89,8 @@ bool XDisplay::Start() {
       continue;
     }
     name_ = display;
-    server_ = Spawn("/usr/bin/Xvfb", {"Xvfb", display, "-screen", "0", "1280x800x24",
-                                      "-nolisten", "tcp", "-noreset"});
+    server_ = Spawn("/usr/bin/Xvfb", {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten",
+                                      "tcp", "-noreset"});
     if (WaitFor([&] { return server_->ended.load() || Answers(display); }, 10s) &&
         !server_->ended.load()) {
       break;
@@ -114,8 +112,8 @@ bool XDisplay::Start() {
 bool XDisplay::StartTray() {
   if (tray_ != nullptr) return true;
   if (server_ == nullptr || !Exists("/usr/bin/trayer")) return false;
-  tray_ = Spawn("/usr/bin/trayer", {"trayer", "--edge", "bottom", "--align", "right",
-                                    "--width", "10", "--height", "32", "--SetDockType", "true"});
+  tray_ = Spawn("/usr/bin/trayer", {"trayer", "--edge", "bottom", "--align", "right", "--width",
+                                    "10", "--height", "32", "--SetDockType", "true"});
   return true;
 }
 

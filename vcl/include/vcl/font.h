@@ -19,7 +19,7 @@ constexpr TColor SwapRgb(uint32_t color) {
 }
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWindowText = 0x80000008;  // a system colour: the theme's text colour
+inline constexpr TColor clWindowText = 0x80000008;     // a system colour: the theme's text colour
 inline constexpr TColor clActiveCaption = 0x80000002;  // a system colour: the active title bar's
 
 inline constexpr uint8_t kDefaultCharset = 1;
