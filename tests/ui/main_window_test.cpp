@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "framework/system/t_sys_property.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/app/window_road.h"
 #include "manager/core/lock/lock_password_file.h"
@@ -172,6 +173,8 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   EXPECT_EQ(form_->LoginInfoLv->Items()[0]->SubItems().Count(), 5);
   EXPECT_EQ(core.PanelText(2), MessageText("SDKM040  ;1", true));
   EXPECT_FALSE(form_->ToolButtonStop->Enabled());
+  // The first login made the system parameter tables (F1's guide reads them).
+  EXPECT_NE(g_SysProperty, nullptr);
 
   // An ERP request is answered while the window runs.
   std::string answer;
