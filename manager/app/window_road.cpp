@@ -1,10 +1,7 @@
 #include "manager/app/window_road.h"
 
-#include <exception>
 #include <string>
 
-#include "framework/common/common_helpers.h"
-#include "framework/types/t_exception.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/core/logs/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
@@ -27,25 +24,7 @@ manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMo
 
 manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& monitors) {
   vcl::Application().SetIconFile(manager::ProgramIconFile());
-  auto* form = new manager::TMainFrm(nullptr, MainWindowServices(assembly, monitors));
-  std::string failure;
-  try {
-    form->AfterConstruction();  // FormCreate
-    vcl::Application().SetMainForm(form);
-    vcl::Application().SetTitle(form->Caption());
-    form->Show();
-    return form;
-  } catch (const TException& e) {
-    failure = e.GetMessage();
-  } catch (const std::exception& e) {
-    failure = e.what();
-  }
-  // A form that could not make what its threads need ends the program, after saying why.
-  ShowErrorMessage(failure, "");
-  vcl::TCloseAction action = vcl::TCloseAction::caFree;
-  form->FormClose(form, action);
-  vcl::Free(form);
-  return nullptr;
+  return manager::OpenMainFrm(MainWindowServices(assembly, monitors));
 }
 
 int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,

@@ -1,9 +1,12 @@
 #include "manager/forms/mainform/main_frm.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 
 #include "forms/vcl_forms/named_component.h"
+#include "framework/common/common_helpers.h"
+#include "framework/types/t_exception.h"
 #include "manager/core/about/about_forms_core.h"
 #include "manager/core/mainform/log_row_colours.h"
 #include "manager/core/mainform/main_form_options.h"
@@ -484,6 +487,28 @@ void TMainFrm::WindowStateChanged(vcl::TObject*) {
   const bool unlocked = AskUnlock();
   asking_unlock_ = false;
   if (unlocked) Unlock();
+}
+
+TMainFrm* OpenMainFrm(MainFrmServices services) {
+  auto* form = new TMainFrm(nullptr, std::move(services));
+  std::string failure;
+  try {
+    form->AfterConstruction();  // FormCreate
+    vcl::Application().SetMainForm(form);
+    vcl::Application().SetTitle(form->Caption());
+    form->Show();
+    return form;
+  } catch (const TException& e) {
+    failure = e.GetMessage();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  ShowErrorMessage(failure, "");
+  vcl::TCloseAction action = vcl::TCloseAction::caFree;
+  form->FormClose(form, action);
+  if (vcl::Application().MainForm() == form) vcl::Application().SetMainForm(nullptr);
+  vcl::Free(form);
+  return nullptr;
 }
 
 }  // namespace manager

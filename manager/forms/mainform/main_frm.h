@@ -138,4 +138,9 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   bool closed_ = false;
 };
 
+// Makes the main form (its FormCreate runs), makes it the application's main form and shows it.
+// When its creation fails, the error is shown in a box, what was made is closed and freed, and
+// the result is null: the program ends rather than run without the objects its threads need.
+TMainFrm* OpenMainFrm(MainFrmServices services);
+
 }  // namespace manager
