@@ -313,6 +313,24 @@ TEST_P(MainWindowTest, WithoutATrayLockMinimisesAndRestoringAsksForThePassword) 
   EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isMinimized(); }, 5s));
 }
 
+// Without a lock password the lock asks for a first one; cancelled, nothing is locked.
+TEST_P(MainWindowTest, ACancelledFirstPasswordLocksNothing) {
+  bool asked = false;
+  ui_test::WhenModal([&asked](QWidget& modal) {
+    if (modal.objectName() != "LockPwdNewFrm") return false;
+    auto* cancel = modal.findChild<QPushButton*>("QVButton2");
+    if (cancel == nullptr) return false;
+    asked = true;
+    cancel->click();
+    return true;
+  });
+  PressShortcut(Qt::Key_L);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().isMinimized());
+}
+
 TEST_P(MainWindowTest, AboutShowsTheVersion) {
   std::string version;
   ui_test::WhenModal([&](QWidget& modal) {

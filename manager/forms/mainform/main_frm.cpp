@@ -444,7 +444,8 @@ void TMainFrm::menuLockClick(vcl::TObject*) {
   SetWindowState(vcl::TWindowState::wsMinimized);
   if (locked_to_tray_) {
     Hide();
-    TrayIcon->SetHint(Caption());
+    constexpr size_t kTipField = 127;  // the notification area's tip holds 128 bytes with its end
+    TrayIcon->SetHint(Caption().substr(0, kTipField));
     TrayIcon->SetVisible(true);
   }
 }
