@@ -96,6 +96,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"UpdaterDownloadAddress", "http://download.bank.example/download/QV/QVAs/"},
     {"UpdaterHttpTimeoutMs", "5000"},
     {"UpdaterMaxDownloadBytes", "67108864"},
+    // The most bytes a ZIP archive of the message downloads may unpack to, all its entries
+    // together; a larger archive is refused before it is unpacked.
+    {"MessageArchiveMaxBytes", "67108864"},
     // The system check: the longest read of the download-speed probe, and the hosts file it
     // shows.
     {"DownloadSpeedProbeMs", "6000"},
