@@ -28,6 +28,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
                                    std::chrono::milliseconds read_deadline,
                                    std::chrono::milliseconds write_timeout, size_t largest_request)
     : socket_(socket),
+      tls_context_(tls_context),
       read_deadline_(read_deadline),
       write_timeout_(write_timeout),
       budget_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
@@ -38,10 +39,6 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
   // acknowledgement holds the last one back for tens of milliseconds.
   const int on = 1;
   setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (tls_context != nullptr) {
-    ssl_ = SSL_new(tls_context);
-    if (ssl_ != nullptr) SSL_set_fd(ssl_, socket_);
-  }
   StartRequest();
 }
 
@@ -55,8 +52,12 @@ ConnectionStream::~ConnectionStream() {
 }
 
 bool ConnectionStream::Open() {
-  if (ssl_ == nullptr) {
+  if (tls_context_ == nullptr) {
     return true;
+  }
+  ssl_ = SSL_new(tls_context_);
+  if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_) != 1) {
+    return false;
   }
   for (;;) {
     const int result = SSL_accept(ssl_);
@@ -125,14 +126,15 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 
 ssize_t ConnectionStream::ReadBounded(char* ptr, size_t size) {
   if (!HasBuffered()) {
-    if (size >= buffer_.size()) return Receive(ptr, size);
-    const ssize_t count = Receive(buffer_.data(), buffer_.size());
+    if (size >= kBufferSize) return Receive(ptr, size);
+    if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
+    const ssize_t count = Receive(buffer_.get(), kBufferSize);
     if (count <= 0) return count;
     buffered_begin_ = 0;
     buffered_end_ = static_cast<size_t>(count);
   }
   const size_t count = std::min(size, buffered_end_ - buffered_begin_);
-  std::memcpy(ptr, buffer_.data() + buffered_begin_, count);
+  std::memcpy(ptr, buffer_.get() + buffered_begin_, count);
   buffered_begin_ += count;
   return static_cast<ssize_t>(count);
 }

@@ -8,7 +8,8 @@
 //   Overrun() tells the service which bound refused the request.
 // The socket is non-blocking; the stream owns it and closes it (and the TLS session) at the end.
 // Reads go through a buffer of the stream's own: the HTTP library reads a request's header a
-// byte at a time, which would otherwise cost a receive call for every byte.
+// byte at a time, which would otherwise cost a receive call for every byte. The buffer and the
+// TLS session are made when first needed, so that a connection that waits idle costs little.
 //
 // Threads: a stream belongs to the worker thread that serves its connection.
 #pragma once
@@ -16,9 +17,9 @@
 #include <httplib.h>
 #include <openssl/ssl.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "manager/core/service/request_byte_budget.h"
@@ -32,7 +33,8 @@ class ConnectionStream final : public httplib::Stream {
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
 
-  // The TLS handshake (within the read deadline); plain connections are open at once.
+  // The TLS handshake (within the read deadline); plain connections are open at once. Called
+  // before anything is read or written.
   bool Open();
   // Arms the read deadline and the byte bounds for the next request.
   void StartRequest();
@@ -62,12 +64,15 @@ class ConnectionStream final : public httplib::Stream {
   bool HasBuffered() const { return buffered_begin_ < buffered_end_; }
   ssize_t ReadBounded(char* ptr, size_t size);
 
+  static constexpr size_t kBufferSize = 4096;
+
   const int socket_;
+  SSL_CTX* const tls_context_;
   SSL* ssl_ = nullptr;
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point read_until_;
-  std::array<char, 4096> buffer_;
+  std::unique_ptr<char[]> buffer_;
   size_t buffered_begin_ = 0;
   size_t buffered_end_ = 0;
   RequestByteBudget budget_;

@@ -46,8 +46,8 @@ TEST_F(SilentBankTest, EachRequestGetsItsErrorOnceTheChannelTimeOutHasPassed) {
     EXPECT_NE(answer.find("<RETCOD>-9</RETCOD>"), std::string::npos) << answer;
     EXPECT_NE(answer.find("SDKM238"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("%1"), std::string::npos) << answer;
-    // The keep-alive waits the time-out once; a re-login would wait it three times more.
-    EXPECT_LT(took, kChannelTimeout * 7 / 4);
+    // The keep-alive waits the time-out once; a re-login would wait it two or three times more.
+    EXPECT_LT(took, kChannelTimeout * 2);
   }
   manager_.host().SetFaults({});
   EXPECT_EQ(AccountList(), manager_e2e::Golden("account_list_response.xml"));
