@@ -61,9 +61,9 @@ TEST_F(SilentBankTest, AFailedReloginNamesTheChannelsReasonWithItsValue) {
   EXPECT_NE(answer.find("QVCM176: "), std::string::npos) << answer;
   EXPECT_EQ(answer.find("%1"), std::string::npos) << answer;
   // The main form's log list shows the same text.
-  ASSERT_TRUE(manager_.PumpUntil(
-      [&] { return manager_.LogText().find("QVCM176: ") != std::string::npos; }))
-      << manager_.LogText();
+  ASSERT_TRUE(manager_.PumpUntil([&] {
+    return manager_.LogText().find("QVCM176: ") != std::string::npos;
+  })) << manager_.LogText();
   EXPECT_EQ(manager_.LogText().find("%1"), std::string::npos) << manager_.LogText();
 }
 
