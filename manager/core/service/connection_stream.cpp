@@ -82,6 +82,11 @@ bool ConnectionStream::HasPendingBytes() const {
   return HasBuffered() || (ssl_ != nullptr && SSL_has_pending(ssl_) == 1);
 }
 
+bool ConnectionStream::HasBytesNow() const {
+  pollfd descriptor{socket_, POLLIN, 0};
+  return HasPendingBytes() || poll(&descriptor, 1, 0) > 0;
+}
+
 void ConnectionStream::LingeringClose() {
   if (ssl_ != nullptr) {
     SSL_shutdown(ssl_);

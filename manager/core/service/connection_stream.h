@@ -41,6 +41,8 @@ class ConnectionStream final : public httplib::Stream {
   // Whether bytes of the next request have been read ahead (into the stream's buffer or the TLS
   // session's), so that the socket itself may stay silent.
   bool HasPendingBytes() const;
+  // Whether bytes are there to read now: read ahead, or waiting in the socket.
+  bool HasBytesNow() const;
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return budget_.overrun(); }
   // Ends a connection whose request was refused before all its bytes were read: the sending side

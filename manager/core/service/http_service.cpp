@@ -138,7 +138,8 @@ class ServiceServer final : public httplib::Server {
       stream.StartRequest();
       if (!stream.Open()) return;
       http.open = true;
-      if (!stream.HasPendingBytes()) {
+      // A TLS client sends its request after the handshake: until then it holds no worker.
+      if (!stream.HasBytesNow()) {
         dispatch_.Park(std::move(connection), limits_.request_read_timeout);
         return;
       }
@@ -158,7 +159,7 @@ class ServiceServer final : public httplib::Server {
         return;
       }
       if (!ok || connection_closed) return;
-      if (!stream.HasPendingBytes()) {
+      if (!stream.HasBytesNow()) {
         if (serving_.load() && http.requests_left > 0) {
           dispatch_.Park(std::move(connection), limits_.keep_alive_timeout);
         }
