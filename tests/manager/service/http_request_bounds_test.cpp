@@ -96,6 +96,18 @@ TEST_F(HttpRequestBoundsTest, RefusedRequestsGetTheErrorPacketAndReachNothing) {
   EXPECT_TRUE(port_.Received().empty());
 }
 
+TEST_F(HttpRequestBoundsTest, TheHttpWebServiceRefusesAnEncodedFormAlike) {
+  service_->Stop();
+  std::string error;
+  ASSERT_TRUE(service_->Start("HTTPWEB", "127.0.0.1", 0, nullptr, error)) << error;
+  const std::string answer =
+      Exchange(WithLength("Content-Type: application/x-www-form-urlencoded\r\n"
+                          "Content-Encoding: gzip\r\n",
+                          bombs::GzipOfZeros(1 << 20)));
+  EXPECT_NE(answer.find("ERR -1 SDKM236 SDKM236"), std::string::npos) << answer.substr(0, 400);
+  EXPECT_TRUE(port_.Received().empty());
+}
+
 TEST_F(HttpRequestBoundsTest, PlainIdentityAndChunkedBodiesUpToTheBoundsAreServed) {
   const struct {
     const char* name;
