@@ -144,11 +144,13 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
 
 bool QVSdkMain::DoRequest(QVSDKDATA* record) {
   if (!IsNoLoginFunction(GetCurrentFunction())) {
+    bank_silent_ = false;
     if (!Login()) {
       const QVProperty properties = GetLoginProperty();
       record->error = properties.GetValue("ERRMSG");
       record->result = static_cast<int32_t>(properties.GetValue("RETCOD").ToLong());
-      return false;
+      // No login was tried against a bank that gives no answer: nothing to pause for.
+      return bank_silent_;
     }
   }
   SetStatus(kStatusWaiting, "#2");
