@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/manager_port.h"
 #include "manager/core/service/socket_service.h"

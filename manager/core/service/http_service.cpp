@@ -8,7 +8,7 @@
 #include <cstring>
 #include <exception>
 
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/connection_stream.h"
 #include "manager/core/service/http_request_refusal.h"

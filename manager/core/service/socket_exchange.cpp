@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "framework/text/code_page_text.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/service/manager_port.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_address.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/service/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"

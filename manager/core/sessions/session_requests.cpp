@@ -6,7 +6,7 @@
 #include "framework/config/qv_ini_plus.h"
 #include "framework/packets/request_packet_reader.h"
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/service/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"
