@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
-#include "manager/core/service/manager_port.h"
 #include "manager/core/service/socket_service.h"
 #include "manager/core/sessions/session_messages.h"
 

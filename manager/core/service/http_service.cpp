@@ -9,11 +9,11 @@
 #include <exception>
 
 #include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/connection_stream.h"
 #include "manager/core/service/http_request_refusal.h"
 #include "manager/core/service/http_request_text.h"
-#include "manager/core/service/manager_port.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // system parameters and its QVSDK binding.
 #pragma once
 
-#include "manager/core/service/manager_port.h"
+#include "manager/core/port/manager_port.h"
 
 namespace manager {
 class TManagerGlobalVar;

@@ -9,7 +9,7 @@
 
 #include "framework/text/code_page_text.h"
 #include "manager/core/options/message_text.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_address.h"
 

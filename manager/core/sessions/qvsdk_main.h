@@ -25,8 +25,8 @@
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/qv_string.h"
+#include "manager/core/binding/sdk_binding.h"
 #include "manager/core/queue/request_queue.h"
-#include "manager/core/sessions/sdk_binding.h"
 #include "qvplatform/threads.h"
 
 class ManagerPort;
