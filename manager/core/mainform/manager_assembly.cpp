@@ -6,9 +6,9 @@
 
 #include "framework/bindings/t_qv_com.h"
 #include "framework/types/t_exception.h"
+#include "manager/core/binding/crypt_sub.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/binding/qv_sdk.h"
-#include "manager/core/logs/crypt_sub.h"
 #include "manager/core/logs/manager_logs.h"
 #include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_options.h"
