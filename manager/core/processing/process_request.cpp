@@ -12,11 +12,11 @@
 #include "framework/types/t_exception.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/client_address_check.h"
-#include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_messages.h"
+#include "manager/core/processing/client_address_check.h"
 #include "manager/core/processing/error_packet.h"
 #include "manager/core/processing/exchange_log_entries.h"
+#include "manager/core/processing/manager_global_var.h"
 
 namespace manager {
 namespace {

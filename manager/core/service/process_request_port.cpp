@@ -2,9 +2,9 @@
 
 #include "manager/core/binding/qv_sdk.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_options.h"
 #include "manager/core/options/message_text.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 
 namespace {

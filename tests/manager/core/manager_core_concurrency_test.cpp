@@ -11,7 +11,7 @@
 #include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 #include "manager_test_support.h"
 #include "qvsdk_double/qvsdk_double.h"

@@ -12,7 +12,7 @@
 #include "framework/types/t_exception.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager_test_support.h"
 #include "qvplatform/literal_text.h"
 
