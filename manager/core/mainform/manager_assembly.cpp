@@ -89,6 +89,7 @@ struct ManagerAssembly::Parts {
   AssistantStarter assistant;
   MainFormCore form;
   SessionMapUsers users;
+  std::unique_ptr<manager::ProcessRequest> processor;
 };
 
 ManagerAssembly::ManagerAssembly(manager::ConversionPluginSlot& plugins,
@@ -106,12 +107,14 @@ ManagerAssembly::ManagerAssembly(manager::ConversionPluginSlot& plugins,
   processing.plugins = &parts_->plugins;
   processing.logs = &parts_->logs;
   processing.globals = &parts_->globals;
-  manager::ProcessRequest::Create(processing);
+  parts_->processor = std::make_unique<manager::ProcessRequest>(processing);
+  parts_->port.SetProcessor(parts_->processor.get());
 }
 
 ManagerAssembly::~ManagerAssembly() {
   parts_->form.FormClose();
-  manager::ProcessRequest::FreeInstance();
+  parts_->port.SetProcessor(nullptr);
+  parts_->processor.reset();
   manager::InstallManagerLogs(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,7 @@ TEST(ManagerCoreConcurrencyTest, RequestsWithoutAUserOnManyThreads) {
   parts.noUser = &handler;
   parts.logs = &logs;
   parts.checkClient = [](const QVString&) { return true; };
-  manager::ProcessRequest* processor = manager::ProcessRequest::Create(parts);
+  auto processor = std::make_unique<manager::ProcessRequest>(parts);
 
   manager::QVSdk control("QVSDK");
   const auto script = reinterpret_cast<QvSdkDoubleControlFn>(
@@ -62,7 +63,7 @@ TEST(ManagerCoreConcurrencyTest, RequestsWithoutAUserOnManyThreads) {
       if ((i % 2 == 0) != (reply == "<answer/>")) ++wrong;
     }
   });
-  manager::ProcessRequest::FreeInstance();
+  processor.reset();
 
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(manager::GetRequestCount() - requestsBefore, kThreads * kRounds);

@@ -335,13 +335,4 @@ TEST_F(ProcessRequestTest, PluginFailures) {
   EXPECT_NE(answer.find("<RETCOD>-9</RETCOD>"), std::string::npos);
 }
 
-TEST(ProcessRequestInstanceTest, CreatedOnceAndFreed) {
-  EXPECT_EQ(ProcessRequest::Instance(), nullptr);
-  ProcessRequest* first = ProcessRequest::Create({});
-  EXPECT_EQ(ProcessRequest::Create({}), first);
-  EXPECT_EQ(ProcessRequest::Instance(), first);
-  ProcessRequest::FreeInstance();
-  EXPECT_EQ(ProcessRequest::Instance(), nullptr);
-}
-
 }  // namespace
