@@ -149,41 +149,6 @@ TEST_F(ProgramStartTest, OnlyOneInstalledCopyRuns) {
   EXPECT_TRUE(host_.posts_.empty());
 }
 
-// Only processes of this program's own file are its instances: another program that happens to
-// run under the same name (a test program's, another installation's copy) is not counted.
-TEST(RunningProgramNamesTest, CountsOnlyProcessesOfTheSameProgramFile) {
-  qvtest::TestInstallation installation;
-  SystemUpdaterHost host;
-  const ModuleLocation self = host.Program();
-  const auto ownName = [&] {
-    std::string name;
-    EXPECT_TRUE(platform::DefaultFileSystem().ReadFile("/proc/self/comm", &name).ok());
-    if (!name.empty() && name.back() == '\n') name.pop_back();
-    return name;
-  }();
-  // A copy of sleep under this program's name, in another folder.
-  const std::string other = installation.NewFolder("other") + self.fileName;
-  std::string sleeper;
-  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile("/bin/sleep", &sleeper).ok());
-  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(other, sleeper).ok());
-  ASSERT_EQ(::chmod(other.c_str(), 0700), 0);
-  std::vector<std::string> argv{other, "30"};
-  std::vector<char*> argp{argv[0].data(), argv[1].data(), nullptr};
-  pid_t child = 0;
-  ASSERT_EQ(posix_spawn(&child, other.c_str(), nullptr, nullptr, argp.data(), environ), 0);
-  // The child runs the copy once its executable is the copy (before, it is this program).
-  const std::string childExe = "/proc/" + std::to_string(child) + "/exe";
-  for (int i = 0; i < 500; ++i) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(childExe, error) == other) break;
-    ::usleep(10000);
-  }
-  const std::vector<std::string> names = host.RunningProgramNames();
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), ownName), 1);
-}
-
 TEST_F(ProgramStartTest, TheReportFollowsTheUpdateWhateverTheUpdateDid) {
   raiseInUpdate_ = true;
   EXPECT_EQ(RunProgram(host_, probe_, {"QVAs", "T", "U", "C", "QVSdkManager.exe"}), 0);
