@@ -149,6 +149,40 @@ TEST_F(ProgramStartTest, OnlyOneInstalledCopyRuns) {
   EXPECT_TRUE(host_.posts_.empty());
 }
 
+// Only processes of this program's own file are listed as its instances: another program (here
+// a copy of sleep under a name of its own) is not, whatever its name. The test program's other
+// processes that ctest runs beside this one may be listed too, so only membership is checked.
+TEST(RunningProgramNamesTest, ListsOnlyProcessesOfThisProgramFile) {
+  qvtest::TestInstallation installation;
+  SystemUpdaterHost host;
+  std::string ownName;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile("/proc/self/comm", &ownName).ok());
+  if (!ownName.empty() && ownName.back() == '\n') ownName.pop_back();
+  const std::string other = installation.NewFolder("other") + "qvprobecopy";
+  std::string sleeper;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile("/bin/sleep", &sleeper).ok());
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(other, sleeper).ok());
+  ASSERT_EQ(::chmod(other.c_str(), 0700), 0);
+  std::vector<std::string> argv{other, "30"};
+  std::vector<char*> argp{argv[0].data(), argv[1].data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, other.c_str(), nullptr, nullptr, argp.data(), environ), 0);
+  // The child runs the copy once its executable is the copy (before, it is this program).
+  const std::string childExe = "/proc/" + std::to_string(child) + "/exe";
+  bool started = false;
+  for (int i = 0; i < 500 && !started; ++i) {
+    std::error_code error;
+    started = std::filesystem::read_symlink(childExe, error) == other;
+    if (!started) ::usleep(10000);
+  }
+  const std::vector<std::string> names = host.RunningProgramNames();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ASSERT_TRUE(started);
+  EXPECT_NE(std::find(names.begin(), names.end(), ownName), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "qvprobecopy"), names.end());
+}
+
 TEST_F(ProgramStartTest, TheReportFollowsTheUpdateWhateverTheUpdateDid) {
   raiseInUpdate_ = true;
   EXPECT_EQ(RunProgram(host_, probe_, {"QVAs", "T", "U", "C", "QVSdkManager.exe"}), 0);
