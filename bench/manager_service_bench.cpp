@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "manager/core/mainform/main_form_core.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
 #include "manager/core/sessions/request_gate.h"

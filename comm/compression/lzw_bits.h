@@ -2,6 +2,7 @@
 // each byte from bit 7 down. Internal to the LZW coder.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,16 +10,25 @@
 
 namespace qvcom::lzw {
 
-// A byte string written at a position, grown by doubling and cut to its length by Take.
+// A byte string written at a position, grown by doubling and cut to its length by Take. Growth
+// never passes the ceiling, unless the bytes asked for need it: a caller that checks its length
+// against the ceiling before asking never holds more than the ceiling. Past a few megabytes the
+// string takes the ceiling's capacity at once (address space, not memory, until written), so
+// that a large output is not copied at each doubling, with old and new copies held together.
 class ByteSink {
  public:
-  explicit ByteSink(size_t expected) : bytes_(expected < 64 ? 64 : expected, '\0') {}
+  explicit ByteSink(size_t expected, size_t ceiling = SIZE_MAX)
+      : bytes_(Clamp(expected < 64 ? 64 : expected, ceiling), '\0'), ceiling_(ceiling) {}
 
   // Room for count more bytes at Cursor().
   char* Reserve(size_t count) {
     if (bytes_.size() - length_ < count) {
       size_t size = bytes_.size() * 2;
       while (size - length_ < count) size *= 2;
+      size = std::max(Clamp(size, ceiling_), length_ + count);
+      if (size > kWholeCapacityFrom && ceiling_ != SIZE_MAX && bytes_.capacity() < ceiling_) {
+        bytes_.reserve(std::max(ceiling_, size));
+      }
       bytes_.resize(size);
     }
     return bytes_.data() + length_;
@@ -35,7 +45,11 @@ class ByteSink {
   }
 
  private:
+  static constexpr size_t kWholeCapacityFrom = 4 << 20;
+  static size_t Clamp(size_t size, size_t ceiling) { return size < ceiling ? size : ceiling; }
+
   std::string bytes_;
+  const size_t ceiling_;
   size_t length_ = 0;
 };
 

@@ -127,7 +127,9 @@ std::string CLzwCodec::Expand() {
   if (direction_ != kExpand) return std::string();
   ExpandTable::Entry* entries = expandTable_->entries;
   lzw::BitReader in(input_);
-  lzw::ByteSink out(input_.size() * 3);
+  // Every length is checked against kMaxHostLength before bytes are asked for, so the output
+  // never holds more than that, however far the stream would expand.
+  lzw::ByteSink out(input_.size() * 3, kMaxHostLength);
   uint32_t code = 0;
   for (;;) {
     // A fresh dictionary: the first code is a byte, or the end.
@@ -137,6 +139,7 @@ std::string CLzwCodec::Expand() {
     if (code == kEndCode) return out.Take();
     if (code > 0xFF) return std::string();
     // Where the previous string lies in the output.
+    if (out.Length() + 1 > kMaxHostLength) return std::string();
     ExpandTable::Entry previous{static_cast<uint32_t>(out.Length()), 1};
     out.Put(static_cast<uint8_t>(code));
     for (;;) {
@@ -154,6 +157,7 @@ std::string CLzwCodec::Expand() {
       entries[nextCode++] = {previous.offset, previous.length + 1};
       const size_t at = out.Length();
       if (code <= 0xFF) {
+        if (at + 1 > kMaxHostLength) return std::string();
         out.Put(static_cast<uint8_t>(code));
         previous = {static_cast<uint32_t>(at), 1};
         continue;

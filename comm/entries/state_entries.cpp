@@ -5,7 +5,7 @@
 #include "comm/state/application.h"
 #include "comm/state/com_buffers.h"
 #include "comm/state/com_messages.h"
-#include "comm/state/init_com.h"
+#include "comm/connect/init_com.h"
 #include "qvplatform/threads.h"
 
 namespace qvcom::entries {

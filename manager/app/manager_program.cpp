@@ -17,7 +17,7 @@
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/main_form_queue.h"
 #include "manager/core/mainform/manager_assembly.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/processing/request_routes.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/session_messages.h"

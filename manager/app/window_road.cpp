@@ -3,7 +3,7 @@
 #include <string>
 
 #include "manager/app/manager_monitors.h"
-#include "manager/core/logs/crypt_sub.h"
+#include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/forms/about/about_forms.h"
 #include "qvplatform/installation.h"

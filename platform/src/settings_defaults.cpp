@@ -76,6 +76,14 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"ServiceConnectionLimit", "64"},
     {"ServiceRequestReadTimeoutMs", "30000"},
     {"ServiceWriteTimeoutMs", "30000"},
+    // Connections of one client address served at once: more from that address wait for one of
+    // its own to end, holding no worker, so that slow senders from one address cannot take the
+    // workers that other addresses' requests need.
+    {"ServiceConnectionsPerAddress", "32"},
+    // Connections that wait for their next request at once (they hold no worker, only a
+    // descriptor); past it the one nearest its time-out is closed. Kept below the process's
+    // descriptor limit whatever the setting says.
+    {"ServiceIdleConnectionLimit", "10000"},
     // Password of the HTTPS service's private key file QVSdkSSL.key.
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.
@@ -88,6 +96,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"UpdaterDownloadAddress", "http://download.bank.example/download/QV/QVAs/"},
     {"UpdaterHttpTimeoutMs", "5000"},
     {"UpdaterMaxDownloadBytes", "67108864"},
+    // The most bytes a ZIP archive of the message downloads may unpack to, all its entries
+    // together; a larger archive is refused before it is unpacked.
+    {"MessageArchiveMaxBytes", "67108864"},
     // The system check: the longest read of the download-speed probe, and the hosts file it
     // shows.
     {"DownloadSpeedProbeMs", "6000"},

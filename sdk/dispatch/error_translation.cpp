@@ -110,6 +110,19 @@ bool ExtractArguments(const std::string& templateText, size_t first, const std::
   }
 }
 
+// A rendered text that still holds its placeholders, its values following it after " ;" (the
+// form of the host communication library's texts, "通讯故障(#12)：%1 ;timed out"), with the
+// values filled in; any other text as it is.
+std::string WithValuesFilled(const std::string& rendered) {
+  const size_t mark = rendered.find(kArgumentSeparator);
+  if (mark == std::string::npos) return rendered;
+  const std::string message = rendered.substr(0, mark);
+  if (FindPlaceholder(message, 1) == std::string::npos) return rendered;
+  CodecStringList values;
+  StringToVector(rendered.substr(mark + 2), kArgumentSeparator, values);
+  return FillPlaceholders(message, values);
+}
+
 }  // namespace
 
 std::shared_ptr<ErrorTextResources> SetErrorTextResources(
@@ -206,7 +219,8 @@ QVString CatalogueTextInCharset(const QVString& text, int charset, bool plain) {
 
 QVString RetranslateErrorText(const QVString& text) {
   const std::string code = text.substr(0, kCodeLength);
-  const std::string rest = text.size() > kCodeLength + 1 ? text.substr(kCodeLength + 1) : "";
+  const std::string rest =
+      WithValuesFilled(text.size() > kCodeLength + 1 ? text.substr(kCodeLength + 1) : "");
   const QVString fallback = code + kCodeSeparator + rest;
 
   const int charset = Resources()->CurrentCharset();

@@ -6,7 +6,9 @@
 //   code "  ;" arguments       "SDK0138  ;NAME"             arguments separated by " ;"
 //   code ":" text              "SDK0025: ..."               already translated: unchanged
 //   code " " text              "SDK0031 <Chinese text>"     already rendered in Chinese:
-//                                                           RetranslateErrorText
+//                                                           RetranslateErrorText; a text that
+//                                                           still holds "%1" and has values
+//                                                           after " ;" gets them filled in
 //   anything else              "Load QVSdkErrorCode.ini failed!"  plain text, looked up whole
 //
 // Sources, in this order: the message texts of the resource databases (LocalizeMessage,

@@ -32,10 +32,13 @@ if(TARGET manager_plugins_tests)
   add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
 endif()
 
-# The client process of the connection tests (service/load_client/).
+# The client process of the connection tests (service/load_client/): many connections at once,
+# or idle ones held for a test.
 add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp)
 set_target_properties(manager_load_client PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 if(TARGET manager_service_tests)
   add_dependencies(manager_service_tests manager_load_client)
+  # The request bounds are checked with bombs against the process's peak memory.
+  target_link_libraries(manager_service_tests PRIVATE bomb_test_support)
 endif()

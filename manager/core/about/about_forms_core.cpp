@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/types/qv_property.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/utilities/manager_utilities.h"
 
 namespace manager {

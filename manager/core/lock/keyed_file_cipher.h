@@ -1,5 +1,5 @@
 // What the lock password needs of the crypto binding: a whole file written and read back
-// enciphered under a caller's key. TQVCryptSub (manager/core/logs/crypt_sub.h) is the real one;
+// enciphered under a caller's key. TQVCryptSub (manager/core/binding/crypt_sub.h) is the real one;
 // tests may pass their own.
 #pragma once
 

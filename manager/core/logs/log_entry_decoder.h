@@ -1,5 +1,5 @@
 // What readers of the communication log need of its decoder: one line's text in, the entry out.
-// The manager's crypto binding (crypt_sub.h) is the real one; tests may pass their own.
+// The manager's crypto binding (binding/crypt_sub.h) is the real one; tests may pass their own.
 #pragma once
 
 #include <string>

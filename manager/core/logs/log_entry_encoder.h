@@ -1,5 +1,5 @@
 // What the communication log needs of its encoder: a text in, the line's text out. The manager's
-// crypto binding (crypt_sub.h) is the real one; tests may pass their own.
+// crypto binding (binding/crypt_sub.h) is the real one; tests may pass their own.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "manager/core/mainform/log_row_colours.h"
 
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 
 LogRowColours LogRowColoursOf(const std::string& kind) {
   constexpr uint32_t kYellow = 0xFFFF00;

@@ -6,10 +6,10 @@
 #include "framework/system/t_sys_property.h"
 #include "manager/core/logs/log_list.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/mainform/message_text.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
-#include "manager/core/service/manager_port.h"
 #include "manager/core/service/socket_service.h"
 #include "manager/core/sessions/session_messages.h"
 

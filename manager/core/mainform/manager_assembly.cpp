@@ -6,13 +6,13 @@
 
 #include "framework/bindings/t_qv_com.h"
 #include "framework/types/t_exception.h"
+#include "manager/core/binding/crypt_sub.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/binding/qv_sdk.h"
-#include "manager/core/logs/crypt_sub.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_options.h"
 #include "manager/core/plugins/t_qv_plugin.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 #include "manager/core/service/process_request_port.h"
 #include "manager/core/sessions/session_store.h"
@@ -89,6 +89,7 @@ struct ManagerAssembly::Parts {
   AssistantStarter assistant;
   MainFormCore form;
   SessionMapUsers users;
+  std::unique_ptr<manager::ProcessRequest> processor;
 };
 
 ManagerAssembly::ManagerAssembly(manager::ConversionPluginSlot& plugins,
@@ -106,12 +107,14 @@ ManagerAssembly::ManagerAssembly(manager::ConversionPluginSlot& plugins,
   processing.plugins = &parts_->plugins;
   processing.logs = &parts_->logs;
   processing.globals = &parts_->globals;
-  manager::ProcessRequest::Create(processing);
+  parts_->processor = std::make_unique<manager::ProcessRequest>(processing);
+  parts_->port.SetProcessor(parts_->processor.get());
 }
 
 ManagerAssembly::~ManagerAssembly() {
   parts_->form.FormClose();
-  manager::ProcessRequest::FreeInstance();
+  parts_->port.SetProcessor(nullptr);
+  parts_->processor.reset();
   manager::InstallManagerLogs(nullptr);
 }
 

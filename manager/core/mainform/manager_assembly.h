@@ -3,8 +3,8 @@
 // the module loaded while no user is logged in), the system parameters, the handler of requests
 // without a user, the processing port, what every session shares (the plug-in's identity, the
 // idle wait of the setting SessionIdleWaitMs, the start of the update program with the bank's user
-// token), the main form's core with the HTTPS files of the program's folder, and the process-wide
-// request processor over the map of sessions.
+// token), the main form's core with the HTTPS files of the program's folder, and the request
+// processor over the map of sessions, handed to the processing port.
 //
 // The program makes one after its loader (startup/base_libraries.h) has made gdm, QVCrypt, QVCom
 // and SysInfo, and destroys it before it frees them; tests of the whole manager make theirs the

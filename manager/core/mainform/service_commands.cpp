@@ -1,9 +1,9 @@
 // The start and stop commands of the request service.
 #include "framework/types/qv_string.h"
 #include "manager/core/mainform/main_form_core.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
-#include "manager/core/service/manager_port.h"
 #include "manager/core/service/socket_service.h"
 #include "qvplatform/settings.h"
 

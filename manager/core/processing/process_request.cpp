@@ -3,7 +3,6 @@
 #include <atomic>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "framework/common/packet_messages.h"
@@ -12,11 +11,11 @@
 #include "framework/types/t_exception.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/client_address_check.h"
-#include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_messages.h"
+#include "manager/core/processing/client_address_check.h"
 #include "manager/core/processing/error_packet.h"
 #include "manager/core/processing/exchange_log_entries.h"
+#include "manager/core/processing/manager_global_var.h"
 
 namespace manager {
 namespace {
@@ -33,9 +32,6 @@ constexpr int kConversionFailed = -9;
 std::atomic<int> g_requestCount{0};
 std::atomic<int> g_failedRequestCount{0};
 
-std::mutex g_instanceMutex;
-std::atomic<ProcessRequest*> g_instance{nullptr};
-
 bool EqualsUpper(std::string_view entry, const QVString& upperName) {
   return QVString(std::string(entry)).UpperCase() == upperName;
 }
@@ -49,23 +45,6 @@ void IncFailedRequestCount() { g_failedRequestCount.fetch_add(1); }
 ProcessRequest::ProcessRequest(RequestProcessorParts parts) : parts_(std::move(parts)) {
   if (!parts_.checkClient) parts_.checkClient = CheckClientAddress;
   if (!parts_.clock) parts_.clock = [] { return LogClock::now(); };
-}
-
-ProcessRequest* ProcessRequest::Create(RequestProcessorParts parts) {
-  std::lock_guard<std::mutex> guard(g_instanceMutex);
-  ProcessRequest* instance = g_instance.load();
-  if (instance == nullptr) {
-    instance = new ProcessRequest(std::move(parts));
-    g_instance.store(instance);
-  }
-  return instance;
-}
-
-ProcessRequest* ProcessRequest::Instance() { return g_instance.load(); }
-
-void ProcessRequest::FreeInstance() {
-  std::lock_guard<std::mutex> guard(g_instanceMutex);
-  delete g_instance.exchange(nullptr);
 }
 
 bool ProcessRequest::IsNoUserFunction(const QVString& name) {

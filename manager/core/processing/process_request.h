@@ -15,9 +15,9 @@
 //   7. a loaded plug-in converts the response (-9 error packet when that fails);
 //   8. the exchange is written to the communication log.
 //
-// Use: the program makes the one processor with Create before any service starts, the services
-// call Instance()->HandleRequest (HTTP) or Instance()->Process (socket, which writes its own
-// log entries), and the program calls FreeInstance after the services have stopped:
+// Use: the program's assembly owns the one processor and hands it to the port of the request
+// services (service/process_request_port.h), which call HandleRequest (HTTP) or Process (socket,
+// which writes its own log entries); the assembly takes it back after the services have stopped:
 //
 //   manager::RequestProcessorParts parts;
 //   parts.sessions = &sessionMap;        // UserSessions
@@ -25,8 +25,8 @@
 //   parts.plugins = &pluginSlot;         // ConversionPluginSlot
 //   parts.logs = &logs;                  // ManagerLogs
 //   parts.globals = &globals;            // TManagerGlobalVar
-//   manager::ProcessRequest::Create(parts);
-//   QVString answer = manager::ProcessRequest::Instance()->HandleRequest(body, peer, true);
+//   manager::ProcessRequest processor(parts);
+//   QVString answer = processor.HandleRequest(body, peer, true);
 //
 // Threads: Process runs on every service thread at once and takes no lock of its own; the parts
 // it is given must be safe for that. The counts are atomic.
@@ -74,13 +74,6 @@ struct RequestProcessorParts {
 class ProcessRequest {
  public:
   explicit ProcessRequest(RequestProcessorParts parts);
-
-  // Makes the process-wide processor when there is none (else keeps the existing one) and
-  // returns it.
-  static ProcessRequest* Create(RequestProcessorParts parts);
-  // The process-wide processor; null before Create and after FreeInstance.
-  static ProcessRequest* Instance();
-  static void FreeInstance();
 
   // The HTTP service's entry: receive time now, fresh values, the receive entry, then Process
   // with the same text, address and flag.

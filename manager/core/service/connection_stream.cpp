@@ -1,6 +1,5 @@
 #include "manager/core/service/connection_stream.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -12,40 +11,34 @@
 #include <cerrno>
 #include <cstring>
 
+#include "manager/core/service/service_limits.h"
+#include "manager/core/service/socket_address.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void AddressText(const sockaddr_storage& address, std::string& ip, int& port) {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    const auto& v4 = reinterpret_cast<const sockaddr_in&>(address);
-    inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
-    port = ntohs(v4.sin_port);
-  } else if (address.ss_family == AF_INET6) {
-    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-    inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
-    port = ntohs(v6.sin6_port);
-  }
-  ip = text;
-}
+// How long, and how many bytes, a refused request's remaining bytes are read and dropped.
+constexpr auto kLingerTime = std::chrono::milliseconds(1000);
+constexpr size_t kLingerBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
 ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
                                    std::chrono::milliseconds read_deadline,
-                                   std::chrono::milliseconds write_timeout)
-    : socket_(socket), read_deadline_(read_deadline), write_timeout_(write_timeout) {
+                                   std::chrono::milliseconds write_timeout, size_t largest_request)
+    : socket_(socket),
+      tls_context_(tls_context),
+      read_deadline_(read_deadline),
+      write_timeout_(write_timeout),
+      budget_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
+              largest_request + kChunkFramingAllowance) {
   const int flags = fcntl(socket_, F_GETFL, 0);
   fcntl(socket_, F_SETFL, flags | O_NONBLOCK);
   // An answer goes out in a few writes (header, body): without this the peer's delayed
   // acknowledgement holds the last one back for tens of milliseconds.
   const int on = 1;
   setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (tls_context != nullptr) {
-    ssl_ = SSL_new(tls_context);
-    if (ssl_ != nullptr) SSL_set_fd(ssl_, socket_);
-  }
   StartRequest();
 }
 
@@ -59,8 +52,12 @@ ConnectionStream::~ConnectionStream() {
 }
 
 bool ConnectionStream::Open() {
-  if (ssl_ == nullptr) {
+  if (tls_context_ == nullptr) {
     return true;
+  }
+  ssl_ = SSL_new(tls_context_);
+  if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_) != 1) {
+    return false;
   }
   for (;;) {
     const int result = SSL_accept(ssl_);
@@ -76,11 +73,34 @@ bool ConnectionStream::Open() {
   }
 }
 
-void ConnectionStream::StartRequest() { read_until_ = Clock::now() + read_deadline_; }
+void ConnectionStream::StartRequest() {
+  read_until_ = Clock::now() + read_deadline_;
+  budget_.Restart();
+}
 
-bool ConnectionStream::WaitForRequest(std::chrono::milliseconds timeout) {
-  if (HasBuffered() || (ssl_ != nullptr && SSL_pending(ssl_) > 0)) return true;
-  return WaitFor(POLLIN, Clock::now() + timeout);
+bool ConnectionStream::HasPendingBytes() const {
+  return HasBuffered() || (ssl_ != nullptr && SSL_has_pending(ssl_) == 1);
+}
+
+bool ConnectionStream::HasBytesNow() const {
+  pollfd descriptor{socket_, POLLIN, 0};
+  return HasPendingBytes() || poll(&descriptor, 1, 0) > 0;
+}
+
+void ConnectionStream::LingeringClose() {
+  if (ssl_ != nullptr) {
+    SSL_shutdown(ssl_);
+  }
+  shutdown(socket_, SHUT_WR);
+  const Clock::time_point until = Clock::now() + kLingerTime;
+  char dropped[4096];
+  for (size_t total = 0; total < kLingerBytes && WaitFor(POLLIN, until);) {
+    const ssize_t count = recv(socket_, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      break;
+    }
+    if (count > 0) total += static_cast<size_t>(count);
+  }
 }
 
 bool ConnectionStream::WaitFor(short events, Clock::time_point until) const {
@@ -104,15 +124,22 @@ bool ConnectionStream::is_writable() const {
 }
 
 ssize_t ConnectionStream::read(char* ptr, size_t size) {
+  const ssize_t count = ReadBounded(ptr, size);
+  if (count > 0 && !budget_.Take(ptr, static_cast<size_t>(count))) return -1;
+  return count;
+}
+
+ssize_t ConnectionStream::ReadBounded(char* ptr, size_t size) {
   if (!HasBuffered()) {
-    if (size >= buffer_.size()) return Receive(ptr, size);
-    const ssize_t count = Receive(buffer_.data(), buffer_.size());
+    if (size >= kBufferSize) return Receive(ptr, size);
+    if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
+    const ssize_t count = Receive(buffer_.get(), kBufferSize);
     if (count <= 0) return count;
     buffered_begin_ = 0;
     buffered_end_ = static_cast<size_t>(count);
   }
   const size_t count = std::min(size, buffered_end_ - buffered_begin_);
-  std::memcpy(ptr, buffer_.data() + buffered_begin_, count);
+  std::memcpy(ptr, buffer_.get() + buffered_begin_, count);
   buffered_begin_ += count;
   return static_cast<ssize_t>(count);
 }
@@ -164,21 +191,9 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  ip.clear();
-  port = -1;
-  if (getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    AddressText(address, ip, port);
-  }
+  PeerAddress(socket_, ip, port);
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  ip.clear();
-  port = -1;
-  if (getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    AddressText(address, ip, port);
-  }
+  LocalAddress(socket_, ip, port);
 }

@@ -1,5 +1,6 @@
 #include "manager/core/service/http_service.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sys/socket.h>
 
@@ -7,30 +8,113 @@
 #include <cstring>
 #include <exception>
 
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
+#include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/connection_stream.h"
+#include "manager/core/service/http_request_refusal.h"
 #include "manager/core/service/http_request_text.h"
-#include "manager/core/service/manager_port.h"
 
 namespace {
 
 constexpr int kStatusPayloadTooLarge = 413;
 constexpr char kContentType[] = "text/html";
 
-thread_local bool t_close_connection = false;
-
 constexpr int kListenBacklog = 1024;
+
+// The request a worker is serving, for the HTTP library's handlers that run inside it: the
+// stream it arrives on (whose bounds may have refused it), whether it was refused, and its
+// content type, which is kept here rather than in the request (TakeContentType).
+struct ServedRequest {
+  const ConnectionStream* stream = nullptr;
+  bool refused = false;
+  std::string content_type;
+};
+thread_local ServedRequest t_served;
+
+// Runs once the request's header is read. The HTTP library would take a form body apart itself,
+// refusing one above 8,192 bytes, and a multipart body too, leaving the request's body empty:
+// the service reads every body as it is and parses forms itself (http_request_text.h).
+void TakeContentType(httplib::Request& request) {
+  t_served.content_type = request.get_header_value("Content-Type");
+  request.headers.erase("Content-Type");
+}
+
+// The refusal that a bound of the stream made, if any.
+RequestRefusal RefusalByStream() {
+  if (t_served.stream == nullptr) return RequestRefusal::kNone;
+  switch (t_served.stream->Overrun()) {
+    case RequestByteBudget::Overrun::kHeader:
+      return RequestRefusal::kHeaderTooLarge;
+    case RequestByteBudget::Overrun::kBody:
+      return RequestRefusal::kBodyTooLarge;
+    case RequestByteBudget::Overrun::kNone:
+      break;
+  }
+  return RequestRefusal::kNone;
+}
+
+// Answers a refused request with the error packet of its text; its connection ends after it.
+void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request& request,
+            httplib::Response& response) {
+  t_served.refused = true;
+  response.status = 200;
+  // The HTTP library says so itself when the request asked for it.
+  if (request.get_header_value("Connection") != "close") {
+    response.set_header("Connection", "close");
+  }
+  response.set_content(
+      manager.BuildErrorPacket({}, -1, MessageWithCode(RefusalMessageId(refusal)), 0),
+      kContentType);
+}
+
+// The task queue of the HTTP library's accept loop: each accepted socket's task runs at once on
+// the accepting thread, and all it does is hand the connection to the dispatch.
+class HandOverTaskQueue final : public httplib::TaskQueue {
+ public:
+  void enqueue(std::function<void()> task) override { task(); }
+  void shutdown() override {}
+};
+
+// An accepted connection of the service between its requests.
+class HttpConnection final : public ServiceConnection {
+ public:
+  HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits)
+      : stream(socket, tls, limits.request_read_timeout, limits.write_timeout,
+               limits.largest_request),
+        requests_left(limits.keep_alive_requests) {}
+  int Socket() const override { return stream.socket(); }
+  bool HasPendingBytes() const override { return stream.HasPendingBytes(); }
+
+  ConnectionStream stream;
+  bool open = false;  // the TLS handshake is done (at once for plain HTTP)
+  size_t requests_left;
+};
 
 }  // namespace
 
-// The HTTP library's server with connections of our own stream: bounded reads and TLS of our
-// own context. Keeps the library's request parsing and response writing.
+// The HTTP library's server with connections of our own stream (bounded reads, TLS of our own
+// context) served through the connection dispatch. Keeps the library's request parsing and
+// response writing.
 class ServiceServer final : public httplib::Server {
  public:
   ServiceServer(const ServiceLimits& limits, TlsContext tls)
-      : limits_(limits), tls_(std::move(tls)) {}
+      : limits_(limits),
+        tls_(std::move(tls)),
+        dispatch_(limits, [this](std::unique_ptr<ServiceConnection> connection) {
+          Serve(std::move(connection));
+        }) {
+    new_task_queue = [] { return new HandOverTaskQueue; };
+  }
 
-  void SetServing(bool serving) { serving_.store(serving); }
+  bool StartDispatch(std::string& error) { return dispatch_.Start(error); }
+  // Ends the accept loop; connections being served end after their current request.
+  void StopAccepting() {
+    serving_.store(false);
+    stop();
+  }
+  void StopDispatch() { dispatch_.Stop(); }
+  size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
 
   // The library listens with a backlog of 5, which drops connections that arrive together (the
   // kernel then only retries them slowly); a listening socket takes a new backlog from listen().
@@ -38,32 +122,56 @@ class ServiceServer final : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t socket) override {
-    ConnectionStream stream(socket, tls_.get(), limits_.request_read_timeout,
-                            limits_.write_timeout);
-    if (!stream.Open()) {
-      return false;
-    }
-    bool ok = true;
-    t_close_connection = false;
-    for (size_t left = limits_.keep_alive_requests; left > 0 && serving_.load(); --left) {
-      if (left != limits_.keep_alive_requests &&
-          !stream.WaitForRequest(limits_.keep_alive_timeout)) {
-        break;
-      }
+    // The library accepts without it: the programs the manager starts must not inherit clients.
+    fcntl(socket, F_SETFD, FD_CLOEXEC);
+    dispatch_.Park(std::make_unique<HttpConnection>(socket, tls_.get(), limits_),
+                   limits_.request_read_timeout);
+    return true;
+  }
+
+  // Serves the requests whose bytes are at hand, then hands the connection back to wait for its
+  // next one, or lets it close.
+  void Serve(std::unique_ptr<ServiceConnection> connection) {
+    auto& http = static_cast<HttpConnection&>(*connection);
+    ConnectionStream& stream = http.stream;
+    if (!http.open) {
       stream.StartRequest();
-      bool connection_closed = false;
-      ok = process_request(stream, left == 1, connection_closed, [](httplib::Request&) {});
-      if (!ok || connection_closed || t_close_connection) {
-        break;
+      if (!stream.Open()) return;
+      http.open = true;
+      // A TLS client sends its request after the handshake: until then it holds no worker.
+      if (!stream.HasBytesNow()) {
+        dispatch_.Park(std::move(connection), limits_.request_read_timeout);
+        return;
       }
     }
-    t_close_connection = false;
-    return ok;
+    while (serving_.load() && http.requests_left > 0) {
+      stream.StartRequest();
+      t_served = ServedRequest{&stream, false, {}};
+      bool connection_closed = false;
+      const bool ok =
+          process_request(stream, http.requests_left == 1, connection_closed, TakeContentType);
+      --http.requests_left;
+      const bool refused = t_served.refused;
+      t_served = ServedRequest{};
+      if (refused) {
+        // The rest of the request is not read.
+        stream.LingeringClose();
+        return;
+      }
+      if (!ok || connection_closed) return;
+      if (!stream.HasBytesNow()) {
+        if (serving_.load() && http.requests_left > 0) {
+          dispatch_.Park(std::move(connection), limits_.keep_alive_timeout);
+        }
+        return;
+      }
+    }
   }
 
   const ServiceLimits limits_;
   TlsContext tls_;
   std::atomic<bool> serving_{true};
+  ConnectionDispatch dispatch_;
 };
 
 HttpService::HttpService(ManagerPort& port, ServiceLimits limits) : port_(port), limits_(limits) {}
@@ -74,8 +182,6 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
                         TlsContext tls, std::string& error) {
   Stop();
   auto server = std::make_unique<ServiceServer>(limits_, std::move(tls));
-  const size_t workers = limits_.connection_workers;
-  server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
   server->set_payload_max_length(limits_.largest_request);
   server->set_read_timeout(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.request_read_timeout) +
@@ -85,13 +191,19 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
       std::chrono::seconds(1));
 
   ManagerPort& manager = port_;
-  auto handler = [&manager, service_type](const httplib::Request& request,
-                                          httplib::Response& response) {
+  const size_t largest = limits_.largest_request;
+  auto handler = [&manager, service_type, largest](const httplib::Request& request,
+                                                   httplib::Response& response) {
+    // A chunked body is bounded by its bytes with their framing; its content by the limit.
+    if (request.body.size() > largest) {
+      Refuse(manager, RequestRefusal::kBodyTooLarge, request, response);
+      return;
+    }
     response.status = 200;
     std::string answer;
     try {
-      const std::string text = HttpRequestText(
-          service_type, request.body, request.get_header_value("Content-Type"), request.target);
+      const std::string text =
+          HttpRequestText(service_type, request.body, t_served.content_type, request.target);
       answer = manager.HandleRequest(text, request.remote_addr);
     } catch (const std::exception& e) {
       answer = manager.BuildErrorPacket({}, -1, std::string("System Error:") + e.what(), 0);
@@ -102,16 +214,22 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
   };
   server->Get(".*", handler);
   server->Post(".*", handler);
+  // Runs once the header is read, before any byte of the body.
+  server->set_pre_routing_handler(
+      [&manager, largest](const httplib::Request& request, httplib::Response& response) {
+        const RequestRefusal refusal = RefusalByHeader(request.headers, largest);
+        if (refusal == RequestRefusal::kNone) return httplib::Server::HandlerResponse::Unhandled;
+        Refuse(manager, refusal, request, response);
+        return httplib::Server::HandlerResponse::Handled;
+      });
   server->set_error_handler(httplib::Server::HandlerWithResponse(
-      [&manager](const httplib::Request&, httplib::Response& response) {
-        if (response.status != kStatusPayloadTooLarge) {
-          return httplib::Server::HandlerResponse::Unhandled;
+      [&manager](const httplib::Request& request, httplib::Response& response) {
+        RequestRefusal refusal = RefusalByStream();
+        if (refusal == RequestRefusal::kNone && response.status == kStatusPayloadTooLarge) {
+          refusal = RequestRefusal::kBodyTooLarge;
         }
-        // The rest of the body is not read: the connection ends after this answer.
-        t_close_connection = true;
-        response.status = 200;
-        response.set_content(manager.BuildErrorPacket({}, -1, MessageWithCode("SDKM233"), 0),
-                             kContentType);
+        if (refusal == RequestRefusal::kNone) return httplib::Server::HandlerResponse::Unhandled;
+        Refuse(manager, refusal, request, response);
         return httplib::Server::HandlerResponse::Handled;
       }));
   server->set_exception_handler(
@@ -131,6 +249,7 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
     error = "cannot bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
     return false;
   }
+  if (!server->StartDispatch(error)) return false;
   server->WidenBacklog();
   server_ = std::move(server);
   bound_port_.store(bound);
@@ -146,13 +265,19 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
 
 void HttpService::Stop() {
   if (server_ != nullptr) {
-    server_->SetServing(false);
-    server_->stop();
+    server_->StopAccepting();
   }
   if (listener_.joinable()) {
     listener_.join();
   }
+  if (server_ != nullptr) {
+    server_->StopDispatch();
+  }
   server_.reset();
   running_.store(false);
   bound_port_.store(0);
+}
+
+size_t HttpService::WaitingConnections() const {
+  return server_ != nullptr ? server_->WaitingConnections() : 0;
 }

@@ -2,11 +2,17 @@
 // any path) becomes one request text (http_request_text.h), goes to the manager's request
 // processing and is answered with status 200 and the response packet as the body.
 //
-// Bounds: at most ServiceLimits::connection_workers connections are served at once, others wait
-// for a worker; a client gets request_read_timeout to send a whole request, so a slow sender is
-// dropped and frees its worker; a body above 10,485,760 bytes, and an exception on the way, are
-// answered with the manager's error packet (status 200, like every answer), and the connection is
-// closed after an over-long body.
+// Bounds:
+// - a connection holds a worker only while a request's bytes are there to read: connections that
+//   have sent nothing yet, new or kept alive between requests, wait without one, and one client
+//   address takes at most its share of the workers (connection_dispatch.h);
+// - a client gets request_read_timeout to send a whole request, so a slow sender is dropped and
+//   frees its worker;
+// - the header is bounded in bytes and lines, the body to 10,485,760 bytes (chunked ones too),
+//   and a body is never inflated: a Content-Encoding other than identity is refused from the
+//   header (http_request_refusal.h). Each refusal, and an exception on the way, is answered with
+//   the manager's error packet (status 200, like every answer); after a refusal the connection
+//   is closed.
 //
 // Threads: Start and Stop on one controlling thread; requests on the workers.
 #pragma once
@@ -38,6 +44,8 @@ class HttpService {
   bool IsRunning() const { return running_.load(); }
   // The port listened on (the chosen one when 0 was asked); 0 when stopped.
   int BoundPort() const { return bound_port_.load(); }
+  // Connections waiting for a request or for their address's turn; 0 when stopped.
+  size_t WaitingConnections() const;
 
  private:
   ManagerPort& port_;

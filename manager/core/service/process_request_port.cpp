@@ -2,9 +2,9 @@
 
 #include "manager/core/binding/qv_sdk.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/mainform/message_text.h"
-#include "manager/core/options/manager_global_var.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 
 namespace {
@@ -53,7 +53,7 @@ class QVSdkSessionBinding final : public SdkBinding {
 
 std::string ProcessRequestPort::HandleRequest(const std::string& request,
                                               const std::string& client) {
-  manager::ProcessRequest* processor = manager::ProcessRequest::Instance();
+  manager::ProcessRequest* processor = processor_.load();
   if (processor == nullptr) {
     return BuildErrorPacket({}, -1, MessageWithCode("SDKM235"), 0);
   }
@@ -62,14 +62,14 @@ std::string ProcessRequestPort::HandleRequest(const std::string& request,
 
 void ProcessRequestPort::LogReceive(const RequestValues& values, const std::string& request,
                                     const std::string& client) {
-  if (manager::ProcessRequest* processor = manager::ProcessRequest::Instance()) {
+  if (manager::ProcessRequest* processor = processor_.load()) {
     processor->LogReceive(values.receiveTime, request, client);
   }
 }
 
 std::string ProcessRequestPort::Process(const std::string& request, const std::string& client,
                                         RequestValues& values) {
-  manager::ProcessRequest* processor = manager::ProcessRequest::Instance();
+  manager::ProcessRequest* processor = processor_.load();
   if (processor == nullptr) {
     return BuildErrorPacket({}, -1, MessageWithCode("SDKM235"), 0);
   }
@@ -78,7 +78,7 @@ std::string ProcessRequestPort::Process(const std::string& request, const std::s
 
 void ProcessRequestPort::LogSend(const RequestValues& values, const std::string& request,
                                  const std::string& sent, const std::string& client) {
-  if (manager::ProcessRequest* processor = manager::ProcessRequest::Instance()) {
+  if (manager::ProcessRequest* processor = processor_.load()) {
     processor->LogSend(values, request, sent, client);
   }
 }

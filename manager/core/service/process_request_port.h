@@ -1,9 +1,11 @@
 // ProcessRequestPort: the ManagerPort of the program, over the manager's request processor
-// (ProcessRequest, made by the program before the services start), its logs, its options, its
-// system parameters and its QVSDK binding.
+// (ProcessRequest, owned by the program's assembly and handed to the port before the services
+// start), its logs, its options, its system parameters and its QVSDK binding.
 #pragma once
 
-#include "manager/core/service/manager_port.h"
+#include <atomic>
+
+#include "manager/core/port/manager_port.h"
 
 namespace manager {
 class TManagerGlobalVar;
@@ -13,6 +15,10 @@ class ProcessRequestPort final : public ManagerPort {
  public:
   // globals: the system parameters (RELOGIN_INTERVAL); not owned, may be null.
   explicit ProcessRequestPort(manager::TManagerGlobalVar* globals) : globals_(globals) {}
+
+  // The processor the requests go to; not owned. Null (the start) answers every request with the
+  // SDKM235 error packet; the owner sets null again before it destroys the processor. Any thread.
+  void SetProcessor(manager::ProcessRequest* processor) { processor_.store(processor); }
 
   std::string HandleRequest(const std::string& request, const std::string& client) override;
   void LogReceive(const RequestValues& values, const std::string& request,
@@ -34,4 +40,5 @@ class ProcessRequestPort final : public ManagerPort {
 
  private:
   manager::TManagerGlobalVar* const globals_;
+  std::atomic<manager::ProcessRequest*> processor_{nullptr};
 };

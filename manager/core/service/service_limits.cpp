@@ -12,15 +12,25 @@ int64_t SettingOr(const char* name, int64_t fallback, int64_t lowest) {
   return value;
 }
 
+size_t CountSetting(const char* name, size_t fallback) {
+  return static_cast<size_t>(SettingOr(name, static_cast<int64_t>(fallback), 1));
+}
+
+std::chrono::milliseconds TimeSetting(const char* name, std::chrono::milliseconds fallback) {
+  return std::chrono::milliseconds(SettingOr(name, fallback.count(), 1));
+}
+
 }  // namespace
 
 ServiceLimits ServiceLimits::FromSettings() {
   ServiceLimits limits;
-  limits.connection_workers = static_cast<size_t>(
-      SettingOr("ServiceConnectionLimit", static_cast<int64_t>(limits.connection_workers), 1));
-  limits.request_read_timeout = std::chrono::milliseconds(
-      SettingOr("ServiceRequestReadTimeoutMs", limits.request_read_timeout.count(), 1));
-  limits.write_timeout = std::chrono::milliseconds(
-      SettingOr("ServiceWriteTimeoutMs", limits.write_timeout.count(), 1));
+  limits.connection_workers = CountSetting("ServiceConnectionLimit", limits.connection_workers);
+  limits.connections_per_address =
+      CountSetting("ServiceConnectionsPerAddress", limits.connections_per_address);
+  limits.idle_connection_limit =
+      CountSetting("ServiceIdleConnectionLimit", limits.idle_connection_limit);
+  limits.request_read_timeout =
+      TimeSetting("ServiceRequestReadTimeoutMs", limits.request_read_timeout);
+  limits.write_timeout = TimeSetting("ServiceWriteTimeoutMs", limits.write_timeout);
   return limits;
 }

@@ -10,11 +10,24 @@
 inline constexpr size_t kLargestRequestBytes = 10'485'760;
 // A response header of 8 decimal digits cannot frame 100,000,000 bytes or more.
 inline constexpr size_t kLargestSocketResponseBytes = 99'999'999;
+// The header of an HTTP request (its request line and header lines up to the blank line) is
+// bounded in bytes and in lines, so that a flood of header bytes costs no more than this.
+inline constexpr size_t kLargestRequestHeaderBytes = 65'536;
+inline constexpr size_t kMostRequestHeaderLines = 100;
+// The chunk sizes and line ends of a chunked body, read beyond the largest request.
+inline constexpr size_t kChunkFramingAllowance = 65'536;
 
 struct ServiceLimits {
   // Connections served at once; more wait for a free worker (they are not refused).
   size_t connection_workers = 64;
-  // Longest time a client may take to send one whole request (slow senders are dropped).
+  // Connections of one client address served at once; more from that address wait, holding no
+  // worker, until one of its own ends.
+  size_t connections_per_address = 32;
+  // Connections waiting for their next request at once (they hold no worker); past it the one
+  // nearest its time-out is closed.
+  size_t idle_connection_limit = 10'000;
+  // Longest time a client may take to send one whole request (slow senders are dropped); a new
+  // connection waits this long for its first request without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
   // Longest wait for a connection to take the bytes of one write, and for the socket service's
   // data waits.
@@ -24,7 +37,8 @@ struct ServiceLimits {
   size_t keep_alive_requests = 100;
   size_t largest_request = kLargestRequestBytes;
 
-  // The limits from the settings ServiceConnectionLimit, ServiceRequestReadTimeoutMs and
-  // ServiceWriteTimeoutMs; the defaults above where a setting is unreadable.
+  // The limits from the settings ServiceConnectionLimit, ServiceConnectionsPerAddress,
+  // ServiceIdleConnectionLimit, ServiceRequestReadTimeoutMs and ServiceWriteTimeoutMs; the
+  // defaults above where a setting is unreadable.
   static ServiceLimits FromSettings();
 };

@@ -1,7 +1,5 @@
 #include "manager/core/service/socket_exchange.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -10,9 +8,10 @@
 #include <exception>
 
 #include "framework/text/code_page_text.h"
-#include "manager/core/mainform/message_text.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/service_limits.h"
+#include "manager/core/service/socket_address.h"
 
 namespace {
 
@@ -56,19 +55,6 @@ std::string ReadExact(int socket, size_t count, const SocketExchangeLimits& limi
     result.append(piece, static_cast<size_t>(got));
   }
   return result;
-}
-
-std::string PeerAddress(int socket) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return "";
-  char text[INET6_ADDRSTRLEN] = {};
-  if (address.ss_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in&>(address).sin_addr, text, sizeof text);
-  } else if (address.ss_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6&>(address).sin6_addr, text, sizeof text);
-  }
-  return text;
 }
 
 int32_t SystemEncoding() { return IsSystemBig5Lang() ? 1 : 0; }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,10 +51,22 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
   bound_port_.store(ntohs(bound.sin_port));
   stopping_.store(false);
-  running_.store(true);
-  for (size_t i = 0; i < limits_.connection_workers; ++i) {
-    workers_.emplace_back([this] { Work(); });
+  dispatch_ = std::make_unique<ConnectionDispatch>(
+      limits_, [this](std::unique_ptr<ServiceConnection> connection) {
+        // A connection silent for the whole data wait gets its answer at once: the wait for
+        // its request has passed already.
+        SocketExchangeLimits limits = exchange_limits_;
+        if (connection->IsSilent()) limits.request_time = std::chrono::milliseconds(0);
+        ServeSocketExchange(connection->Socket(), port_, limits, stopping_);
+        shutdown(connection->Socket(), SHUT_RDWR);
+      });
+  if (!dispatch_->Start(error)) {
+    dispatch_.reset();
+    close(listener_);
+    listener_ = -1;
+    return false;
   }
+  running_.store(true);
   acceptor_ = std::thread([this] { Accept(); });
   return true;
 }
@@ -63,12 +76,9 @@ void SocketService::Stop() {
     return;
   }
   stopping_.store(true);
-  ready_.notify_all();
   if (acceptor_.joinable()) acceptor_.join();
-  for (auto& worker : workers_) worker.join();
-  workers_.clear();
-  for (int connection : connections_) close(connection);
-  connections_.clear();
+  dispatch_->Stop();
+  dispatch_.reset();
   close(listener_);
   listener_ = -1;
   bound_port_.store(0);
@@ -86,26 +96,8 @@ void SocketService::Accept() {
       }
       continue;
     }
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      connections_.push_back(connection);
-    }
-    ready_.notify_one();
-  }
-}
-
-void SocketService::Work() {
-  for (;;) {
-    int connection = -1;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      ready_.wait(guard, [this] { return stopping_.load() || !connections_.empty(); });
-      if (stopping_.load()) return;
-      connection = connections_.front();
-      connections_.pop_front();
-    }
-    ServeSocketExchange(connection, port_, exchange_limits_, stopping_);
-    shutdown(connection, SHUT_RDWR);
-    close(connection);
+    // Until its first bytes come (at most a data wait) the connection waits without a worker.
+    dispatch_->Park(std::make_unique<PlainConnection>(connection),
+                    std::min(exchange_limits_.data_wait, exchange_limits_.request_time));
   }
 }

@@ -1,21 +1,20 @@
 // SocketService: the SOCKET request service. It listens on a TCP port, and a bounded pool of
 // workers serves one framed exchange per accepted connection (socket_exchange.h), then closes
-// it; connections over the pool's size wait in the accept queue for a worker rather than being
-// refused.
+// it. A connection takes a worker only once its first bytes have come, and one client address
+// at most its share of the workers (connection_dispatch.h); connections over the pool's size
+// wait for a worker rather than being refused.
 //
 // Threads: Start and Stop on one controlling thread; Stop closes the listening socket, tells the
 // workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_exchange.h"
 
@@ -37,7 +36,6 @@ class SocketService {
 
  private:
   void Accept();
-  void Work();
 
   ManagerPort& port_;
   const ServiceLimits limits_;
@@ -47,8 +45,5 @@ class SocketService {
   std::atomic<bool> stopping_{false};
   std::atomic<int> bound_port_{0};
   std::thread acceptor_;
-  std::vector<std::thread> workers_;
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::deque<int> connections_;
+  std::unique_ptr<ConnectionDispatch> dispatch_;
 };

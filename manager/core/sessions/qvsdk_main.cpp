@@ -1,8 +1,8 @@
 #include "manager/core/sessions/qvsdk_main.h"
 
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/sessions/session_status.h"

@@ -25,8 +25,8 @@
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/qv_string.h"
+#include "manager/core/binding/sdk_binding.h"
 #include "manager/core/queue/request_queue.h"
-#include "manager/core/sessions/sdk_binding.h"
 #include "qvplatform/threads.h"
 
 class ManagerPort;
@@ -101,7 +101,8 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   // One login attempt with its bookkeeping (RETCOD, ERRMSG); true when logged in.
   bool Login();
   int32_t DoLogin(QVString& error);
-  // Serves one record on the session thread; false only when the login before it failed.
+  // Serves one record on the session thread; false only when the login before it failed (not
+  // when it was not tried because the bank gave no answer).
   bool DoRequest(QVSDKDATA* record);
   int32_t CallXmlComm(const QVString& request, QVString& reply, QVString& error);
   // The post-login checks (plug-in identity, bank notice).
@@ -143,6 +144,9 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   std::atomic<bool> logged_in_{false};
   std::atomic<bool> duplicate_{false};
   std::atomic<bool> holds_slot_{false};
+  // Set by DoLogin when the keep-alive before a request failed only after the channel's whole
+  // time-out: the bank gives no answer, so no login was tried (session thread only).
+  bool bank_silent_ = false;
   platform::Event stop_event_{platform::EventReset::kManual, false};
   platform::Event request_event_{platform::EventReset::kAutomatic, false};
   CRequestQueue queue_;

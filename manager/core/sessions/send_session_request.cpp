@@ -4,7 +4,7 @@
 #include "framework/packets/request_packet_reader.h"
 #include "framework/packets/response_packet_writer.h"
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
 

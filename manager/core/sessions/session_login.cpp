@@ -1,9 +1,10 @@
 // The login sequence of a session and its bookkeeping; the gate protocol is in request_gate.h.
+#include <chrono>
 #include <exception>
 
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
@@ -11,6 +12,7 @@
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/sessions/session_status.h"
 #include "manager/core/sessions/session_store.h"
+#include "qvplatform/settings.h"
 
 namespace {
 
@@ -50,6 +52,13 @@ std::string FailedLoginText(const std::string& login_name) {
   return MessageText("SDKM103  ;" + login_name, true);
 }
 
+// The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
+std::chrono::milliseconds ChannelTimeout() {
+  int64_t value = 0;
+  if (!platform::ReadSettingInt("ChannelPostTimeoutMs", &value) || value <= 0) value = 60'000;
+  return std::chrono::milliseconds(value);
+}
+
 }  // namespace
 
 bool QVSdkMain::Login() {
@@ -87,6 +96,7 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   }
   std::string buffer;
   SetStatus(kStatusLogin, "#0");
+  const auto asked = std::chrono::steady_clock::now();
   const int32_t alive = binding_->SetAlive(buffer);
   SetStatus(kStatusLogin, "#1");
   if (alive == 0) {
@@ -94,6 +104,16 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   }
   if (!first) {
     WriteSysLog("SetAlive failed:" + buffer, 0);
+    // A keep-alive that failed only when the channel's whole time-out had passed met a bank that
+    // gives no answer. Logging in again would wait on it once more for each of its host calls
+    // (the bank logout, the channel's handshake...), so the request gets the failure now.
+    const std::chrono::milliseconds timeout = ChannelTimeout();
+    if (std::chrono::steady_clock::now() - asked >= timeout * 9 / 10) {
+      bank_silent_ = true;
+      error =
+          MessageText("SDKM238  ;" + std::to_string(timeout.count()), false) + "(" + buffer + ")";
+      return kLoginException;
+    }
   }
   const std::string parameters =
       "LGNTYP=-1 ;PARENT=" + std::to_string(static_cast<int64_t>(context_.owner_window));

@@ -6,8 +6,8 @@
 #include "framework/config/qv_ini_plus.h"
 #include "framework/packets/request_packet_reader.h"
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/request_gate.h"
@@ -144,11 +144,13 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
 
 bool QVSdkMain::DoRequest(QVSDKDATA* record) {
   if (!IsNoLoginFunction(GetCurrentFunction())) {
+    bank_silent_ = false;
     if (!Login()) {
       const QVProperty properties = GetLoginProperty();
       record->error = properties.GetValue("ERRMSG");
       record->result = static_cast<int32_t>(properties.GetValue("RETCOD").ToLong());
-      return false;
+      // No login was tried against a bank that gives no answer: nothing to pause for.
+      return bank_silent_;
     }
   }
   SetStatus(kStatusWaiting, "#2");

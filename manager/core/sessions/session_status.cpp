@@ -1,6 +1,6 @@
 #include "manager/core/sessions/session_status.h"
 
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 
 std::string StatusText(const char* id, const std::string& step) {
   return MessageText(id, true) + step;

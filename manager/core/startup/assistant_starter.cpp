@@ -3,7 +3,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/t_exception.h"
-#include "manager/core/service/manager_port.h"
+#include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/session_store.h"
 #include "qvplatform/child_process.h"
 #include "qvplatform/file_system.h"

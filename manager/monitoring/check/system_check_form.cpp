@@ -3,7 +3,7 @@
 #include "framework/common/common_helpers.h"
 #include "framework/files/file_utils.h"
 #include "framework/system/manager_helpers.h"
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 #include "manager/monitoring/check/system_check.h"
 #include "qvplatform/user_interface.h"
 

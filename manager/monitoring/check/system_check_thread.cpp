@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "framework/types/t_exception.h"
-#include "manager/core/mainform/message_text.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/message_text.h"
 #include "manager/monitoring/check/system_check.h"
 
 namespace {

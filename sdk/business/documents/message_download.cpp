@@ -108,21 +108,27 @@ std::mutex& FileStageMutex() {
 // The document text of a message, through its temporary files: an archive is written and
 // unpacked, a text is written with CR LF line ends; both are read back and deleted. File trouble
 // leaves the text empty. A key that would name a file outside the temporary folder writes
-// nothing.
-std::string DocumentThroughFiles(const std::string& key, const std::string& documentName,
-                                 bool archive, const std::string& body) {
-  std::string document;
+// nothing. False, with the error text, for an archive that unpacks to more than its bound.
+bool DocumentThroughFiles(const std::string& key, const std::string& documentName, bool archive,
+                          const std::string& body, std::string& document, QVString& error) {
+  document.clear();
   if (key.empty() || std::any_of(key.begin(), key.end(), platform::IsPathSeparator) ||
       !documents::StaysInFolder(key)) {
-    return document;
+    return true;
   }
   const std::lock_guard<std::mutex> lock(FileStageMutex());
   const std::string folder = TLocalFile().GetTempDir();
   const std::string archivePath = folder + key + ".zip";
   if (archive) {
     (void)WriteBinaryFile(archivePath, body);
-    (void)documents::ExtractZipArchive(archivePath, documentName);
+    const uint64_t maxBytes = documents::MessageArchiveMaxBytes();
+    const documents::ZipExtract unpacked =
+        documents::ExtractZipArchive(archivePath, documentName, maxBytes);
     (void)RemoveFile(archivePath);
+    if (unpacked == documents::ZipExtract::kTooLarge) {
+      error = documents::ArchiveTooLargeMessage(maxBytes);
+      return false;
+    }
     (void)ReadFromFile(folder + documentName, document, "rb");
     (void)RemoveFile(folder + documentName);
   } else {
@@ -130,7 +136,7 @@ std::string DocumentThroughFiles(const std::string& key, const std::string& docu
     (void)ReadFromFile(archivePath, document, "rb");
     (void)RemoveFile(archivePath);
   }
-  return document;
+  return true;
 }
 
 // The document's Base64 text in pieces of 5000 characters: length / 5000 + 1 pieces, so an
@@ -215,8 +221,9 @@ int DownloadMessages(const QVProperty& record, QVIniPlus& response, QVString& er
     summary["DTATYP"] = document ? "D" : "T";
     summaries.push_back(summary);
     const std::string documentName = key + (document ? ".rtf" : ".txt");
-    AppendPieces(summary.GetValue("MIENBR"), DocumentThroughFiles(key, documentName, archive, body),
-                 pieces);
+    std::string documentText;
+    if (!DocumentThroughFiles(key, documentName, archive, body, documentText, error)) return -1;
+    AppendPieces(summary.GetValue("MIENBR"), documentText, pieces);
   }
   if (!summaries.empty()) {
     response.SetVecProperty("SDKNTMIE1Y", summaries);

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "framework/files/minizip_memory_stream.h"
 #include "framework/system/t_local_file.h"
+#include "qvplatform/log.h"
 #include "qvplatform/paths.h"
+#include "qvplatform/settings.h"
 
 namespace documents {
 namespace {
@@ -17,17 +20,42 @@ struct ArchiveCloser {
   void operator()(void* archive) const { unzClose(archive); }
 };
 
-// The content of the entry the archive stands at; false when it cannot be read whole.
-bool ReadEntry(unzFile archive, std::string& content) {
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+enum class EntryRead { kWhole, kBroken, kTooLarge };
+
+// The content of the entry the archive stands at, inflated up to `room` bytes.
+EntryRead ReadEntry(unzFile archive, uint64_t room, std::string& content) {
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return EntryRead::kBroken;
   content.clear();
   char buffer[64 * 1024];
   int read = 0;
   while ((read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0) {
+    if (static_cast<uint64_t>(read) > room - content.size()) {
+      unzCloseCurrentFile(archive);
+      return EntryRead::kTooLarge;
+    }
     content.append(buffer, static_cast<size_t>(read));
   }
   const bool whole = unzCloseCurrentFile(archive) == UNZ_OK && read == 0;
-  return whole;
+  return whole ? EntryRead::kWhole : EntryRead::kBroken;
+}
+
+// Moves to the archive's entry i, in order from 0.
+bool GoToEntry(unzFile archive, ZPOS64_T i) {
+  return (i == 0 ? unzGoToFirstFile(archive) : unzGoToNextFile(archive)) == UNZ_OK;
+}
+
+// Whether the sizes the entries state add up to at most maxBytes.
+bool StatedSizesFit(unzFile archive, ZPOS64_T entries, uint64_t maxBytes) {
+  uint64_t total = 0;
+  for (ZPOS64_T i = 0; i < entries && GoToEntry(archive, i); ++i) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+      continue;
+    }
+    if (info.uncompressed_size > maxBytes - total) return false;
+    total += info.uncompressed_size;
+  }
+  return true;
 }
 
 // An archive of no entries is its end record alone, which minizip refuses to open.
@@ -51,31 +79,59 @@ bool StaysInFolder(const std::string& name) {
   return true;
 }
 
-bool ExtractZipArchive(const std::string& archivePath, const std::string& fileName,
-                       platform::FileSystem& fs) {
-  if (!StaysInFolder(fileName)) return false;
+uint64_t MessageArchiveMaxBytes() {
+  int64_t limit = 0;
+  if (platform::ReadSettingInt(kMessageArchiveMaxBytesSetting, &limit) && limit > 0) {
+    return static_cast<uint64_t>(limit);
+  }
+  platform::LogWarning(std::string(kMessageArchiveMaxBytesSetting) +
+                       " is not a positive integer; using " +
+                       std::to_string(kDefaultMessageArchiveMaxBytes));
+  return kDefaultMessageArchiveMaxBytes;
+}
+
+std::string ArchiveTooLargeMessage(uint64_t maxBytes) {
+  return "The message's ZIP archive unpacks to more than " + std::to_string(maxBytes) +
+         " bytes (the setting " + kMessageArchiveMaxBytesSetting + ").";
+}
+
+ZipExtract ExtractZipArchive(const std::string& archivePath, const std::string& fileName,
+                             uint64_t maxBytes, platform::FileSystem& fs) {
+  if (!StaysInFolder(fileName)) return ZipExtract::kUnreadable;
   // The archive's bytes, read through the file-system seam, are the stream minizip reads.
   minizip_memory::Stream stream;
-  if (!fs.ReadFile(archivePath, &stream.bytes).ok()) return false;
+  if (!fs.ReadFile(archivePath, &stream.bytes).ok()) return ZipExtract::kUnreadable;
   zlib_filefunc64_def functions = minizip_memory::Functions(&stream);
   std::unique_ptr<void, ArchiveCloser> archive(unzOpen2_64("archive", &functions));
-  if (archive == nullptr) return IsEmptyArchive(stream.bytes);
-
-  std::string base = TLocalFile().GetTempDir();
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-  const std::string target = base + fileName;
-  const std::string_view folder = platform::PathFolder(target);
-  unz_global_info64 info{};
-  if (unzGetGlobalInfo64(archive.get(), &info) != UNZ_OK) return true;
-  for (ZPOS64_T i = 0; i < info.number_entry; ++i) {
-    const int moved = i == 0 ? unzGoToFirstFile(archive.get()) : unzGoToNextFile(archive.get());
-    if (moved != UNZ_OK) break;
-    std::string content;
-    if (!ReadEntry(archive.get(), content)) continue;
-    if (!folder.empty()) (void)fs.CreateFolder(folder);
-    (void)fs.WriteFile(target, content);
+  if (archive == nullptr) {
+    return IsEmptyArchive(stream.bytes) ? ZipExtract::kUnpacked : ZipExtract::kUnreadable;
   }
-  return true;
+  unz_global_info64 info{};
+  if (unzGetGlobalInfo64(archive.get(), &info) != UNZ_OK) return ZipExtract::kUnpacked;
+  if (!StatedSizesFit(archive.get(), info.number_entry, maxBytes)) return ZipExtract::kTooLarge;
+
+  // Every entry goes to the one file, so the file ends with the last entry that reads whole:
+  // only that one is kept, and nothing is written before the whole archive has been read.
+  std::optional<std::string> last;
+  uint64_t unpacked = 0;
+  for (ZPOS64_T i = 0; i < info.number_entry && GoToEntry(archive.get(), i); ++i) {
+    std::string content;
+    const EntryRead read = ReadEntry(archive.get(), maxBytes - unpacked, content);
+    // The inflated bytes count, not only the stated sizes: an entry that inflates beyond its
+    // stated size is refused when it passes the room that is left.
+    if (read == EntryRead::kTooLarge) return ZipExtract::kTooLarge;
+    unpacked += content.size();
+    if (read == EntryRead::kWhole) last = std::move(content);
+  }
+  if (last) {
+    std::string base = TLocalFile().GetTempDir();
+    if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
+    const std::string target = base + fileName;
+    const std::string_view folder = platform::PathFolder(target);
+    if (!folder.empty()) (void)fs.CreateFolder(folder);
+    (void)fs.WriteFile(target, *last);
+  }
+  return ZipExtract::kUnpacked;
 }
 
 }  // namespace documents

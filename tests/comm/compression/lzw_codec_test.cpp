@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bombs/peak_memory.h"
 #include "support/hex_bytes.h"
 
 namespace qvcom {
@@ -174,24 +175,34 @@ TEST(LzwCodecTest, MalformedStreamsExpandToNothing) {
   for (const MalformedCase& c : cases) EXPECT_EQ(Expand(c.stream), c.expanded) << c.name;
 }
 
-TEST(LzwCodecTest, AnExpansionBeyondSixtyFourMegabytesGivesNothing) {
-  // Each code names the string defined at its own step, one byte longer than the last: n codes
-  // expand to about n * n / 2 bytes, 72 MB for 12000.
+TEST(LzwCodecTest, AnExpansionBeyondSixtyFourMegabytesGivesNothingAndNeverHoldsMore) {
+  // Each code names the string defined at its own step, one byte longer than the last: a full
+  // dictionary of n codes expands to about n * n / 2 bytes, 528 MB for the 32509 codes between
+  // two flushes. Two such dictionaries make a stream of 114 KB that would expand to 1 GB.
   StreamBuilder bomb;
-  bomb.Code('A');
-  uint32_t next = 259;
-  int width = 9;
-  uint32_t limit = 511;
-  for (int i = 0; i < 12000; ++i) {
-    bomb.Code(next++, width);
-    if (next > limit) {
-      bomb.Code(257, width);
-      ++width;
-      limit = limit * 2 + 1;
+  for (int round = 0; round < 2; ++round) {
+    int width = 9;
+    uint32_t limit = 511;
+    bomb.Code('A', width);
+    for (uint32_t next = 259; next <= 32767;) {
+      bomb.Code(next++, width);
+      if (next > limit && next <= 32767) {
+        bomb.Code(257, width);
+        ++width;
+        limit = limit * 2 + 1;
+      }
     }
+    bomb.Code(258, width);
   }
-  bomb.Code(256, width);
-  EXPECT_EQ(Expand(bomb.Bytes()), "");
+  bomb.Code('A').Code(256);
+  const std::string stream = bomb.Bytes();
+  ASSERT_LT(stream.size(), 128u * 1024);
+
+  const bombs::PeakGrowth peak;
+  EXPECT_EQ(Expand(stream), "");
+  // The output is bounded before it is allocated: 64 MB (and, under the address sanitizer, its
+  // shadow), never the gigabyte, nor copies of the output as it grows.
+  EXPECT_LT(peak.Growth(), 96u * 1024 * 1024);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "comm/channel/host_channel.h"
-#include "comm/state/init_com.h"
+#include "comm/connect/init_com.h"
 #include "comm/state/thread_global_data.h"
 #include "comm_installation.h"
 #include "framework/types/t_exception.h"

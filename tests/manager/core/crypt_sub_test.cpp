@@ -1,6 +1,6 @@
 // The manager's crypto binding on the built libQVCrypt.so: the log-entry cipher and its
 // agreement with the framework's text codec, and the refusals of a missing library or ordinal.
-#include "manager/core/logs/crypt_sub.h"
+#include "manager/core/binding/crypt_sub.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "installation/built_paths.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 #include "manager_test_support.h"
 #include "qvsdk_double/qvsdk_double.h"
@@ -39,7 +40,7 @@ TEST(ManagerCoreConcurrencyTest, RequestsWithoutAUserOnManyThreads) {
   parts.noUser = &handler;
   parts.logs = &logs;
   parts.checkClient = [](const QVString&) { return true; };
-  manager::ProcessRequest* processor = manager::ProcessRequest::Create(parts);
+  auto processor = std::make_unique<manager::ProcessRequest>(parts);
 
   manager::QVSdk control("QVSDK");
   const auto script = reinterpret_cast<QvSdkDoubleControlFn>(
@@ -62,7 +63,7 @@ TEST(ManagerCoreConcurrencyTest, RequestsWithoutAUserOnManyThreads) {
       if ((i % 2 == 0) != (reply == "<answer/>")) ++wrong;
     }
   });
-  manager::ProcessRequest::FreeInstance();
+  processor.reset();
 
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_EQ(manager::GetRequestCount() - requestsBefore, kThreads * kRounds);

@@ -1,5 +1,5 @@
 // The manager's system parameters from SYSPARAM.INI, over a reader double.
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/client_address_check.h"
+#include "manager/core/processing/client_address_check.h"
 #include "manager_test_support.h"
 #include "qvplatform/registry.h"
 

@@ -12,7 +12,7 @@
 #include "framework/types/t_exception.h"
 #include "manager/core/binding/no_user_request.h"
 #include "manager/core/logs/manager_logs.h"
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 #include "manager_test_support.h"
 #include "qvplatform/literal_text.h"
 
@@ -333,15 +333,6 @@ TEST_F(ProcessRequestTest, PluginFailures) {
   const std::string answer = Process("x");
   EXPECT_NE(answer.find("<ERRMSG>plug-in refused the response</ERRMSG>"), std::string::npos);
   EXPECT_NE(answer.find("<RETCOD>-9</RETCOD>"), std::string::npos);
-}
-
-TEST(ProcessRequestInstanceTest, CreatedOnceAndFreed) {
-  EXPECT_EQ(ProcessRequest::Instance(), nullptr);
-  ProcessRequest* first = ProcessRequest::Create({});
-  EXPECT_EQ(ProcessRequest::Create({}), first);
-  EXPECT_EQ(ProcessRequest::Instance(), first);
-  ProcessRequest::FreeInstance();
-  EXPECT_EQ(ProcessRequest::Instance(), nullptr);
 }
 
 }  // namespace

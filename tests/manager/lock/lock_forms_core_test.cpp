@@ -12,7 +12,7 @@
 
 #include "forms/memory_form_view.h"
 #include "installation/test_installation.h"
-#include "manager/core/logs/crypt_sub.h"
+#include "manager/core/binding/crypt_sub.h"
 #include "manager/core/options/manager_options.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"

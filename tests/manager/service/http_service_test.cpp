@@ -64,6 +64,21 @@ TEST_F(HttpServiceTest, HttpWebTakesTheRequestDataParameter) {
   auto get = client.Get("/?REQDATA=%3Cq%2F%3E");
   ASSERT_TRUE(get);
   EXPECT_EQ(get->body, "<echo><q/>");
+  // A form body is bounded by the largest request only (the HTTP library alone would refuse one
+  // above 8,192 bytes).
+  const std::string packet(20'000, 'p');
+  auto large = client.Post("/", "REQDATA=" + packet, "application/x-www-form-urlencoded");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->body, "<echo>" + packet);
+}
+
+TEST_F(HttpServiceTest, AMultipartBodyIsTakenWholeLikeAnyOther) {
+  StartService("HTTP");
+  const std::string body =
+      "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--b--\r\n";
+  auto answer = Client().Post("/", body, "multipart/form-data; boundary=b");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "<echo>" + body);
 }
 
 TEST_F(HttpServiceTest, ABodyAboveTheLimitGetsTheErrorPacketAndTheLimitItselfPasses) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/core/service/manager_port.h"
+#include "manager/core/port/manager_port.h"
 #include "support/fake_sdk.h"
 
 class FakeManagerPort final : public ManagerPort {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "manager/core/sessions/sdk_binding.h"
+#include "manager/core/binding/sdk_binding.h"
 
 class FakeSdk {
  public:

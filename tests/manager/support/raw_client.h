@@ -1,5 +1,6 @@
 // A raw TCP client for the service tests: connects to a loopback port, sends bytes, and reads
-// everything until the server closes the connection.
+// everything until the server closes the connection. It may connect from another loopback
+// address (127.0.0.2 ...), to stand for another client machine.
 #pragma once
 
 #include <chrono>
@@ -7,7 +8,7 @@
 
 class RawClient {
  public:
-  explicit RawClient(int port);
+  explicit RawClient(int port, const char* from_address = nullptr);
   ~RawClient();
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;

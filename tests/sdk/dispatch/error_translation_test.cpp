@@ -155,6 +155,24 @@ TEST_F(ErrorTranslationTest, ARenderedChineseTextStaysUnderAChineseCharset) {
   EXPECT_EQ(TranslateErrorText("QVCN124 x", false), "QVCN124: x");
 }
 
+// The host communication library renders its texts with their placeholders and puts the values
+// after them: "QVCM176 通讯故障(#12)：%1 ;The operation timed out".
+TEST_F(ErrorTranslationTest, ARenderedTextWithItsValuesAfterItGetsThemFilledIn) {
+  resources_->charset = 936;
+  EXPECT_EQ(TranslateErrorText("QVCM176 " + kErrorGbk + ":%1 ;timed out", false),
+            "QVCM176: " + kErrorGbk + ":timed out");
+  EXPECT_EQ(TranslateErrorText("QVCN201 " + kErrorGbk + "[%1]:%2! ;12345 ;5", false),
+            "QVCN201: " + kErrorGbk + "[12345]:5!");
+  // Without a placeholder before it, " ;" is part of the text.
+  EXPECT_EQ(TranslateErrorText("QVCN124 a ;b", false), "QVCN124: a ;b");
+
+  resources_->charset = 437;
+  Catalogue(kCatalogueChinese, "QVCN201", kErrorGbk + "[%1]:%2!");
+  Catalogue(kCatalogueEnglish, "QVCN201", "account %1 failed: %2");
+  EXPECT_EQ(TranslateErrorText("QVCN201 " + kErrorGbk + "[%1]:%2! ;12345 ;5", false),
+            "QVCN201: account 12345 failed: 5");
+}
+
 TEST_F(ErrorTranslationTest, ARenderedChineseTextIsRenderedAgainInEnglish) {
   resources_->charset = 437;
   Catalogue(kCatalogueChinese, "QVCN200", kErrorGbk);

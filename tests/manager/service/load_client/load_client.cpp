@@ -1,4 +1,5 @@
-// A client of the HTTP request service for the connection tests, run as a separate process:
+// A client of the request services for the connection tests, run as a separate process (so that
+// its descriptors do not count against the service's process):
 //
 //   manager_load_client <port> <connections> <slow senders>
 //
@@ -6,6 +7,12 @@
 // whose body is "<r n=\"<i>\"/>", and the slow senders a request one byte every 200 ms. Prints
 // "answered <k> of <connections>; slow dropped <d> of <s>" and ends with 0 when every well-formed
 // request got status 200 and its own body back in the answer, and every slow sender was dropped.
+//
+//   manager_load_client idle <port> <connections>
+//
+// Opens the connections and sends nothing on them; prints "held <n>" once they are open, holds
+// them until its standard input ends, then prints "still open <k>" (those the server had not
+// closed) and ends with 0 when all were opened.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,20 +52,56 @@ int Connect(int port) {
   return fd;
 }
 
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int HoldIdle(int port, int count) {
+  RaiseDescriptorLimit();
+  std::vector<int> held;
+  for (int i = 0; i < count; ++i) {
+    const int fd = Connect(port);
+    if (fd < 0) {
+      std::fprintf(stderr, "connection %d could not be opened\n", i);
+      break;
+    }
+    held.push_back(fd);
+  }
+  std::printf("held %zu\n", held.size());
+  std::fflush(stdout);
+  char ignored[64];
+  while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
+  }
+  int open = 0;
+  for (const int fd : held) {
+    char byte = 0;
+    const ssize_t n = recv(fd, &byte, 1, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+    close(fd);
+  }
+  std::printf("still open %d\n", open);
+  return static_cast<int>(held.size()) == count ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "idle") {
+    return HoldIdle(std::atoi(argv[2]), std::atoi(argv[3]));
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: manager_load_client <port> <connections> <slow senders>\n");
+    std::fprintf(stderr,
+                 "usage: manager_load_client <port> <connections> <slow senders>\n"
+                 "       manager_load_client idle <port> <connections>\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
   const int count = std::atoi(argv[2]);
   const int slow_count = std::atoi(argv[3]);
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  RaiseDescriptorLimit();
 
   std::vector<Connection> connections(static_cast<size_t>(count + slow_count));
   for (size_t i = 0; i < connections.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bombs/peak_memory.h"
 #include "documents_fixture.h"
 #include "framework/config/ini_plus_copy.h"
 #include "framework/config/t_ini_plus.h"
@@ -92,27 +93,66 @@ TEST_F(DownByNtfMgrTest, PacketCopiesKeepOnlyTheSourcesRecordsInOrder) {
 }
 
 TEST_F(DownByNtfMgrTest, ArchivesUnpackIntoTheTemporaryFolderUnderOneName) {
+  using documents::ZipExtract;
+  constexpr uint64_t kBound = 1 << 20;
   const std::string archive = temp_ + "two.zip";
   ASSERT_TRUE(WriteZip(archive, {{"first.txt", "one"}, {"second.txt", "two"}}));
-  EXPECT_TRUE(documents::ExtractZipArchive(archive, "sub/doc.txt"));
+  EXPECT_EQ(documents::ExtractZipArchive(archive, "sub/doc.txt", kBound), ZipExtract::kUnpacked);
   EXPECT_EQ(Read(temp_ + "sub/doc.txt"), "two");
 
   ASSERT_TRUE(WriteZip(temp_ + "none.zip", {}));
-  EXPECT_TRUE(documents::ExtractZipArchive(temp_ + "none.zip", "nothing.txt"));
+  EXPECT_EQ(documents::ExtractZipArchive(temp_ + "none.zip", "nothing.txt", kBound),
+            ZipExtract::kUnpacked);
   EXPECT_FALSE(platform::DefaultFileSystem().Exists(temp_ + "nothing.txt"));
 
-  EXPECT_FALSE(documents::ExtractZipArchive(temp_ + "missing.zip", "x.txt"));
+  EXPECT_EQ(documents::ExtractZipArchive(temp_ + "missing.zip", "x.txt", kBound),
+            ZipExtract::kUnreadable);
   ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(temp_ + "plain.zip", "not a zip").ok());
-  EXPECT_FALSE(documents::ExtractZipArchive(temp_ + "plain.zip", "x.txt"));
+  EXPECT_EQ(documents::ExtractZipArchive(temp_ + "plain.zip", "x.txt", kBound),
+            ZipExtract::kUnreadable);
   EXPECT_FALSE(platform::DefaultFileSystem().Exists(temp_ + "x.txt"));
 
   // A name that would leave the temporary folder is refused and nothing is written.
   for (const char* name : {"../escaped.txt", "a/../../escaped.txt", "/tmp/escaped.txt",
                            "C:\\escaped.txt", "..\\escaped.txt", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(documents::ExtractZipArchive(archive, name));
+    EXPECT_EQ(documents::ExtractZipArchive(archive, name, kBound), ZipExtract::kUnreadable);
   }
   EXPECT_FALSE(platform::DefaultFileSystem().Exists(env_.installation().root() + "escaped.txt"));
+}
+
+TEST_F(DownByNtfMgrTest, ArchivesThatUnpackBeyondTheBoundAreRefusedBeforeUnpacking) {
+  using documents::ZipExtract;
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    uint64_t bound;
+    ZipExtract expected;
+  } cases[] = {
+      {"one entry at the bound", {{"a", std::string(100, 'a')}}, 100, ZipExtract::kUnpacked},
+      {"one entry past it", {{"a", std::string(101, 'a')}}, 100, ZipExtract::kTooLarge},
+      {"entries that pass it together",
+       {{"a", std::string(60, 'a')}, {"b", std::string(60, 'b')}},
+       100,
+       ZipExtract::kTooLarge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WriteZip(temp_ + "case.zip", c.entries));
+    EXPECT_EQ(documents::ExtractZipArchive(temp_ + "case.zip", "case.txt", c.bound), c.expected);
+    EXPECT_EQ(platform::DefaultFileSystem().Exists(temp_ + "case.txt"),
+              c.expected == ZipExtract::kUnpacked);
+    (void)platform::DefaultFileSystem().DeleteFile(temp_ + "case.txt");
+  }
+
+  // A megabyte that inflates to a gigabyte: refused from its stated size, nothing inflated.
+  ASSERT_TRUE(WriteZipOfZeros(temp_ + "bomb.zip", "bomb.rtf", 1ull << 30));
+  const bombs::PeakGrowth peak;
+  EXPECT_EQ(documents::ExtractZipArchive(temp_ + "bomb.zip", "bomb.rtf",
+                                         documents::MessageArchiveMaxBytes()),
+            ZipExtract::kTooLarge);
+  EXPECT_LT(peak.Growth(), 64u << 20);
+  EXPECT_FALSE(platform::DefaultFileSystem().Exists(temp_ + "bomb.rtf"));
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "bombs/peak_memory.h"
 #include "documents_fixture.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/system/t_local_file.h"
 #include "framework/types/base64.h"
 #include "sdk/business/documents/down_by_ntf_mgr.h"
+#include "sdk/business/documents/zip_extract.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -279,6 +281,30 @@ TEST_F(MessageDownloadTest, AKeyThatWouldLeaveTheTemporaryFolderWritesNoFile) {
   EXPECT_EQ(response_.GetSectionSize("SDKNTMIE1Y"), 1);
   EXPECT_EQ(Document("SW1"), "");
   EXPECT_FALSE(platform::DefaultFileSystem().Exists(env_.installation().root() + "escaped.zip"));
+}
+
+TEST_F(MessageDownloadTest, AnArchiveThatUnpacksBeyondItsBoundFailsTheDownload) {
+  // The bank's archive weighs a megabyte and unpacks to a gigabyte.
+  ASSERT_TRUE(WriteZipOfZeros(temp_ + "scratch.zip", "inner.rtf", 1ull << 30));
+  std::string zip;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(temp_ + "scratch.zip", &zip).ok());
+  ASSERT_TRUE(platform::DefaultFileSystem().DeleteFile(temp_ + "scratch.zip").ok());
+  ASSERT_LT(zip.size(), 2u << 20);
+  std::vector<std::string> segments;
+  for (size_t at = 0; at <= zip.size(); at += 2048) {
+    segments.push_back(Base64::Encode(zip.substr(at, 2048)));
+  }
+  segments.push_back("QQ==");
+  Notices({"SWXFLG=E ;EEVNBR=A1 ;SQNNBR=07"});
+  com_.On(kComm, "ISSWERTV")
+      .Reply(Detail("ISSWERTVZ1", {{"SWMNBR", "SW1"}, {"SWMCTG", "T"}},
+                    {std::to_string(zip.size()), "1"}, segments));
+
+  const bombs::PeakGrowth peak;
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(error_, documents::ArchiveTooLargeMessage(documents::MessageArchiveMaxBytes()));
+  EXPECT_LT(peak.Growth(), 64u << 20);
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 }  // namespace

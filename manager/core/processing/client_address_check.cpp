@@ -1,4 +1,4 @@
-#include "manager/core/options/client_address_check.h"
+#include "manager/core/processing/client_address_check.h"
 
 #include <atomic>
 

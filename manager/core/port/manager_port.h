@@ -13,8 +13,8 @@
 #include <string>
 
 #include "framework/types/qv_property.h"
+#include "manager/core/binding/sdk_binding.h"
 #include "manager/core/processing/process_request.h"
-#include "manager/core/sessions/sdk_binding.h"
 
 // The values of one request that the service owns and the processing fills (the socket service's
 // send entry uses them after processing).

@@ -1,4 +1,4 @@
-#include "manager/core/mainform/message_text.h"
+#include "manager/core/options/message_text.h"
 
 #include "framework/common/common_helpers.h"
 #include "framework/types/t_exception.h"

@@ -1,5 +1,5 @@
 // InitCom's steps.
-#include "comm/state/init_com.h"
+#include "comm/connect/init_com.h"
 
 #include "comm/connect/host_connection.h"
 #include "comm/connect/host_discovery.h"

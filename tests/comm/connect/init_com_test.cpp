@@ -1,7 +1,7 @@
 // InitCom's preparation of a thread's state, on the real crypto library and on a double that
 // lacks an ordinal: what it records before the host discovery (tests/comm/connect runs the rest
 // against the simulated host).
-#include "comm/state/init_com.h"
+#include "comm/connect/init_com.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

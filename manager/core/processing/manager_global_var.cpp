@@ -1,4 +1,4 @@
-#include "manager/core/options/manager_global_var.h"
+#include "manager/core/processing/manager_global_var.h"
 
 #include "framework/config/t_ini.h"
 #include "framework/types/str_util.h"

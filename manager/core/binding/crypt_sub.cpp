@@ -1,4 +1,4 @@
-#include "manager/core/logs/crypt_sub.h"
+#include "manager/core/binding/crypt_sub.h"
 
 #include <algorithm>
 

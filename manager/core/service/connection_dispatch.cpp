@@ -1,0 +1,139 @@
+#include "manager/core/service/connection_dispatch.h"
+
+#include <algorithm>
+
+#include "manager/core/service/descriptor_limit.h"
+#include "manager/core/service/socket_address.h"
+
+namespace {
+
+// Descriptors kept for what the process opens besides waiting connections: the connections being
+// served, the sessions' connections to the bank, logs and databases.
+constexpr size_t kReservedDescriptors = 256;
+
+size_t WaitingLimit(size_t setting, size_t workers) {
+  const size_t descriptors = RaiseDescriptorLimit();
+  const size_t reserved = kReservedDescriptors + workers;
+  const size_t room = descriptors > 2 * reserved ? descriptors - reserved : descriptors / 2;
+  return std::max<size_t>(1, std::min(setting, room));
+}
+
+}  // namespace
+
+ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
+    : workers_(std::max<size_t>(1, limits.connection_workers)),
+      per_address_(std::max<size_t>(1, limits.connections_per_address)),
+      waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
+      serve_(std::move(serve)),
+      room_([this](std::unique_ptr<ServiceConnection> connection) {
+        Admit(std::move(connection));
+      }) {}
+
+ConnectionDispatch::~ConnectionDispatch() { Stop(); }
+
+bool ConnectionDispatch::Start(std::string& error) {
+  Stop();
+  if (!room_.Start(error)) return false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = false;
+  }
+  for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
+  return true;
+}
+
+void ConnectionDispatch::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  room_.Stop();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  std::deque<Ready> ready;
+  std::unordered_map<std::string, Line> lines;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ready.swap(ready_);
+    lines.swap(lines_);
+    lined_ = 0;
+  }
+  // Closed here, outside the lock.
+}
+
+void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
+                              std::chrono::milliseconds wait) {
+  if (connection->HasPendingBytes()) {
+    Admit(std::move(connection));
+    return;
+  }
+  size_t lined = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (stopping_) return;
+    lined = lined_;
+  }
+  // Full: the room's connection nearest its time-out makes way; when every waiting connection
+  // is in a line (ready, only waiting for its address's turn), the new one is closed instead.
+  if (room_.Count() + lined >= waiting_limit_ && !room_.EvictNearest()) return;
+  room_.Park(std::move(connection), wait);
+}
+
+size_t ConnectionDispatch::WaitingCount() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return room_.Count() + lined_;
+}
+
+void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
+  std::string address = PeerAddress(connection->Socket());
+  std::unique_ptr<ServiceConnection> refused;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (stopping_) {
+      refused = std::move(connection);
+      return;
+    }
+    Line& line = lines_[address];
+    if (line.serving < per_address_) {
+      ++line.serving;
+      ready_.push_back({std::move(connection), std::move(address)});
+      wake_.notify_one();
+    } else if (lined_ < waiting_limit_) {
+      line.waiting.push_back({std::move(connection), std::move(address)});
+      ++lined_;
+    } else {
+      refused = std::move(connection);  // the address's line is as long as anything may wait
+    }
+  }
+}
+
+void ConnectionDispatch::Work() {
+  for (;;) {
+    Ready next;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      wake_.wait(guard, [this] { return stopping_ || !ready_.empty(); });
+      if (stopping_) return;
+      next = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    try {
+      serve_(std::move(next.connection));
+    } catch (...) {
+      // The connection is closed with its owner; the worker goes on.
+    }
+    std::lock_guard<std::mutex> guard(lock_);
+    Line& line = lines_[next.address];
+    if (!line.waiting.empty()) {
+      // The address's next ready connection takes the place this one held.
+      ready_.push_back(std::move(line.waiting.front()));
+      line.waiting.pop_front();
+      --lined_;
+      wake_.notify_one();
+    } else {
+      if (line.serving > 0) --line.serving;
+      if (line.serving == 0) lines_.erase(next.address);
+    }
+  }
+}

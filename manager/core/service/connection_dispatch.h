@@ -1,0 +1,85 @@
+// ConnectionDispatch: who serves the accepted connections of a request service, and where they
+// wait meanwhile. A connection holds a worker only while bytes of a request are there to read:
+//
+//   accepted / between requests --Park--> waiting room --bytes come--> its address's line
+//       --a worker and a place of the address free--> Serve (on a worker) --Park again or close
+//
+// - The waiting room holds connections that have sent nothing yet (idle ones, new or kept alive)
+//   on one thread: they cost a descriptor, not a worker. A connection's wait is given with it;
+//   when it passes, the connection is closed. At most idle_connection_limit connections wait in
+//   the room and the lines together (never more than the process's descriptors allow): past it,
+//   the one in the room nearest its time-out is closed.
+// - At most connections_per_address connections of one client address are served at once; more
+//   that are ready wait in their address's line, holding no worker, so that one address's slow
+//   senders leave the workers to the others.
+// - connection_workers threads serve.
+//
+// Threads: Park from any thread (the acceptor, or a worker handing a connection back); Serve runs
+// on the workers. Stop closes every waiting connection and joins the workers after they end what
+// they serve (a worker's own deadlines bound that).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "manager/core/service/service_connection.h"
+#include "manager/core/service/service_limits.h"
+#include "manager/core/service/waiting_room.h"
+
+class ConnectionDispatch {
+ public:
+  // Serves a connection whose bytes have come; it may hand the connection back with Park.
+  using Serve = std::function<void(std::unique_ptr<ServiceConnection>)>;
+
+  ConnectionDispatch(const ServiceLimits& limits, Serve serve);
+  ~ConnectionDispatch();
+  ConnectionDispatch(const ConnectionDispatch&) = delete;
+  ConnectionDispatch& operator=(const ConnectionDispatch&) = delete;
+
+  // Starts the room and the workers; false with the reason when the room cannot wait.
+  bool Start(std::string& error);
+  void Stop();
+
+  // A connection that waits for its next request, at most `wait`; one whose bytes are already
+  // at hand goes to its line at once.
+  void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
+
+  // Connections that wait in the room and in the lines (for tests and monitoring).
+  size_t WaitingCount() const;
+
+ private:
+  struct Ready {
+    std::unique_ptr<ServiceConnection> connection;
+    std::string address;
+  };
+  // The connections of one client address: how many are served, and the ready ones that wait
+  // for one of them to end.
+  struct Line {
+    size_t serving = 0;
+    std::deque<Ready> waiting;
+  };
+
+  void Admit(std::unique_ptr<ServiceConnection> connection);
+  void Work();
+
+  const size_t workers_;
+  const size_t per_address_;
+  const size_t waiting_limit_;
+  const Serve serve_;
+  WaitingRoom room_;
+  mutable std::mutex lock_;
+  std::condition_variable wake_;
+  bool stopping_ = true;  // until Start
+  std::deque<Ready> ready_;
+  std::unordered_map<std::string, Line> lines_;
+  size_t lined_ = 0;  // connections waiting in the lines
+  std::vector<std::thread> threads_;
+};

@@ -1,0 +1,11 @@
+// The addresses of a connected socket as text ("127.0.0.1", "::1") with their ports, as the
+// services report a client and group its connections.
+#pragma once
+
+#include <string>
+
+// The peer's address and port; an empty text and port -1 when the socket has none.
+void PeerAddress(int socket, std::string& ip, int& port);
+std::string PeerAddress(int socket);
+// The local end's address and port, alike.
+void LocalAddress(int socket, std::string& ip, int& port);

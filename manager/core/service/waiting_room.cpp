@@ -1,0 +1,175 @@
+#include "manager/core/service/waiting_room.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The event tag of the room's own wake-up descriptor; a guest's tag is its generation and socket.
+constexpr uint64_t kWakeTag = ~uint64_t{0};
+constexpr int kEventsPerWait = 64;
+
+uint64_t GuestTag(uint32_t generation, int socket) {
+  return (uint64_t{generation} << 32) | static_cast<uint32_t>(socket);
+}
+
+}  // namespace
+
+WaitingRoom::WaitingRoom(Ready ready) : ready_(std::move(ready)) {}
+
+WaitingRoom::~WaitingRoom() { Stop(); }
+
+bool WaitingRoom::Start(std::string& error) {
+  Stop();
+  epoll_ = epoll_create1(EPOLL_CLOEXEC);
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  epoll_event event{};
+  event.events = EPOLLIN;
+  event.data.u64 = kWakeTag;
+  if (epoll_ < 0 || wake_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event) != 0) {
+    error = std::string("cannot wait for connections: ") + std::strerror(errno);
+    Stop();
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = false;
+  }
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void WaitingRoom::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  if (thread_.joinable()) {
+    Wake();
+    thread_.join();
+  }
+  std::map<int, Guest> left;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    left.swap(guests_);
+    deadlines_.clear();
+  }
+  left.clear();  // closes them, outside the lock
+  if (epoll_ >= 0) close(epoll_);
+  if (wake_ >= 0) close(wake_);
+  epoll_ = wake_ = -1;
+}
+
+void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
+                       std::chrono::milliseconds wait) {
+  const int socket = connection->Socket();
+  std::unique_ptr<ServiceConnection> refused;
+  bool nearest = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const uint32_t generation = ++next_generation_;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP;
+    event.data.u64 = GuestTag(generation, socket);
+    if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+      refused = std::move(connection);
+    } else {
+      const Clock::time_point until = Clock::now() + wait;
+      nearest = deadlines_.empty() || until < deadlines_.begin()->first;
+      deadlines_.emplace(until, socket);
+      guests_[socket] = Guest{std::move(connection), until, generation};
+    }
+  }
+  // The room's thread waits for the nearest time-out it knew of.
+  if (nearest) Wake();
+}
+
+bool WaitingRoom::EvictNearest() {
+  std::unique_ptr<ServiceConnection> evicted;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (deadlines_.empty()) return false;
+    const int socket = deadlines_.begin()->second;
+    deadlines_.erase(deadlines_.begin());
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    evicted = std::move(guests_[socket].connection);
+    guests_.erase(socket);
+  }
+  return true;
+}
+
+size_t WaitingRoom::Count() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return guests_.size();
+}
+
+int WaitingRoom::NextWaitMs() const {
+  if (deadlines_.empty()) return -1;
+  const auto left = deadlines_.begin()->first - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  // Rounded up, so that the wait never ends just before the time-out and spins.
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void WaitingRoom::Wake() const {
+  const uint64_t one = 1;
+  (void)!write(wake_, &one, sizeof one);
+}
+
+void WaitingRoom::Run() {
+  epoll_event events[kEventsPerWait];
+  std::vector<std::unique_ptr<ServiceConnection>> ready;
+  std::vector<std::unique_ptr<ServiceConnection>> expired;
+  for (;;) {
+    int wait_ms = -1;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (stopping_) return;
+      wait_ms = NextWaitMs();
+    }
+    const int count = epoll_wait(epoll_, events, kEventsPerWait, wait_ms);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (stopping_) return;
+      for (int i = 0; i < count; ++i) {
+        const uint64_t tag = events[i].data.u64;
+        if (tag == kWakeTag) {
+          uint64_t drained = 0;
+          (void)!read(wake_, &drained, sizeof drained);
+          continue;
+        }
+        const int socket = static_cast<int>(static_cast<uint32_t>(tag));
+        const auto guest = guests_.find(socket);
+        // A guest that left (evicted) since the wait returned, or whose socket number a newer
+        // guest already took: the event is not for the one waiting now.
+        if (guest == guests_.end() || GuestTag(guest->second.generation, socket) != tag) continue;
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        deadlines_.erase({guest->second.until, socket});
+        ready.push_back(std::move(guest->second.connection));
+        guests_.erase(guest);
+      }
+      const Clock::time_point now = Clock::now();
+      while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+        const int socket = deadlines_.begin()->second;
+        deadlines_.erase(deadlines_.begin());
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        std::unique_ptr<ServiceConnection> connection = std::move(guests_[socket].connection);
+        guests_.erase(socket);
+        if (connection->ServedWhenSilent()) {
+          connection->MarkSilent();
+          ready.push_back(std::move(connection));
+        } else {
+          expired.push_back(std::move(connection));
+        }
+      }
+    }
+    expired.clear();
+    for (auto& connection : ready) ready_(std::move(connection));
+    ready.clear();
+  }
+}

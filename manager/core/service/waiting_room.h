@@ -1,0 +1,67 @@
+// WaitingRoom: connections that wait for the first bytes of their next request, held by one
+// thread on epoll rather than each by a worker, so that idle connections cost a descriptor and a
+// few bytes, not a thread. A connection leaves the room when its socket becomes readable (or its
+// peer ends or fails), handed to the ready callback, or when its wait passes: closed, or handed
+// over marked silent when it is to be answered (ServiceConnection::ServedWhenSilent).
+//
+// Threads: Park, EvictNearest and Count from any thread; the callback runs on the room's thread,
+// never under the room's lock. Stop closes every waiting connection and joins the thread; a park
+// after Stop closes the connection at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "manager/core/service/service_connection.h"
+
+class WaitingRoom {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Ready = std::function<void(std::unique_ptr<ServiceConnection>)>;
+
+  explicit WaitingRoom(Ready ready);
+  ~WaitingRoom();
+  WaitingRoom(const WaitingRoom&) = delete;
+  WaitingRoom& operator=(const WaitingRoom&) = delete;
+
+  // False, with the system's reason, when epoll cannot be set up.
+  bool Start(std::string& error);
+  void Stop();
+
+  // Holds the connection until bytes come or `wait` passes.
+  void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
+  // Closes the waiting connection nearest its time-out; false when none waits.
+  bool EvictNearest();
+  size_t Count() const;
+
+ private:
+  struct Guest {
+    std::unique_ptr<ServiceConnection> connection;
+    Clock::time_point until;
+    uint32_t generation;
+  };
+
+  void Run();
+  // The wait of epoll until the nearest time-out, in milliseconds (-1: none).
+  int NextWaitMs() const;
+  void Wake() const;
+
+  const Ready ready_;
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::thread thread_;
+  mutable std::mutex lock_;
+  bool stopping_ = true;  // until Start
+  // By socket; the generation tells a socket number's reuse from the guest an event was for.
+  std::map<int, Guest> guests_;
+  std::set<std::pair<Clock::time_point, int>> deadlines_;
+  uint32_t next_generation_ = 0;
+};

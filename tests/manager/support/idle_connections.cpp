@@ -1,0 +1,76 @@
+#include "support/idle_connections.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLineWaitMs = 60'000;
+
+// The number after `prefix` on the child's next line; -1 when none came within the wait.
+int ReadCount(int from_child, const std::string& prefix) {
+  std::string line;
+  for (;;) {
+    pollfd descriptor{from_child, POLLIN, 0};
+    if (poll(&descriptor, 1, kLineWaitMs) <= 0) return -1;
+    char byte = 0;
+    if (read(from_child, &byte, 1) != 1) return -1;
+    if (byte == '\n') break;
+    line += byte;
+  }
+  if (line.compare(0, prefix.size(), prefix) != 0) return -1;
+  return std::stoi(line.substr(prefix.size()));
+}
+
+}  // namespace
+
+IdleConnections::IdleConnections(const char* client, int port, int count) {
+  int in[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  std::vector<std::string> arguments{client, "idle", std::to_string(port), std::to_string(count)};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&child_, client, &actions, nullptr, argv.data(), environ) != 0) child_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  to_child_ = in[1];
+  from_child_ = out[0];
+  if (child_ > 0) held_ = ReadCount(from_child_, "held ");
+}
+
+IdleConnections::~IdleConnections() { Release(); }
+
+int IdleConnections::Release() {
+  if (to_child_ >= 0) {
+    close(to_child_);
+    to_child_ = -1;
+  }
+  int open = -1;
+  if (from_child_ >= 0) {
+    if (child_ > 0) open = ReadCount(from_child_, "still open ");
+    close(from_child_);
+    from_child_ = -1;
+  }
+  if (child_ > 0) {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+  }
+  return open;
+}
