@@ -95,7 +95,8 @@ TEST_F(ProtectedTextCallsTest, FailuresCarryTheMembersTexts) {
                                    std::pair{&kComForm, "QVCM115" + invalid + "!"},
                                    std::pair{&kSendComForm, "QVCM122" + invalid},
                                    std::pair{&kCofaceComForm, "QVCM134" + invalid + "!"}}) {
-    EXPECT_EQ(comm_test::ThrownText([&] { ProtectedCall(State(), *form, 7010, "X", "y"); }), text);
+    const auto* call = form;  // a structured binding is not captured by every compiler
+    EXPECT_EQ(comm_test::ThrownText([&] { ProtectedCall(State(), *call, 7010, "X", "y"); }), text);
   }
 }
 
@@ -104,7 +105,8 @@ TEST(ProtectedTextCallsWithoutChannelTest, NoChannelTexts) {
   for (const auto& [form, id] :
        {std::pair{&kCommStringForm, "QVCM123"}, std::pair{&kComForm, "QVCM114"},
         std::pair{&kSendComForm, "QVCM121"}}) {
-    EXPECT_EQ(comm_test::ThrownText([&] { ProtectedCall(state, *form, 2002, "X", "y"); }),
+    const auto* call = form;  // a structured binding is not captured by every compiler
+    EXPECT_EQ(comm_test::ThrownText([&] { ProtectedCall(state, *call, 2002, "X", "y"); }),
               NoChannelText(id));
   }
 }
