@@ -19,7 +19,7 @@ struct ManagerOnHost {
   int logged_in = 0;
   std::string failure;
 
-  ManagerOnHost() {
+  explicit ManagerOnHost(const hostsim::HostOptions& host_options = {}) : manager(host_options) {
     failure = manager.failure();
     if (!failure.empty()) return;
     port = manager.StartService("HTTP");

@@ -104,7 +104,9 @@ inline constexpr char kHttpsKeyPassword[] = "807162";
 
 class ManagerHost {
  public:
-  ManagerHost() : installation_(Plan()) {
+  explicit ManagerHost(const hostsim::HostOptions& host_options = {})
+      : installation_(Plan()),
+        host_(platform::ReadSetting("ChannelKeyExpansionLabel"), host_options) {
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
       warnings_.emplace_back(text);
@@ -253,7 +255,7 @@ class ManagerHost {
   }
 
   qvtest::TestInstallation installation_;
-  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
+  hostsim::HostSim host_;
   std::shared_ptr<MainFormQueue> queue_ = std::make_shared<MainFormQueue>();
   manager::ConversionPluginSlot plugins_;
   std::unique_ptr<ManagerAssembly> assembly_;
