@@ -19,7 +19,8 @@ struct ManagerOnHost {
   int logged_in = 0;
   std::string failure;
 
-  ManagerOnHost() {
+  explicit ManagerOnHost(const hostsim::HostOptions& host_options = {})
+      : manager(manager_e2e::ManagerHostOptions{.host = host_options}) {
     failure = manager.failure();
     if (!failure.empty()) return;
     port = manager.StartService("HTTP");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in bench/ (Release) and runs them, then prints, for every benchmark
 # "<group>/<variant>/<case>", its time as a ratio to the reference "<group>/ref/<case>", and the
-# manager's load figures against their aims.
+# figures of the speed and load aims, each aim met or not; the figures and aims also go to
+# build/bench/results.json beside build/bench/results.csv.
 #   QV_BENCH_FILTER   a regular expression that selects benchmarks (default: all)
 #   QV_BENCH_MIN_TIME minimum time per benchmark in seconds (default 0.5)
 set -euo pipefail
@@ -58,42 +59,79 @@ awk -F, '
 ' "$results"
 
 echo
-echo "the manager under load (figures of this run; n/a: not run)"
-awk '
-  { v[$1, $2] = $3 }
+echo "the aims (figures of this run; n/a: not run)"
+# Every aim as "what, value, aim, met": printed, and written with every figure of the run to
+# results.json beside results.csv.
+json="$out/results.json"
+awk -v json="$json" '
+  { v[$1, $2] = $3; row[++rows] = $0 }
   # The value of the column in the first row whose name starts with the prefix.
   function get(prefix, column,   k, part) {
     for (k in v) { split(k, part, SUBSEP)
       if (index(part[1], prefix) == 1 && part[2] == column) return v[k] }
     return ""
   }
-  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "n/a" : sprintf("%.2f", a / b) }
-  function show(what, value, aim) {
-    printf "%-62s %10s%s\n", what, value == "" ? "n/a" : value, aim == "" ? "" : "   aim: " aim
+  function ratio(a, b) { return (a == "" || b == "" || b == 0) ? "" : sprintf("%.2f", a / b) }
+  function quote(text) { gsub(/\\/, "\\\\", text); gsub(/"/, "\\\"", text); return "\"" text "\"" }
+  function number(text) { return text ~ /^-?[0-9.]+([eE][-+]?[0-9]+)?$/ ? text + 0 : quote(text) }
+  # A figure shown without an aim.
+  function show(what, value) { printf "%-66s %10s\n", what, value == "" ? "n/a" : value }
+  # An aim: value "<=" or ">=" or "<" the bound; met only with a value.
+  function aim(what, value, op, bound,   met, word) {
+    met = value != "" && ((op == "<=" && value + 0 <= bound) || (op == ">=" && value + 0 >= bound) ||
+                          (op == "<" && value + 0 < bound) || (op == "==" && value + 0 == bound))
+    word = value == "" ? "NOT RUN" : met ? "met" : "NOT MET"
+    printf "%-66s %10s   aim: %s %s   %s\n", what, value == "" ? "n/a" : value, op, bound, word
+    aims[++count] = sprintf("{\"what\": %s, \"value\": %s, \"aim\": %s, \"met\": %s}", quote(what),
+                            value == "" ? "null" : number(value), quote(op " " bound),
+                            met ? "true" : "false")
   }
   END {
     s50 = get("manager_latency/service/account_list", "p50_us")
-    r50 = get("manager_latency/ref/account_list", "p50_us")
-    show("account list p50 us, manager over HTTP", s50, "")
-    show("account list p99 us, manager over HTTP", get("manager_latency/service/account_list", "p99_us"), "")
-    show("account list p50 us, bare QVCom call", r50, "")
-    show("account list p99 us, bare QVCom call", get("manager_latency/ref/account_list", "p99_us"), "")
-    show("p50 manager / bare QVCom", ratio(s50, r50), "3 at most")
-    show("p50 manager / bare TestCom + QVCom (its two host exchanges)",
-         ratio(s50, get("manager_alive_latency/ref/account_list", "p50_us")), "")
+    s99 = get("manager_latency/service/account_list", "p99_us")
+    a50 = get("manager_alive_latency/ref/account_list", "p50_us")
+    a99 = get("manager_alive_latency/ref/account_list", "p99_us")
+    show("account list p50 us, manager over HTTP", s50)
+    show("account list p99 us, manager over HTTP", s99)
+    show("account list p50 us, bare TestCom + QVCom (the two host exchanges)", a50)
+    show("account list p99 us, bare TestCom + QVCom", a99)
+    show("account list p50 us, bare QVCom call", get("manager_latency/ref/account_list", "p50_us"))
+    aim("p50 manager / bare TestCom + QVCom", ratio(s50, a50), "<=", 1.5)
+    aim("p99 manager / bare TestCom + QVCom", ratio(s99, a99), "<=", 3)
     one = get("manager_real_users/ref/one_user", "items_per_second")
     eight = get("manager_real_users/service/eight_users", "items_per_second")
-    show("requests/s, 1 logged-in user (real path)", one, "")
-    show("requests/s, 8 logged-in users (real path)", eight, "")
-    show("8 users / 1 user (real path)", ratio(eight, one), "4 at least")
-    show("8 users / 1 user (QVSDK stand-in)", ratio(get("manager_users/service/eight_users", "items_per_second"),
-         get("manager_users/ref/one_user", "items_per_second")), "4 at least")
-    nouser = get("manager_http/service/no_user", "items_per_second")
-    echo = get("manager_http/ref/echo", "items_per_second")
-    show("requests/s without a user / plain cpp-httplib echo", ratio(nouser, echo), "0.5 at least")
-    show("resident MB, 100 logged-in users (real path)", get("manager_memory/real/sessions", "rss_mb"), "under 200")
+    show("requests/s, 1 logged-in user (real path)", one)
+    show("requests/s, 8 logged-in users (real path)", eight)
+    aim("8 users / 1 user (real path)", ratio(eight, one), ">=", 6)
+    aim("8 users / 1 user (QVSDK stand-in)", ratio(get("manager_users/service/eight_users", "items_per_second"),
+        get("manager_users/ref/one_user", "items_per_second")), ">=", 4)
+    aim("requests/s without a user / plain cpp-httplib echo",
+        ratio(get("manager_http/service/no_user", "items_per_second"),
+              get("manager_http/ref/echo", "items_per_second")), ">=", 0.5)
+    # The packet reader and writer as a speed: pugixml parse time / parse + write time.
+    aim("packet parse + write speed / pugixml parse, 1 MB GBK",
+        ratio(get("Packets/ref/gbk_1m", "real_time"), get("Packets/ours/gbk_1m", "real_time")), ">=", 1.0)
+    aim("packet parse + write speed / pugixml parse, 1 KB UTF-8",
+        ratio(get("Packets/ref/utf8_1k", "real_time"), get("Packets/ours/utf8_1k", "real_time")), ">=", 0.5)
+    sessions = get("manager_memory/real/sessions", "sessions")
+    show("logged-in sessions (real path)", sessions)
+    aim("sessions whose account list came back", get("manager_memory/real/sessions", "answered"), "==", 1000)
+    aim("resident MB with the sessions", get("manager_memory/real/sessions", "rss_mb"), "<", 400)
+    # Bounded: one thread and a few descriptors per session, and a fixed number besides.
+    aim("threads of the process", get("manager_memory/real/sessions", "threads"), "<=", 1200)
+    aim("descriptors of the process", get("manager_memory/real/sessions", "descriptors"), "<=", 2500)
+    aim("the next login refused with SDKM230 (1: yes)", get("manager_memory/real/sessions", "refused"), "==", 1)
+
+    printf "{\n  \"aims\": [\n" > json
+    for (i = 1; i <= count; i++) printf "    %s%s\n", aims[i], i < count ? "," : "" > json
+    printf "  ],\n  \"figures\": [\n" > json
+    for (i = 1; i <= rows; i++) { split(row[i], f, " ")
+      printf "    {\"benchmark\": %s, \"column\": %s, \"value\": %s}%s\n", quote(f[1]), quote(f[2]),
+             number(f[3]), i < rows ? "," : "" > json }
+    printf "  ]\n}\n" > json
   }
 ' "$values"
+echo "figures and aims as JSON: $json"
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo >&2

@@ -173,7 +173,7 @@ std::string FileUri(const std::string& path) {
 sqlite3* SqliteOpenReadOnly(const QVString& fileName) {
   auto open = Bound<OpenV2Fn>(kOpenV2);
   if (fileName.empty()) return nullptr;
-  const std::string uri = FileUri(platform::ResolvePath(fileName)) + "?immutable=1";
+  const std::string uri = FileUri(platform::ResolvePath(fileName)) + "?immutable=1&cache=shared";
   sqlite3* db = nullptr;
   if (open(uri.c_str(), &db, kOpenReadOnly | kOpenUri, nullptr) == kSqliteOk) return db;
   if (db != nullptr) SqliteClose(db);

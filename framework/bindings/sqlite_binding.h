@@ -44,8 +44,11 @@ bool LoadSqliteLibrary(const QVString& path);
 sqlite3* SqliteOpen(const QVString& fileName);
 // The connection to fileName (resolved as above) opened read-only and immutable, for a file that
 // no one writes while it is open: SQLite then takes no file lock and never looks for changes, so a
-// statement opens no read transaction on the file. Null when the file cannot be opened; a missing
-// file is not created, and an empty name opens nothing.
+// statement opens no read transaction on the file. Such connections to one file share one page
+// cache and schema (SQLite's shared cache): every thread and module keeps connections of its own
+// to the resource files, and a cache of each connection's own cost the manager some 400 KB a
+// session. Null when the file cannot be opened; a missing file is not created, and an empty name
+// opens nothing.
 sqlite3* SqliteOpenReadOnly(const QVString& fileName);
 void SqliteClose(sqlite3* db);
 int SqlitePrepare(sqlite3* db, const QVString& sql, sqlite3_stmt** stmtOut);

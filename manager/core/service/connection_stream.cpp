@@ -87,6 +87,11 @@ bool ConnectionStream::HasBytesNow() const {
   return HasPendingBytes() || poll(&descriptor, 1, 0) > 0;
 }
 
+bool ConnectionStream::BytesComeWithin(std::chrono::milliseconds grace) const {
+  pollfd descriptor{socket_, POLLIN, 0};
+  return HasPendingBytes() || poll(&descriptor, 1, static_cast<int>(grace.count())) > 0;
+}
+
 void ConnectionStream::LingeringClose() {
   if (ssl_ != nullptr) {
     SSL_shutdown(ssl_);

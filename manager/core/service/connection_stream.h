@@ -43,6 +43,8 @@ class ConnectionStream final : public httplib::Stream {
   bool HasPendingBytes() const;
   // Whether bytes are there to read now: read ahead, or waiting in the socket.
   bool HasBytesNow() const;
+  // Whether bytes are there to read now or come within `grace`.
+  bool BytesComeWithin(std::chrono::milliseconds grace) const;
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return budget_.overrun(); }
   // Ends a connection whose request was refused before all its bytes were read: the sending side

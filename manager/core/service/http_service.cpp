@@ -21,6 +21,12 @@ constexpr int kStatusPayloadTooLarge = 413;
 constexpr char kContentType[] = "text/html";
 
 constexpr int kListenBacklog = 1024;
+// How long a worker that has answered a kept-alive connection waits for its next request before
+// handing it back to the waiting room. A client that sends request after request (an ERP
+// system's batch) is served on by the same worker, without the room's two thread hand-offs per
+// request (worker to room, room to a worker), which cost more than this wait on a busy machine;
+// a silent client holds the worker no longer than this.
+constexpr std::chrono::milliseconds kNextRequestGrace{1};
 
 // The request a worker is serving, for the HTTP library's handlers that run inside it: the
 // stream it arrives on (whose bounds may have refused it), whether it was refused, and its
@@ -159,7 +165,7 @@ class ServiceServer final : public httplib::Server {
         return;
       }
       if (!ok || connection_closed) return;
-      if (!stream.HasBytesNow()) {
+      if (!stream.BytesComeWithin(kNextRequestGrace)) {
         if (serving_.load() && http.requests_left > 0) {
           dispatch_.Park(std::move(connection), limits_.keep_alive_timeout);
         }

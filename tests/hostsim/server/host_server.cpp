@@ -90,6 +90,7 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
   // Replies go out at once: with Nagle's algorithm the reply's second segment waits for the
   // client's delayed acknowledgement, some 40 ms a request.
   server_->set_tcp_nodelay(true);
+  if (options.closeAfterEachAnswer) server_->set_keep_alive_max_count(1);
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
   server_->Post(

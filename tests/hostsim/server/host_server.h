@@ -31,6 +31,10 @@ struct HostOptions {
   bool https = false;
   // The test PKI: the handshake key and chain, the TLS key and certificate.
   std::string pkiFolder = DefaultPkiFolder();
+  // Closes each connection after its answer. The server serves a kept-alive connection on one of
+  // its few threads until the client leaves it idle for seconds: with more clients than threads
+  // (hundreds of sessions, each with its connection) the others wait that long for each exchange.
+  bool closeAfterEachAnswer = false;
 };
 
 class HostSim {

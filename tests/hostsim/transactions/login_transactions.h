@@ -34,9 +34,11 @@ struct TestUser {
 
 const std::vector<TestUser>& TestUsers();
 
-// Password users "hsload001" ... "hsload100", each of a company of its own, all with the typed
-// password of TestUsers().front(); the host serves them like the table above.
-inline constexpr int kLoadTestUserCount = 100;
+// Password users "hsload001" ... "hsload1001", each of a company of its own, all with the typed
+// password of TestUsers().front(); the host serves them like the table above. One more than the
+// manager's most sessions, so that a load test can see the next login refused by the manager
+// rather than by the host.
+inline constexpr int kLoadTestUserCount = 1001;
 const std::vector<TestUser>& LoadTestUsers();
 
 // Adds the definitions and codes above and serves them from TestUsers.

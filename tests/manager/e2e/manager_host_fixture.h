@@ -110,12 +110,16 @@ struct ManagerHostOptions {
   std::function<void()> pump;
   // The installation's language (the Application key's Language).
   std::string language = "Simplified Chinese";
+  // How the simulated bank serves (the load benchmarks close each connection after its answer).
+  hostsim::HostOptions host;
 };
 
 class ManagerHost {
  public:
   explicit ManagerHost(ManagerHostOptions options = {})
-      : options_(std::move(options)), installation_(Plan(options_.language)) {
+      : options_(std::move(options)),
+        installation_(Plan(options_.language)),
+        host_(platform::ReadSetting("ChannelKeyExpansionLabel"), options_.host) {
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
       warnings_.emplace_back(text);
@@ -279,7 +283,7 @@ class ManagerHost {
 
   ManagerHostOptions options_;
   qvtest::TestInstallation installation_;
-  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
+  hostsim::HostSim host_;
   std::shared_ptr<MainFormQueue> queue_ = std::make_shared<MainFormQueue>();
   manager::ConversionPluginSlot plugins_;
   std::unique_ptr<ManagerAssembly> assembly_;
