@@ -15,3 +15,13 @@ if(_qv_san)
   add_compile_options(${_qv_san})
   add_link_options(${_qv_san})
 endif()
+
+# qv_serve_one_entry_for_all(<target>): a test stand-in that answers every ordinal of a module
+# with one do-nothing entry, which its callers then call through each ordinal's own function type.
+# Clang's function sanitizer would report each such call; the stand-in is built without the
+# signature that check reads, so its callers stay checked everywhere else.
+function(qv_serve_one_entry_for_all target)
+  if(NOT QV_SANITIZE STREQUAL "none")
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>)
+  endif()
+endfunction()

@@ -18,8 +18,7 @@ jobs=${QV_FUZZ_JOBS:-2}
 out="$QV_TOP/build/fuzz"
 
 if [ "$step" != run ]; then
-  qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuzz \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+  qv_build "$out" fuzz_targets -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=fuzz "${qv_clang[@]}"
 fi
 [ "$step" = build ] && exit 0
 

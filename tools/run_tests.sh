@@ -39,7 +39,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 asan="$QV_TOP/build/asan"
 tsan="$QV_TOP/build/tsan"
-phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address
+phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address "${qv_clang[@]}"
 
 # The fuzz and ThreadSanitizer builds run beside the AddressSanitizer tests, at the lowest CPU
 # priority: many tests wait on sockets, timers and child processes and leave the cores idle, and
@@ -48,7 +48,7 @@ later_builds() {
   renice -n 19 -p "$BASHPID" >/dev/null
   phase "fuzz build (beside tests)" "$QV_TOP/tools/run_fuzz.sh" build &&
     phase "tsan build (beside tests)" qv_build "$tsan" concurrency_tests \
-      -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread
+      -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread "${qv_clang[@]}"
 }
 later_log="$QV_TOP/build/later_builds.log"
 later_builds >"$later_log" 2>&1 &

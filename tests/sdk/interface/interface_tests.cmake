@@ -54,7 +54,12 @@ if(TARGET qvsdk_jar AND NOT QV_SANITIZE STREQUAL "thread")
   set(_qv_runtime "")
   if(QV_SANITIZE STREQUAL "address")
     # The C++ runtime beside it, so that the sanitizer's exception interceptors find it at start.
-    foreach(_lib libasan.so libstdc++.so.6)
+    # Clang's runtime is a library of its own (its sanitizer runtime holds UBSan's too).
+    set(_qv_asan_runtime libasan.so)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      set(_qv_asan_runtime libclang_rt.asan-x86_64.so)
+    endif()
+    foreach(_lib ${_qv_asan_runtime} libstdc++.so.6)
       execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_lib}
                       OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
       string(APPEND _qv_runtime "${_path} ")
