@@ -21,13 +21,20 @@ class UiEnvironment final : public ::testing::Environment {
   void SetUp() override {
     auto display = std::make_unique<XDisplay>();
     if (!display->Start()) {
-      std::fprintf(stderr, "ui tests skip: %s\n", display->Failure().c_str());
+      if (XDisplay::Installed()) {
+        ADD_FAILURE() << "the operator tests' display: " << display->Failure();
+      } else {
+        std::fprintf(stderr, "ui tests skip: %s\n", display->Failure().c_str());
+      }
       return;
     }
     setenv("DISPLAY", display->Name().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     unsetenv("WAYLAND_DISPLAY");
-    if (!vcl::Application().Initialize(g_argc, g_argv)) return;
+    if (!vcl::Application().Initialize(g_argc, g_argv)) {
+      ADD_FAILURE() << "the component layer's GUI did not start on " << display->Name();
+      return;
+    }
     g_display = std::move(display);
   }
   void TearDown() override {

@@ -1,9 +1,12 @@
 #include "x_display.h"
 
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "qvplatform/child_process.h"
@@ -20,6 +23,22 @@ constexpr int kLastDisplay = 190;
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
+}
+
+std::string LockFile(int number) { return "/tmp/.X" + std::to_string(number) + "-lock"; }
+
+// The process that holds a display's lock file, or 0 when there is none.
+pid_t LockHolder(int number) {
+  std::ifstream lock(LockFile(number));
+  long pid = 0;
+  return lock >> pid && pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+// A display is taken while the process named in its lock file runs. A lock left by a server that
+// was killed is not: Xvfb removes such a stale lock itself when it starts.
+bool Taken(int number) {
+  const pid_t holder = LockHolder(number);
+  return holder != 0 && (kill(holder, 0) == 0 || errno == EPERM);
 }
 
 // Whether the X server of the display answers a connection.
@@ -55,8 +74,16 @@ XDisplay::XDisplay() = default;
 XDisplay::~XDisplay() {
   tray_.reset();
   window_manager_.reset();
+  // Ended by its own signal, the server removes its lock file and socket; killed with its group
+  // (what the helper does) it would leave them behind.
+  if (server_ != nullptr && number_ != 0) {
+    if (const pid_t holder = LockHolder(number_)) kill(holder, SIGTERM);
+    WaitFor([&] { return server_->ended.load(); }, 3s);
+  }
   server_.reset();
 }
+
+bool XDisplay::Installed() { return Exists("/usr/bin/Xvfb"); }
 
 std::unique_ptr<XDisplay::Helper> XDisplay::Spawn(const std::string& program,
                                                   std::vector<std::string> arguments) {
@@ -75,7 +102,7 @@ std::unique_ptr<XDisplay::Helper> XDisplay::Spawn(const std::string& program,
 }
 
 bool XDisplay::Start() {
-  if (!Exists("/usr/bin/Xvfb")) {
+  if (!Installed()) {
     failure_ = "Xvfb is not installed (tools/install_deps.sh installs it)";
     return false;
   }
@@ -84,11 +111,9 @@ bool XDisplay::Start() {
   for (int number = kFirstDisplay + static_cast<int>(getpid() % 50); number <= kLastDisplay;
        ++number) {
     const std::string display = ":" + std::to_string(number);
-    if (Exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-        Exists("/tmp/.X11-unix/X" + std::to_string(number))) {
-      continue;
-    }
+    if (Taken(number)) continue;
     name_ = display;
+    number_ = number;
     server_ = Spawn("/usr/bin/Xvfb", {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten",
                                       "tcp", "-noreset"});
     if (WaitFor([&] { return server_->ended.load() || Answers(display); }, 10s) &&
@@ -97,6 +122,7 @@ bool XDisplay::Start() {
     }
     server_.reset();
     name_.clear();
+    number_ = 0;
   }
   if (server_ == nullptr) {
     failure_ = "no Xvfb display could start";

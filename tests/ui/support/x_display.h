@@ -23,8 +23,10 @@ class XDisplay {
   XDisplay& operator=(const XDisplay&) = delete;
 
   // Starts Xvfb and the window manager; false (with the reason in Failure) when Xvfb cannot
-  // start, in which case the tests that need a display skip.
+  // start. Where Xvfb is not installed the tests that need a display skip; where it is, a
+  // display that cannot start fails them.
   bool Start();
+  static bool Installed();
   // Starts or stops the notification area; true when the desktop has one afterwards.
   bool StartTray();
   void StopTray();
@@ -37,6 +39,7 @@ class XDisplay {
   std::unique_ptr<Helper> Spawn(const std::string& program, std::vector<std::string> arguments);
 
   std::string name_;
+  int number_ = 0;
   std::string failure_;
   std::unique_ptr<Helper> server_;
   std::unique_ptr<Helper> window_manager_;
