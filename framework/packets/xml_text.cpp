@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "framework/text/byte_scan.h"
 #include "qvplatform/ascii.h"
 
 namespace {
@@ -175,7 +176,46 @@ struct ValueForm {
   bool cdata;
 };
 
+#if defined(__SSE2__)
+// FormOfValue sixteen bytes at a time, for a value without markup and without bytes below 0x20
+// (nearly every value); false for any other, which is left to the byte-wise reading.
+bool FormOfPlainBytes(std::string_view value, uint32_t codePage, ValueForm& form) {
+  if (value.empty()) {
+    form = {nullptr, false, false};
+    return true;
+  }
+  const __m128i belowBlank = _mm_set1_epi8(0x1F);
+  const __m128i blank = _mm_set1_epi8(' ');
+  __m128i special = _mm_setzero_si128();
+  __m128i high = _mm_setzero_si128();
+  __m128i notBlank = _mm_setzero_si128();
+  byte_scan::ForEachBlock(value.data(), value.size(), [&](__m128i v) {
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, belowBlank), v);
+    const __m128i markup = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    special = _mm_or_si128(special, _mm_or_si128(control, markup));
+    high = _mm_or_si128(high, v);
+    notBlank = _mm_or_si128(notBlank, _mm_xor_si128(v, blank));
+  });
+  if (_mm_movemask_epi8(special) != 0) return false;
+  // Without bytes below 0x20 the only blank is the space.
+  const bool blanksOnly =
+      _mm_movemask_epi8(_mm_cmpeq_epi8(notBlank, _mm_setzero_si128())) == 0xFFFF;
+  const DoubleByteRanges* ranges =
+      _mm_movemask_epi8(high) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
+  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges), blanksOnly};
+  return true;
+}
+#endif
+
 ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
+#if defined(__SSE2__)
+  ValueForm form;
+  if (FormOfPlainBytes(value, codePage, form)) return form;
+#endif
   // Four lanes, so that the look-ups of a value's bytes do not wait on one another.
   uint8_t lanes[4] = {0, 0, 0, 0};
   size_t i = 0;
