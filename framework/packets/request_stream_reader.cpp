@@ -15,6 +15,7 @@
 #include "framework/packets/sdk_xml_walker.h"
 #include "framework/text/byte_scan.h"
 #include "framework/text/short_bytes.h"
+#include "framework/types/inline_list.h"
 
 namespace {
 
@@ -94,41 +95,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// A list whose first N items live in the list itself, so that a small request makes no
-// allocation for it; beyond them the items move to the heap, where they stay. For trivially
-// copyable items.
-template <class T, size_t N>
-class InlineList {
- public:
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  T* data() { return heap_.empty() ? items_.data() : heap_.data(); }
-  const T* data() const { return heap_.empty() ? items_.data() : heap_.data(); }
-  T& operator[](size_t i) { return data()[i]; }
-  const T& operator[](size_t i) const { return data()[i]; }
-  T* begin() { return data(); }
-  T* end() { return data() + size_; }
-  T& push_back(const T& item) {
-    if (heap_.empty()) {
-      if (size_ < N) return items_[size_++] = item;
-      heap_.reserve(2 * N);
-      heap_.assign(items_.begin(), items_.end());
-    }
-    ++size_;
-    return heap_.emplace_back(item);
-  }
-  // Keeps the heap's room once used.
-  void clear() {
-    size_ = 0;
-    if (!heap_.empty()) heap_.resize(0);
-  }
-
- private:
-  std::array<T, N> items_{};
-  std::vector<T> heap_;
-  size_t size_ = 0;
-};
-
 class StreamReader {
  public:
   explicit StreamReader(const QVString& text)
@@ -147,8 +113,18 @@ class StreamReader {
   }
 
   int Encoding() const { return encoding_; }
+  // The packet in the system's code page. The values to convert were noted as their records
+  // were made, and are converted together; names to convert (rare) send the whole packet
+  // through ConvertPacketText instead.
   QVIniPlus TakePacket() && {
-    return ConvertPacketText(std::move(packet_), RequestTextConverter(encoding_));
+    if (namesToConvert_) return ConvertPacketText(std::move(packet_), convert_);
+    if (toConvert_.empty()) return std::move(packet_);
+    InlineList<std::string_view, kUsualValues> texts;
+    for (const QVString* value : toConvert_) texts.push_back(*value);
+    const ConvertedTexts converted = ConvertTexts(convert_, texts.data(), texts.size());
+    // Assigned into the values' own buffers, which the request's text needed as much room as.
+    for (size_t i = 0; i < toConvert_.size(); ++i) toConvert_[i]->assign(converted.Text(i));
+    return std::move(packet_);
   }
 
  private:
@@ -213,7 +189,9 @@ class StreamReader {
     const size_t en = text.find("en", 6);
     if (en != std::string_view::npos && declaration + en != encodingName) return false;
     std::string normalized;
-    return PacketEncodingCode(std::string(declared), encoding_, normalized);
+    if (!PacketEncodingCode(std::string(declared), encoding_, normalized)) return false;
+    convert_ = RequestTextConverter(encoding_);
+    return true;
   }
 
   // After an attribute's name: blanks, "=", blanks, a quoted value. In the declaration the value
@@ -398,6 +376,7 @@ class StreamReader {
     if (records_ == nullptr || !short_bytes::Same(sectionName_, name)) {
       sectionName_ = name;
       records_ = &packet_[QVString(name.data(), name.size())];
+      if (NeedsConversion(convert_, name)) namesToConvert_ = true;
     }
   }
 
@@ -420,12 +399,18 @@ class StreamReader {
     const uint32_t* order = order_.data();
     for (size_t k = 0; k < count; ++k) {
       const PendingField& field = fields[order[k]];
-      if (repeatedNames_ && k + 1 < count && fields[order[k + 1]].name == field.name) continue;
+      if (repeatedNames_ && k + 1 < count &&
+          short_bytes::Same(fields[order[k + 1]].name, field.name))
+        continue;
       const char* value = field.value != nullptr ? field.value : decoded_.data() + field.offset;
       // Key and value are made in their slot, not made and then moved there.
-      record.emplace_back_ordered(std::piecewise_construct,
-                                  std::forward_as_tuple(field.name.data(), field.name.size()),
-                                  std::forward_as_tuple(value, field.size));
+      QVString& made =
+          record
+              .emplace_back_ordered(std::piecewise_construct,
+                                    std::forward_as_tuple(field.name.data(), field.name.size()),
+                                    std::forward_as_tuple(value, field.size))
+              .second;
+      if (NeedsConversion(convert_, made)) toConvert_.push_back(&made);
     }
     fields_.clear();
     decoded_.clear();
@@ -440,29 +425,43 @@ class StreamReader {
     return true;
   }
 
+  // Byte-wise order of unsigned bytes, a prefix first, as QVString orders; inline, for names of a
+  // few bytes.
+  static bool NameBelow(std::string_view a, std::string_view b) {
+    const size_t size = std::min(a.size(), b.size());
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+
   // order_: the positions of fields_ in name order, equal names in document order.
   void SortNames() {
     lastNames_.clear();
     order_.clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
       lastNames_.push_back(fields_[i].name);
+      if (NeedsConversion(convert_, fields_[i].name)) namesToConvert_ = true;
       order_.push_back(static_cast<uint32_t>(i));
     }
-    const auto below = [this](uint32_t a, uint32_t b) { return lastNames_[a] < lastNames_[b]; };
-    if (order_.size() <= kInlineFields) {
+    const std::string_view* names = lastNames_.data();
+    uint32_t* order = order_.data();
+    const size_t count = order_.size();
+    const auto below = [names](uint32_t a, uint32_t b) { return NameBelow(names[a], names[b]); };
+    if (count <= kInlineFields) {
       // An insertion sort: stable, and with no buffer to allocate for a record's few fields.
-      for (size_t i = 1; i < order_.size(); ++i) {
-        const uint32_t item = order_[i];
+      for (size_t i = 1; i < count; ++i) {
+        const uint32_t item = order[i];
         size_t j = i;
-        for (; j > 0 && below(item, order_[j - 1]); --j) order_[j] = order_[j - 1];
-        order_[j] = item;
+        for (; j > 0 && below(item, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = item;
       }
     } else {
-      std::stable_sort(order_.begin(), order_.end(), below);
+      std::stable_sort(order, order + count, below);
     }
     repeatedNames_ = false;
-    for (size_t k = 1; k < order_.size(); ++k) {
-      if (lastNames_[order_[k - 1]] == lastNames_[order_[k]]) repeatedNames_ = true;
+    for (size_t k = 1; k < count; ++k) {
+      if (short_bytes::Same(names[order[k - 1]], names[order[k]])) repeatedNames_ = true;
     }
   }
 
@@ -575,6 +574,11 @@ class StreamReader {
   const char* p_;
   const char* end_;
   int encoding_ = 0;
+  PacketTextConverter convert_ = nullptr;  // RequestTextConverter of the encoding
+  // The values to convert, in the packet: entries of a record never move (see QVFlatMap).
+  static constexpr size_t kUsualValues = 64;
+  InlineList<QVString*, kUsualValues> toConvert_;
+  bool namesToConvert_ = false;  // whether a section or field name is to be converted
   QVIniPlus packet_;
   // Where the reading writes, inside packet_ (see SdkXmlWalker).
   std::string_view sectionName_;

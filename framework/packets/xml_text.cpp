@@ -184,29 +184,11 @@ bool FormOfPlainBytes(std::string_view value, uint32_t codePage, ValueForm& form
     form = {nullptr, false, false};
     return true;
   }
-  const __m128i belowBlank = _mm_set1_epi8(0x1F);
-  const __m128i blank = _mm_set1_epi8(' ');
-  __m128i special = _mm_setzero_si128();
-  __m128i high = _mm_setzero_si128();
-  __m128i notBlank = _mm_setzero_si128();
-  byte_scan::ForEachBlock(value.data(), value.size(), [&](__m128i v) {
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, belowBlank), v);
-    const __m128i markup = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
-    special = _mm_or_si128(special, _mm_or_si128(control, markup));
-    high = _mm_or_si128(high, v);
-    notBlank = _mm_or_si128(notBlank, _mm_xor_si128(v, blank));
-  });
-  if (_mm_movemask_epi8(special) != 0) return false;
+  const xml_text_detail::ValueBytes bytes = xml_text_detail::SummarizeValue(value);
+  if (bytes.special) return false;
   // Without bytes below 0x20 the only blank is the space.
-  const bool blanksOnly =
-      _mm_movemask_epi8(_mm_cmpeq_epi8(notBlank, _mm_setzero_si128())) == 0xFFFF;
-  const DoubleByteRanges* ranges =
-      _mm_movemask_epi8(high) != 0 ? DoubleByteRangesOf(codePage) : nullptr;
-  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges), blanksOnly};
+  const DoubleByteRanges* ranges = bytes.high ? DoubleByteRangesOf(codePage) : nullptr;
+  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges), bytes.spacesOnly};
   return true;
 }
 #endif
@@ -237,7 +219,7 @@ ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
 
 }  // namespace
 
-bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
+bool xml_text_detail::IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage) {
   const ValueForm form = FormOfValue(value, codePage);
   return !form.clean && !form.cdata;
 }

@@ -38,6 +38,24 @@ inline const char* FindAnyOf(const char* p, const char* end, char a, char b, cha
   return end;
 }
 
+// How many bytes of [p, end) equal c.
+inline size_t Count(const char* p, const char* end, char c) {
+  size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i vc = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // The bits of the mask one by one: the byte counted is mostly rare.
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vc))); mask != 0;
+         mask &= mask - 1) {
+      ++count;
+    }
+  }
+#endif
+  for (; p != end; ++p) count += *p == c ? 1 : 0;
+  return count;
+}
+
 #if defined(__SSE2__)
 // The bytes of a run of 1 to 16 bytes in one vector; lanes beyond the run hold repeats of the
 // run's own bytes, so that whether any lane, or every lane, passes a test answers for the run.

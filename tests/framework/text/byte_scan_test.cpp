@@ -37,6 +37,17 @@ TEST(ByteScan, FindsTheFirstOfFourBytesAtEveryPositionOfEveryLength) {
   }
 }
 
+TEST(ByteScan, CountsEveryOccurrenceAtEveryLength) {
+  for (size_t size = 0; size <= kSource.size(); ++size) {
+    std::string run = kSource.substr(0, size);
+    size_t expected = 0;
+    for (size_t at = 0; at < size; at += 3, ++expected) run[at] = '\0';
+    const auto block = ExactBlock(run);
+    EXPECT_EQ(byte_scan::Count(block.get(), block.get() + size, '\0'), expected) << "size " << size;
+    EXPECT_EQ(byte_scan::Count(block.get(), block.get() + size, '~'), 0u) << "size " << size;
+  }
+}
+
 #if defined(__SSE2__)
 // Whether any byte, and whether every byte, of the blocks ForEachBlock gives equals c.
 struct Lanes {
