@@ -82,6 +82,9 @@ inline ValueBytes SummarizeValue(std::string_view value) {
 
 // IsPlainXmlValue byte by byte, with the code page's characters.
 bool IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage);
+// Whether the value is made of whole characters of the code page (always in UTF-8, whose text
+// comes from the conversion).
+bool IsWholeInCodePage(std::string_view value, uint32_t codePage);
 
 }  // namespace xml_text_detail
 
@@ -91,7 +94,10 @@ inline bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
 #if defined(__SSE2__)
   if (value.empty()) return true;
   const xml_text_detail::ValueBytes bytes = xml_text_detail::SummarizeValue(value);
-  if (!bytes.special && !bytes.high) return !bytes.spacesOnly;
+  if (!bytes.special) {
+    // A value with a high byte is no value of spaces alone.
+    return bytes.high ? xml_text_detail::IsWholeInCodePage(value, codePage) : !bytes.spacesOnly;
+  }
 #endif
   return xml_text_detail::IsPlainXmlValueInCodePage(value, codePage);
 }
