@@ -6,6 +6,7 @@
 
 #include "framework/text/byte_scan.h"
 #include "framework/text/code_page_text.h"
+#include "framework/types/inline_list.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
 
@@ -54,6 +55,10 @@ std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }
 
+namespace {
+constexpr size_t kUsualTexts = 64;  // the zero bytes of a small packet's texts, found in place
+}  // namespace
+
 ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view* texts,
                             size_t count) {
   ConvertedTexts converted;
@@ -75,19 +80,23 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view*
   const bool innerZeros = joinedZeros > count - 1;
   converted.all_ = convert(joined);
   const std::string& all = converted.all_;
-  if (zeros(all) == joinedZeros) {
-    const char* const start = all.data();
-    const char* const stop = start + all.size();
-    // The zero byte at or after p; there are as many as the count says.
-    const auto nextZero = [stop](const char* p) {
-      return byte_scan::FindAnyOf(p, stop, '\0', '\0', '\0', '\0');
-    };
-    const char* begin = start;
+  // Where the converted text's zero bytes are, in one pass; the texts end at the ones that
+  // separate them.
+  InlineList<size_t, kUsualTexts> zeroAt;
+  const char* const start = all.data();
+  const char* const stop = start + all.size();
+  for (const char* p = start; (p = byte_scan::FindAnyOf(p, stop, '\0', '\0', '\0', '\0')) != stop &&
+                              zeroAt.size() <= joinedZeros;
+       ++p) {
+    zeroAt.push_back(static_cast<size_t>(p - start));
+  }
+  if (zeroAt.size() == joinedZeros) {
+    size_t begin = 0;
+    size_t zero = 0;  // the next zero byte in zeroAt
     for (size_t i = 0; i < count; ++i) {
-      const char* end = begin;
-      for (size_t k = innerZeros ? zeros(texts[i]) : 0; k > 0; --k) end = nextZero(end) + 1;
-      end = i + 1 < count ? nextZero(end) : stop;
-      converted.spans_.emplace_back(begin - start, end - begin);
+      if (innerZeros) zero += zeros(texts[i]);
+      const size_t end = i + 1 < count ? zeroAt[zero++] : all.size();
+      converted.spans_.emplace_back(begin, end - begin);
       begin = end + 1;
     }
     return converted;

@@ -163,15 +163,26 @@ class XmlBuilder {
 
   // FieldAs for a field whose key is known to be a name.
   void KnownField(const KnownName& known, const QVString& value) {
-    if (!known.shortTags || NeedsConversion(convert_, value) ||
-        !IsPlainXmlValue(value, codePage_)) {
+    if (!known.shortTags) {
+      FieldAs(known.key, value);
+      return;
+    }
+    // A value to convert later leaves its place empty between the tags.
+    const bool later = NeedsConversion(convert_, value);
+    if (!later && !IsPlainXmlValue(value, codePage_)) {
       FieldAs(known.key, value);
       return;
     }
     // Each tag's whole block is copied: what lies beyond the tag is written over next.
     char* out = Room(value.size() + 2 * kTagBlock);
     std::memcpy(out, known.open, kTagBlock);
-    out = short_bytes::Copy(out + known.openSize, value);
+    out += known.openSize;
+    if (later) {
+      pendingOffsets_.push_back(static_cast<size_t>(out - text_.data()));
+      pendingValues_.push_back(value);
+    } else {
+      out = short_bytes::Copy(out, value);
+    }
     std::memcpy(out, known.close, kTagBlock);
     used_ = out + known.closeSize - text_.data();
   }
@@ -216,7 +227,7 @@ class XmlBuilder {
 
   static constexpr size_t kUsualDocument = 4096;
   static constexpr size_t kUsualPending = 64;
-  static constexpr size_t kUsualFields = 32;
+  static constexpr size_t kUsualFields = 16;
 
   KnownName& KnownAt(size_t position) {
     return position < kUsualFields ? usualNames_[position] : moreNames_[position - kUsualFields];

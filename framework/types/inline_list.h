@@ -43,7 +43,7 @@ class InlineList {
   }
 
  private:
-  std::array<T, N> items_{};
+  std::array<T, N> items_;  // only the first size_ are ever read
   std::vector<T> heap_;
   size_t size_ = 0;
 };
