@@ -98,7 +98,7 @@ int HexDigit(char c) {
 class StreamReader {
  public:
   explicit StreamReader(const QVString& text)
-      : text_(text.c_str()), p_(text.c_str()), end_(text.c_str() + text.size()) {}
+      : p_(text.c_str()), end_(text.c_str() + text.size()) {}
 
   // The whole text; false when it is left to the tree reader.
   bool Read() {
@@ -570,7 +570,6 @@ class StreamReader {
     }
   }
 
-  const char* text_;
   const char* p_;
   const char* end_;
   int encoding_ = 0;
