@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/text/byte_scan.h"
 #include "framework/text/code_page_text.h"
+#include "framework/types/inline_list.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
 
@@ -53,47 +55,55 @@ std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }
 
-ConvertedTexts ConvertTexts(PacketTextConverter convert,
-                            const std::vector<std::string_view>& texts) {
+namespace {
+constexpr size_t kUsualTexts = 64;  // the zero bytes of a small packet's texts, found in place
+}  // namespace
+
+ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view* texts,
+                            size_t count) {
   ConvertedTexts converted;
-  if (texts.empty()) return converted;
-  converted.spans_.reserve(texts.size());
+  if (count == 0) return converted;
+  converted.spans_.reserve(count);
   std::string joined;
-  size_t joinedSize = texts.size() - 1;
-  for (const std::string_view text : texts) joinedSize += text.size();
+  size_t joinedSize = count - 1;
+  for (size_t i = 0; i < count; ++i) joinedSize += texts[i].size();
   joined.reserve(joinedSize);
-  for (size_t i = 0; i < texts.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     if (i > 0) joined += '\0';
     joined.append(texts[i]);
   }
-  // Zero bytes are rare (one between two texts): found by memchr, not counted byte by byte.
   const auto zeros = [](std::string_view text) {
-    size_t count = 0;
-    for (const char *at = text.data(), *end = text.data() + text.size();
-         (at = static_cast<const char*>(std::memchr(at, '\0', end - at))) != nullptr; ++at) {
-      ++count;
-    }
-    return count;
+    return byte_scan::Count(text.data(), text.data() + text.size(), '\0');
   };
   const size_t joinedZeros = zeros(joined);
   // Most texts hold no zero byte of their own; only then are they counted one by one.
-  const bool innerZeros = joinedZeros > texts.size() - 1;
+  const bool innerZeros = joinedZeros > count - 1;
   converted.all_ = convert(joined);
   const std::string& all = converted.all_;
-  if (zeros(all) == joinedZeros) {
+  // Where the converted text's zero bytes are, in one pass; the texts end at the ones that
+  // separate them.
+  InlineList<size_t, kUsualTexts> zeroAt;
+  const char* const start = all.data();
+  const char* const stop = start + all.size();
+  for (const char* p = start; (p = byte_scan::FindAnyOf(p, stop, '\0', '\0', '\0', '\0')) != stop &&
+                              zeroAt.size() <= joinedZeros;
+       ++p) {
+    zeroAt.push_back(static_cast<size_t>(p - start));
+  }
+  if (zeroAt.size() == joinedZeros) {
     size_t begin = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      size_t end = begin;
-      for (size_t k = innerZeros ? zeros(texts[i]) : 0; k > 0; --k) end = all.find('\0', end) + 1;
-      end = i + 1 < texts.size() ? all.find('\0', end) : all.size();
+    size_t zero = 0;  // the next zero byte in zeroAt
+    for (size_t i = 0; i < count; ++i) {
+      if (innerZeros) zero += zeros(texts[i]);
+      const size_t end = i + 1 < count ? zeroAt[zero++] : all.size();
       converted.spans_.emplace_back(begin, end - begin);
       begin = end + 1;
     }
     return converted;
   }
   converted.all_.clear();
-  for (const std::string_view text : texts) {
-    const std::string one = convert(std::string(text));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string one = convert(std::string(texts[i]));
     converted.spans_.emplace_back(converted.all_.size(), one.size());
     converted.all_ += one;
   }

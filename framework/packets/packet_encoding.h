@@ -60,8 +60,8 @@ class ConvertedTexts {
   }
 
  private:
-  friend ConvertedTexts ConvertTexts(PacketTextConverter convert,
-                                     const std::vector<std::string_view>& texts);
+  friend ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view* texts,
+                                     size_t count);
   std::string all_;
   std::vector<std::pair<size_t, size_t>> spans_;  // offset and length in all_
 };
@@ -71,8 +71,12 @@ class ConvertedTexts {
 // else into one, and no broken character swallows one, so the result splits back at the zero
 // bytes. Should a conversion ever break that rule (the count of zero bytes differs), each text is
 // converted by itself instead.
-ConvertedTexts ConvertTexts(PacketTextConverter convert,
-                            const std::vector<std::string_view>& texts);
+ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view* texts,
+                            size_t count);
+inline ConvertedTexts ConvertTexts(PacketTextConverter convert,
+                                   const std::vector<std::string_view>& texts) {
+  return ConvertTexts(convert, texts.data(), texts.size());
+}
 
 // packet with every section name, field name and value passed through convert (records and their
 // order kept; names that become equal merge as when inserted in order). Unchanged with a null

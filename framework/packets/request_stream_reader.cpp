@@ -13,7 +13,9 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/sdk_xml_walker.h"
+#include "framework/text/byte_scan.h"
 #include "framework/text/short_bytes.h"
+#include "framework/types/inline_list.h"
 
 namespace {
 
@@ -105,17 +107,37 @@ class StreamReader {
     std::string_view name;
     bool empty = false;
     if (!ReadStartTag(name, empty) || name != packet_names::kRootElement || empty) return false;
-    if (!ReadContent(name, 1)) return false;
+    if (!ReadSections(name)) return false;
     SkipSpace();
     return p_ == end_ && RequestShapeFault(packet_).empty();
   }
 
   int Encoding() const { return encoding_; }
+  // The packet in the system's code page. The values to convert were noted as their records
+  // were made, and are converted together; names to convert (rare) send the whole packet
+  // through ConvertPacketText instead.
   QVIniPlus TakePacket() && {
-    return ConvertPacketText(std::move(packet_), RequestTextConverter(encoding_));
+    if (namesToConvert_) return ConvertPacketText(std::move(packet_), convert_);
+    if (toConvert_.empty()) return std::move(packet_);
+    InlineList<std::string_view, kUsualValues> texts;
+    for (const QVString* value : toConvert_) texts.push_back(*value);
+    const ConvertedTexts converted = ConvertTexts(convert_, texts.data(), texts.size());
+    // Assigned into the values' own buffers, which the request's text needed as much room as.
+    for (size_t i = 0; i < toConvert_.size(); ++i) toConvert_[i]->assign(converted.Text(i));
+    return std::move(packet_);
   }
 
  private:
+  // A field of the section occurrence being read, kept in document order until its end tag: its
+  // value lies in the text (value) or, decoded, in decoded_ (value null, at offset).
+  struct PendingField {
+    std::string_view name;
+    const char* value;
+    size_t size;
+    size_t offset;
+  };
+  static constexpr size_t kInlineFields = 32;
+
   // The text is read up to its terminating NUL, which no class holds but kTextStop: every scan
   // stops there, and p_ == end_ tells the end of the text from a NUL byte inside it.
   void SkipSpace() {
@@ -131,6 +153,10 @@ class StreamReader {
     return true;
   }
   void SkipName() { p_ = SkipClass<true>(p_, kNameByte); }
+  // The first of "<", "&", CR and NUL from p on; the text's terminating NUL at the latest.
+  const char* TextStop(const char* p) const {
+    return byte_scan::FindAnyOf(p, end_, '<', '&', '\r', '\0');
+  }
 
   bool ReadDeclaration() {
     Skip(kByteOrderMark);
@@ -163,7 +189,9 @@ class StreamReader {
     const size_t en = text.find("en", 6);
     if (en != std::string_view::npos && declaration + en != encodingName) return false;
     std::string normalized;
-    return PacketEncodingCode(std::string(declared), encoding_, normalized);
+    if (!PacketEncodingCode(std::string(declared), encoding_, normalized)) return false;
+    convert_ = RequestTextConverter(encoding_);
+    return true;
   }
 
   // After an attribute's name: blanks, "=", blanks, a quoted value. In the declaration the value
@@ -224,61 +252,141 @@ class StreamReader {
     return true;
   }
 
-  // The content of the element name at depth 1 (the root: sections), 2 (a section: fields) or
-  // 3 (a field: its text), up to and with its end tag.
-  bool ReadContent(std::string_view name, int depth) {
+  // The root's content: section elements, up to and with the root's end tag.
+  bool ReadSections(std::string_view root) {
+    for (;;) {
+      SkipSpace();
+      if (*p_ != '<') return false;
+      if (p_[1] == '/') return ReadEndTag(root);
+      std::string_view section;
+      bool empty = false;
+      if (!ReadStartTag(section, empty)) return false;
+      OpenSection(section);
+      if (!empty && !ReadFields(section)) return false;
+      CloseRecord();
+    }
+  }
+
+  // A section occurrence's content: field elements, up to and with the section's end tag.
+  bool ReadFields(std::string_view section) {
+    for (;;) {
+      SkipSpace();
+      if (*p_ != '<') return false;
+      if (p_[1] == '/') return ReadEndTag(section);
+      if (ReadUsualField()) continue;
+      std::string_view name;
+      bool empty = false;
+      if (!ReadExpectedTag(name) && !ReadStartTag(name, empty)) return false;
+      PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
+      if (!empty && !ReadFieldText(name, field)) return false;
+    }
+  }
+
+  // At "<": the usual field, all of it, in one go: "<" name ">" plain text "</" name ">", with the
+  // name the last sorted record had at this place (see ReadExpectedTag) and a text that
+  // ReadFieldText would keep where it is. False, nothing read, for any other; the field is then
+  // read piece by piece.
+  bool ReadUsualField() {
+    const size_t index = fields_.size();
+    if (!sameNames_ || index >= lastNames_.size()) return false;
+    const std::string_view expected = lastNames_[index];
+    const size_t size = expected.size();
+    const char* start = p_ + 1;
+    // Room for the name, ">", "</", the name and ">" at least.
+    if (static_cast<size_t>(end_ - start) < 2 * size + 4 ||
+        !short_bytes::Same(std::string_view(start, size), expected) || start[size] != '>')
+      return false;
+    const char* text = start + size + 1;
+    const char* stop = TextStop(text);
+    if (stop[0] != '<' || stop[1] != '/' || static_cast<size_t>(end_ - stop) < size + 3 ||
+        !short_bytes::Same(std::string_view(stop + 2, size), expected) || stop[size + 2] != '>')
+      return false;
+    const bool blank = stop != text && Is(*text, kSpace) && IsBlankRun(text, stop);
+    fields_.push_back(PendingField{std::string_view(start, size), text,
+                                   blank ? 0 : static_cast<size_t>(stop - text), 0});
+    p_ = stop + size + 3;
+    return true;
+  }
+
+  // At "<": the plain start tag of the field that the last sorted record had at this place, as
+  // most records of a list repeat the names of the one before. False, nothing read, when the tag
+  // is another one or not plain; the record's names are then compared in full when it closes.
+  bool ReadExpectedTag(std::string_view& name) {
+    const size_t index = fields_.size();
+    if (!sameNames_ || index >= lastNames_.size()) {
+      sameNames_ = false;
+      return false;
+    }
+    const std::string_view expected = lastNames_[index];
+    const char* start = p_ + 1;
+    if (static_cast<size_t>(end_ - start) <= expected.size() ||
+        !short_bytes::Same(std::string_view(start, expected.size()), expected) ||
+        start[expected.size()] != '>') {
+      sameNames_ = false;
+      return false;
+    }
+    name = std::string_view(start, expected.size());
+    p_ = start + expected.size() + 1;
+    return true;
+  }
+
+  // After a field's start tag: its text and CDATA pieces up to and with its end tag. A single
+  // run of plain text, the usual value, stays where it is in the text; any other is decoded.
+  bool ReadFieldText(std::string_view name, PendingField& field) {
+    const char* start = p_;
+    const char* stop = TextStop(start);
+    if (*stop == '<' && stop[1] == '/') {
+      // A piece of white space alone is dropped.
+      const bool blank = stop != start && Is(*start, kSpace) && IsBlankRun(start, stop);
+      field.value = start;
+      field.size = blank ? 0 : static_cast<size_t>(stop - start);
+      p_ = stop;
+      return ReadEndTag(name);
+    }
+    const size_t offset = decoded_.size();
     for (;;) {
       const char* mark = p_;
       SkipSpace();
       if (*p_ != '<') {
-        // Text that is not only white space belongs in fields alone.
-        if (depth != 3) return false;
         p_ = mark;
-        if (!AppendText(*field_)) return false;
+        if (!AppendText(decoded_)) return false;
         continue;
       }
-      if (p_[1] == '/') return ReadEndTag(name);
-      if (depth == 3) {
-        if (!Skip(kCdataOpen) || !AppendCdata(*field_)) return false;
-        continue;
-      }
-      std::string_view child;
-      bool empty = false;
-      if (!ReadStartTag(child, empty)) return false;
-      if (depth == 1) {
-        OpenSection(child);
-      } else {
-        OpenField(child);
-      }
-      if (!empty && !ReadContent(child, depth + 1)) return false;
-      if (depth == 1) CloseRecord();
+      if (p_[1] == '/') break;
+      if (!Skip(kCdataOpen) || !AppendCdata(decoded_)) return false;
     }
+    field.value = nullptr;
+    field.offset = offset;
+    field.size = decoded_.size() - offset;
+    return ReadEndTag(name);
+  }
+
+  static bool IsBlankRun(const char* p, const char* end) {
+    for (; p != end; ++p) {
+      if (!Is(*p, kSpace)) return false;
+    }
+    return true;
   }
 
   // Each occurrence of a section element that holds fields gives one record.
   void OpenSection(std::string_view name) {
     sectionStart_ = name.data() - 1;  // its start tag's "<"
+    sameNames_ = true;
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
-    if (records_ == nullptr || sectionName_ != name) {
+    if (records_ == nullptr || !short_bytes::Same(sectionName_, name)) {
       sectionName_ = name;
       records_ = &packet_[QVString(name.data(), name.size())];
+      if (NeedsConversion(convert_, name)) namesToConvert_ = true;
     }
   }
 
-  // The fields of a section occurrence are kept in document order until its end tag, then put
-  // into the record in name order at once.
-  void OpenField(std::string_view name) {
-    PendingField& field = fields_.emplace_back();
-    field.name = name;
-    field_ = &field.value;
-  }
-
-  // The record of the section occurrence just read; none when it held no field. A field given
-  // again keeps its place in name order and takes the later text.
+  // The record of the section occurrence just read; none when it held no field. The fields are
+  // put into the record in name order at once; a field given again keeps its place in name order
+  // and takes the later text.
   void CloseRecord() {
     const size_t count = fields_.size();
     if (count == 0) return;
-    if (!SameNamesAsLastRecord()) SortNames();
+    if (!(sameNames_ && count == lastNames_.size()) && !SameNamesAsLastRecord()) SortNames();
     // A section given a second time is mostly a list: room for as many records as the rest of
     // the text holds at this one's size, in place of regrowing (a regrowth moves every record).
     if (records_->size() == 1) {
@@ -287,15 +395,25 @@ class StreamReader {
     }
     QVProperty& record = records_->emplace_back();
     record.reserve(count);
+    const PendingField* fields = fields_.data();
+    const uint32_t* order = order_.data();
     for (size_t k = 0; k < count; ++k) {
-      PendingField& field = fields_[order_[k]];
-      if (repeatedNames_ && k + 1 < count && fields_[order_[k + 1]].name == field.name) continue;
-      // The key is made in its slot, not made and then moved there.
-      record.emplace_back_ordered(std::piecewise_construct,
-                                  std::forward_as_tuple(field.name.data(), field.name.size()),
-                                  std::forward_as_tuple(std::move(field.value)));
+      const PendingField& field = fields[order[k]];
+      if (repeatedNames_ && k + 1 < count &&
+          short_bytes::Same(fields[order[k + 1]].name, field.name))
+        continue;
+      const char* value = field.value != nullptr ? field.value : decoded_.data() + field.offset;
+      // Key and value are made in their slot, not made and then moved there.
+      QVString& made =
+          record
+              .emplace_back_ordered(std::piecewise_construct,
+                                    std::forward_as_tuple(field.name.data(), field.name.size()),
+                                    std::forward_as_tuple(value, field.size))
+              .second;
+      if (NeedsConversion(convert_, made)) toConvert_.push_back(&made);
     }
     fields_.clear();
+    decoded_.clear();
   }
 
   // Records of one section mostly name the same fields in the same order as the one before.
@@ -307,19 +425,43 @@ class StreamReader {
     return true;
   }
 
+  // Byte-wise order of unsigned bytes, a prefix first, as QVString orders; inline, for names of a
+  // few bytes.
+  static bool NameBelow(std::string_view a, std::string_view b) {
+    const size_t size = std::min(a.size(), b.size());
+    for (size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    }
+    return a.size() < b.size();
+  }
+
   // order_: the positions of fields_ in name order, equal names in document order.
   void SortNames() {
     lastNames_.clear();
     order_.clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
       lastNames_.push_back(fields_[i].name);
+      if (NeedsConversion(convert_, fields_[i].name)) namesToConvert_ = true;
       order_.push_back(static_cast<uint32_t>(i));
     }
-    std::stable_sort(order_.begin(), order_.end(),
-                     [this](uint32_t a, uint32_t b) { return lastNames_[a] < lastNames_[b]; });
+    const std::string_view* names = lastNames_.data();
+    uint32_t* order = order_.data();
+    const size_t count = order_.size();
+    const auto below = [names](uint32_t a, uint32_t b) { return NameBelow(names[a], names[b]); };
+    if (count <= kInlineFields) {
+      // An insertion sort: stable, and with no buffer to allocate for a record's few fields.
+      for (size_t i = 1; i < count; ++i) {
+        const uint32_t item = order[i];
+        size_t j = i;
+        for (; j > 0 && below(item, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = item;
+      }
+    } else {
+      std::stable_sort(order, order + count, below);
+    }
     repeatedNames_ = false;
-    for (size_t k = 1; k < order_.size(); ++k) {
-      if (lastNames_[order_[k - 1]] == lastNames_[order_[k]]) repeatedNames_ = true;
+    for (size_t k = 1; k < count; ++k) {
+      if (short_bytes::Same(names[order[k - 1]], names[order[k]])) repeatedNames_ = true;
     }
   }
 
@@ -328,7 +470,7 @@ class StreamReader {
   bool AppendText(std::string& out) {
     const char* run = p_;
     for (;;) {
-      p_ = SkipClass<false>(p_, kTextStop);
+      p_ = TextStop(p_);
       out.append(run, p_ - run);
       if (*p_ == '<') return true;
       if (*p_ == '\r') {
@@ -431,19 +573,21 @@ class StreamReader {
   const char* p_;
   const char* end_;
   int encoding_ = 0;
+  PacketTextConverter convert_ = nullptr;  // RequestTextConverter of the encoding
+  // The values to convert, in the packet: entries of a record never move (see QVFlatMap).
+  static constexpr size_t kUsualValues = 64;
+  InlineList<QVString*, kUsualValues> toConvert_;
+  bool namesToConvert_ = false;  // whether a section or field name is to be converted
   QVIniPlus packet_;
   // Where the reading writes, inside packet_ (see SdkXmlWalker).
   std::string_view sectionName_;
   QVPropertyVector* records_ = nullptr;
-  QVString* field_ = nullptr;
-  struct PendingField {
-    std::string_view name;
-    QVString value;
-  };
-  std::vector<PendingField> fields_;
+  InlineList<PendingField, kInlineFields> fields_;
+  std::string decoded_;  // the decoded values of the section occurrence being read
   // The field names of the last record whose names were sorted, and their order.
-  std::vector<std::string_view> lastNames_;
-  std::vector<uint32_t> order_;
+  InlineList<std::string_view, kInlineFields> lastNames_;
+  InlineList<uint32_t, kInlineFields> order_;
+  bool sameNames_ = false;              // whether every field so far had its expected name
   bool repeatedNames_ = false;          // whether lastNames_ names a field twice
   const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };

@@ -1,6 +1,7 @@
 #include "framework/packets/response_packet_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/text/short_bytes.h"
+#include "framework/types/inline_list.h"
 #include "framework/types/shared_constants.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
@@ -42,17 +44,12 @@ DocumentForm FormOf(bool big5, bool utf8) {
 // conversion for the whole document, see ConvertTexts) and put in their places then.
 class XmlBuilder {
  public:
-  XmlBuilder(DocumentForm form, PacketTextConverter convert)
+  // Room for size bytes after the declaration from the start; a longer text grows by doubling.
+  XmlBuilder(DocumentForm form, PacketTextConverter convert, size_t size = kUsualDocument)
       : convert_(convert), codePage_(form.codePage) {
-    // Most responses fit; longer ones grow by doubling.
-    text_.resize(kUsualDocument);
     used_ = std::strlen(form.declaration);
+    text_.resize(used_ + size);
     std::memcpy(text_.data(), form.declaration, used_);
-    if (convert_ != nullptr) {
-      // Room for a small packet's values from the start as the reader makes.
-      pendingValues_.reserve(kUsualPending);
-      pendingOffsets_.reserve(kUsualPending);
-    }
   }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
@@ -69,26 +66,12 @@ class XmlBuilder {
   void Fields(const QVProperty& record) {
     size_t position = 0;
     for (const auto& [key, value] : record) {
-      std::string storage;
-      FieldAs(FieldElementName(position++, key, storage), value);
+      if (const KnownName* known = KnownNameAt(position++, key)) {
+        if (known->isName) KnownField(*known, value);
+      } else {
+        FieldAs(ElementName(key, keyStorage_), value);
+      }
     }
-  }
-  // Room for the whole text at once, in place of growing by doubling.
-  void Reserve(size_t size) {
-    if (text_.size() - used_ < size) text_.resize(used_ + size);
-  }
-  // ElementName of a record's key. Records of a section name the same keys in turn, so the
-  // verdict on a key that needs no conversion is kept by its position in the record.
-  std::string_view FieldElementName(size_t position, const QVString& key, std::string& storage) {
-    if (position < keyNames_.size() && short_bytes::Same(keyNames_[position].key, key)) {
-      return keyNames_[position].isName ? std::string_view(key) : std::string_view();
-    }
-    if (NeedsConversion(convert_, key)) return ElementName(key, storage);
-    if (position >= keyNames_.size()) keyNames_.resize(position + 1);
-    KnownName& known = keyNames_[position];
-    known.key = key;
-    known.isName = IsXmlName(key, codePage_);
-    return known.isName ? std::string_view(key) : std::string_view();
   }
   // A field element of the given element name; nothing when that is empty.
   void FieldAs(std::string_view name, const QVString& value) {
@@ -116,7 +99,8 @@ class XmlBuilder {
   QVString TakeText() {
     text_.resize(used_);
     if (pendingValues_.empty()) return QVString(std::move(text_));
-    const ConvertedTexts converted = ConvertTexts(convert_, pendingValues_);
+    const ConvertedTexts converted =
+        ConvertTexts(convert_, pendingValues_.data(), pendingValues_.size());
     size_t convertedSize = 0;
     for (size_t i = 0; i < converted.Size(); ++i) convertedSize += converted.Text(i).size();
     std::string text;
@@ -132,6 +116,76 @@ class XmlBuilder {
   }
 
  private:
+  // A key that needs no conversion, its verdict as an element name and its tags. Records of a
+  // section name the same keys in turn, so these are kept by the key's position in the record.
+  // A tag of up to kShortTag bytes is kept in a block of kTagBlock bytes, copied whole.
+  static constexpr size_t kTagBlock = 16;
+  static constexpr size_t kShortTag = kTagBlock - 1;
+  struct KnownName {
+    std::string key;
+    bool isName = false;
+    bool shortTags = false;  // both tags fit their blocks
+    uint8_t openSize = 0;
+    uint8_t closeSize = 0;
+    char open[kTagBlock];   // "<" key ">"
+    char close[kTagBlock];  // "</" key ">"
+  };
+
+  // The known name of the key at the position; null for a key that needs converting.
+  const KnownName* KnownNameAt(size_t position, const QVString& key) {
+    if (position < knownCount_ && short_bytes::Same(KnownAt(position).key, key)) {
+      return &KnownAt(position);
+    }
+    if (NeedsConversion(convert_, key)) return nullptr;
+    if (position >= knownCount_) {
+      knownCount_ = position + 1;
+      if (knownCount_ > kUsualFields) moreNames_.resize(knownCount_ - kUsualFields);
+    }
+    KnownName& known = KnownAt(position);
+    known.key = key;
+    known.isName = IsXmlName(key, codePage_);
+    known.shortTags = key.size() + 3 <= kShortTag;
+    if (known.shortTags) {
+      known.openSize = static_cast<uint8_t>(key.size() + 2);
+      known.closeSize = static_cast<uint8_t>(key.size() + 3);
+      std::memset(known.open, 0, kTagBlock);
+      std::memset(known.close, 0, kTagBlock);
+      known.open[0] = '<';
+      key.copy(known.open + 1, key.size());
+      known.open[key.size() + 1] = '>';
+      known.close[0] = '<';
+      known.close[1] = '/';
+      key.copy(known.close + 2, key.size());
+      known.close[key.size() + 2] = '>';
+    }
+    return &known;
+  }
+
+  // FieldAs for a field whose key is known to be a name.
+  void KnownField(const KnownName& known, const QVString& value) {
+    if (!known.shortTags) {
+      FieldAs(known.key, value);
+      return;
+    }
+    // A value to convert later leaves its place empty between the tags.
+    const bool later = NeedsConversion(convert_, value);
+    if (!later && !IsPlainXmlValue(value, codePage_)) {
+      FieldAs(known.key, value);
+      return;
+    }
+    // Each tag's whole block is copied: what lies beyond the tag is written over next.
+    char* out = Room(value.size() + 2 * kTagBlock);
+    std::memcpy(out, known.open, kTagBlock);
+    out += known.openSize;
+    if (later) {
+      pendingOffsets_.push_back(static_cast<size_t>(out - text_.data()));
+      pendingValues_.push_back(value);
+    } else {
+      out = short_bytes::Copy(out, value);
+    }
+    std::memcpy(out, known.close, kTagBlock);
+    used_ = out + known.closeSize - text_.data();
+  }
   // opening + name + ">" with one growth of the text: tags are most of a response's bytes.
   void AppendTag(std::string_view opening, std::string_view name) {
     char* out = Room(opening.size() + name.size() + 1);
@@ -173,21 +227,25 @@ class XmlBuilder {
 
   static constexpr size_t kUsualDocument = 4096;
   static constexpr size_t kUsualPending = 64;
+  static constexpr size_t kUsualFields = 16;
 
-  struct KnownName {
-    std::string key;
-    bool isName = false;
-  };
+  KnownName& KnownAt(size_t position) {
+    return position < kUsualFields ? usualNames_[position] : moreNames_[position - kUsualFields];
+  }
 
   PacketTextConverter convert_;
   uint32_t codePage_;
-  std::vector<KnownName> keyNames_;
+  // The known names by position, the first ones in place.
+  std::array<KnownName, kUsualFields> usualNames_;
+  std::vector<KnownName> moreNames_;
+  size_t knownCount_ = 0;
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
   std::string scratch_;
+  std::string keyStorage_;  // the converted key of the field being written
   // The values still to be converted, and where in text_ each goes.
-  std::vector<std::string_view> pendingValues_;
-  std::vector<size_t> pendingOffsets_;
+  InlineList<std::string_view, kUsualPending> pendingValues_;
+  InlineList<size_t, kUsualPending> pendingOffsets_;
 };
 
 const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
@@ -264,8 +322,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8));
-  xml.Reserve(PackageTextSize(packet));
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8), PackageTextSize(packet));
   xml.Open(kRootElement);
   if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {

@@ -1,5 +1,6 @@
 #include "framework/packets/sdk_xml_walker.h"
 
+#include <string_view>
 #include <utility>
 
 #include "framework/packets/packet_encoding.h"
@@ -87,12 +88,21 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
 }
 
 QVString RequestShapeFault(const QVIniPlus& packet) {
-  const auto info = packet.find(kInfoSection);
-  if (info == packet.end()) return "SDK0184";
+  // Asked of every request: the names are made once, and the values looked at where they are.
+  static const QVString info(kInfoSection);
+  static const QVString function(kFunctionField);
+  static const QVString dataType(kDataTypeField);
+  const auto section = packet.find(info);
+  if (section == packet.end()) return "SDK0184";
   const QVProperty noRecord;
-  const QVProperty& first = info->second.empty() ? noRecord : info->second.front();
-  if (first.GetValue(kFunctionField).Trim().empty()) return "SDK0147";
-  const QVString dattyp = first.GetValue(kDataTypeField);
+  const QVProperty& first = section->second.empty() ? noRecord : section->second.front();
+  const auto valueOf = [&first](const QVString& name) {
+    const auto field = first.find(name);
+    return field == first.end() ? std::string_view() : std::string_view(field->second);
+  };
+  // Blank: empty or blanks (0x20) alone.
+  if (valueOf(function).find_first_not_of(' ') == std::string_view::npos) return "SDK0147";
+  const std::string_view dattyp = valueOf(dataType);
   if (dattyp != "0" && dattyp != "1" && dattyp != "2") return "SDK0038";
   return QVString();
 }

@@ -1,7 +1,9 @@
 #include "framework/packets/xml_text.h"
 
 #include <array>
+#include <cstring>
 
+#include "framework/text/byte_scan.h"
 #include "qvplatform/ascii.h"
 
 namespace {
@@ -40,12 +42,16 @@ uint8_t ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 // euro sign in GBK and no character in BIG5.
 struct DoubleByteRanges {
   bool singleByte80;
+  // The lowest high byte that is both a lead and a trail byte: eight bytes from pairMin to 0xFE
+  // at the start of a character are four whole characters.
+  unsigned char pairMin;
   // Per byte, whether it may follow a lead byte: one look-up in place of the range tests.
   std::array<bool, 256> trail;
 };
 
 constexpr DoubleByteRanges MakeRanges(unsigned char highTrailMin, bool singleByte80) {
-  DoubleByteRanges ranges{singleByte80, {}};
+  DoubleByteRanges ranges{
+      singleByte80, static_cast<unsigned char>(highTrailMin < 0x81 ? 0x81 : highTrailMin), {}};
   for (int b = 0; b < 256; ++b) {
     ranges.trail[b] = (b >= 0x40 && b <= 0x7E) || (b >= highTrailMin && b <= 0xFE);
   }
@@ -71,8 +77,32 @@ size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& 
   return ranges.trail[static_cast<unsigned char>(text[i + 1])] ? 2 : 0;
 }
 
+// Whether each of the eight bytes of word lies from min (0x80 or above) to 0xFE.
+bool AllBytesFrom(uint64_t word, unsigned char min) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  // No byte 0xFF: no zero byte in the complement.
+  const uint64_t complement = ~word;
+  const bool noFF = ((complement - kOnes) & ~complement & kHigh) == 0;
+  // Each low seven bits plus (0x80 - (min - 0x80)) reach 0x80 exactly when the byte reaches min;
+  // no sum passes 0xFF, so no carry crosses into the next byte.
+  const uint64_t low = word & ~kHigh;
+  const uint64_t reach = (low + (0x100 - min) * kOnes) & kHigh;
+  return (word & kHigh) == kHigh && noFF && reach == kHigh;
+}
+
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
   for (size_t i = 0; i < text.size();) {
+    // Eight bytes at a time where they are all ASCII, or all of them bytes that pair up as lead
+    // and trail (a character begins at i).
+    if (text.size() - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0 || AllBytesFrom(word, ranges.pairMin)) {
+        i += 8;
+        continue;
+      }
+    }
     if (!platform::IsHighByte(text[i])) {
       ++i;
       continue;
@@ -175,7 +205,28 @@ struct ValueForm {
   bool cdata;
 };
 
+#if defined(__SSE2__)
+// FormOfValue sixteen bytes at a time, for a value without markup and without bytes below 0x20
+// (nearly every value); false for any other, which is left to the byte-wise reading.
+bool FormOfPlainBytes(std::string_view value, uint32_t codePage, ValueForm& form) {
+  if (value.empty()) {
+    form = {nullptr, false, false};
+    return true;
+  }
+  const xml_text_detail::ValueBytes bytes = xml_text_detail::SummarizeValue(value);
+  if (bytes.special) return false;
+  // Without bytes below 0x20 the only blank is the space.
+  const DoubleByteRanges* ranges = bytes.high ? DoubleByteRangesOf(codePage) : nullptr;
+  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges), bytes.spacesOnly};
+  return true;
+}
+#endif
+
 ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
+#if defined(__SSE2__)
+  ValueForm form;
+  if (FormOfPlainBytes(value, codePage, form)) return form;
+#endif
   // Four lanes, so that the look-ups of a value's bytes do not wait on one another.
   uint8_t lanes[4] = {0, 0, 0, 0};
   size_t i = 0;
@@ -197,7 +248,12 @@ ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
 
 }  // namespace
 
-bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
+bool xml_text_detail::IsWholeInCodePage(std::string_view value, uint32_t codePage) {
+  const DoubleByteRanges* ranges = DoubleByteRangesOf(codePage);
+  return ranges == nullptr || IsWholeCharacters(value, *ranges);
+}
+
+bool xml_text_detail::IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage) {
   const ValueForm form = FormOfValue(value, codePage);
   return !form.clean && !form.cdata;
 }

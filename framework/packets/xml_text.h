@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/text/byte_scan.h"
 #include "framework/types/qv_string.h"
 #include "qvplatform/text_convert.h"
 
@@ -31,7 +32,7 @@
 void AppendXmlValue(std::string& out, std::string_view value, uint32_t codePage);
 
 // Whether AppendXmlValue appends value exactly as it stands (no CDATA section, nothing replaced).
-bool IsPlainXmlValue(std::string_view value, uint32_t codePage);
+inline bool IsPlainXmlValue(std::string_view value, uint32_t codePage);
 
 // The value as AppendXmlValue writes it.
 QVString XmlValueText(const QVString& value, uint32_t codePage = platform::kCodePageGbk);
@@ -45,3 +46,58 @@ QVString XmlValueText(const QVString& value, uint32_t codePage = platform::kCode
 // GBK or BIG5 document byte by byte, as pugixml does), so that every reader finds the name where
 // the writer put it.
 bool IsXmlName(std::string_view text, uint32_t codePage = platform::kCodePageGbk);
+
+namespace xml_text_detail {
+
+#if defined(__SSE2__)
+// Of a value's bytes, sixteen at a time: whether any is markup (< > & " ') or below 0x20, whether
+// any is 0x80 or above, and whether every one is a space. The value may not be empty.
+struct ValueBytes {
+  bool special;
+  bool high;
+  bool spacesOnly;
+};
+
+inline ValueBytes SummarizeValue(std::string_view value) {
+  const __m128i belowBlank = _mm_set1_epi8(0x1F);
+  const __m128i space = _mm_set1_epi8(' ');
+  __m128i special = _mm_setzero_si128();
+  __m128i high = _mm_setzero_si128();
+  __m128i notSpace = _mm_setzero_si128();
+  byte_scan::ForEachBlock(value.data(), value.size(), [&](__m128i v) {
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, belowBlank), v);
+    const __m128i markup = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
+                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    special = _mm_or_si128(special, _mm_or_si128(control, markup));
+    high = _mm_or_si128(high, v);
+    notSpace = _mm_or_si128(notSpace, _mm_xor_si128(v, space));
+  });
+  return {_mm_movemask_epi8(special) != 0, _mm_movemask_epi8(high) != 0,
+          _mm_movemask_epi8(_mm_cmpeq_epi8(notSpace, _mm_setzero_si128())) == 0xFFFF};
+}
+#endif
+
+// IsPlainXmlValue byte by byte, with the code page's characters.
+bool IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage);
+// Whether the value is made of whole characters of the code page (always in UTF-8, whose text
+// comes from the conversion).
+bool IsWholeInCodePage(std::string_view value, uint32_t codePage);
+
+}  // namespace xml_text_detail
+
+// Inline, as the writer asks it of every value: a value of ASCII bytes without markup is decided
+// here.
+inline bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
+#if defined(__SSE2__)
+  if (value.empty()) return true;
+  const xml_text_detail::ValueBytes bytes = xml_text_detail::SummarizeValue(value);
+  if (!bytes.special) {
+    // A value with a high byte is no value of spaces alone.
+    return bytes.high ? xml_text_detail::IsWholeInCodePage(value, codePage) : !bytes.spacesOnly;
+  }
+#endif
+  return xml_text_detail::IsPlainXmlValueInCodePage(value, codePage);
+}

@@ -110,6 +110,41 @@ TEST_F(ResponseWriter, CdataRule) {
   EXPECT_EQ(XmlValueText("x]]>y"), "<![CDATA[x]]]]><![CDATA[>y]]>");
 }
 
+// Values long enough to be read eight bytes at a time, with whole and broken characters at every
+// kind of place: what is whole is written as it stands, a broken byte becomes "?".
+TEST_F(ResponseWriter, LongValuesOfWholeAndBrokenCharacters) {
+  const std::string bank = platform::Cp936(u8"银行银行银行银行");  // 16 bytes, all from 0xA1
+  const struct {
+    const char* what;
+    std::string value;
+    uint32_t codePage;
+    std::string written;
+  } cases[] = {
+      {"whole GBK", bank, 936, bank},
+      {"whole GBK after one ASCII byte", "a" + bank + "b", 936, "a" + bank + "b"},
+      {"a trail byte of 0x80 and the euro sign alone", "\xD2\x80\x80" + bank, 936,
+       "\xD2\x80\x80" + bank},
+      {"ASCII trail bytes", "\x81\x40\x81\x7E" + bank + "\x81\x40", 936,
+       "\x81\x40\x81\x7E" + bank + "\x81\x40"},
+      {"0xFF inside eight high bytes", bank.substr(0, 4) + "\xFF" + bank.substr(4), 936,
+       bank.substr(0, 4) + "?" + bank.substr(4)},
+      {"a lead byte alone at the end", bank + "\xD2", 936, bank + "?"},
+      {"a lead byte before ASCII below the trail range", bank + "\xD2\x30" + bank, 936,
+       bank + "?0" + bank},
+      {"whole BIG5", "\xA4\xA1\xA4\xA1\xA4\xA1\xA4\xA1\xA4\x40", 950,
+       "\xA4\xA1\xA4\xA1\xA4\xA1\xA4\xA1\xA4\x40"},
+      // The byte after a broken one is read afresh: here it starts a character.
+      {"a BIG5 trail byte below 0xA1", "\xA4\xA1\xA4\x81\xA4\xA1\xA4\xA1", 950,
+       "\xA4\xA1?\x81\xA4\xA1\xA4?"},
+      {"0x80 in BIG5", "\xA4\xA1\xA4\xA1\x80\xA4\xA1\xA4\xA1", 950,
+       "\xA4\xA1\xA4\xA1?\xA4\xA1\xA4\xA1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlValueText(c.value, c.codePage), c.written) << c.what;
+    EXPECT_EQ(IsPlainXmlValue(c.value, c.codePage), c.value == c.written) << c.what;
+  }
+}
+
 TEST_F(ResponseWriter, DetailAndSummaryEdges) {
   QVIniPlus p;
   p.PutField("INFO", "DATTYP", "0", 0);

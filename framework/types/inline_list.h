@@ -1,0 +1,49 @@
+// InlineList: a list of trivially copyable items whose first N items live in the list object
+// itself, so that a list that stays short (the fields of one record, the values of a small packet)
+// costs no allocation. Beyond N items they all move to the heap, where they stay until the list is
+// destroyed, also across clear(). The items are contiguous at data() in either place; pushing may
+// move them, which invalidates pointers into the list.
+//
+// A value object used by one thread at a time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <vector>
+
+template <class T, size_t N>
+class InlineList {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return heap_.empty() ? items_.data() : heap_.data(); }
+  const T* data() const { return heap_.empty() ? items_.data() : heap_.data(); }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+
+  T& push_back(const T& item) {
+    if (heap_.empty()) {
+      if (size_ < N) return items_[size_++] = item;
+      heap_.reserve(2 * N);
+      heap_.assign(items_.begin(), items_.end());
+    }
+    ++size_;
+    return heap_.emplace_back(item);
+  }
+  void clear() {
+    size_ = 0;
+    if (!heap_.empty()) heap_.resize(0);
+  }
+
+ private:
+  std::array<T, N> items_;  // only the first size_ are ever read
+  std::vector<T> heap_;
+  size_t size_ = 0;
+};
