@@ -77,9 +77,9 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode) {
   }
   auto* form = vcl::Create<TWizardFrm>(nullptr, folder_);
   {
-    CMainWnd wizard(languageNode, WizardEnvironment{*form, form->Progress(), env_.launcher,
-                                                    env_.fs, env_.registry, GetProgramFileName(),
-                                                    folder_});
+    CMainWnd wizard(languageNode,
+                    WizardEnvironment{*form, form->Progress(), env_.launcher, env_.fs,
+                                      env_.registry, env_.installerFileName, folder_});
     form->Attach(wizard);
     wizard.OnInitDialog();
     form->ShowModal();

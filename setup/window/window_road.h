@@ -8,14 +8,19 @@
 // launcher.
 #pragma once
 
+#include <string>
+
 #include "qvplatform/file_system.h"
 #include "qvplatform/registry.h"
 #include "setup/shell_launcher.h"
+#include "setup/system_utilities.h"
 
 struct SetupWindowEnvironment {
   platform::FileSystem& fs = platform::DefaultFileSystem();
   platform::Registry& registry = platform::ProcessRegistry();
   ShellLauncher& launcher = SystemShellLauncher();
+  // The installer's own file, which the copy leaves out of the install folder.
+  std::string installerFileName = GetProgramFileName();
 };
 
 // The language preselected in the language dialog is `language` (CHS, CHSBIG5, ENG), the

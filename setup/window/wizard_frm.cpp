@@ -57,6 +57,8 @@ vcl::TQVLabel* PlaceText(vcl::TForm& form, vcl::TWinControl& parent,
                          const PageControlPlace& place, bool wrapped) {
   auto* text = Place<vcl::TQVLabel>(form, parent, place);
   text->SetWordWrap(wrapped);
+  // A template's static text starts at the top of its place.
+  text->SetLayout(vcl::TTextLayout::tlTop);
   return text;
 }
 
@@ -145,8 +147,8 @@ TWizardFrm::TWizardFrm(vcl::TComponent* owner, const std::string& installerFolde
     pages_[i] = std::make_unique<FormDialogView>(view_, pageNames_[i]);
   }
 
-  Separator = forms::PlacedControl<vcl::TQVBevel>(*this, *this, "Separator", 0,
-                                                  DluY(kSeparatorTopUnits) + 4, ClientWidth(), 2);
+  Separator = forms::PlacedControl<vcl::TQVBevel>(*this, *this, "Separator", 0, pageHeight,
+                                                  ClientWidth(), 2);
   Separator->SetShape(vcl::TBevelShape::bsTopLine);
   const struct {
     vcl::TQVButton** button;
