@@ -109,7 +109,7 @@ TEST_F(SetupProgram, StopsWithAMessageWhenSetupXmlIsMissingOrTheLanguageUnknown)
   std::string xml = kSetupXmlTemplate;
   xml.replace(xml.find('@'), 1, "");
   Write(installer_ + "/Setup.xml", xml);
-  EXPECT_EQ(Run({"--language", "CHS"}, output), 1);
+  EXPECT_EQ(Run({"--console", "--language", "CHS"}, output), 1);
   EXPECT_NE(output.find("no section for the language CHS"), std::string::npos) << output;
 
   EXPECT_EQ(Run({"--bogus"}, output), 2);
