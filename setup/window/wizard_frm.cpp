@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/vcl_forms/named_component.h"
+#include "qvplatform/literal_text.h"
 #include "qvplatform/paths.h"
 #include "setup/window/dialog_units.h"
 #include "setup/window/wizard_page_layout.h"
@@ -41,7 +42,7 @@ class PostedProgress final : public ProgressTarget {
 
 // The page title's font: bold 12 points of the templates' title face.
 void TitleFont(vcl::TControl& control) {
-  control.Font().SetName("\xD0\xC2\xCB\xCE\xCC\xE5");  // 新宋体 in code page 936
+  control.Font().SetName(platform::Cp936(u8"新宋体"));
   control.Font().SetSize(12);
   control.Font().SetStyle(vcl::fsBold);
 }
