@@ -7,7 +7,10 @@ foreach(_folder IN LISTS QV_INSTALL_FOLDERS)
 endforeach()
 install(DIRECTORY DESTINATION Bin)
 
-# qv_install_deliverable(<target>...): a program or module of the system goes into Bin.
+# qv_install_deliverable(<target>...): a program or module of the system goes into Bin. The
+# targets are listed in the global property QV_INSTALLED_TARGETS (the installer package is built
+# after them).
 function(qv_install_deliverable)
   install(TARGETS ${ARGN} RUNTIME DESTINATION Bin LIBRARY DESTINATION Bin)
+  set_property(GLOBAL APPEND PROPERTY QV_INSTALLED_TARGETS ${ARGN})
 endfunction()

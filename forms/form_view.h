@@ -12,6 +12,7 @@
 // list box, the lines of a memo or the rows of a list view. On a real form a name that no
 // control has reads as empty (false, -1) and takes no write; the memory view makes each control
 // the first time it is named.
+// The form's own name reaches its caption (Text, SetText), for the forms whose logic titles them.
 //
 // No state of its own; the thread that runs the form's logic.
 #pragma once
@@ -70,6 +71,10 @@ class FormView {
   // List view rows (replaces all rows in one update, their selection included).
   virtual std::vector<ListViewRow> Rows(const std::string& control) const = 0;
   virtual void SetRows(const std::string& control, const std::vector<ListViewRow>& rows) = 0;
+  // Progress bars and the other range controls: the range, and the position, held within it.
+  virtual void SetRange(const std::string& control, int min, int max) = 0;
+  virtual int Position(const std::string& control) const = 0;
+  virtual void SetPosition(const std::string& control, int position) = 0;
 
   // The form's height in pixels.
   virtual void SetHeight(int pixels) = 0;

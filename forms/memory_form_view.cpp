@@ -1,5 +1,7 @@
 #include "forms/memory_form_view.h"
 
+#include <algorithm>
+
 #include "forms/form_view_controls.h"
 
 namespace forms {
@@ -76,6 +78,18 @@ std::vector<ListViewRow> MemoryFormView::Rows(const std::string& control) const 
 
 void MemoryFormView::SetRows(const std::string& control, const std::vector<ListViewRow>& rows) {
   At(control).rows = rows;
+}
+
+void MemoryFormView::SetRange(const std::string& control, int min, int max) {
+  Control& state = At(control);
+  state.min = min;
+  state.max = std::max(min, max);
+  SetPosition(control, state.position);
+}
+
+void MemoryFormView::SetPosition(const std::string& control, int position) {
+  Control& state = At(control);
+  state.position = std::clamp(position, state.min, state.max);
 }
 
 void MemoryFormView::PlaceOver(const std::string& control, const std::string& reference,

@@ -29,6 +29,9 @@ class MemoryFormView : public FormView {
     std::vector<bool> highlighted;
     int item_index = -1;
     std::vector<ListViewRow> rows;
+    int min = 0;
+    int max = 100;
+    int position = 0;
     std::string placed_over;
     std::optional<int> left;
     bool emphasised = false;
@@ -52,6 +55,9 @@ class MemoryFormView : public FormView {
   void AddLine(const std::string& control, const std::string& text, bool highlight) override;
   std::vector<ListViewRow> Rows(const std::string& control) const override;
   void SetRows(const std::string& control, const std::vector<ListViewRow>& rows) override;
+  void SetRange(const std::string& control, int min, int max) override;
+  int Position(const std::string& control) const override { return At(control).position; }
+  void SetPosition(const std::string& control, int position) override;
   void SetHeight(int pixels) override { height_ = pixels; }
   void PlaceOver(const std::string& control, const std::string& reference,
                  std::optional<int> left) override;

@@ -77,6 +77,11 @@ void WorkerGate::Quit() {
   changed_.notify_all();
 }
 
+bool WorkerGate::Quitting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return quit_;
+}
+
 bool WorkerGate::Proceed() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !paused_ || quit_; });
@@ -159,6 +164,7 @@ bool CopyJob::CopyOneFile(const std::string& source, const std::string& destinat
     platform::FsStatus status = fs_.ReadFile(source, &content);
     if (status.ok()) status = fs_.WriteFile(destination, content, InstalledFileMode(content));
     if (status.ok()) return true;
+    if (gate_.Quitting()) return false;
     switch (AskAbortRetryIgnore(destination + "\n" + status.error())) {
       case platform::MessageBoxButton::kRetry:
         continue;

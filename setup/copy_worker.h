@@ -73,6 +73,8 @@ class WorkerGate {
   void Quit();
   // Waits while paused; false once the worker was told to quit.
   bool Proceed();
+  // Whether the worker was told to quit (does not wait).
+  bool Quitting();
 
  private:
   std::mutex mutex_;
@@ -100,7 +102,7 @@ class CopyJob {
   bool CopyTree(const std::string& source, const std::string& destination, uint64_t total,
                 bool topLevel, int depth = 0);
   // Copies one file, replacing the destination; on failure asks Abort (false), Retry or Ignore
-  // (true).
+  // (true). A worker told to quit asks nothing: the wizard no longer waits for an answer.
   bool CopyOneFile(const std::string& source, const std::string& destination);
 
   // The progress value of a share of the bytes: ten-thousandths less one, at most 9999 (a tree

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DialogView {
  public:
@@ -30,3 +31,7 @@ class DialogView {
 
 // The dialog itself, for SetControlText (its caption).
 inline constexpr int kDialogCaption = 0;
+
+// The index of the first line that begins with the prefix, letter case ignored (an empty prefix
+// matches the first line); -1 when none does. What SelectListLine selects.
+int FindListLine(const std::vector<std::string>& lines, const std::string& prefix);

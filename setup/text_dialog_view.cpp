@@ -1,7 +1,5 @@
 #include "setup/text_dialog_view.h"
 
-#include "qvplatform/ascii.h"
-
 std::string TextDialogView::ControlText(int control) { return Text(control); }
 
 std::string TextDialogView::Text(int control) const {
@@ -26,13 +24,9 @@ void TextDialogView::EnableControl(int control, bool enabled) {
 }
 
 void TextDialogView::SelectListLine(int control, const std::string& prefix) {
-  for (const std::string& line : lists[control]) {
-    if (line.size() >= prefix.size() && platform::AsciiLower(std::string_view(line).substr(
-                                            0, prefix.size())) == platform::AsciiLower(prefix)) {
-      texts[control] = line;
-      return;
-    }
-  }
+  const std::vector<std::string>& lines = lists[control];
+  const int line = FindListLine(lines, prefix);
+  if (line >= 0) texts[control] = lines[static_cast<size_t>(line)];
 }
 
 void TextWizardWindow::ShowPage(int step, bool visible) {

@@ -18,6 +18,9 @@
 #   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
 #                         unless the answer holds the bank's accounts and the manager logged no
 #                         error (the demo's check in the tests)
+#   QVSDK_INSTALLED=1     the installation folder holds an installation that the installer
+#                         (setup) made, with its registry values: it is run as it is, nothing of
+#                         the build is installed and its Application values stay
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -29,17 +32,23 @@ pki="$build/test_pki"
 demo_fld="$build/tests/bin/demo_bank/resource.fld"
 settings_key='SOFTWARE\ZRT\QvSdk\Settings'
 
-cmake --install "$build" --prefix "$install_dir" >/dev/null
-install_dir=$(cd "$install_dir" && pwd)
-# The login checks the application's name and a version of four numbers.
-version=$(sed -n 's/^project(QvSdk VERSION \([0-9.]*\).*/\1/p' "$QV_TOP/CMakeLists.txt")
-while [ "$(tr -cd . <<<"$version" | wc -c)" -lt 3 ]; do version="$version.0"; done
-key='SOFTWARE\ZRT\QvSdk\Application'
-"$reg" set HKEY_LOCAL_MACHINE "$key" InstallPath sz "$install_dir/"
-"$reg" set HKEY_LOCAL_MACHINE "$key" AppName sz QvSdk
-"$reg" set HKEY_LOCAL_MACHINE "$key" Version sz "$version"
-"$reg" set HKEY_LOCAL_MACHINE "$key" Language sz "Simplified Chinese"
-echo "Installed into $install_dir/ (registry: $("$reg" where))"
+if [ "${QVSDK_INSTALLED:-0}" = 1 ]; then
+  [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir" >&2; exit 1; }
+  install_dir=$(cd "$install_dir" && pwd)
+  echo "The installation in $install_dir/ (registry: $("$reg" where))"
+else
+  cmake --install "$build" --prefix "$install_dir" >/dev/null
+  install_dir=$(cd "$install_dir" && pwd)
+  # The login checks the application's name and a version of four numbers.
+  version=$(sed -n 's/^project(QvSdk VERSION \([0-9.]*\).*/\1/p' "$QV_TOP/CMakeLists.txt")
+  while [ "$(tr -cd . <<<"$version" | wc -c)" -lt 3 ]; do version="$version.0"; done
+  key='SOFTWARE\ZRT\QvSdk\Application'
+  "$reg" set HKEY_LOCAL_MACHINE "$key" InstallPath sz "$install_dir/"
+  "$reg" set HKEY_LOCAL_MACHINE "$key" AppName sz QvSdk
+  "$reg" set HKEY_LOCAL_MACHINE "$key" Version sz "$version"
+  "$reg" set HKEY_LOCAL_MACHINE "$key" Language sz "Simplified Chinese"
+  echo "Installed into $install_dir/ (registry: $("$reg" where))"
+fi
 
 # Files of this run: the demo bank's port, the manager's output, the demo user's credentials.
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qvsdk-run.XXXXXX")

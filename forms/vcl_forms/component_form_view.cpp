@@ -4,6 +4,7 @@
 
 #include "forms/form_view_controls.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "qvplatform/ascii.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/text_convert.h"
 #include "vcl/bars.h"
@@ -38,6 +39,7 @@ std::string ComponentFormView::Text(const std::string& control) const {
     return platform::FromUtf16(guard->Value(), platform::AnsiCodePage());
   }
   if (auto* any = Find<vcl::TControl>(control)) return any->Text();
+  if (IsFormName(control)) return form_.Caption();
   return std::string();
 }
 
@@ -48,6 +50,8 @@ void ComponentFormView::SetText(const std::string& control, const std::string& t
     memo->Lines().SetText(text);
   } else if (auto* any = Find<vcl::TControl>(control)) {
     any->SetText(text);
+  } else if (IsFormName(control)) {
+    form_.SetCaption(text);
   }
 }
 
@@ -196,6 +200,23 @@ void ComponentFormView::SetRows(const std::string& control, const std::vector<Li
     }
     items.EndUpdate();
   });
+}
+
+void ComponentFormView::SetRange(const std::string& control, int min, int max) {
+  if (auto* range = Find<vcl::TRangeControl>(control)) range->SetRange(min, max);
+}
+
+int ComponentFormView::Position(const std::string& control) const {
+  auto* range = Find<vcl::TRangeControl>(control);
+  return range == nullptr ? 0 : range->Position();
+}
+
+void ComponentFormView::SetPosition(const std::string& control, int position) {
+  if (auto* range = Find<vcl::TRangeControl>(control)) range->SetPosition(position);
+}
+
+bool ComponentFormView::IsFormName(const std::string& control) const {
+  return !control.empty() && platform::AsciiEqualNoCase(control, form_.Name());
 }
 
 void ComponentFormView::SetHeight(int pixels) { form_.SetHeight(pixels); }

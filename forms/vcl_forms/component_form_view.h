@@ -6,6 +6,8 @@
 //     any other control's window text (caption of a label or button, text of an edit or combo);
 //   - Items: a combo box's or list box's items, a memo's lines, a status bar's panel texts (a
 //     write sets the panels that exist); Rows: a list view's rows;
+//   - Text, SetText of the form's own name: its caption;
+//   - SetRange, Position, SetPosition: of a progress bar, track bar or up-down control;
 //   - Enabled: of a control, a menu item or a timer;
 //   - AddLine: a memo's new last lines, red in a rich edit when highlighted;
 //   - ShowStatus: the status bar of a TTemplateFrm (which also reports it to the window that
@@ -47,6 +49,9 @@ class ComponentFormView final : public FormView {
   void AddLine(const std::string& control, const std::string& text, bool highlight) override;
   std::vector<ListViewRow> Rows(const std::string& control) const override;
   void SetRows(const std::string& control, const std::vector<ListViewRow>& rows) override;
+  void SetRange(const std::string& control, int min, int max) override;
+  int Position(const std::string& control) const override;
+  void SetPosition(const std::string& control, int position) override;
   void SetHeight(int pixels) override;
   void PlaceOver(const std::string& control, const std::string& reference,
                  std::optional<int> left) override;
@@ -58,6 +63,8 @@ class ComponentFormView final : public FormView {
   vcl::TForm& form() { return form_; }
 
  private:
+  // Whether the name is the form's own.
+  bool IsFormName(const std::string& control) const;
   // The component of that name owned by the form as a T, or null.
   template <class T>
   T* Find(const std::string& name) const {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "setup/app/setup_program.h"
+#include "setup/window/window_road.h"
+#include "vcl/application.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -11,6 +13,12 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kSetupUsage);
     return 2;
+  }
+  if (!options->console && vcl::DisplayAnswers(vcl::ProcessEnvironment()) &&
+      vcl::Application().Initialize(argc, argv)) {
+    const int code = RunSetupWindow(options->language);
+    vcl::Application().Finalize();
+    return code;
   }
   return RunSetupProgram(*options);
 }

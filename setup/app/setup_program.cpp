@@ -103,6 +103,10 @@ std::optional<SetupOptions> ParseSetupCommandLine(const std::vector<std::string>
   SetupOptions options;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument == "--console") {
+      options.console = true;
+      continue;
+    }
     std::string* value = argument == "--language" ? &options.language
                          : argument == "--folder" ? &options.folder
                                                   : nullptr;

@@ -26,6 +26,7 @@ class SetupProgram : public ::testing::Test {
     fs::create_directories(root_ + "/reg");
     fs::copy_file(QV_SETUP_PROGRAM, installer_ + "/setup");
     fs::copy_file(QV_PLATFORM_MODULE, installer_ + "/Bin/libQVPlatform.so");
+    fs::copy_file(QV_VCL_LIBRARY, installer_ + "/Bin/libvcl.so");
     fs::copy_file(QV_QVCRYPT_MODULE, installer_ + "/Bin/libQVCrypt.so");
     // The shell's folders, so that no shortcut reaches the machine's own menus.
     Write(root_ + "/reg/machine.reg",
@@ -56,6 +57,8 @@ class SetupProgram : public ::testing::Test {
       setenv("QVSDK_REGISTRY_DIR", (root_ + "/reg").c_str(), 1);
       setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
       setenv("HOME", root_.c_str(), 1);
+      // The road without windows, whatever display the tests run beside.
+      for (const char* display : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(display);
       freopen(log.c_str(), "w", stderr);
       std::vector<char*> argv{const_cast<char*>("setup")};
       for (const std::string& argument : arguments)
@@ -106,7 +109,7 @@ TEST_F(SetupProgram, StopsWithAMessageWhenSetupXmlIsMissingOrTheLanguageUnknown)
   std::string xml = kSetupXmlTemplate;
   xml.replace(xml.find('@'), 1, "");
   Write(installer_ + "/Setup.xml", xml);
-  EXPECT_EQ(Run({"--language", "CHS"}, output), 1);
+  EXPECT_EQ(Run({"--console", "--language", "CHS"}, output), 1);
   EXPECT_NE(output.find("no section for the language CHS"), std::string::npos) << output;
 
   EXPECT_EQ(Run({"--bogus"}, output), 2);

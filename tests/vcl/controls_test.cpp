@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -325,6 +327,29 @@ TEST_F(ControlsTest, StatusBarShowsSimpleTextOrItsPanels) {
   EXPECT_EQ(texts(), QStringList{QString::fromUtf8("你好")});
   bar->SetSimplePanel(false);
   EXPECT_EQ(texts(), QStringList{"panel"});
+}
+
+// Explicit colours reach the widgets; system colours leave the theme's. A label's text stands
+// at the top of its height when its Layout says so.
+TEST_F(ControlsTest, ColoursAndTheLabelsLayout) {
+  auto* panel = Make<TPanel>("pnlBand");
+  EXPECT_FALSE(panel->Widget()->autoFillBackground());
+  panel->SetColor(0xFFFFFF);
+  EXPECT_TRUE(panel->Widget()->autoFillBackground());
+  EXPECT_EQ(panel->Widget()->palette().color(QPalette::Window), QColor(255, 255, 255));
+
+  auto* link = Make<TLabel>("lblLink");
+  const QColor themed = link->Widget()->palette().color(QPalette::WindowText);
+  link->Font().SetColor(clWindowText);
+  EXPECT_EQ(link->Widget()->palette().color(QPalette::WindowText), themed);
+  link->Font().SetColor(SwapRgb(0x0000FF));
+  EXPECT_EQ(link->Widget()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+  auto* label = qobject_cast<QLabel*>(link->Widget());
+  EXPECT_TRUE(label->alignment() & Qt::AlignVCenter);
+  link->SetLayout(TTextLayout::tlTop);
+  EXPECT_TRUE(label->alignment() & Qt::AlignTop);
+  EXPECT_TRUE(label->alignment() & Qt::AlignLeft);
 }
 
 }  // namespace

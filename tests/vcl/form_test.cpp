@@ -136,6 +136,16 @@ TEST(FormTest, BorderIconsChooseTheTitleBarsButtons) {
   EXPECT_FALSE(form.Widget()->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+TEST(FormTest, AlphaBlendSetsTheWindowsOpacity) {
+  TForm form(nullptr);
+  form.SetAlphaBlendValue(51);
+  EXPECT_DOUBLE_EQ(form.Widget()->windowOpacity(), 1.0);  // only while AlphaBlend is on
+  form.SetAlphaBlend(true);
+  EXPECT_NEAR(form.Widget()->windowOpacity(), 0.2, 0.01);
+  form.SetAlphaBlend(false);
+  EXPECT_DOUBLE_EQ(form.Widget()->windowOpacity(), 1.0);
+}
+
 TEST(FormTest, AlignedControlsShareTheClientAreaAndFollowItsSize) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 400, 300);

@@ -1,5 +1,6 @@
 #include "vcl/control.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
@@ -15,6 +16,17 @@ namespace vcl {
 
 using internal::ComponentLink;
 using internal::ToQString;
+
+namespace {
+
+// A colour given as RGB; system colours (high bit set) name the theme's.
+bool IsExplicitColor(TColor color) { return (color & 0x80000000u) == 0; }
+
+QColor QtColorOf(TColor color) {
+  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+}  // namespace
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
   font_.OnChange = [this] {
@@ -60,6 +72,7 @@ void TControl::WithWidget(const std::function<void(QWidget&)>& apply) const {
 void TControl::ApplyAll() {
   ApplyText();
   ApplyFont();
+  ApplyColor();
   ApplyGeometry();
   WithWidget([this](QWidget& w) {
     w.setEnabled(enabled_);
@@ -122,7 +135,10 @@ void TControl::SetParentFont(bool parent_font) {
   }
 }
 
-void TControl::SetColor(TColor color) { color_ = color; }
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  ApplyColor();
+}
 
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
@@ -159,6 +175,24 @@ void TControl::ApplyFont() {
     font.setUnderline(font_.Style() & fsUnderline);
     font.setStrikeOut(font_.Style() & fsStrikeOut);
     w.setFont(font);
+    if (IsExplicitColor(font_.Color())) {
+      QPalette palette = w.palette();
+      for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText,
+                                             QPalette::Text}) {
+        palette.setColor(role, QtColorOf(font_.Color()));
+      }
+      w.setPalette(palette);
+    }
+  });
+}
+
+void TControl::ApplyColor() {
+  if (!IsExplicitColor(color_)) return;
+  WithWidget([this](QWidget& w) {
+    QPalette palette = w.palette();
+    palette.setColor(QPalette::Window, QtColorOf(color_));
+    w.setPalette(palette);
+    w.setAutoFillBackground(true);
   });
 }
 

@@ -172,6 +172,21 @@ void TForm::SetMenu(TMainMenu* menu) {
   Realign();
 }
 
+void TForm::SetAlphaBlend(bool blend) {
+  alpha_blend_ = blend;
+  ApplyAlphaBlend();
+}
+
+void TForm::SetAlphaBlendValue(uint8_t value) {
+  alpha_blend_value_ = value;
+  ApplyAlphaBlend();
+}
+
+void TForm::ApplyAlphaBlend() {
+  const double opacity = alpha_blend_ ? alpha_blend_value_ / 255.0 : 1.0;
+  WithWidget([opacity](QWidget& w) { w.setWindowOpacity(opacity); });
+}
+
 void TForm::SetWindowState(TWindowState state) {
   window_state_ = state;
   ApplyWindowState();

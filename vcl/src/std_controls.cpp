@@ -27,16 +27,19 @@ using internal::ToQString;
 
 namespace {
 
-Qt::Alignment QtAlignmentOf(TAlignment alignment) {
+Qt::Alignment QtAlignmentOf(TAlignment alignment, TTextLayout layout = TTextLayout::tlCenter) {
+  Qt::Alignment vertical = Qt::AlignVCenter;
+  if (layout == TTextLayout::tlTop) vertical = Qt::AlignTop;
+  if (layout == TTextLayout::tlBottom) vertical = Qt::AlignBottom;
   switch (alignment) {
     case TAlignment::taRightJustify:
-      return Qt::AlignRight | Qt::AlignVCenter;
+      return Qt::AlignRight | vertical;
     case TAlignment::taCenter:
-      return Qt::AlignCenter;
+      return Qt::AlignHCenter | vertical;
     case TAlignment::taLeftJustify:
       break;
   }
-  return Qt::AlignLeft | Qt::AlignVCenter;
+  return Qt::AlignLeft | vertical;
 }
 
 TForm* ParentFormOf(TControl* control) {
@@ -74,13 +77,18 @@ void TCustomLabel::SetWordWrap(bool wrap) {
   ApplyLayout();
 }
 
+void TCustomLabel::SetLayout(TTextLayout layout) {
+  layout_ = layout;
+  ApplyLayout();
+}
+
 void TCustomLabel::ApplyText() {
   WithWidgetAs<QLabel>([this](QLabel& label) { label.setText(ToQString(Text())); });
 }
 
 void TCustomLabel::ApplyLayout() {
   WithWidgetAs<QLabel>([this](QLabel& label) {
-    label.setAlignment(QtAlignmentOf(alignment_));
+    label.setAlignment(QtAlignmentOf(alignment_, layout_));
     label.setWordWrap(word_wrap_);
   });
 }

@@ -13,6 +13,7 @@
 #include "forms_without_texts.h"
 #include "offscreen_environment.h"
 #include "placed_control.h"
+#include "vcl/bars.h"
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
 #include "vcl/lists.h"
@@ -40,6 +41,7 @@ class TViewTestFrm : public TTemplateFrm {
     listRows->SetMultiSelect(true);
     redLines = PlacedControl<vcl::TQVRichEdit>(*this, "redLines", 10, 220);
     btnOk = PlacedControl<vcl::TQVButton>(*this, "btnOk", 10, 280);
+    barCopy = PlacedControl<vcl::TQVProgressBar>(*this, "barCopy", 10, 310);
   }
 
   vcl::TQVEdit* edName;
@@ -50,6 +52,7 @@ class TViewTestFrm : public TTemplateFrm {
   vcl::TQVListView* listRows;
   vcl::TQVRichEdit* redLines;
   vcl::TQVButton* btnOk;
+  vcl::TQVProgressBar* barCopy;
 };
 
 class ComponentFormViewTest : public ::testing::Test {
@@ -174,10 +177,29 @@ TEST_F(ComponentFormViewTest, TheFormsOwnProperties) {
   view_.ShowStatus("");
   EXPECT_EQ(form_->StatusBar->SimpleText(), "");
 
+  // The form's own name reaches its caption.
+  view_.SetText("ViewTestFrm", "Setup");
+  EXPECT_EQ(form_->Caption(), "Setup");
+  EXPECT_EQ(view_.Text("ViewTestFrm"), "Setup");
+
   EXPECT_EQ(view_.Handle(), form_->Handle());
   EXPECT_NE(view_.Handle(), 0u);
   view_.SetModalResult(kModalOk);
   EXPECT_EQ(form_->ModalResult(), vcl::mrOk);
+}
+
+TEST_F(ComponentFormViewTest, RangeControlsHoldTheirPositionWithinTheRange) {
+  view_.SetRange("barCopy", 0, 10000);
+  view_.SetPosition("barCopy", 4200);
+  EXPECT_EQ(view_.Position("barCopy"), 4200);
+  EXPECT_EQ(form_->barCopy->Position(), 4200);
+  view_.SetPosition("barCopy", -1);
+  EXPECT_EQ(view_.Position("barCopy"), 0);
+  view_.SetPosition("barCopy", 12000);
+  EXPECT_EQ(view_.Position("barCopy"), 10000);
+  // A control of another class has no position.
+  view_.SetPosition("edName", 5);
+  EXPECT_EQ(view_.Position("edName"), 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ extern const char* const qv_built_qvcrypt_keystore_tool;
 extern const char* const qv_built_platform_library;
 extern const char* const qv_built_qvas_program;
 extern const char* const qv_built_setup_program;
+extern const char* const qv_built_vcl_library;
 
 /* Test doubles and test modules. */
 extern const char* const qv_built_qvcom_double;
@@ -62,6 +63,9 @@ extern const char* const qv_built_flow_fixtures;
 extern const char* const qv_built_manager_fixtures;
 extern const char* const qv_built_interface_resource_fld;
 extern const char* const qv_built_manager_resource_fld;
+/* The installer package's folder (target setup_package_folder) and its Setup.xml (setup_xml). */
+extern const char* const qv_built_setup_package_dir;
+extern const char* const qv_built_setup_xml;
 
 #ifdef __cplusplus
 }
@@ -78,6 +82,7 @@ extern const char* const qv_built_manager_resource_fld;
 #define QV_PLATFORM_MODULE qv_built_platform_library
 #define QV_QVAS_PROGRAM qv_built_qvas_program
 #define QV_SETUP_PROGRAM qv_built_setup_program
+#define QV_VCL_LIBRARY qv_built_vcl_library
 #define QV_QVCOM_DOUBLE qv_built_qvcom_double
 #define QV_QVCRYPT_DOUBLE qv_built_qvcrypt_double
 #define QV_QVSDK_MODULE qv_built_qvsdk_echo
@@ -107,5 +112,7 @@ extern const char* const qv_built_manager_resource_fld;
 #define QV_MANAGER_FIXTURES qv_built_manager_fixtures
 #define QV_TEST_RESOURCE_FLD qv_built_interface_resource_fld
 #define QV_MANAGER_RESOURCE_FLD qv_built_manager_resource_fld
+#define QV_SETUP_PACKAGE_DIR qv_built_setup_package_dir
+#define QV_SETUP_XML qv_built_setup_xml
 
 #endif

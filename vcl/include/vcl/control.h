@@ -92,6 +92,8 @@ class TControl : public TComponent {
   // Taking the parent's font copies it (charset included) now; writing Font clears the flag.
   bool ParentFont() const { return parent_font_; }
   void SetParentFont(bool parent_font);
+  // Color: the control's background; Font().Color(): its text. An explicit colour reaches the
+  // widget (a background is then filled); a system colour (clBtnFace ...) keeps the theme's.
   TColor Color() const { return color_; }
   void SetColor(TColor color);
 
@@ -154,6 +156,7 @@ class TControl : public TComponent {
   bool PlaceAligned(int left, int top, int width, int height);
   void ApplyAll();
   void ApplyFont();
+  void ApplyColor();
   void ApplyGeometry();
   void ApplyVisibility();
 

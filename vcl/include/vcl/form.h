@@ -93,6 +93,13 @@ class TForm : public TWinControl {
   TWindowState WindowState() const { return window_state_; }
   void SetWindowState(TWindowState state);
 
+  // The window's opacity while AlphaBlend is on: AlphaBlendValue 0 (transparent) to 255 (opaque).
+  // A desktop without a compositor shows the window opaque.
+  bool AlphaBlend() const { return alpha_blend_; }
+  void SetAlphaBlend(bool blend);
+  uint8_t AlphaBlendValue() const { return alpha_blend_value_; }
+  void SetAlphaBlendValue(uint8_t value);
+
   // Showing fires OnShow, hiding OnHide.
   void SetVisible(bool visible) override;
   TModalResult ShowModal();
@@ -131,6 +138,7 @@ class TForm : public TWinControl {
   friend struct FormAccess;
   void ApplyBorderStyle();
   void ApplyWindowState();
+  void ApplyAlphaBlend();
   void WindowStateByDesktop(TWindowState state);
   void Center();
   void EndModalLoop();
@@ -141,6 +149,8 @@ class TForm : public TWinControl {
   TPosition position_ = TPosition::poDesigned;
   bool key_preview_ = false;
   TWindowState window_state_ = TWindowState::wsNormal;
+  bool alpha_blend_ = false;
+  uint8_t alpha_blend_value_ = 255;
   TMainMenu* menu_ = nullptr;
   TWinControl* active_control_ = nullptr;
   bool modal_ = false;

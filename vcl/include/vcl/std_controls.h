@@ -15,6 +15,8 @@
 namespace vcl {
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Where a label's text stands in its height; the layer's labels centre it unless told otherwise.
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
 class TCustomLabel : public TControl {
   VCL_CLASS(TCustomLabel, TControl)
@@ -25,6 +27,8 @@ class TCustomLabel : public TControl {
   void SetAlignment(TAlignment alignment);
   bool WordWrap() const { return word_wrap_; }
   void SetWordWrap(bool wrap);
+  TTextLayout Layout() const { return layout_; }
+  void SetLayout(TTextLayout layout);
 
  protected:
   void ApplyText() override;
@@ -33,6 +37,7 @@ class TCustomLabel : public TControl {
   void ApplyLayout();
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool word_wrap_ = false;
+  TTextLayout layout_ = TTextLayout::tlCenter;
 };
 VCL_WRAPPER(TLabel, TCustomLabel);
 VCL_WRAPPER(TQVLabel, TLabel);

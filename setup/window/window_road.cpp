@@ -1,0 +1,123 @@
+#include "setup/window/window_road.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/files/file_utils.h"
+#include "setup/main_wnd.h"
+#include "setup/setup_app.h"
+#include "setup/setup_boxes.h"
+#include "setup/setup_configuration.h"
+#include "setup/system_utilities.h"
+#include "setup/window/frame_frm.h"
+#include "setup/window/language_frm.h"
+#include "setup/window/wizard_frm.h"
+#include "vcl/application.h"
+
+namespace {
+
+// The frame's window layer over the forms: the welcome picture, the language dialog, the frame
+// and the wizard, each as the frame's commands ask for it.
+class WindowFrameHost final : public FrameHost {
+ public:
+  WindowFrameHost(TSetupFrm& frame, TWelcomeFrm& welcome, std::string language,
+                  std::string folder, const SetupWindowEnvironment& environment)
+      : frame_(frame),
+        welcome_(welcome),
+        language_(std::move(language)),
+        folder_(std::move(folder)),
+        env_(environment) {}
+
+  void EndWelcome() override { welcome_.Hide(); }
+
+  bool RunLanguageDialog(CLanguageDialog& dialog) override {
+    auto* form = vcl::Create<TLanguageFrm>(nullptr, dialog, language_, folder_);
+    const bool ok = form->ShowModal() == vcl::mrOk;
+    vcl::Free(form);
+    language_ = dialog.GetLanguage();
+    return ok;
+  }
+
+  void PostCommand(int command) override {
+    platform::PostedMessage message;
+    message.number = static_cast<uint32_t>(command);
+    vcl::PostMessageTo(frame_.Handle(), std::move(message));
+  }
+
+  void ShowMaximized() override {
+    frame_.SetWindowState(vcl::TWindowState::wsMaximized);
+    frame_.Show();
+  }
+
+  void RunWizard(XML::Node* languageNode) override;
+
+  void Close() override {
+    closed_ = true;
+    frame_.Hide();
+    vcl::Application().Terminate();
+  }
+
+  bool succeeded() const { return succeeded_; }
+
+ private:
+  TSetupFrm& frame_;
+  TWelcomeFrm& welcome_;
+  std::string language_;
+  std::string folder_;
+  const SetupWindowEnvironment& env_;
+  bool closed_ = false;
+  bool succeeded_ = false;
+};
+
+void WindowFrameHost::RunWizard(XML::Node* languageNode) {
+  if (languageNode == nullptr) {
+    ShowSetupBox(std::string(kSetupXml) + " has no section for the language " + language_ + ".",
+                 platform::MessageBoxIcon::kError);
+    return;
+  }
+  auto* form = vcl::Create<TWizardFrm>(nullptr, folder_);
+  {
+    CMainWnd wizard(languageNode,
+                    WizardEnvironment{*form, form->Progress(), env_.launcher, env_.fs,
+                                      env_.registry, env_.installerFileName, folder_});
+    form->Attach(wizard);
+    wizard.OnInitDialog();
+    form->ShowModal();
+    form->Detach();
+    succeeded_ = wizard.result() == kDialogOk;
+  }  // the wizard waits for its worker here
+  vcl::Free(form);
+}
+
+}  // namespace
+
+int RunSetupWindow(const std::string& language, const SetupWindowEnvironment& environment) {
+  // The boxes of the start-up and the wizard carry the frame's title.
+  const std::string previousTitle = vcl::Application().Title();
+  vcl::Application().SetTitle("Setup");
+  CSetupApp app(environment.fs, environment.registry);
+  if (!app.InitInstance()) {
+    vcl::Application().SetTitle(previousTitle);
+    return 1;
+  }
+  const std::string folder = GetCurrentDir();
+  auto* frame = vcl::Create<TSetupFrm>(nullptr, folder);
+  auto* welcome = vcl::Create<TWelcomeFrm>(nullptr, folder, [frame] {
+    platform::PostedMessage message;
+    message.number = kAskLanguageCommand;
+    vcl::PostMessageTo(frame->Handle(), std::move(message));
+  });
+  WindowFrameHost host(*frame, *welcome,
+                       language.empty() ? GetInstallLanguage() : language, folder, environment);
+  frame->OnMessage = [&app, &host](vcl::TObject*, const vcl::TMessage& message) -> int64_t {
+    app.mainFrame()->OnCommand(static_cast<int>(message.number), host);
+    return 0;
+  };
+  welcome->StartFade();
+  vcl::Application().Run();
+  frame->OnMessage = nullptr;
+  vcl::Free(welcome);
+  vcl::Free(frame);
+  vcl::Application().SetTitle(previousTitle);
+  return host.succeeded() ? 0 : 1;
+}

@@ -1,0 +1,625 @@
+// The installer with its windows on a real X display, as an operator runs it: `setup`'s window
+// road (setup/window/window_road.h) in a copy of the built installer package, driven with QTest
+// from an operator thread while the road runs its own loops, in Simplified Chinese, Traditional
+// Chinese and English. Each form is saved as a screenshot and passes the layout check; the texts
+// shown are those of the package's Setup.xml in the language chosen. The installed QVSdkManager
+// then runs from the installed tree against the simulated bank (tools/install_and_run.sh).
+//
+// The road holds the installer's running marker for the rest of its process, so each test runs
+// one road (ctest runs each test in a process of its own); a previous installation is made by the
+// program `setup` of the package itself, run without windows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "installation/built_paths.h"
+#include "installation/test_installation.h"
+#include "platform/scoped_environment.h"
+#include "qvplatform/child_process.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/installation.h"
+#include "qvplatform/text_convert.h"
+#include "setup/setup_configuration.h"
+#include "setup/shell_launcher.h"
+#include "setup/system_folders.h"
+#include "setup/window/window_road.h"
+#include "setup/xml/xml_node.h"
+#include "setup/xml/xml_parser.h"
+#include "support/layout_check.h"
+#include "support/operator_thread.h"
+#include "support/ui_driver.h"
+#include "support/x_display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ui_test::OperatorThread;
+
+// Page five's targets, recorded instead of opened.
+class RecordingLauncher final : public ShellLauncher {
+ public:
+  bool Open(const std::string& target) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_.push_back(target);
+    return true;
+  }
+  bool Run(const std::string& program) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    run_.push_back(program);
+    return true;
+  }
+  std::vector<std::string> opened() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opened_;
+  }
+  std::vector<std::string> run() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return run_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> opened_, run_;
+};
+
+// The real file system, whose copy can be held just before one file takes its final name.
+class HeldCopy final : public platform::ForwardingFileSystem {
+ public:
+  HeldCopy() : platform::ForwardingFileSystem(platform::DefaultFileSystem()) {}
+
+  // Holds the copy when a file whose path ends in `suffix` is about to take its name.
+  void HoldBefore(const std::string& suffix) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    suffix_ = suffix;
+  }
+  bool Holding() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return holding_;
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      suffix_.clear();
+    }
+    released_.notify_all();
+  }
+
+  platform::FsStatus RenameFile(std::string_view from, std::string_view to) override {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!suffix_.empty() && to.size() >= suffix_.size() &&
+          to.substr(to.size() - suffix_.size()) == suffix_) {
+        holding_ = true;
+        released_.wait(lock, [this] { return suffix_.empty(); });
+        holding_ = false;
+      }
+    }
+    return ForwardingFileSystem::RenameFile(from, to);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::string suffix_;
+  bool holding_ = false;
+};
+
+std::string Utf8(const std::string& cp936) {
+  return platform::ConvertText(cp936, 936, platform::kCodePageUtf8);
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A widget of the program's windows by its name; null when none shows it.
+QWidget* Widget(const QString& name) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == name) return window;
+    if (auto* found = window->findChild<QWidget*>(name)) return found;
+  }
+  return nullptr;
+}
+
+bool Shown(const char* name) {
+  QWidget* widget = Widget(name);
+  return widget != nullptr && widget->isVisible();
+}
+
+// The text a label, a button or an edit shows, in UTF-8.
+std::string TextOf(const char* name) {
+  QWidget* widget = Widget(name);
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text().toStdString();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+  return "<no text of " + std::string(name) + ">";
+}
+
+struct LanguageCase {
+  const char* section;  // of Setup.xml
+  const char* tag;      // of the screenshots
+  const char* registryLanguage;
+};
+void PrintTo(const LanguageCase& language, std::ostream* out) { *out << language.section; }
+
+const LanguageCase kLanguageCases[] = {{"CHS", "zh", "Simplified Chinese"},
+                                       {"CHSBIG5", "zh_tw", "Traditional Chinese"},
+                                       {"ENG", "en", "English"}};
+
+class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
+ protected:
+  void SetUp() override {
+    if (ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
+    root_ = installation_.root();
+    installer_ = root_ + "installer";
+    target_ = root_ + "target";
+    for (const char* folder : {"run", "tmp", "desktop", "menu", "target"}) {
+      fs::create_directories(root_ + folder);
+    }
+    fs::permissions(root_ + "run", fs::perms::owner_all);
+    environment_.Set("XDG_RUNTIME_DIR", root_ + "run");
+    // The machine's folders of the test's own: nothing reaches the machine's own, even where the
+    // test goes wrong.
+    SetSetupFoldersForTesting(SetupFolders{root_ + "windows", root_ + "system",
+                                           root_ + "programfiles", root_ + "desktop",
+                                           root_ + "menu"});
+    // The desktop and the menu of the test's own, for the road and for the program alike.
+    installation_.SetValue(platform::kHKeyLocalMachine, kShellFoldersKey, "Common Desktop",
+                           root_ + "desktop");
+    installation_.SetValue(platform::kHKeyLocalMachine, kShellFoldersKey, "Common Programs",
+                           root_ + "menu");
+    // The package as built, linked rather than copied: the installer replaces the files it
+    // writes (Setup.xml) by new ones, so the build's own stay as they are.
+    std::error_code error;
+    fs::copy(QV_SETUP_PACKAGE_DIR, installer_,
+             fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
+    if (error) fs::copy(QV_SETUP_PACKAGE_DIR, installer_, fs::copy_options::recursive);
+    previous_dir_ = fs::current_path();
+    fs::current_path(installer_);
+    // The installer loads its crypto library from its own folder, which is the program's folder
+    // of the real program and here stands for the installation.
+    previous_install_ = platform::SetInstallPathForTesting(installer_ + "/");
+    setup_xml_.parse(QV_SETUP_XML);
+  }
+
+  void TearDown() override {
+    SetSetupFoldersForTesting(std::nullopt);
+    if (previous_dir_.empty()) return;
+    platform::SetInstallPathForTesting(previous_install_);
+    fs::current_path(previous_dir_);
+  }
+
+  // A text of the package's Setup.xml in a language, in UTF-8: an attribute of the section
+  // (element empty), of its Interface element or of a page element under it.
+  std::string Text(const std::string& language, const std::string& element,
+                   const char* attribute) {
+    const XML::Node* node = setup_xml_.firstNode()->findSibling("CFG-ROOT")->getChild(language);
+    if (!element.empty()) node = node->getChild("Interface");
+    if (!element.empty() && element != "Interface") node = node->getChild(element);
+    return Utf8(node->getAttribute(attribute));
+  }
+  // The same as a button shows it: "##" is its mnemonic sign, which Qt does not show.
+  std::string ButtonText(const std::string& language, const char* attribute) {
+    std::string text = Text(language, "Interface", attribute);
+    for (size_t at = text.find("##"); at != std::string::npos; at = text.find("##", at)) {
+      text.replace(at, 2, "&");
+    }
+    return text;
+  }
+
+  // The package's setup without windows: a previous installation in English.
+  void InstallWithoutWindows() {
+    std::string output;
+    platform::RunOptions options;
+    options.time_limit = 180s;
+    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    options.set_environment = {"QVSDK_REGISTRY_DIR=" + root_ + "reg"};
+    const platform::RunResult result = platform::RunAndWait(
+        installer_ + "/setup", {"setup", "--console", "--language", "ENG", "--folder", target_},
+        output, options);
+    ASSERT_EQ(result.exit_code, 0) << output;
+  }
+
+  // The installed manager against the simulated bank, by the run script, which posts the demo
+  // request and checks the bank's answer.
+  void RunInstalledManager() {
+    std::string output;
+    platform::RunOptions options;
+    options.time_limit = 170s;
+    const std::string source = QV_SOURCE_DIR;
+    const std::string build = fs::path(QV_SYSDATA_DIR).parent_path().string();
+    options.unset_environment = {"QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS"};
+    options.set_environment = {
+        "QVSDK_INSTALLED=1",
+        "QVSDK_INSTALL_DIR=" + target_,
+        "QVSDK_REGISTRY_DIR=" + root_ + "reg",
+        "QVSDK_DEMO_CHECK=1",
+        "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 20000),
+        "TMPDIR=" + root_ + "tmp",
+        "XDG_RUNTIME_DIR=" + root_ + "run",
+        "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"};
+    const platform::RunResult result = platform::RunAndWait(
+        source + "/tools/install_and_run.sh", {"install_and_run.sh", build}, output, options);
+    EXPECT_EQ(result.exit_code, 0) << output;
+    EXPECT_NE(output.find("<RETCOD>0</RETCOD><"), std::string::npos) << output;
+    EXPECT_NE(output.find("<ACCNBR>"), std::string::npos) << output;
+  }
+
+  std::string RegistryText(const std::string& key, const char* name) {
+    platform::RegValue value;
+    if (installation_.registry().QueryValue(platform::kHKeyLocalMachine, key, name, &value) !=
+        platform::RegStatus::kOk) {
+      return "<missing>";
+    }
+    return value.text;
+  }
+
+  // Files of the install folder the copy left half made: none should be there.
+  std::vector<std::string> TemporaryFiles() {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(target_)) {
+      if (entry.path().filename().string().find(".tmp-") != std::string::npos) {
+        found.push_back(entry.path().string());
+      }
+    }
+    return found;
+  }
+
+  // Saves a window of the program and checks its layout (on the GUI thread).
+  void Check(OperatorThread& op, const char* window, const std::string& shot) {
+    op.Look([&] {
+      QWidget* form = Widget(window);
+      ASSERT_NE(form, nullptr) << window;
+      const std::string name = "setup_" + shot + "_" + GetParam().tag;
+      EXPECT_TRUE(ui_test::SaveScreenshot(*form, name)) << name;
+      const std::vector<std::string> problems = ui_test::LayoutProblems(*form);
+      std::string lines;
+      for (const std::string& problem : problems) lines += problem + "\n";
+      EXPECT_TRUE(problems.empty()) << name << ":\n" << lines;
+    });
+  }
+
+  void Click(OperatorThread& op, const char* name) {
+    op.Act([name] {
+      if (QWidget* widget = Widget(name)) QTest::mouseClick(widget, Qt::LeftButton);
+    });
+  }
+
+  bool OnPage(OperatorThread& op, int step, std::chrono::milliseconds limit = 30s) {
+    const std::string page = "Step" + std::to_string(step);
+    return op.WaitFor([&] { return Shown("WizardFrm") && Shown(page.c_str()); }, limit);
+  }
+
+  // The language dialog: the section's line chosen by a click in the list, then OK.
+  void ChooseLanguage(OperatorThread& op, const std::string& language) {
+    ASSERT_TRUE(op.WaitFor([] { return Shown("LanguageFrm"); })) << "no language dialog";
+    op.Look([&] {
+      auto* prompt = qobject_cast<QLabel*>(Widget("lblPrompt"));
+      ASSERT_NE(prompt, nullptr);
+      // The system's language (simplified Chinese) is preselected.
+      EXPECT_EQ(prompt->text().toStdString(), Text("CHS", "", "Prompt"));
+      QTest::mouseClick(Widget("cbLanguage"), Qt::LeftButton);
+    });
+    auto* combo = static_cast<QComboBox*>(nullptr);
+    op.Look([&] { combo = qobject_cast<QComboBox*>(Widget("cbLanguage")); });
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(op.WaitFor([&] { return combo->view()->isVisible(); })) << "the list did not open";
+    // The list takes no release as a choice just after it opened.
+    std::this_thread::sleep_for(QApplication::doubleClickInterval() * 1ms + 200ms);
+    const QString display = QString::fromStdString(Text(language, "", "DisplayName"));
+    op.Look([&] {
+      const int line = combo->findText(display);
+      ASSERT_GE(line, 0) << display.toStdString();
+      QListView* view = qobject_cast<QListView*>(combo->view());
+      const QRect place = combo->view()->visualRect(combo->model()->index(line, 0));
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
+    });
+    const std::string title = Text(language, "", "Title");
+    ASSERT_TRUE(op.WaitFor([&] { return Widget("LanguageFrm")->windowTitle().toStdString() == title; }))
+        << "the dialog did not take the language's texts";
+    op.Look([&] {
+      EXPECT_EQ(TextOf("lblPrompt"), Text(language, "", "Prompt"));
+      EXPECT_EQ(TextOf("btnOk"), Text(language, "", "YesBtn"));
+      EXPECT_EQ(TextOf("btnCancel"), Text(language, "", "CancelBtn"));
+    });
+    Check(op, "LanguageFrm", "language");
+    Click(op, "btnOk");
+  }
+
+  // Pages one and two; `installed` says which text page two shows.
+  void WelcomeAndInstalledPages(OperatorThread& op, const std::string& language, bool installed) {
+    ASSERT_TRUE(OnPage(op, 1)) << "no wizard";
+    op.Look([&] {
+      EXPECT_EQ(Widget("WizardFrm")->windowTitle().toStdString(),
+                Text(language, "Interface", "MainTitle"));
+      EXPECT_TRUE(Widget("SetupFrm")->isMaximized());
+      EXPECT_EQ(TextOf("OneWelcome"), Text(language, "One", "Welcome"));
+      EXPECT_EQ(TextOf("OneWarning"), Text(language, "One", "Warning"));
+      EXPECT_FALSE(Widget("BACK")->isVisible());
+      EXPECT_EQ(TextOf("NEXT"), ButtonText(language, "Next"));
+      EXPECT_EQ(TextOf("QUIT"), ButtonText(language, "Exit"));
+      // Escape does nothing.
+      QTest::keyClick(Widget("WizardFrm"), Qt::Key_Escape);
+    });
+    Check(op, "WizardFrm", "page1");
+    ASSERT_TRUE(OnPage(op, 1));
+    Click(op, "NEXT");
+    ASSERT_TRUE(OnPage(op, 2));
+    op.Look([&] {
+      const std::string text = TextOf("TwoText");
+      if (installed) {
+        EXPECT_NE(text.find("1.0.0.0"), std::string::npos) << text;
+        EXPECT_EQ(text.find("_$"), std::string::npos) << text;
+      } else {
+        EXPECT_EQ(text, Text(language, "Two", "First"));
+      }
+      EXPECT_EQ(TextOf("TwoMain"), Text(language, "Two", "Main"));
+      EXPECT_TRUE(Widget("BACK")->isVisible());
+    });
+    Check(op, "WizardFrm", installed ? "page2_installed" : "page2_first");
+    Click(op, "NEXT");
+    ASSERT_TRUE(OnPage(op, 3));
+  }
+
+  // Page three, the folder typed in the folder dialog (a new installation).
+  void TypeFolder(OperatorThread& op, const std::string& language) {
+    op.Look([&] {
+      EXPECT_EQ(TextOf("ThreeSelect"), Text(language, "Three", "Select"));
+      EXPECT_TRUE(Widget("ThreeBrowse")->isEnabled());
+      EXPECT_EQ(TextOf("ThreeFolder"), root_ + "programfiles/QvSdk");  // Setup.xml's Default
+    });
+    Check(op, "WizardFrm", "page3");
+    Click(op, "ThreeBrowse");
+    ASSERT_TRUE(op.WaitFor([] {
+      return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+    })) << "no folder dialog";
+    const QString folder = QString::fromStdString(target_);
+    op.Look([&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->clear();
+      QTest::keyClicks(name, folder);
+    });
+    // The dialog takes the typed folder once its list has settled.
+    ASSERT_TRUE(op.WaitFor([&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      return dialog != nullptr && dialog->selectedFiles() == QStringList{folder};
+    })) << "the folder dialog did not take the typed folder";
+    op.Look([&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name->completer() != nullptr) name->completer()->popup()->hide();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      ASSERT_NE(buttons, nullptr);
+      for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) button->click();
+      }
+    });
+    // Nothing is installed anywhere but into the test's folder.
+    ASSERT_TRUE(op.WaitFor([&] { return TextOf("ThreeFolder") == target_ + "/"; }))
+        << "the folder chosen is not shown";
+  }
+
+  // Page four up to the copy held before libQVCom.so takes its name.
+  void StartTheCopy(OperatorThread& op, const std::string& language) {
+    Click(op, "NEXT");
+    ASSERT_TRUE(OnPage(op, 4));
+    op.Look([&] {
+      EXPECT_EQ(TextOf("FourText"), Text(language, "Four", "Confirm"));
+      EXPECT_EQ(TextOf("NEXT"), ButtonText(language, "Install"));
+      EXPECT_FALSE(Widget("FourFile")->isVisible());
+    });
+    Check(op, "WizardFrm", "page4");
+    held_.HoldBefore("/Bin/libQVCom.so");
+    Click(op, "NEXT");
+    ASSERT_TRUE(op.WaitFor([&] { return held_.Holding(); }, 60s)) << "the copy did not start";
+    // The page shows the copy's progress while the worker copies.
+    ASSERT_TRUE(op.WaitFor([&] {
+      auto* bar = qobject_cast<QProgressBar*>(Widget("FourProgress"));
+      return bar != nullptr && bar->value() > 0 && Shown("FourFile");
+    })) << "no progress";
+    op.Look([&] {
+      EXPECT_EQ(TextOf("FourText"), Text(language, "Four", "Installing"));
+      EXPECT_EQ(TextOf("FourFile"), Text(language, "Four", "File") + "libQVCom.so");
+      EXPECT_EQ(TextOf("FourDirectory"), Text(language, "Four", "Directory") + target_ + "/Bin/");
+      EXPECT_FALSE(Widget("BACK")->isEnabled());
+      EXPECT_FALSE(Widget("NEXT")->isEnabled());
+      auto* bar = qobject_cast<QProgressBar*>(Widget("FourProgress"));
+      EXPECT_LT(bar->value(), 10000);
+    });
+    // Held, the file's new copy has not taken its final name: the name holds nothing, or the
+    // previous installation's whole file.
+    const std::string held = target_ + "/Bin/libQVCom.so";
+    if (fs::exists(held)) EXPECT_EQ(fs::file_size(held), fs::file_size("Bin/libQVCom.so"));
+    Check(op, "WizardFrm", "page4_copying");
+  }
+
+  // Page three of a second run: the previous installation's folder is kept.
+  void FixedFolder(OperatorThread& op, const std::string& language) {
+    op.Look([&] {
+      EXPECT_EQ(TextOf("ThreeSelect"), Text(language, "Three", "NoSelect"));
+      EXPECT_FALSE(Widget("ThreeBrowse")->isEnabled());
+      ASSERT_EQ(TextOf("ThreeFolder"), target_ + "/");
+    });
+    Check(op, "WizardFrm", "page3_fixed");
+  }
+
+  // From the language dialog to the copy held on page four: a new installation's folder is
+  // typed, a second run's is fixed.
+  void UpToTheCopy(OperatorThread& op, const std::string& language, bool installed) {
+    ChooseLanguage(op, language);
+    if (HasFatalFailure()) return;
+    WelcomeAndInstalledPages(op, language, installed);
+    if (HasFatalFailure()) return;
+    if (installed) {
+      FixedFolder(op, language);
+    } else {
+      TypeFolder(op, language);
+    }
+    if (HasFatalFailure()) return;
+    StartTheCopy(op, language);
+  }
+
+  // Page five after the copy, then Finish.
+  void Finish(OperatorThread& op, const std::string& language) {
+    held_.Release();
+    ASSERT_TRUE(OnPage(op, 5, 120s)) << "the copy did not end";
+    op.Look([&] {
+      EXPECT_EQ(TextOf("FiveMain"), Text(language, "Five", "Main"));
+      EXPECT_EQ(TextOf("FiveCardDriver"), Text(language, "Five", "CardDriver"));
+      EXPECT_TRUE(Shown("FivePrompt"));
+      for (const char* option : {"FiveReadMe", "FiveRunNow"}) {
+        auto* box = qobject_cast<QAbstractButton*>(Widget(option));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible() && box->isChecked()) << option;
+      }
+      EXPECT_FALSE(Widget("NEXT")->isVisible());
+      EXPECT_EQ(TextOf("QUIT"), ButtonText(language, "Finish"));
+    });
+    Check(op, "WizardFrm", "page5");
+    Click(op, "QUIT");
+  }
+
+  int RunRoad(std::function<void(OperatorThread&)> script) {
+    OperatorThread op(std::move(script));
+    const int code = RunSetupWindow("", SetupWindowEnvironment{held_, installation_.registry(),
+                                                               launcher_, "setup"});
+    op.Finish();
+    return code;
+  }
+
+  qvtest::TestInstallation installation_{qvtest::InstallationPlan().Named("qv-setup-ui")};
+  ScopedEnvironment environment_;
+  std::string root_, installer_, target_;
+  fs::path previous_dir_;
+  std::optional<std::string> previous_install_;
+  XML::Parser setup_xml_;
+  HeldCopy held_;
+  RecordingLauncher launcher_;
+};
+
+TEST_P(SetupWizardTest, InstallsThroughEveryPageAndTheManagerRunsFromTheInstalledTree) {
+  const std::string language = GetParam().section;
+  const int code = RunRoad([&](OperatorThread& op) {
+    UpToTheCopy(op, language, false);
+    if (!HasFatalFailure()) Finish(op, language);
+  });
+  ASSERT_EQ(code, 0);
+  // The finish page's options: the ReadMe opened, the manager started.
+  EXPECT_EQ(launcher_.opened(), std::vector<std::string>{target_ + "/ReadMe.txt"});
+  EXPECT_EQ(launcher_.run(), std::vector<std::string>{target_ + "/Bin/QVSdkManager"});
+
+  // The installed tree: the package's tree without the installer's own files.
+  for (const char* file : {"Bin/QVSdkManager", "Bin/libQVSDK.so", "Bin/libQVCom.so",
+                           "Bin/libQVPlatform.so", "SysData/resource.db", "ReadMe.txt",
+                           "Images/QVSdkManager.png", "Uninstall.un"}) {
+    EXPECT_TRUE(fs::exists(target_ + "/" + file)) << file;
+  }
+  for (const char* file : {"setup", "Setup.xml", "Setup.bak"}) {
+    EXPECT_FALSE(fs::exists(target_ + "/" + file)) << file;
+  }
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+  // The values the manager and the next run read.
+  const std::string application = "SOFTWARE\\ZRT\\QvSdk\\Application";
+  EXPECT_EQ(RegistryText(application, "InstallPath"), target_ + "/");
+  EXPECT_EQ(RegistryText(application, "Version"), "1.0.0.0");
+  EXPECT_EQ(RegistryText(application, "Language"), GetParam().registryLanguage);
+  EXPECT_EQ(RegistryText(application, "GlobalKey").size(), 28u);
+  // The desktop entry and the menu's start the installed manager with its picture.
+  for (const std::string entry : {root_ + "desktop/QvSdk.desktop", root_ + "menu/QvSdk/QvSdk.desktop"}) {
+    const std::string text = Read(entry);
+    EXPECT_NE(text.find("Exec=\"" + target_ + "/Bin/QVSdkManager\""), std::string::npos) << text;
+    EXPECT_NE(text.find("Icon=" + target_ + "/Images/QVSdkManager.png"), std::string::npos)
+        << text;
+  }
+  RunInstalledManager();
+}
+
+TEST_P(SetupWizardTest, ASecondRunShowsTheInstalledVersionAndUpgradesInPlace) {
+  InstallWithoutWindows();
+  // A parameter file of the installation and one the new installer ships: the installed one
+  // stays; a program file is replaced.
+  std::ofstream(installer_ + "/SysProp/sysparam.ini") << "shipped";
+  std::ofstream(target_ + "/SysProp/sysparam.ini") << "the bank's";
+  std::ofstream(target_ + "/ReadMe.txt") << "old";
+  const std::string language = GetParam().section;
+  const int code = RunRoad([&](OperatorThread& op) {
+    UpToTheCopy(op, language, true);
+    if (!HasFatalFailure()) Finish(op, language);
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(Read(target_ + "/SysProp/sysparam.ini"), "the bank's");
+  EXPECT_EQ(Read(target_ + "/ReadMe.txt"), Read(installer_ + "/ReadMe.txt"));
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+  const std::string application = "SOFTWARE\\ZRT\\QvSdk\\Application";
+  EXPECT_EQ(RegistryText(application, "InstallPath"), target_ + "/");
+  EXPECT_EQ(RegistryText(application, "Language"), GetParam().registryLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SetupWizardTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+// QUIT during the copy, answered Yes: the wizard ends, nothing after the copy runs, and the
+// previous installation still serves.
+class SetupWizardCancelTest : public SetupWizardTest {};
+
+TEST_P(SetupWizardCancelTest, CancelDuringTheCopyLeavesThePreviousInstallationWorking) {
+  InstallWithoutWindows();
+  const std::string key = "SOFTWARE\\ZRT\\QvSdk\\Application";
+  const std::string globalKey = RegistryText(key, "GlobalKey");
+  const std::string language = GetParam().section;
+  const int code = RunRoad([&](OperatorThread& op) {
+    UpToTheCopy(op, language, true);
+    if (HasFatalFailure()) return;
+    Click(op, "QUIT");
+    ASSERT_TRUE(op.WaitFor([] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    })) << "no question";
+    op.Look([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      EXPECT_EQ(box->text().toStdString(), Text(language, "Interface", "Confirm"));
+    });
+    // The worker finishes the file it holds, then waits for the answer.
+    held_.Release();
+    op.Act([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr) box->button(QMessageBox::Yes)->click();
+    });
+  });
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(launcher_.run().empty());
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+  // The registry was not written: the previous installation's language and key stay.
+  EXPECT_EQ(RegistryText(key, "Language"), "English");
+  EXPECT_EQ(RegistryText(key, "GlobalKey"), globalKey);
+  RunInstalledManager();
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, SetupWizardCancelTest, ::testing::Values(kLanguageCases[0]),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+}  // namespace
