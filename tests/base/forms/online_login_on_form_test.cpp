@@ -197,7 +197,9 @@ TEST_F(OnlineLoginOnFormTest, TheRoadGoesFromTheFormThroughTheLogicToTheEngine) 
   std::string resultText = "unset";
   EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalOk);
   EXPECT_EQ(resultText, "");
-  EXPECT_EQ(host->asked, std::vector<std::string>{"TOnlineLoginFrm"});
+  // The scripted engine leaves the user number equal to the login name: after the login the host
+  // is asked for the login name change too (a form it does not make).
+  EXPECT_EQ(host->asked, (std::vector<std::string>{"TOnlineLoginFrm", "TModifyLoginNameFrm"}));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"BAS0011"});
   EXPECT_EQ(engine_->Count("Login"), 1);
   EXPECT_EQ(engine_->lastLogin.at("LGNNAM"), "bob");
@@ -224,7 +226,7 @@ TEST_F(OnlineLoginOnFormTest, AHostWithoutTheFormLeavesTheDialogWithoutWidgets) 
   dialogs_->OnlineLogins().push_back({"amy", kPassword, "", false});
   std::string resultText;
   EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalOk);
-  EXPECT_EQ(host->asked, std::vector<std::string>{"TOnlineLoginFrm"});
+  EXPECT_EQ(host->asked, (std::vector<std::string>{"TOnlineLoginFrm", "TModifyLoginNameFrm"}));
   EXPECT_EQ(dialogs_->onlinePrompts().size(), 1u);
   EXPECT_EQ(engine_->lastLogin.at("LGNNAM"), "amy");
 }
