@@ -1,0 +1,63 @@
+// The contract of libQVBaseForms.so: the widget forms of the base module's dialogs, loaded only
+// by a process that runs the component layer's GUI (the manager with its window). Loading the
+// module installs nothing; QvInstallBaseForms installs its form host into the login dialog seam
+// and sets the form base of this module for the base module's forms (their texts under the
+// application "QVBase", Enter as Tab where SYS:BASE:SIMULATETAB is set). QvRemoveBaseForms, and
+// the module's unloading, take the host out again when it is still the installed one.
+//
+// Both return 0, or -1 when they failed (the reason logged); they never throw. Any thread.
+#include <exception>
+#include <memory>
+
+#include "base/forms/base_form_host.h"
+#include "forms/vcl_forms/form_base_settings.h"
+#include "qvplatform/log.h"
+#include "qvplatform/login_dialog_forms.h"
+
+namespace {
+
+std::shared_ptr<forms::FormHost>& OwnHost() {
+  static std::shared_ptr<forms::FormHost> host;
+  return host;
+}
+
+void Remove() {
+  std::shared_ptr<forms::FormHost>& own = OwnHost();
+  if (own == nullptr) return;
+  if (platform::InstalledDialogFormHost() == own) platform::InstallDialogFormHost(nullptr);
+  own.reset();
+}
+
+// Takes the host out when the module leaves the process, before its code goes.
+struct RemoveAtUnload {
+  ~RemoveAtUnload() { Remove(); }
+} g_remove_at_unload;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int QvInstallBaseForms() {
+  try {
+    forms::FormBaseSettings settings;
+    settings.appName = "QVBase";
+    settings.enterMovesFocus = true;
+    forms::SetFormBaseSettings(settings);
+    if (OwnHost() == nullptr) OwnHost() = std::make_shared<base_forms::BaseFormHost>();
+    platform::InstallDialogFormHost(OwnHost());
+    return 0;
+  } catch (const std::exception& e) {
+    platform::LogError(std::string("QvInstallBaseForms: ") + e.what());
+  } catch (...) {
+    platform::LogError("QvInstallBaseForms failed");
+  }
+  return -1;
+}
+
+extern "C" __attribute__((visibility("default"))) int QvRemoveBaseForms() {
+  try {
+    Remove();
+    return 0;
+  } catch (...) {
+    platform::LogError("QvRemoveBaseForms failed");
+  }
+  return -1;
+}
