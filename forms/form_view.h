@@ -50,6 +50,7 @@ class FormView {
   virtual void SetChecked(const std::string& control, bool checked) = 0;
   virtual bool Visible(const std::string& control) const = 0;
   virtual void SetVisible(const std::string& control, bool visible) = 0;
+  // Controls, menu items and timers.
   virtual bool Enabled(const std::string& control) const = 0;
   virtual void SetEnabled(const std::string& control, bool enabled) = 0;
   virtual void SetMaxLength(const std::string& control, int length) = 0;
@@ -57,7 +58,7 @@ class FormView {
   // The name of the control that has the focus; empty when none of the named ones has it.
   virtual std::string ActiveControl() const = 0;
 
-  // Combo box and list box items, memo lines.
+  // Combo box and list box items, memo lines, the texts of a status bar's panels.
   virtual std::vector<std::string> Items(const std::string& control) const = 0;
   virtual void SetItems(const std::string& control, const std::vector<std::string>& items) = 0;
   // -1 for no selection.

@@ -92,6 +92,19 @@ std::string DesktopEntryText(const std::string& name, const std::string& target,
   std::string text = "[Desktop Entry]\nType=Application\nName=" + EscapeValue(Utf8(name)) + "\n";
   if (!description.empty()) text += "Comment=" + EscapeValue(Utf8(description)) + "\n";
   text += "Exec=" + EscapeValue(exec) + "\n";
+  // A program of the installation's Bin folder shows its picture of the Images folder.
+  const std::string program = platform::ResolvePath(platform::ProgramFileName(target));
+  const std::string_view folder = platform::PathFolder(program);
+  const std::string_view bin = "Bin/";
+  if (folder.size() > bin.size() && folder.substr(folder.size() - bin.size()) == bin) {
+    const std::string stem(platform::PathFileName(program));
+    text += "Icon=" +
+            EscapeValue(std::string(folder.substr(0, folder.size() - bin.size())) + "Images/" +
+                        stem + ".png") +
+            "\n";
+  }
+  // The programs have windows of their own: none needs a terminal.
+  text += "Terminal=false\n";
   return text;
 }
 

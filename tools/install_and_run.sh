@@ -141,15 +141,15 @@ error_lines() {
 }
 errors_before=$(error_lines | wc -l)
 
-# The manager's output goes to a file the script watches for the login, and to the terminal with
-# its texts (code page 936) in UTF-8.
+# The manager's output goes to a file the script watches for the login, and to the terminal (the
+# manager writes it in the terminal's character set).
 : >"$run_dir/manager.log"
 # Standard input stays the terminal's, for a --login without a credentials file.
 exec 3<&0
 "$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
 manager_pid=$!
 tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
-  printf '%s\n' "$line" | iconv -f GB18030 -t UTF-8 -c
+  printf '%s\n' "$line"
 done &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }

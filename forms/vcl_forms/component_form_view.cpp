@@ -10,7 +10,9 @@
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
 #include "vcl/lists.h"
+#include "vcl/menus.h"
 #include "vcl/std_controls.h"
+#include "vcl/timer.h"
 
 namespace forms {
 namespace {
@@ -70,12 +72,20 @@ void ComponentFormView::SetVisible(const std::string& control, bool visible) {
 }
 
 bool ComponentFormView::Enabled(const std::string& control) const {
+  if (auto* item = Find<vcl::TMenuItem>(control)) return item->Enabled();
+  if (auto* timer = Find<vcl::TTimer>(control)) return timer->Enabled();
   auto* any = Find<vcl::TControl>(control);
   return any != nullptr && any->Enabled();
 }
 
 void ComponentFormView::SetEnabled(const std::string& control, bool enabled) {
-  if (auto* any = Find<vcl::TControl>(control)) any->SetEnabled(enabled);
+  if (auto* item = Find<vcl::TMenuItem>(control)) {
+    item->SetEnabled(enabled);
+  } else if (auto* timer = Find<vcl::TTimer>(control)) {
+    timer->SetEnabled(enabled);
+  } else if (auto* any = Find<vcl::TControl>(control)) {
+    any->SetEnabled(enabled);
+  }
 }
 
 void ComponentFormView::SetMaxLength(const std::string& control, int length) {
@@ -99,6 +109,11 @@ std::vector<std::string> ComponentFormView::Items(const std::string& control) co
   if (auto* combo = Find<vcl::TCustomComboBox>(control)) return combo->Items().ToVector();
   if (auto* list = Find<vcl::TCustomListBox>(control)) return list->Items().ToVector();
   if (auto* memo = Find<vcl::TCustomMemo>(control)) return memo->Lines().ToVector();
+  if (auto* bar = Find<vcl::TStatusBar>(control)) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < bar->Panels().Count(); ++i) texts.push_back(bar->Panels()[i]->Text());
+    return texts;
+  }
   return {};
 }
 
@@ -112,6 +127,10 @@ void ComponentFormView::SetItems(const std::string& control,
     list->SetItemIndex(-1);
   } else if (auto* memo = Find<vcl::TCustomMemo>(control)) {
     memo->Lines().Assign(items);
+  } else if (auto* bar = Find<vcl::TStatusBar>(control)) {
+    for (int i = 0; i < bar->Panels().Count() && i < static_cast<int>(items.size()); ++i) {
+      if (bar->Panels()[i]->Text() != items[i]) bar->Panels()[i]->SetText(items[i]);
+    }
   }
 }
 

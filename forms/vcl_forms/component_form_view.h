@@ -4,7 +4,9 @@
 // name means depends on the control's class:
 //   - Text: a secure-input field's Value in the active code page; a memo's lines joined by CR LF;
 //     any other control's window text (caption of a label or button, text of an edit or combo);
-//   - Items: a combo box's or list box's items, a memo's lines; Rows: a list view's rows;
+//   - Items: a combo box's or list box's items, a memo's lines, a status bar's panel texts (a
+//     write sets the panels that exist); Rows: a list view's rows;
+//   - Enabled: of a control, a menu item or a timer;
 //   - AddLine: a memo's new last lines, red in a rich edit when highlighted;
 //   - ShowStatus: the status bar of a TTemplateFrm (which also reports it to the window that
 //     embeds the form), else the simple text of a status bar named "StatusBar".

@@ -1,7 +1,7 @@
 #include "manager/app/command_line.h"
 
 const char kUsage[] =
-    "usage: QVSdkManager [--start-service] [--login] [--credentials-file FILE] "
+    "usage: QVSdkManager [--console] [--start-service] [--login] [--credentials-file FILE] "
     "[--listen ADDRESS]\n";
 
 std::optional<ProgramOptions> ParseCommandLine(const std::vector<std::string>& arguments,
@@ -10,7 +10,9 @@ std::optional<ProgramOptions> ParseCommandLine(const std::vector<std::string>& a
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const bool has_value = i + 1 < arguments.size();
-    if (argument == "--start-service") {
+    if (argument == "--console") {
+      options.console = true;
+    } else if (argument == "--start-service") {
       options.start_service = true;
     } else if (argument == "--login") {
       options.login = true;

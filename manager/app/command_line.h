@@ -1,7 +1,10 @@
 // The main form's commands as the program takes them from its command line:
 //
-//   QVSdkManager [--start-service] [--login] [--credentials-file FILE] [--listen ADDRESS]
+//   QVSdkManager [--console] [--start-service] [--login] [--credentials-file FILE]
+//                [--listen ADDRESS]
 //
+//   --console           no window, also where a display is there (without a display the
+//                       program runs so anyway)
 //   --start-service     the start command: the service of the option ServiceType on the port of
 //                       the option ServicePort
 //   --login             the log-in command for one bank user; the login name and the password
@@ -9,7 +12,9 @@
 //                       only by the user (never an argument, which other users can see)
 //   --listen ADDRESS    the address the service listens on (default: every local address)
 //
-// SIGINT or SIGTERM run the stop command and log every user out, then the program ends.
+// With a window the commands run as its start and log-in commands do; closing the window (or
+// SIGINT or SIGTERM) ends the program. Without one, SIGINT or SIGTERM run the stop command and
+// log every user out, then the program ends.
 #pragma once
 
 #include <optional>
@@ -17,6 +22,7 @@
 #include <vector>
 
 struct ProgramOptions {
+  bool console = false;
   bool start_service = false;
   bool login = false;
   std::string credentials_file;  // empty: standard input

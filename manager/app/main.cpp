@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), kUsage);
     return 2;
   }
-  return RunManagerProgram(*options);
+  return RunManagerProgram(*options, argc, argv);
 }

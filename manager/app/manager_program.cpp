@@ -10,25 +10,25 @@
 #include <memory>
 #include <optional>
 
-#include "framework/bindings/t_qv_com.h"
+#include "manager/app/console_text.h"
+#include "manager/app/manager_monitors.h"
+#include "manager/app/window_road.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/mainform/main_form_queue.h"
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/processing/request_routes.h"
+#include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/startup/base_libraries.h"
-#include "manager/monitoring/check/system_check.h"
-#include "manager/monitoring/check/system_check_monitoring.h"
 #include "manager/monitoring/stats/main_form_timers.h"
-#include "manager/monitoring/stats/qvsdk_user_log.h"
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
-#include "qvplatform/threads.h"
+#include "vcl/application.h"
 
 namespace {
 
@@ -48,12 +48,20 @@ void InstallStopSignals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-// The credentials from standard input or from a file that only the user can read.
+// One line of the program on its console.
+void Say(const std::string& text) {
+  std::printf("QVSdkManager: %s\n", ConsoleText(text).c_str());
+  std::fflush(stdout);
+}
+
+// The credentials from standard input (the password not echoed on a terminal) or from a file
+// that only the user can read.
 std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
   std::string text;
   if (options.credentials_file.empty()) {
     std::string line;
-    for (int i = 0; i < 2 && std::getline(std::cin, line); ++i) text += line + "\n";
+    for (int i = 0; i < 2 && ReadInputLine(std::cin, line, i == 1); ++i) text += line + "\n";
+    WipeText(line);
   } else {
     platform::PrivateFileRule rule;
     rule.refused_mode_bits = 077;
@@ -72,7 +80,17 @@ std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
   return credentials;
 }
 
-// The timers' view until the window comes: no panels, no selected row, no auto lock.
+// The log-in command with the credentials of the command line; false when there were none.
+bool LogInFromCommandLine(const ProgramOptions& options, MainFormCore& form) {
+  std::optional<LoginCredentials> credentials = ReadCredentials(options);
+  if (!credentials) return false;
+  const std::string login_name = credentials->login_name;
+  HandLoginCredentials(std::move(*credentials));
+  form.LogIn(login_name);
+  return true;
+}
+
+// The timers' view without a window: no panels, no selected row, no auto lock.
 class HeadlessTimerView : public MainFormTimerView {
  public:
   void SetStatusPanel(int, const std::string&) override {}
@@ -84,85 +102,41 @@ class HeadlessTimerView : public MainFormTimerView {
   void SetAutoLockTimerEnabled(bool) override {}
 };
 
-}  // namespace
-
-int RunManagerProgram(const ProgramOptions& options) {
-  auto queue = std::make_shared<MainFormQueue>();
-  platform::InstallUserInterface(queue);
-  InstallStopSignals();
-
-  manager::ConversionPluginSlot plugins;
-  const BaseLibraries base = LoadBaseLibraries(&plugins);
-  if (!base.plugin_failure.empty()) {
-    std::fprintf(stderr, "QVSdkManager: no conversion plug-in: %s\n", base.plugin_failure.c_str());
-  }
-
-  platform::ProcessMarker instance;
-  if (instance.Acquire(kSingleInstance) != platform::MarkerAcquire::kAcquired) {
-    platform::MessageBoxRequest box;
-    box.text = MessageText("SDKM029", true);
-    box.icon = platform::MessageBoxIcon::kInformation;
-    platform::ShowMessageBox(box);
-    return 0;
-  }
-
-  // The main form with the request processing, its logs, options and sessions, as long as the
-  // loader's objects exist.
-  std::optional<ManagerAssembly> assembly;
-  assembly.emplace(plugins, platform::ProgramFolder() + "QVAs");
-  for (const std::string* failure : {&assembly->CryptFailure(), &assembly->SdkFailure()}) {
-    if (!failure->empty()) std::fprintf(stderr, "QVSdkManager: %s\n", failure->c_str());
-  }
-  MainFormCore& form = assembly->Form();
-  form.SetListenAddress(options.listen_address);
-  if (!base.complete) {
-    form.SetStartRefusal(base.failure);
-  }
+// The program without a window: the main form's messages on the console, the run clock in the
+// loop, until a stop signal.
+int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monitors,
+               const ProgramOptions& options) {
   form.FormCreate();
-
-  // The system check thread; a session whose login failed asks it for an automatic run.
-  QVSdkSystemCheck::Instance(std::make_unique<syscheck::ProcessCheckServices>(g_QVCom, [&form] {
-    return form.Sessions().Size() > 0;
-  }))->Start(platform::CurrentThreadId());
-  SystemCheckMonitoring monitoring(Monitoring());
-  MonitoringSeam* const previous_monitoring = InstallMonitoring(&monitoring);
-  // The run statistics: the sessions report their users' requests into them, and the run clock
-  // (one tick a second) triggers their upload and the check for requests running too long.
+  monitors.Start();
   std::optional<MainFormTimers> timers;
   HeadlessTimerView timer_view;
-  if (base.complete) {
-    InstallStatisticsMonitoring();
-    QVSdkUserLog::Instance().Start(platform::CurrentThreadId());
-    timers.emplace(timer_view, SystemTimerSources(form.Sessions(), QVSdkUserLog::Instance()),
-                   RunInfo::Instance(), RunStatus::Instance());
+  if (monitors.Statistics()) {
+    timers.emplace(timer_view, monitors.TimerSources(), RunInfo::Instance(), RunStatus::Instance());
   }
   auto next_tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 
   if (options.start_service && form.StartService()) {
-    std::printf("QVSdkManager: %s service on port %d\n", form.ServiceType().c_str(),
-                form.BoundPort());
-    std::fflush(stdout);
+    Say(form.ServiceType() + " service on port " + std::to_string(form.BoundPort()));
   }
-  if (options.login) {
-    if (std::optional<LoginCredentials> credentials = ReadCredentials(options)) {
-      const std::string login_name = credentials->login_name;
-      HandLoginCredentials(std::move(*credentials));
-      form.LogIn(login_name);
-    }
-  }
+  if (options.login) LogInFromCommandLine(options, form);
 
   auto handler = [&form](platform::PostedMessage& message) {
-    // The log list of the window to come: each login's outcome, remarks and notices.
+    // The log list of the window: each login's outcome, remarks and notices.
     if (const auto* login = dynamic_cast<const LoginMessage*>(message.record.get())) {
-      std::printf("QVSdkManager: %s\n", login->text.c_str());
+      Say(login->text);
+    } else if (const auto* done = dynamic_cast<const SessionPosted*>(message.record.get())) {
+      // A login that was refused or cancelled (no 1126 reports a cancel) is said as well.
+      const QVProperty reply = done->session ? done->session->GetLoginProperty() : QVProperty();
+      if (done->session && reply.GetValue("RETCOD") != "0") {
+        Say(MessageText("SDKM104", true) + ": " + std::string(reply.GetValue("ERRMSG")));
+      }
     } else if (!message.text.empty()) {
-      std::printf("QVSdkManager: %s\n", message.text.c_str());
+      Say(message.text);
     }
-    std::fflush(stdout);
     form.HandleMessage(message);
   };
   while (!g_stop.load()) {
-    queue->Dispatch(handler, std::chrono::milliseconds(200));
+    queue.Dispatch(handler, std::chrono::milliseconds(200));
     for (; timers && std::chrono::steady_clock::now() >= next_tick;
          next_tick += std::chrono::seconds(1)) {
       timers->TimerStart();
@@ -171,14 +145,65 @@ int RunManagerProgram(const ProgramOptions& options) {
 
   // The statistics thread posts through QVCom: it ends before the loader's objects go.
   timers.reset();
-  QVSdkUserLog::Instance().Stop();
+  monitors.StopStatistics();
   form.StopService(false);
   form.FormClose();
-  queue->Dispatch(handler, std::chrono::milliseconds(0));
-  QVSdkSystemCheck::FreeInstance();
-  assembly.reset();
-  InstallMonitoring(previous_monitoring);
-  FreeBaseLibraries(&plugins);
-  platform::InstallUserInterface(nullptr);
+  queue.Dispatch(handler, std::chrono::milliseconds(0));
   return 0;
+}
+
+}  // namespace
+
+int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
+  // A window when a display answers and the console was not asked for.
+  const bool window = !options.console && vcl::Application().Initialize(argc, argv);
+  std::shared_ptr<MainFormQueue> queue;
+  if (!window) {
+    queue = std::make_shared<MainFormQueue>();
+    platform::InstallUserInterface(queue);
+  }
+  InstallStopSignals();
+
+  manager::ConversionPluginSlot plugins;
+  const BaseLibraries base = LoadBaseLibraries(&plugins);
+  if (queue) queue->SetConsole(MessageText("SDKM030", true), ConsoleText);
+  if (!base.plugin_failure.empty()) {
+    std::fprintf(stderr, "QVSdkManager: no conversion plug-in: %s\n", base.plugin_failure.c_str());
+  }
+
+  int result = 0;
+  platform::ProcessMarker instance;
+  if (instance.Acquire(kSingleInstance) != platform::MarkerAcquire::kAcquired) {
+    platform::MessageBoxRequest box;
+    box.text = MessageText("SDKM029", true);
+    box.icon = platform::MessageBoxIcon::kInformation;
+    platform::ShowMessageBox(box);
+  } else {
+    // The main form with the request processing, its logs, options and sessions, as long as the
+    // loader's objects exist.
+    std::optional<ManagerAssembly> assembly;
+    assembly.emplace(plugins, platform::ProgramFolder() + "QVAs");
+    for (const std::string* failure : {&assembly->CryptFailure(), &assembly->SdkFailure()}) {
+      if (!failure->empty()) std::fprintf(stderr, "QVSdkManager: %s\n", failure->c_str());
+    }
+    MainFormCore& form = assembly->Form();
+    form.SetListenAddress(options.listen_address);
+    if (!base.complete) form.SetStartRefusal(base.failure);
+    {
+      ManagerMonitors monitors(form, base.complete);
+      if (!window) {
+        result = RunConsole(*queue, form, monitors, options);
+      } else if (manager::TMainFrm* main_form = OpenMainWindow(*assembly, monitors)) {
+        result = RunMainWindow(
+            main_form, options, [&] { return LogInFromCommandLine(options, form); }, Say, g_stop);
+      } else {
+        result = 1;
+      }
+    }
+    assembly.reset();
+  }
+  FreeBaseLibraries(&plugins);
+  if (window) vcl::Application().Finalize();
+  platform::InstallUserInterface(nullptr);
+  return result;
 }

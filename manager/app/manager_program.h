@@ -1,9 +1,11 @@
-// The manager program without a window: the loader, the single-instance check, the request
-// processing with its logs, options and QVSDK binding, the main form's core driven by the
-// command line, and the orderly end on SIGINT or SIGTERM.
+// The manager program: the loader, the single-instance check, the request processing with its
+// logs, options and QVSDK binding, and the main form: its window when a display answers (and
+// --console was not given; window_road.h), else its logic driven by the command line on the
+// console. Both end in order on SIGINT or SIGTERM.
 #pragma once
 
 #include "manager/app/command_line.h"
 
 // Runs the program; returns its exit code.
-int RunManagerProgram(const ProgramOptions& options);
+// argc and argv: the program's, for the GUI; they outlive the call.
+int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv);

@@ -173,9 +173,9 @@ TEST_F(SetupConfiguration, LinksBecomeDesktopEntriesInCreatedFolders) {
   const std::string run = Read("menu/Sub/Two/Run.desktop");
   EXPECT_EQ(run,
             "[Desktop Entry]\nType=Application\nName=Run\nComment=Runs it\n"
-            "Exec=\"/opt/app/Bin/Tool\" \"-x\"\n");
+            "Exec=\"/opt/app/Bin/Tool\" \"-x\"\nIcon=/opt/app/Images/Tool.png\nTerminal=false\n");
   EXPECT_EQ(Read("menu/Plain.desktop"),
-            "[Desktop Entry]\nType=Application\nName=Plain\nExec=\"/bin/true\"\n");
+            "[Desktop Entry]\nType=Application\nName=Plain\nExec=\"/bin/true\"\nTerminal=false\n");
   EXPECT_EQ(std::filesystem::status(installation_.root() + "menu/Plain.desktop").permissions() &
                 std::filesystem::perms::owner_exec,
             std::filesystem::perms::owner_exec);

@@ -1,6 +1,9 @@
 #include "vcl/application.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QThread>
 #include <atomic>
@@ -24,7 +27,35 @@ bool NonEmpty(const std::map<std::string, std::string>& environment, const std::
   return it != environment.end() && !it->second.empty();
 }
 
+// Whether the X server of DISPLAY answers: Qt's xcb platform ends the process when it cannot
+// connect, so the layer asks first (through libxcb, loaded only for the question).
+bool XDisplayAnswers(const std::string& display) {
+  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (xcb == nullptr) return false;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  auto has_error = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool answers = false;
+  if (connect && has_error && disconnect) {
+    void* connection = connect(display.c_str(), nullptr);
+    answers = connection != nullptr && has_error(connection) == 0;
+    if (connection != nullptr) disconnect(connection);
+  }
+  dlclose(xcb);
+  return answers;
+}
+
 }  // namespace
+
+bool DisplayAnswers(const std::map<std::string, std::string>& environment) {
+  if (NonEmpty(environment, "QT_QPA_PLATFORM") || NonEmpty(environment, "WAYLAND_DISPLAY")) {
+    return true;
+  }
+  return NonEmpty(environment, "DISPLAY") && XDisplayAnswers(environment.at("DISPLAY"));
+}
 
 bool DisplayAvailable(const std::map<std::string, std::string>& environment) {
   return NonEmpty(environment, "QT_QPA_PLATFORM") || NonEmpty(environment, "DISPLAY") ||
@@ -45,7 +76,7 @@ std::map<std::string, std::string> ProcessEnvironment() {
 bool TApplication::Initialize(int& argc, char** argv) {
   if (Running()) return true;
   if (!QApplication::instance()) {
-    if (!DisplayAvailable(ProcessEnvironment())) return false;
+    if (!DisplayAnswers(ProcessEnvironment())) return false;
     app_ = new QApplication(argc, argv);
     owns_app_ = true;
   } else if (!qobject_cast<QApplication*>(QApplication::instance())) {
@@ -66,6 +97,12 @@ void TApplication::Finalize() {
     app_ = nullptr;
     owns_app_ = false;
   }
+}
+
+void TApplication::SetIconFile(const std::string& path) {
+  icon_file_ = path;
+  internal::CallOnGui(
+      [path] { QApplication::setWindowIcon(QIcon(QString::fromLocal8Bit(path.c_str()))); });
 }
 
 bool TApplication::Running() const { return internal::GuiAvailable(); }

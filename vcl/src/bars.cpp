@@ -1,6 +1,7 @@
 #include "vcl/bars.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -191,10 +192,20 @@ void TToolButton::SetDown(bool down) {
   Apply();
 }
 
+void TToolButton::SetImageFile(std::string path) {
+  image_file_ = std::move(path);
+  Apply();
+}
+
 void TToolButton::Apply() {
   const bool separator =
       style_ == TToolButtonStyle::tbsSeparator || style_ == TToolButtonStyle::tbsDivider;
   WithWidgetAs<QToolButton>([&](QToolButton& b) {
+    const QIcon icon(QString::fromLocal8Bit(image_file_.c_str()));
+    b.setIcon(separator || image_file_.empty() ? QIcon() : icon);
+    if (!icon.isNull()) b.setIconSize(QSize(32, 32));
+    b.setToolButtonStyle(image_file_.empty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    b.setToolTip(ToQString(Hint()));
     b.setText(separator ? QString() : ToQString(Text()));
     b.setEnabled(!separator && Enabled());
     b.setCheckable(style_ == TToolButtonStyle::tbsCheck);

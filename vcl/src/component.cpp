@@ -43,6 +43,7 @@ void TComponent::SetName(std::string_view name) {
     }
   }
   name_ = name;
+  NameChanged();
 }
 
 TComponent* TComponent::Components(int index) const {

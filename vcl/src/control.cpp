@@ -212,6 +212,7 @@ QWidget* TWinControl::ClientWidget() const { return Widget(); }
 
 void TWinControl::Realign() {
   int left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
+  AdjustClientRect(left, top, right, bottom);
   auto place = [&](TAlign align) {
     for (TControl* child : controls_) {
       if (child->align_ != align || !child->visible_) continue;
@@ -288,6 +289,11 @@ bool TWinControl::DispatchKey(TKeyCode key, TShiftState shift, char character) {
   if (preview && preview->OnKeyPress) preview->OnKeyPress(preview, character);
   if (character != 0 && OnKeyPress) OnKeyPress(this, character);
   return character == 0;
+}
+
+void TControl::NameChanged() {
+  const std::string name = Name();
+  WithWidget([&name](QWidget& w) { w.setObjectName(QString::fromUtf8(name.c_str())); });
 }
 
 }  // namespace vcl

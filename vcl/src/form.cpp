@@ -17,7 +17,20 @@
 #include "window_registry.h"
 
 namespace vcl {
+
+struct FormAccess {
+  static void WindowStateByDesktop(TForm& form, TWindowState state) {
+    form.WindowStateByDesktop(state);
+  }
+};
+
 namespace {
+
+TWindowState StateOf(Qt::WindowStates states) {
+  if (states & Qt::WindowMinimized) return TWindowState::wsMinimized;
+  if (states & Qt::WindowMaximized) return TWindowState::wsMaximized;
+  return TWindowState::wsNormal;
+}
 
 // The window of a form: a menu bar on top (when the form has a menu) and the client area.
 class FormWidget final : public QWidget {
@@ -36,6 +49,14 @@ class FormWidget final : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     internal::ToLogic<TForm>(link_, [](TForm& form) { form.Close(); });
+  }
+
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const TWindowState state = StateOf(windowState());
+    internal::ToLogic<TForm>(
+        link_, [state](TForm& form) { FormAccess::WindowStateByDesktop(form, state); });
   }
 
  private:
@@ -150,6 +171,27 @@ void TForm::SetMenu(TMainMenu* menu) {
   });
   menu_bar_height_ = bar_height;
   Realign();
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  window_state_ = state;
+  ApplyWindowState();
+}
+
+void TForm::ApplyWindowState() {
+  const TWindowState state = window_state_;
+  WithWidget([state](QWidget& w) {
+    Qt::WindowStates states = w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == TWindowState::wsMinimized) states |= Qt::WindowMinimized;
+    if (state == TWindowState::wsMaximized) states |= Qt::WindowMaximized;
+    w.setWindowState(states);
+  });
+}
+
+void TForm::WindowStateByDesktop(TWindowState state) {
+  if (state == window_state_) return;
+  window_state_ = state;
+  if (OnWindowStateChange) OnWindowStateChange(this);
 }
 
 void TForm::SetActiveControl(TWinControl* control) {

@@ -1,6 +1,7 @@
 #include "vcl/menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -46,6 +47,7 @@ void TMenuItem::ApplyState() {
     action.setSeparator(IsLine());
     action.setToolTip(ToQString(hint_));
     action.setStatusTip(ToQString(hint_));
+    action.setShortcut(QKeySequence(QString::fromLatin1(shortcut_.c_str())));
     action.setCheckable(checked_);
     action.setChecked(checked_);
     action.setEnabled(enabled_);
@@ -60,6 +62,11 @@ void TMenuItem::SetCaption(std::string caption) {
 
 void TMenuItem::SetHint(std::string hint) {
   hint_ = std::move(hint);
+  ApplyState();
+}
+
+void TMenuItem::SetShortCut(std::string shortcut) {
+  shortcut_ = std::move(shortcut);
   ApplyState();
 }
 

@@ -107,7 +107,9 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
   // modal over it only, so that the main window stays usable (as the dialog leaves it).
   const uint64_t dialog = request.owner == 0 ? internal::DialogOfThread() : 0;
   internal::CallOnGui([&] {
-    QMessageBox box(IconOf(request.icon), ToQString(request.caption), ToQString(request.text),
+    // A box without a caption of its own takes the application's title.
+    const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
+    QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
                     QMessageBox::NoButton, OwnerWidget(dialog != 0 ? dialog : request.owner));
     if (dialog != 0 && box.parentWidget() != nullptr) box.setWindowModality(Qt::WindowModal);
     const auto buttons = platform::ButtonsOf(request.buttons);

@@ -242,6 +242,15 @@ TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) {
   CreateWidget([] { return new QGroupBox; });
 }
 
+void TGroupBox::AdjustClientRect(int& left, int& top, int& right, int& bottom) const {
+  constexpr int kTitle = 18;  // the title's line over the frame
+  constexpr int kFrame = 3;
+  left += kFrame;
+  top += kTitle;
+  right -= kFrame;
+  bottom -= kFrame;
+}
+
 void TGroupBox::ApplyText() {
   WithWidgetAs<QGroupBox>([this](QGroupBox& g) { g.setTitle(ToQString(Text())); });
 }

@@ -51,16 +51,18 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
   internal::CallOnGui([link = Link()] {
     auto* tray = new QSystemTrayIcon;
     link->object = tray;
-    QObject::connect(tray, &QSystemTrayIcon::activated,
-                     [link](QSystemTrayIcon::ActivationReason reason) {
-                       internal::ToLogic<TTrayIcon>(link, [reason](TTrayIcon& icon) {
-                         if (reason == QSystemTrayIcon::Trigger && icon.OnClick)
-                           icon.OnClick(&icon);
-                         if (reason == QSystemTrayIcon::DoubleClick && icon.OnDblClick) {
-                           icon.OnDblClick(&icon);
-                         }
-                       });
-                     });
+    QObject::connect(
+        tray, &QSystemTrayIcon::activated, [link](QSystemTrayIcon::ActivationReason reason) {
+          internal::ToLogic<TTrayIcon>(link, [reason](TTrayIcon& icon) {
+            // A right click without a popup menu is a click as well.
+            const bool click = reason == QSystemTrayIcon::Trigger ||
+                               (reason == QSystemTrayIcon::Context && icon.PopupMenu() == nullptr);
+            if (click && icon.OnClick) icon.OnClick(&icon);
+            if (reason == QSystemTrayIcon::DoubleClick && icon.OnDblClick) {
+              icon.OnDblClick(&icon);
+            }
+          });
+        });
     QObject::connect(tray, &QSystemTrayIcon::messageClicked, [link] {
       internal::ToLogic<TTrayIcon>(link, [](TTrayIcon& icon) {
         if (icon.OnBalloonClick) icon.OnBalloonClick(&icon);

@@ -1,7 +1,12 @@
 #include "manager/core/mainform/main_form_core.h"
 
 #include <ctime>
+#include <memory>
 
+#include "framework/system/t_sys_property.h"
+#include "manager/core/logs/log_list.h"
+#include "manager/core/logs/manager_logs.h"
+#include "manager/core/options/manager_options.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
@@ -9,6 +14,10 @@
 #include "manager/core/sessions/session_messages.h"
 
 namespace {
+
+constexpr int kProgressPanel = 0;
+constexpr int kServicePanel = 1;
+constexpr int kUsersPanel = 2;
 
 std::string NowText() {
   const std::time_t now = std::time(nullptr);
@@ -19,7 +28,53 @@ std::string NowText() {
   return text;
 }
 
+bool AskOk(const std::string& text) {
+  platform::MessageBoxRequest box;
+  box.text = text;
+  box.icon = platform::MessageBoxIcon::kQuestion;
+  box.buttons = platform::MessageBoxButtons::kOkCancel;
+  return platform::ShowMessageBox(box) == platform::MessageBoxButton::kOk;
+}
+
+// The system parameter tables of the manager, made at the first successful login (F1's guide and
+// the forms of the bank's functions read them); a table that cannot be read leaves them empty.
+void MakeSysProperty() {
+  if (g_SysProperty != nullptr) return;
+  try {
+    auto tables = std::make_unique<TSysProperty>("QVSdk");
+    g_SysProperty = tables.release();
+    g_SysProperty->LoadWithKey();
+  } catch (...) {
+    // Without the store or its files the tables stay as far as they were read.
+  }
+}
+
+void FreeSysProperty() {
+  delete g_SysProperty;
+  g_SysProperty = nullptr;
+}
+
 }  // namespace
+
+// The log list of the form's view: newest row first, as the logs fill it (log_list.h).
+class MainFormCore::ViewLogList final : public manager::LogList {
+ public:
+  explicit ViewLogList(forms::FormView& view) : view_(view) {}
+  int RowCount() override { return static_cast<int>(rows_.size()); }
+  void Clear() override {
+    rows_.clear();
+    view_.SetRows("listLog", rows_);
+  }
+  void InsertFirst(const std::string& kind, const std::string& time,
+                   const std::string& text) override {
+    rows_.insert(rows_.begin(), forms::ListViewRow{kind, {time, text}, false});
+    view_.SetRows("listLog", rows_);
+  }
+
+ private:
+  forms::FormView& view_;
+  std::vector<forms::ListViewRow> rows_;
+};
 
 MainFormCore::MainFormCore(ManagerPort& port, const SessionContext& sessions, ServiceLimits limits)
     : port_(port), session_context_(sessions), limits_(limits) {
@@ -27,18 +82,39 @@ MainFormCore::MainFormCore(ManagerPort& port, const SessionContext& sessions, Se
   session_context_.map = &sessions_;
 }
 
-MainFormCore::~MainFormCore() { FormClose(); }
+MainFormCore::~MainFormCore() {
+  FormClose();
+  view_ = nullptr;
+}
 
-void MainFormCore::FormCreate() { AddLog(MessageText("SDKM030", true), 0, true); }
+void MainFormCore::SetView(forms::FormView* view) {
+  view_ = view;
+  view_log_ = view != nullptr ? std::make_unique<ViewLogList>(*view) : nullptr;
+}
+
+void MainFormCore::FormCreate() {
+  AddLog(MessageText("SDKM038", false), 0, true);
+  SetPanelText(kServicePanel, MessageText("SDKM090", true));
+  SetPanelText(kUsersPanel, MessageText("SDKM043", true));
+  UpdateServiceButtons();
+}
+
+bool MainFormCore::FormCloseQuery() { return AskOk(MessageText("SDKM026", false)); }
 
 void MainFormCore::FormClose() {
-  if (http_ != nullptr) http_->Stop();
+  if (closed_) return;
+  closed_ = true;
+  SetPanelText(kProgressPanel, MessageText("SDKM025", true));
   if (socket_ != nullptr) socket_->Stop();
-  sessions_.RemoveAll();
+  if (http_ != nullptr) http_->Stop();
+  sessions_.RemoveAll(stop_wait_);
   {
     std::lock_guard<std::mutex> guard(display_lock_);
     rows_.clear();
   }
+  ShowRows();
+  AddLog(MessageText("SDKM039", false), 0, true);
+  FreeSysProperty();
 }
 
 void MainFormCore::SetStartRefusal(const std::string& text) { start_refusal_ = text; }
@@ -46,36 +122,83 @@ void MainFormCore::SetStartRefusal(const std::string& text) { start_refusal_ = t
 std::shared_ptr<QVSdkMain> MainFormCore::LogIn(const std::string& given_login_name) {
   SessionContext context = session_context_;
   context.given_login_name = given_login_name;
+  context.owner_window = view_ != nullptr ? view_->Handle() : 0;
   auto session = QVSdkMain::Create(context);
   session->Resume();
   return session;
 }
 
 void MainFormCore::LogOut(const std::string& login_name) {
-  sessions_.Remove(login_name);
-  std::lock_guard<std::mutex> guard(display_lock_);
-  std::erase_if(rows_, [&](const UserRow& row) { return row.login_name == login_name; });
+  {
+    std::lock_guard<std::mutex> guard(display_lock_);
+    std::erase_if(rows_, [&](const UserRow& row) { return row.login_name == login_name; });
+  }
+  if (selected_ == login_name) selected_.clear();
+  ShowRows();
+  sessions_.Remove(login_name, stop_wait_);
+}
+
+void MainFormCore::MenuLogoutClick() {
+  if (selected_.empty()) {
+    Inform(MessageText("SDKM021", true));
+    return;
+  }
+  const std::string login_name = selected_;
+  if (!AskOk(MessageText("SDKM022  ;" + login_name, true))) return;
+  LogOut(login_name);
+  LoginInfoLvSelectItem(login_name, false);
+  if (view_log_ != nullptr) {
+    manager::AddLogListItem(*view_log_, MessageText("SDKM042  ;" + login_name, true), 0);
+  }
+  ShowUsersPanel();
+  UpdateServiceButtons();
+}
+
+void MainFormCore::LoginInfoLvSelectItem(const std::string& login_name, bool selected) {
+  if (selected) {
+    selected_ = login_name;
+  } else if (selected_ == login_name) {
+    selected_.clear();
+  }
+  EnableItems({"ToolButtonLogout", "MenuLogout", "PMenuLogout"}, selected);
+  if (port_.GetOption(manager::kOptRunInfo, "", false) == "TRUE" && run_info_refresh_) {
+    run_info_refresh_();
+  }
+  bool logged_in = false;
+  if (selected) {
+    std::lock_guard<std::mutex> guard(display_lock_);
+    for (const UserRow& row : rows_) {
+      if (row.login_name == login_name) logged_in = row.state == MessageText("SDKM020", true);
+    }
+  }
+  EnableItems({"MenuLookModal", "PMenuLookModal", "menuDownPlugin"}, logged_in);
 }
 
 bool MainFormCore::HandleMessage(platform::PostedMessage& message) {
-  switch (message.number) {
+  return HandleMessage(message.number, message.text, message.record.get());
+}
+
+bool MainFormCore::HandleMessage(uint32_t number, const std::string& text,
+                                 platform::PostedRecord* record) {
+  switch (number) {
     case kSessionLoginDone:
-      OnLoginDone(message);
+      OnLoginDone(record);
       return true;
     case kSessionLoginState:
-      OnLoginState(message);
+      OnLoginState(record);
       return true;
     case kSessionPluginRemark:
     case kSessionNotice:
-      AddLog(message.text, 2, true);
+    case kCertificateReminder:
+      AddLog(text, 2, true);
       return true;
     default:
       return false;
   }
 }
 
-void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
-  auto* posted = dynamic_cast<SessionPosted*>(message.record.get());
+void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
+  auto* posted = dynamic_cast<SessionPosted*>(record);
   if (posted == nullptr || posted->session == nullptr) {
     return;
   }
@@ -90,6 +213,8 @@ void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
   const std::string login_name = properties.GetValue("LGNNAM");
   if (!sessions_.Insert(login_name, session)) {
     session->Stop();
+    selected_ = login_name;
+    ShowRows();
     Inform("SDKM017 " + MessageText("SDKM017  ;" + login_name, true));
     return;
   }
@@ -97,23 +222,39 @@ void MainFormCore::OnLoginDone(platform::PostedMessage& message) {
   row.login_name = login_name;
   row.login_time = NowText();
   row.iccard_login = properties.GetValue("ICCLGN");
+  row.card_user = MessageText(row.iccard_login == "Y" ? "SDKM018" : "SDKM019", true);
   row.user_name = properties.GetValue("USRNAM");
   row.state = MessageText("SDKM020", true);
-  std::lock_guard<std::mutex> guard(display_lock_);
-  rows_.push_back(std::move(row));
+  row.corporation = properties.GetValue("CORNBR");
+  {
+    std::lock_guard<std::mutex> guard(display_lock_);
+    rows_.push_back(std::move(row));
+  }
+  selected_ = login_name;
+  ShowRows();
+  LoginInfoLvSelectItem(login_name, true);
+  ShowUsersPanel();
+  UpdateServiceButtons();
+  MakeSysProperty();
 }
 
-void MainFormCore::OnLoginState(platform::PostedMessage& message) {
-  auto* login = dynamic_cast<LoginMessage*>(message.record.get());
+void MainFormCore::OnLoginState(platform::PostedRecord* record) {
+  auto* login = dynamic_cast<LoginMessage*>(record);
   if (login == nullptr) {
     return;
   }
-  AddLog(login->text, login->state, false);
+  AddLog(login->text, login->state, true);
   const std::string state = MessageText(login->state != 0 ? "SDKM104" : "SDKM020", true);
-  std::lock_guard<std::mutex> guard(display_lock_);
-  for (UserRow& row : rows_) {
-    if (row.login_name == login->login_name) row.state = state;
+  {
+    std::lock_guard<std::mutex> guard(display_lock_);
+    for (UserRow& row : rows_) {
+      if (row.login_name == login->login_name) {
+        row.state = state;
+        break;
+      }
+    }
   }
+  ShowRows();
 }
 
 std::vector<UserRow> MainFormCore::Rows() const {
@@ -126,11 +267,64 @@ std::vector<LogLine> MainFormCore::LogList() const {
   return log_list_;
 }
 
+std::string MainFormCore::PanelText(int panel) const {
+  std::lock_guard<std::mutex> guard(display_lock_);
+  return panel >= 0 && panel < 4 ? panels_[panel] : std::string();
+}
+
+void MainFormCore::SetPanelText(int panel, const std::string& text) {
+  if (panel < 0 || panel >= 4) return;
+  std::vector<std::string> panels;
+  {
+    std::lock_guard<std::mutex> guard(display_lock_);
+    panels_[panel] = text;
+    panels.assign(std::begin(panels_), std::end(panels_));
+  }
+  if (view_ != nullptr) view_->SetItems("StatusBar1", panels);
+}
+
+void MainFormCore::UpdateServiceButtons() {
+  const bool running = IsServiceRunning();
+  const bool users = !Rows().empty();
+  EnableItems({"MenuStopService", "ToolButtonStop"}, running && !users);
+  EnableItems({"MenuStartService", "ToolButtonStart"}, !running);
+  EnableItems({"ToolButtonLogin", "MenuLogin", "PMenuLogin"}, running);
+}
+
+void MainFormCore::EnableItems(std::initializer_list<const char*> names, bool enabled) {
+  if (view_ == nullptr) return;
+  for (const char* name : names) view_->SetEnabled(name, enabled);
+}
+
+void MainFormCore::ShowUsersPanel() {
+  const size_t users = Rows().size();
+  SetPanelText(kUsersPanel, users > 0 ? MessageText("SDKM040  ;" + std::to_string(users), true)
+                                      : MessageText("SDKM043", true));
+}
+
+void MainFormCore::ShowServicePanels() {
+  SetPanelText(kProgressPanel, status_text_);
+  if (!service_state_text_.empty()) SetPanelText(kServicePanel, service_state_text_);
+}
+
+void MainFormCore::ShowRows() {
+  if (view_ == nullptr) return;
+  std::vector<forms::ListViewRow> rows;
+  for (const UserRow& row : Rows()) {
+    rows.push_back({row.login_name,
+                    {row.user_name, row.card_user, row.login_time, row.state, row.corporation},
+                    row.login_name == selected_});
+  }
+  view_->SetRows("LoginInfoLv", rows);
+}
+
 void MainFormCore::AddLog(const std::string& text, int32_t level, bool to_system_log) {
   {
     std::lock_guard<std::mutex> guard(display_lock_);
     log_list_.push_back({level, text});
   }
+  if (view_log_ != nullptr) manager::AddLogListItem(*view_log_, text, level);
+  if (log_echo_) log_echo_(text);
   if (to_system_log) {
     port_.AddSysLog(text, level);
   }

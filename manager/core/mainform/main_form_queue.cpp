@@ -25,9 +25,20 @@ void MainFormQueue::Wake() {
   posted_.notify_all();
 }
 
+void MainFormQueue::SetConsole(std::string title, ConsoleText console) {
+  title_ = std::move(title);
+  console_ = std::move(console);
+}
+
 platform::MessageBoxButton MainFormQueue::ShowMessageBox(
     const platform::MessageBoxRequest& request) {
-  return headless_.ShowMessageBox(request);
+  platform::MessageBoxRequest shown = request;
+  if (shown.caption.empty()) shown.caption = title_;
+  if (console_) {
+    shown.caption = console_(shown.caption);
+    shown.text = console_(shown.text);
+  }
+  return headless_.ShowMessageBox(shown);
 }
 
 std::optional<platform::FileDialogChoice> MainFormQueue::ShowFileDialog(

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "qvplatform/headless_user_interface.h"
 #include "qvplatform/user_interface.h"
@@ -20,8 +21,14 @@ class MainFormQueue final : public platform::UserInterface {
  public:
   using Handler = std::function<void(platform::PostedMessage& message)>;
 
+  // How texts reach the console (the terminal's character set); the identity by default.
+  using ConsoleText = std::function<std::string(const std::string&)>;
+
   MainFormQueue();
   ~MainFormQueue() override;
+
+  // Message boxes print their caption (this title where they have none) and text through it.
+  void SetConsole(std::string title, ConsoleText console);
 
   // Waits up to the time-out for posts and hands each, oldest first, to the handler; the message
   // is destroyed after it. Returns the number handled.
@@ -40,6 +47,8 @@ class MainFormQueue final : public platform::UserInterface {
 
  private:
   platform::HeadlessUserInterface headless_;
+  std::string title_;
+  ConsoleText console_;
   std::mutex lock_;
   std::condition_variable posted_;
   std::deque<platform::PostedMessage> messages_;

@@ -120,6 +120,8 @@ ManagerAssembly::~ManagerAssembly() {
 
 MainFormCore& ManagerAssembly::Form() { return parts_->form; }
 
+manager::TQVCryptSub* ManagerAssembly::CryptSub() { return parts_->crypt_sub.get(); }
+
 const std::string& ManagerAssembly::CryptFailure() const { return parts_->crypt_failure; }
 
 const std::string& ManagerAssembly::SdkFailure() const { return parts_->sdk_failure; }

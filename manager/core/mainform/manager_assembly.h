@@ -21,7 +21,8 @@
 
 namespace manager {
 class ConversionPluginSlot;
-}
+class TQVCryptSub;
+}  // namespace manager
 
 class ManagerAssembly {
  public:
@@ -32,6 +33,8 @@ class ManagerAssembly {
   ManagerAssembly& operator=(const ManagerAssembly&) = delete;
 
   MainFormCore& Form();
+  // The manager's crypto binding (logs, the lock-password file); null when it is missing.
+  manager::TQVCryptSub* CryptSub();
   // Why the manager's crypto binding is missing (its logs then write in the clear or not at all);
   // empty when it is there.
   const std::string& CryptFailure() const;

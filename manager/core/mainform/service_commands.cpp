@@ -28,7 +28,7 @@ int MainFormCore::BoundPort() const {
   return 0;
 }
 
-bool MainFormCore::StartService() {
+bool MainFormCore::StartService(bool inform) {
   if (IsServiceRunning()) {
     return false;
   }
@@ -46,6 +46,7 @@ bool MainFormCore::StartService() {
   }
   service_port_ = QVString(port_text).ToInt();
   status_text_ = MessageText("SDKM046", true);
+  ShowServicePanels();
 
   std::string error = start_refusal_;
   if (error.empty()) {
@@ -70,13 +71,16 @@ bool MainFormCore::StartService() {
     ShowError(text);
     AddLog(text, 1, true);
     status_text_.clear();
+    ShowServicePanels();
     return false;
   }
   status_text_.clear();
   const std::string text = service_type_ + MessageText("SDKM047  ;" + port_text, true);
   service_state_text_ = text;
+  ShowServicePanels();
+  UpdateServiceButtons();
   AddLog(text, 0, true);
-  Inform(text + MessageText("SDKM077", true));
+  if (inform) Inform(text + MessageText("SDKM077", true));
   return true;
 }
 
@@ -94,11 +98,14 @@ bool MainFormCore::StopService(bool ask) {
     }
   }
   status_text_ = MessageText("SDKM024  ;" + service_type_, true);
+  ShowServicePanels();
   if (socket_ != nullptr) socket_->Stop();
   if (http_ != nullptr) http_->Stop();
   status_text_.clear();
   const std::string text = MessageText("SDKM045  ;" + service_type_, true);
   service_state_text_ = text;
+  ShowServicePanels();
+  UpdateServiceButtons();
   AddLog(text, 0, true);
   return true;
 }

@@ -15,7 +15,7 @@ constexpr int kDefaultReloginInterval = 5000;
 void TManagerGlobalVar::Load() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (loaded_.load()) return;
-  const QVString path = ReadInstallPath(kManagerAppName) + "SysProp\\" + "SYSPARAM.INI";
+  const QVString path = ReadInstallPath(kManagerAppName) + "SysProp\\" + "sysparam.ini";
   std::string content;
   if (reader_ != nullptr && reader_->DecryptFileDefault(path, content)) {
     TIni ini;

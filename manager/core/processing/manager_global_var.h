@@ -1,6 +1,6 @@
 // TManagerGlobalVar: the manager's own system parameters, read once from the encrypted file
-// SysProp\SYSPARAM.INI of the installation (an INI text under the crypto library's installation
-// key):
+// SysProp\sysparam.ini of the installation, as the bank downloads it (an INI text under the crypto
+// library's installation key):
 //   [QVSDK]           RELOGIN_INTERVAL   pause in milliseconds after a request that failed for
 //                                        want of a login ("0x" prefix hexadecimal, else the
 //                                        leading digits; absent 0)

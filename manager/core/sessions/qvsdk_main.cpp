@@ -32,14 +32,21 @@ void QVSdkMain::Resume() {
   if (!thread_.joinable() && !terminate_.load()) {
     // The thread shares the session, so a session nobody holds yet (its 1125 not handled) lives
     // until its thread ends.
-    thread_ = std::thread([self = shared_from_this()] { self->Execute(); });
+    thread_ = std::thread([self = shared_from_this()] {
+      self->Execute();
+      self->ended_.store(true);
+    });
   }
+}
+
+void QVSdkMain::RequestStop() {
+  terminate_.store(true);
+  stop_event_.Set();
 }
 
 void QVSdkMain::Stop() {
   std::lock_guard<std::mutex> guard(thread_lock_);
-  terminate_.store(true);
-  stop_event_.Set();
+  RequestStop();
   if (!thread_.joinable()) {
     return;
   }

@@ -71,6 +71,10 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   void Resume();
   // Sets the stop event and waits for the thread to end. Safe to call more than once.
   void Stop();
+  // Sets the stop event without waiting; Ended tells when the thread has run to its end (then
+  // Stop returns at once). A main thread that must keep its events served waits for Ended.
+  void RequestStop();
+  bool Ended() const { return ended_.load(); }
 
   // Serves one request on the session (any thread): queues it, waits for the answer. The result
   // is the record's (0 with the reply when served), or -1 when the queue refused it.
@@ -152,6 +156,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   std::mutex thread_lock_;
   std::thread thread_;
   std::atomic<bool> terminate_{false};
+  std::atomic<bool> ended_{false};
 };
 
 // Whether FUNNAM runs without the keep-alive and login step ("Signature", any letter case).

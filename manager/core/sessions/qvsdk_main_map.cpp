@@ -22,7 +22,7 @@ bool QVSdkMainMap::Insert(const QVString& login_name, std::shared_ptr<QVSdkMain>
   return sessions_.emplace(login_name, std::move(session)).second;
 }
 
-void QVSdkMainMap::Remove(const QVString& login_name) {
+void QVSdkMainMap::Remove(const QVString& login_name, const StopWait& wait) {
   std::shared_ptr<QVSdkMain> session;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -34,11 +34,15 @@ void QVSdkMainMap::Remove(const QVString& login_name) {
     sessions_.erase(it);
   }
   if (session != nullptr) {
+    if (wait) {
+      session->RequestStop();
+      wait([&session] { return session->Ended(); });
+    }
     session->Stop();
   }
 }
 
-void QVSdkMainMap::RemoveAll() {
+void QVSdkMainMap::RemoveAll(const StopWait& wait) {
   for (;;) {
     QVString first;
     {
@@ -48,7 +52,7 @@ void QVSdkMainMap::RemoveAll() {
       }
       first = sessions_.begin()->first;
     }
-    Remove(first);
+    Remove(first, wait);
   }
 }
 

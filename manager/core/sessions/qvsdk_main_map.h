@@ -7,6 +7,7 @@
 // lookups go on while a session logs out.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,11 @@ class QVSdkMain;
 
 class QVSdkMainMap {
  public:
+  // How the thread that removes a session waits for it to end: called with the question "has it
+  // ended?", it returns once the answer is yes. A window serves its events meanwhile, so that a
+  // dialog another session needs can show; empty: a plain wait.
+  using StopWait = std::function<void(const std::function<bool()>& ended)>;
+
   QVSdkMainMap() = default;
   QVSdkMainMap(const QVSdkMainMap&) = delete;
   QVSdkMainMap& operator=(const QVSdkMainMap&) = delete;
@@ -29,9 +35,9 @@ class QVSdkMainMap {
   // Enters the session under the name; false (nothing changed) when the name is already there.
   bool Insert(const QVString& login_name, std::shared_ptr<QVSdkMain> session);
   // Stops the session of the name and forgets it; nothing when absent.
-  void Remove(const QVString& login_name);
+  void Remove(const QVString& login_name, const StopWait& wait = {});
   // Removes every entry, in key order, one after the other.
-  void RemoveAll();
+  void RemoveAll(const StopWait& wait = {});
   // The trace text of the last session in key order; "" for an empty map.
   std::string GetTraceLog() const;
   std::vector<std::string> LoginNames() const;

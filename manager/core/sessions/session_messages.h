@@ -21,6 +21,8 @@ inline constexpr uint32_t kSessionLoginDone = 1125;
 inline constexpr uint32_t kSessionLoginState = 1126;
 inline constexpr uint32_t kSessionPluginRemark = 1127;
 inline constexpr uint32_t kSessionNotice = 1128;
+// The base module's reminder to renew a certificate (the message's text).
+inline constexpr uint32_t kCertificateReminder = 6024;
 
 // The outcome of one login attempt, for the main form's log list and the user's row.
 struct LoginMessage final : platform::PostedRecord {

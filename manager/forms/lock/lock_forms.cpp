@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "forms/vcl_forms/named_component.h"
 #include "qvplatform/literal_text.h"
 
 namespace manager {
@@ -16,11 +17,7 @@ constexpr int kFirstRow = 24;
 // A control of the form, named, placed and shown inside it.
 template <class C>
 C* Place(vcl::TForm& form, const char* name, int left, int top, int width, int height) {
-  auto* control = new C(&form);
-  control->SetName(name);
-  control->SetParent(&form);
-  control->SetBounds(left, top, width, height);
-  return control;
+  return forms::PlacedControl<C>(form, form, name, left, top, width, height);
 }
 
 // One row: the label's text and its secure field.

@@ -4,6 +4,7 @@
 #include "framework/common/common_helpers.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "manager/core/logs/manager_logs.h"
 #include "manager/core/processing/process_request.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
@@ -50,6 +51,7 @@ MainFormTimerSources SystemTimerSources(QVSdkMainMap& sessions, QVSdkUserLog& us
   sources.trigger_timeout_check = [&user_log](const std::string& trace) {
     user_log.TriggerTimeoutCheck(trace);
   };
+  sources.log_error = [](const std::string& text) { manager::WriteSysLog(text, 1); };
   return sources;
 }
 
@@ -65,8 +67,29 @@ MainFormTimers::MainFormTimers(MainFormTimerView& view, MainFormTimerSources sou
                                RunInfo& run_info, RunStatus& run_status)
     : view_(view), sources_(std::move(sources)), run_info_(run_info), run_status_(run_status) {}
 
+void MainFormTimers::Guarded(Handler handler, const char* name, const std::function<void()>& tick) {
+  std::string failure;
+  try {
+    tick();
+    return;
+  } catch (const TException& e) {
+    failure = e.GetMessage();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  if (reported_[handler]) return;
+  reported_[handler] = true;
+  if (sources_.log_error) sources_.log_error(std::string(name) + ": " + failure);
+}
+
 void MainFormTimers::TimerStart() {
   ++run_seconds_;
+  Guarded(kStart, "timerStartTimer", [this] { Start(); });
+}
+
+void MainFormTimers::Start() {
   const std::string day_text = run_seconds_ >= 86400 ? sources_.label("SDKM098") : "";
   view_.SetStatusPanel(kRunClockPanel, RunClockText(run_seconds_, day_text));
 
@@ -88,6 +111,10 @@ void MainFormTimers::TimerStart() {
 }
 
 void MainFormTimers::TimerRunInfo() {
+  Guarded(kRunInfo, "timerRunInfoTimer", [this] { RunInformation(); });
+}
+
+void MainFormTimers::RunInformation() {
   view_.ClearRunInfo();
   view_.AddRunInfo(run_info_.GetSummaryText());
   const std::optional<std::string> login = view_.SelectedLogin();
@@ -99,12 +126,16 @@ void MainFormTimers::TimerRunInfo() {
 }
 
 void MainFormTimers::TimerRunStatus() {
-  const int32_t failed = sources_.failed_request_count();
-  run_status_.AddSample(sources_.request_count() - failed, failed);
+  Guarded(kRunStatus, "timerRunStatusTimer", [this] {
+    const int32_t failed = sources_.failed_request_count();
+    run_status_.AddSample(sources_.request_count() - failed, failed);
+  });
 }
 
 void MainFormTimers::TimerAutoLock() {
-  if (!view_.ShowAutoLockTip()) return;
-  view_.Lock();
-  view_.SetAutoLockTimerEnabled(false);
+  Guarded(kAutoLock, "timerAutoLockTimer", [this] {
+    if (view_.IsLocked() || !view_.ShowAutoLockTip()) return;
+    view_.Lock();
+    view_.SetAutoLockTimerEnabled(false);
+  });
 }

@@ -9,6 +9,10 @@
 // hand over the trace text of the first logged-in session. Both values are read on every tick.
 // An INTERVAL that is not a positive number of minutes triggers no upload.
 //
+// Auto lock (TimerAutoLock): the countdown form, then the lock and the timer off; a tick while the
+// form is locked does nothing. A handler that fails is skipped for that tick; the first failure
+// of each handler is logged (log_error), the ones after it are not, since the timers repeat.
+//
 // Threads: the main thread only.
 #pragma once
 
@@ -39,6 +43,8 @@ class MainFormTimerView {
   // The lock command of the main form.
   virtual void Lock() = 0;
   virtual void SetAutoLockTimerEnabled(bool enabled) = 0;
+  // Whether the form is locked now.
+  virtual bool IsLocked() const { return false; }
 };
 
 // What the timers read and drive besides the view.
@@ -54,6 +60,8 @@ struct MainFormTimerSources {
   std::function<int32_t()> failed_request_count;
   std::function<void(const std::string& trace)> trigger_upload;
   std::function<void(const std::string& trace)> trigger_timeout_check;
+  // Writes a handler's failure to the system log; empty: not logged.
+  std::function<void(const std::string& text)> log_error;
 };
 
 // The program's sources: the store's parameter table, the sessions of the map, the message
@@ -76,9 +84,15 @@ class MainFormTimers {
   int64_t RunSeconds() const { return run_seconds_; }
 
  private:
+  enum Handler { kStart, kRunInfo, kRunStatus, kAutoLock, kHandlers };
+  void Guarded(Handler handler, const char* name, const std::function<void()>& tick);
+  void Start();
+  void RunInformation();
+
   MainFormTimerView& view_;
   MainFormTimerSources sources_;
   RunInfo& run_info_;
   RunStatus& run_status_;
   int64_t run_seconds_ = 0;
+  bool reported_[kHandlers] = {};
 };

@@ -37,7 +37,7 @@ TEST(ManagerGlobalVarTest, ReloginIntervalTable) {
     manager::TManagerGlobalVar globals(&reader);
     globals.Load();
     EXPECT_EQ(globals.ReloginInterval(), c.interval) << c.value;
-    EXPECT_EQ(reader.path, env.install() + "SysProp\\SYSPARAM.INI");
+    EXPECT_EQ(reader.path, env.install() + "SysProp\\sysparam.ini");
   }
 }
 

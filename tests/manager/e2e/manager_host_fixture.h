@@ -102,14 +102,32 @@ inline std::string PostOverHttp(int port, const std::string& packet) {
 inline constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QVSDK\\Options";
 inline constexpr char kHttpsKeyPassword[] = "807162";
 
+// How the manager runs in the fixture.
+struct ManagerHostOptions {
+  // With its window: the component layer's user interface takes the sessions' posts and the
+  // window creates the main form (the fixture does not); pump serves the GUI's events meanwhile.
+  bool window = false;
+  std::function<void()> pump;
+  // The installation's language (the Application key's Language).
+  std::string language = "Simplified Chinese";
+};
+
 class ManagerHost {
  public:
-  ManagerHost() : installation_(Plan()) {
+  explicit ManagerHost(ManagerHostOptions options = {})
+      : options_(std::move(options)), installation_(Plan(options_.language)) {
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
       warnings_.emplace_back(text);
     });
     installation_.Install({QV_MANAGER_RESOURCE_FLD, "SysData/resource.fld"});
+#ifdef QV_MANAGER_IMAGES_DIR
+    for (const auto& picture : std::filesystem::directory_iterator(QV_MANAGER_IMAGES_DIR)) {
+      const std::string built = picture.path().string();
+      const std::string relative = "Images/" + picture.path().filename().string();
+      installation_.Install({built.c_str(), relative.c_str()});
+    }
+#endif
     hostsim::AddFixedWidthDefinitions(host_, kAccountListDefinitions);
     hostsim::ScriptFixedWidthReply(host_, "NTQACLST", AccountListReply());
     base_test::StartLoginHost(host_, installation_);
@@ -119,7 +137,7 @@ class ManagerHost {
       installation_.SetValue(platform::kHKeyLocalMachine, kOptionsKey, name, value);
     }
 
-    platform::InstallUserInterface(queue_);
+    if (!options_.window) platform::InstallUserInterface(queue_);
     const BaseLibraries base = LoadBaseLibraries(&plugins_);
     assembly_ = std::make_unique<ManagerAssembly>(plugins_, installation_.File("Bin/QVAs"));
     failure_ = base.complete ? assembly_->SdkFailure() : base.failure;
@@ -127,7 +145,7 @@ class ManagerHost {
     form().SetListenAddress("127.0.0.1");
     const TlsFiles tls = WriteTlsTestFiles(installation_.NewFolder("tls"), kHttpsKeyPassword);
     form().SetTlsFilesSource([tls] { return tls; });
-    form().FormCreate();
+    if (!options_.window) form().FormCreate();
   }
 
   ~ManagerHost() {
@@ -135,7 +153,7 @@ class ManagerHost {
     // be reported by the leak checker at exit.
     assembly_.reset();
     FreeBaseLibraries(&plugins_);
-    platform::InstallUserInterface(nullptr);
+    if (!options_.window) platform::InstallUserInterface(nullptr);
     platform::SetLogSink(previous_sink_);
   }
 
@@ -147,6 +165,7 @@ class ManagerHost {
   hostsim::HostSim& host() { return host_; }
   qvtest::TestInstallation& installation() { return installation_; }
   MainFormCore& form() { return assembly_->Form(); }
+  ManagerAssembly& assembly() { return *assembly_; }
   manager::ConversionPluginSlot& plugins() { return plugins_; }
 
   // Starts the request service of the type on a free loopback port (a running one is stopped
@@ -201,6 +220,10 @@ class ManagerHost {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
+      if (options_.pump) {
+        options_.pump();
+        continue;
+      }
       queue_->Dispatch([this](platform::PostedMessage& message) { form().HandleMessage(message); },
                        20ms);
     }
@@ -240,9 +263,11 @@ class ManagerHost {
   }
 
  private:
-  static qvtest::InstallationPlan Plan() {
+  static qvtest::InstallationPlan Plan(const std::string& language) {
     qvtest::InstallationPlan plan = base_test::BasePlan(qvtest::modules::kQvCom);
-    plan.Named("qv-manager-e2e").With({QV_QVSDK_RELEASE_MODULE, "Bin/libQVSDK.so"});
+    plan.Named("qv-manager-e2e")
+        .With({QV_QVSDK_RELEASE_MODULE, "Bin/libQVSDK.so"})
+        .ApplicationValue("Language", language);
     return plan;
   }
 
@@ -252,6 +277,7 @@ class ManagerHost {
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
 
+  ManagerHostOptions options_;
   qvtest::TestInstallation installation_;
   hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
   std::shared_ptr<MainFormQueue> queue_ = std::make_shared<MainFormQueue>();

@@ -18,8 +18,10 @@ class RecordingView : public MainFormTimerView {
   std::vector<std::string> run_info;
   std::optional<std::string> selected;
   bool countdown_runs_out = true;
+  bool locked = false;
   std::vector<std::string> calls;
 
+  bool IsLocked() const override { return locked; }
   void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
   void ClearRunInfo() override { run_info.clear(); }
   void AddRunInfo(const std::string& text) override { run_info.push_back(text); }
@@ -82,6 +84,7 @@ class MainFormTimersTest : public ::testing::Test {
     sources_.trigger_timeout_check = [this](const std::string&) {
       checks_.push_back(timers_->RunSeconds());
     };
+    sources_.log_error = [this](const std::string& text) { errors_.push_back(text); };
     Restart();
   }
 
@@ -106,6 +109,7 @@ class MainFormTimersTest : public ::testing::Test {
   std::vector<int64_t> uploads_;
   std::vector<int64_t> checks_;
   std::vector<std::string> traces_;
+  std::vector<std::string> errors_;
   MainFormTimerSources sources_;
   std::unique_ptr<MainFormTimers> timers_;
 };
@@ -191,6 +195,24 @@ TEST_F(MainFormTimersTest, AutoLockLocksAndStopsOnlyWhenTheCountdownRanOut) {
   view_.countdown_runs_out = false;
   timers_->TimerAutoLock();
   EXPECT_EQ(view_.calls, std::vector<std::string>{"tip"});
+}
+
+// While the form is locked the auto-lock timer's tick shows no second countdown.
+TEST_F(MainFormTimersTest, AutoLockDoesNothingWhileLocked) {
+  view_.locked = true;
+  timers_->TimerAutoLock();
+  EXPECT_TRUE(view_.calls.empty());
+}
+
+// A handler that fails every second is skipped each time and logged once, not every second.
+TEST_F(MainFormTimersTest, AFailingHandlerIsSkippedAndLoggedOnce) {
+  sources_.trace_text = []() -> std::string { throw TException("trace unreadable"); };
+  Restart();
+  Tick(360);
+  EXPECT_EQ(timers_->RunSeconds(), 360);
+  EXPECT_EQ(view_.panels[3], " 00:06:00");
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("trace unreadable"), std::string::npos);
 }
 
 }  // namespace

@@ -9,3 +9,8 @@
 // meets it sooner or later. Without the interception the blocks are still scanned, as heap
 // chunks reached from the thread's vector of blocks.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+// Qt's X platform opens the desktop's message bus through libdbus, which keeps a buffer for the
+// process's life: a leak of the system library, not of ours (lsan_suppressions.txt beside this
+// file lists it for the programs).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

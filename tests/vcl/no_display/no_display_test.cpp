@@ -50,6 +50,18 @@ TEST(DisplayTest, AGuiNeedsADisplayOrANamedQtPlatform) {
   for (const Case& c : cases) EXPECT_EQ(DisplayAvailable(c.environment), c.expected);
 }
 
+// A display named but not there (a stale DISPLAY) starts no GUI: Qt's X platform would end the
+// process when it cannot connect.
+TEST(DisplayTest, ANamedDisplayThatDoesNotAnswerStartsNoGui) {
+  EXPECT_FALSE(DisplayAnswers({{"DISPLAY", ":997"}}));
+  EXPECT_TRUE(DisplayAnswers({{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ":997"}}));
+  ForgetDisplay();
+  setenv("DISPLAY", ":997", 1);
+  EXPECT_FALSE(Application().Initialize(g_argc, g_argv));
+  EXPECT_EQ(QApplication::instance(), nullptr);
+  ForgetDisplay();
+}
+
 TEST(NoDisplayTest, NothingStartsAndEveryDialogCancels) {
   ForgetDisplay();
   ASSERT_FALSE(Application().Initialize(g_argc, g_argv));

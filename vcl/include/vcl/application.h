@@ -19,6 +19,9 @@ namespace vcl {
 // or WAYLAND_DISPLAY is set (non-empty).
 bool DisplayAvailable(const std::map<std::string, std::string>& environment);
 std::map<std::string, std::string> ProcessEnvironment();
+// Whether a GUI really starts: a named Qt platform or a Wayland display, or an X display whose
+// server answers (Qt's X platform would end the process on one that does not).
+bool DisplayAnswers(const std::map<std::string, std::string>& environment);
 
 class TApplication {
  public:
@@ -51,12 +54,17 @@ class TApplication {
   // user-interface seam (its OnMessage).
   void SetMainForm(TForm* form);
 
+  // The picture file of the program's icon: every window's and the tray icon's (empty: none).
+  const std::string& IconFile() const { return icon_file_; }
+  void SetIconFile(const std::string& path);
+
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title) { title_ = std::move(title); }
 
  private:
   TForm* main_form_ = nullptr;
   std::string title_;
+  std::string icon_file_;
   bool owns_app_ = false;
   void* app_ = nullptr;  // the QApplication when made here
 };

@@ -86,6 +86,9 @@ class TToolButton : public TControl {
   void SetDown(bool down);
   int ImageIndex() const { return image_index_; }
   void SetImageIndex(int index) { image_index_ = index; }
+  // The picture file shown on the button (drawn grey while disabled); empty: the caption.
+  const std::string& ImageFile() const { return image_file_; }
+  void SetImageFile(std::string path);
 
  protected:
   void ApplyText() override;
@@ -95,6 +98,7 @@ class TToolButton : public TControl {
   TToolButtonStyle style_ = TToolButtonStyle::tbsButton;
   bool down_ = false;
   int image_index_ = -1;
+  std::string image_file_;
 };
 
 // Aligned to the top, 29 high, as made; lays its controls out from the left.

@@ -81,6 +81,8 @@ class TComponent : public TPersistent {
   // Called by Create once the whole object is built, and by Free (and the owner's destruction)
   // before the destructors run: forms fire OnCreate and OnDestroy here.
   virtual void AfterConstruction() {}
+  // Called after SetName changed the name (a control names its widget after it).
+  virtual void NameChanged() {}
   virtual void BeforeDestruction() {}
 
   // The link between this component and the Qt object behind it (internal to the layer).

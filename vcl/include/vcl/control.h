@@ -109,7 +109,10 @@ class TControl : public TComponent {
   TNotifyEvent OnResize;
 
   // The widget behind the control: for the GUI thread only; null without a GUI application.
+  // It carries the control's name as its object name.
   QWidget* Widget() const;
+
+  void NameChanged() override;
 
  protected:
   // Called by each concrete class's constructor: runs `make` on the GUI thread to make the
@@ -199,6 +202,9 @@ class TWinControl : public TControl {
   // Places the aligned child controls: top and bottom strips first, then left and right, the
   // client-aligned ones taking what is left, each group in the order of the Controls list.
   virtual void Realign();
+  // The part of the client area that aligned children fill (a group box keeps its frame and
+  // title free).
+  virtual void AdjustClientRect(int& left, int& top, int& right, int& bottom) const {}
 
   // Where the children's widgets go (the form's client area below its menu); GUI thread only.
   virtual QWidget* ClientWidget() const;

@@ -13,9 +13,13 @@ namespace vcl {
 enum TFontStyle : uint32_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint32_t;
 using TColor = uint32_t;  // 0x00BBGGRR as on Windows
+// A colour written 0xRRGGBB as the layer's 0x00BBGGRR; the same swap turns it back.
+constexpr TColor SwapRgb(uint32_t color) {
+  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWindowText = 0x80000008;  // a system colour: the theme's text colour
+inline constexpr TColor clWindowText = 0x80000008;     // a system colour: the theme's text colour
 inline constexpr TColor clActiveCaption = 0x80000002;  // a system colour: the active title bar's
 
 inline constexpr uint8_t kDefaultCharset = 1;

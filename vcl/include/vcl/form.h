@@ -48,6 +48,8 @@ enum class TPosition {
   poOwnerFormCenter
 };
 
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
 // A window message as a form's OnMessage sees it; the text and the record are the sender's
 // (freed after the handler returns).
 struct TMessage {
@@ -87,6 +89,12 @@ class TForm : public TWinControl {
   TWinControl* ActiveControl() const { return active_control_; }
   void SetActiveControl(TWinControl* control);
 
+  // Minimised, maximised or normal. Setting it changes a shown window at once and a hidden one
+  // when it shows; OnWindowStateChange fires only when the desktop or the user changed it (a
+  // window restored from the task bar).
+  TWindowState WindowState() const { return window_state_; }
+  void SetWindowState(TWindowState state);
+
   // Showing fires OnShow, hiding OnHide.
   void SetVisible(bool visible) override;
   TModalResult ShowModal();
@@ -108,6 +116,7 @@ class TForm : public TWinControl {
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
   TMessageEvent OnMessage;
+  TNotifyEvent OnWindowStateChange;
 
   void AfterConstruction() override;
   void BeforeDestruction() override;
@@ -121,7 +130,10 @@ class TForm : public TWinControl {
   bool DialogKey(TKeyCode key) override;
 
  private:
+  friend struct FormAccess;
   void ApplyBorderStyle();
+  void ApplyWindowState();
+  void WindowStateByDesktop(TWindowState state);
   void Center();
   void EndModalLoop();
 
@@ -130,6 +142,7 @@ class TForm : public TWinControl {
   bool scaled_ = true;
   TPosition position_ = TPosition::poDesigned;
   bool key_preview_ = false;
+  TWindowState window_state_ = TWindowState::wsNormal;
   TMainMenu* menu_ = nullptr;
   TWinControl* active_control_ = nullptr;
   bool modal_ = false;

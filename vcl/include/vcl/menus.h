@@ -33,6 +33,9 @@ class TMenuItem : public TComponent {
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
   bool IsLine() const { return caption_ == "-"; }
+  // The key that chooses the item from anywhere in its window, as text ("Ctrl+S"); empty: none.
+  const std::string& ShortCut() const { return shortcut_; }
+  void SetShortCut(std::string shortcut);
 
   int Count() const { return static_cast<int>(items_.size()); }
   TMenuItem* Items(int index) const;
@@ -56,6 +59,7 @@ class TMenuItem : public TComponent {
 
   std::string caption_;
   std::string hint_;
+  std::string shortcut_;
   bool checked_ = false;
   bool enabled_ = true;
   bool visible_ = true;

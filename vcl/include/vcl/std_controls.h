@@ -174,6 +174,8 @@ class TGroupBox : public TWinControl {
 
  public:
   explicit TGroupBox(TComponent* owner);
+  // Aligned children stay inside the frame, below the title.
+  void AdjustClientRect(int& left, int& top, int& right, int& bottom) const override;
 
  protected:
   void ApplyText() override;

@@ -37,6 +37,7 @@ class TTrayIcon : public TComponent {
   // Whether the desktop offers a notification area.
   static bool SystemTrayAvailable();
 
+  // A left click, or a right click when the icon has no popup menu.
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnBalloonClick;

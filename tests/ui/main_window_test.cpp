@@ -1,0 +1,372 @@
+// The manager with its window on a real X display (Xvfb with a window manager), against the
+// simulated bank host: the program's window road (manager/app/window_road.h) over the built
+// modules, driven with QTest and the component layer, in Chinese and in English. Each form it
+// opens is saved as a screenshot and passes the layout check. The manager is one per process
+// (its modules are the process's), and ctest runs each test in a process of its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "framework/system/t_sys_property.h"
+#include "manager/app/manager_monitors.h"
+#include "manager/app/window_road.h"
+#include "manager/core/binding/crypt_sub.h"
+#include "manager/core/lock/lock_password_file.h"
+#include "manager/core/mainform/login_credentials.h"
+#include "manager/core/options/manager_options.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/sessions/session_messages.h"
+#include "manager/forms/lock/lock_forms.h"
+#include "manager_host_fixture.h"
+#include "qvplatform/text_convert.h"
+#include "support/layout_check.h"
+#include "support/ui_driver.h"
+#include "support/x_display.h"
+#include "vcl/application.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using manager::TMainFrm;
+
+// A message's text as the widgets show it (UTF-8).
+std::string Shown(const std::string& id, bool bare) {
+  return platform::ConvertText(MessageText(id, bare), platform::kCodePageAcp,
+                               platform::kCodePageUtf8);
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+class MainWindowTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    if (ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
+    manager_e2e::ManagerHostOptions options;
+    options.window = true;
+    options.language = GetParam();
+    options.pump = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
+    host_ = std::make_unique<manager_e2e::ManagerHost>(options);
+    ASSERT_TRUE(host_->failure().empty()) << host_->failure();
+    SetOption("ServiceType", "HTTP");
+    BeforeOpening();
+    monitors_ = std::make_unique<ManagerMonitors>(host_->form(), true);
+    form_ = OpenMainWindow(host_->assembly(), *monitors_);
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(ui_test::PumpUntil([this] { return Window().isVisible(); }, 10s));
+  }
+
+  void TearDown() override {
+    if (form_ != nullptr) {
+      vcl::TCloseAction action = vcl::TCloseAction::caFree;
+      form_->FormClose(form_, action);
+      vcl::Application().SetMainForm(nullptr);
+      vcl::Free(form_);
+    }
+    monitors_.reset();
+    host_.reset();
+  }
+
+  virtual void BeforeOpening() {}
+
+  void SetOption(const std::string& name, const std::string& value) {
+    host_->installation().SetValue(platform::kHKeyLocalMachine, manager_e2e::kOptionsKey, name,
+                                   value);
+  }
+
+  QWidget& Window() { return *form_->Widget(); }
+  std::string Language() const { return GetParam() == "English" ? "en" : "zh"; }
+
+  // Saves the window and checks its layout.
+  void Check(QWidget& window, const std::string& name) {
+    EXPECT_TRUE(ui_test::SaveScreenshot(window, name + "_" + Language())) << name;
+    const std::vector<std::string> problems = ui_test::LayoutProblems(window);
+    EXPECT_TRUE(problems.empty()) << name << " in " << GetParam() << ":\n" << Joined(problems);
+  }
+
+  // A menu shortcut reaches the active window only.
+  void PressShortcut(Qt::Key key) {
+    Window().activateWindow();
+    ui_test::PumpUntil([this] { return QApplication::activeWindow() == &Window(); }, 5s);
+    QTest::keyClick(&Window(), key, Qt::ControlModifier);
+  }
+
+  void Click(vcl::TControl* control) { QTest::mouseClick(control->Widget(), Qt::LeftButton); }
+
+  // Logs the user in through the window's login command with the login dialog scripted.
+  bool LogIn(const hostsim::TestUser& user) {
+    HandLoginCredentials({user.loginName, user.typedPassword});
+    Click(form_->ToolButtonLogin);
+    return ui_test::PumpUntil([&] { return host_->form().Sessions().Contains(user.loginName); });
+  }
+
+  // The manager's system log, one line each, oldest first.
+  std::vector<std::string> SysLog() {
+    std::vector<std::string> lines;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(host_->installation().install())) {
+      if (entry.path().filename() != "SysLog.txt") continue;
+      std::ifstream in(entry.path());
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  bool Locked() { return form_->Locked(); }
+
+  // Unlocks with the password through the lock screen the next modal brings.
+  void AnswerLockScreen(const std::string& password, const std::string& screenshot = "") {
+    ui_test::WhenModal([this, password, screenshot](QWidget& modal) {
+      if (modal.objectName() != "LockFrm" || form_->LockForm() == nullptr) return false;
+      if (!screenshot.empty()) Check(modal, screenshot);
+      form_->LockForm()->edPwd->SetValue(std::u16string(password.begin(), password.end()));
+      Click(form_->LockForm()->btnOk);
+      return true;
+    });
+  }
+
+  void SetLockPassword(const std::string& password) {
+    ASSERT_NE(host_->assembly().CryptSub(), nullptr);
+    ASSERT_TRUE(
+        manager::LockPasswordFile::ForManager(*host_->assembly().CryptSub()).Write(password));
+    SetOption("LockPwdSet", "TRUE");
+  }
+
+  std::unique_ptr<manager_e2e::ManagerHost> host_;
+  std::unique_ptr<ManagerMonitors> monitors_;
+  TMainFrm* form_ = nullptr;
+};
+
+TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
+  MainFormCore& core = host_->form();
+  EXPECT_EQ(core.PanelText(1), MessageText("SDKM090", true));
+  EXPECT_EQ(core.PanelText(2), MessageText("SDKM043", true));
+  const std::vector<std::string> start = SysLog();
+  ASSERT_FALSE(start.empty());
+  EXPECT_NE(start.front().find(MessageText("SDKM038", false)), std::string::npos) << start.front();
+  EXPECT_TRUE(form_->QVGroupBox3->Visible()) << "RunInfo absent shows run information";
+  EXPECT_TRUE(form_->pnlStatus->Visible()) << "RunStatus absent shows the chart";
+
+  // The start button starts the service; the stop button and panel 1 follow.
+  std::string started;
+  ui_test::AnswerNextBox("OK", &started);
+  Click(form_->ToolButtonStart);
+  ASSERT_TRUE(core.IsServiceRunning()) << host_->LogText();
+  EXPECT_FALSE(form_->ToolButtonStart->Enabled());
+  EXPECT_TRUE(form_->ToolButtonStop->Enabled());
+  EXPECT_EQ(core.PanelText(1), core.ServiceStateText());
+
+  const hostsim::TestUser& first = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(first)) << host_->LogText();
+  ASSERT_EQ(form_->LoginInfoLv->Items().Count(), 1);
+  EXPECT_EQ(form_->LoginInfoLv->Items()[0]->Caption(), first.loginName);
+  EXPECT_EQ(form_->LoginInfoLv->Items()[0]->SubItems().Count(), 5);
+  EXPECT_EQ(core.PanelText(2), MessageText("SDKM040  ;1", true));
+  EXPECT_FALSE(form_->ToolButtonStop->Enabled());
+  // The first login made the system parameter tables (F1's guide reads them).
+  EXPECT_NE(g_SysProperty, nullptr);
+
+  // An ERP request is answered while the window runs.
+  std::string answer;
+  std::thread client([&] {
+    answer = manager_e2e::PostOverHttp(core.BoundPort(),
+                                       manager_e2e::AccountListRequest(first.loginName));
+  });
+  ui_test::PumpUntil([&] { return !answer.empty(); });
+  client.join();
+  EXPECT_NE(answer.find("<RETCOD>0</RETCOD>"), std::string::npos) << answer;
+
+  // The same name again: SDKM017, still one row.
+  std::string duplicate;
+  ui_test::AnswerNextBox("OK", &duplicate);
+  HandLoginCredentials({first.loginName, first.typedPassword});
+  Click(form_->ToolButtonLogin);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !duplicate.empty(); }));
+  EXPECT_EQ(duplicate.rfind("SDKM017", 0), 0u) << duplicate;
+  EXPECT_EQ(form_->LoginInfoLv->Items().Count(), 1);
+
+  const hostsim::TestUser& second = hostsim::LoadTestUsers().front();
+  ASSERT_TRUE(LogIn(second)) << host_->LogText();
+  EXPECT_EQ(core.PanelText(2), MessageText("SDKM040  ;2", true));
+
+  // A bank notice is drawn blue on yellow.
+  platform::PostedMessage notice;
+  notice.number = kSessionNotice;
+  notice.text = "maintenance on Sunday";
+  platform::PostToMainForm(std::move(notice));
+  auto* log = qobject_cast<QTreeWidget*>(form_->listLog->Widget());
+  ASSERT_NE(log, nullptr);
+  ASSERT_TRUE(ui_test::PumpUntil([&] {
+    return log->topLevelItemCount() > 0 && log->topLevelItem(0)->text(2) == "maintenance on Sunday";
+  }));
+  EXPECT_EQ(log->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(log->topLevelItem(0)->background(0).color(), QColor(255, 255, 0));
+
+  form_->timerRunInfo->DoTimer();
+  EXPECT_GT(form_->listRunInfo->Lines().Count(), 0);
+  Check(Window(), "main_form");
+
+  // Closing asks, then logs both users out before its last line.
+  std::string question;
+  ui_test::AnswerNextBox("OK", &question);
+  PressShortcut(Qt::Key_Q);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return host_->form().Sessions().Size() == 0; }));
+  EXPECT_EQ(question, Shown("SDKM026", false));
+  const std::vector<std::string> lines = SysLog();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find(MessageText("SDKM039", false)), std::string::npos) << Joined(lines);
+  int logged_out = 0;
+  for (const std::string& line : lines) {
+    for (const auto* user : {&first, &second}) {
+      if (line.find(MessageText("SDKM042  ;" + user->loginName, true)) != std::string::npos) {
+        ++logged_out;
+      }
+    }
+  }
+  EXPECT_EQ(logged_out, 2) << Joined(lines);
+}
+
+TEST_P(MainWindowTest, LogoutAsksAndRemovesTheRow) {
+  ui_test::AnswerNextBox("OK");
+  Click(form_->ToolButtonStart);
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  std::string question;
+  ui_test::AnswerNextBox("OK", &question);
+  Click(form_->ToolButtonLogout);
+  EXPECT_EQ(question, Shown("SDKM022  ;" + user.loginName, true));
+  EXPECT_EQ(form_->LoginInfoLv->Items().Count(), 0);
+  EXPECT_FALSE(host_->form().Sessions().Contains(user.loginName));
+  EXPECT_EQ(host_->form().PanelText(2), MessageText("SDKM043", true));
+  EXPECT_TRUE(form_->ToolButtonStop->Enabled());
+}
+
+TEST_P(MainWindowTest, LockHidesBehindTheTrayAndTheRightPasswordBringsItBack) {
+  ASSERT_TRUE(ui_test::Display()->StartTray());
+  if (!ui_test::PumpUntil([] { return vcl::TTrayIcon::SystemTrayAvailable(); }, 10s)) {
+    GTEST_SKIP() << "the tray host did not come up";
+  }
+  SetLockPassword("secret");
+  PressShortcut(Qt::Key_L);
+  ASSERT_TRUE(Locked());
+  EXPECT_TRUE(form_->LockedToTray());
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isVisible(); }, 5s));
+  EXPECT_TRUE(form_->TrayIcon->Visible());
+
+  AnswerLockScreen("secret", "lock_form");
+  form_->TrayIcon->OnClick(form_->TrayIcon);
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return Window().isVisible(); }, 5s));
+  EXPECT_FALSE(form_->TrayIcon->Visible());
+
+  // The auto-lock timer: its countdown runs out and locks.
+  ui_test::WhenModal([this](QWidget& modal) {
+    if (modal.objectName() != "AutoLockTipFrm") return false;
+    auto* tip = modal.findChild<QLabel*>("lbLockTip");
+    if (tip == nullptr || tip->text().isEmpty()) return false;
+    Check(modal, "auto_lock_tip");
+    return true;
+  });
+  form_->timerAutoLock->DoTimer();
+  EXPECT_TRUE(Locked());
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isVisible(); }, 5s));
+  EXPECT_FALSE(form_->timerAutoLock->Enabled());
+  AnswerLockScreen("secret");
+  form_->TrayIcon->OnClick(form_->TrayIcon);
+  EXPECT_FALSE(Locked());
+
+  // Cancelled, the countdown locks nothing.
+  ui_test::WhenModal([](QWidget& modal) {
+    if (modal.objectName() != "AutoLockTipFrm") return false;
+    auto* cancel = modal.findChild<QPushButton*>("QVButton2");
+    if (cancel == nullptr) return false;
+    cancel->click();
+    return true;
+  });
+  form_->timerAutoLock->DoTimer();
+  EXPECT_FALSE(Locked());
+}
+
+TEST_P(MainWindowTest, WithoutATrayLockMinimisesAndRestoringAsksForThePassword) {
+  ui_test::Display()->StopTray();
+  if (!ui_test::PumpUntil([] { return !vcl::TTrayIcon::SystemTrayAvailable(); }, 10s)) {
+    GTEST_SKIP() << "a tray is still there";
+  }
+  SetLockPassword("secret");
+  PressShortcut(Qt::Key_L);
+  ASSERT_TRUE(Locked());
+  EXPECT_FALSE(form_->LockedToTray());
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return Window().isMinimized(); }, 5s));
+  AnswerLockScreen("secret");
+  Window().showNormal();
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return !Locked(); }, 10s));
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isMinimized(); }, 5s));
+}
+
+// Without a lock password the lock asks for a first one; cancelled, nothing is locked.
+TEST_P(MainWindowTest, ACancelledFirstPasswordLocksNothing) {
+  bool asked = false;
+  ui_test::WhenModal([&asked](QWidget& modal) {
+    if (modal.objectName() != "LockPwdNewFrm") return false;
+    auto* cancel = modal.findChild<QPushButton*>("QVButton2");
+    if (cancel == nullptr) return false;
+    asked = true;
+    cancel->click();
+    return true;
+  });
+  PressShortcut(Qt::Key_L);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(Locked());
+  EXPECT_TRUE(Window().isVisible());
+  EXPECT_FALSE(Window().isMinimized());
+}
+
+TEST_P(MainWindowTest, AboutShowsTheVersion) {
+  std::string version;
+  ui_test::WhenModal([&](QWidget& modal) {
+    if (modal.objectName() != "AboutFrm") return false;
+    if (auto* label = modal.findChild<QLabel*>("VersionLb")) version = label->text().toStdString();
+    Check(modal, "about");
+    if (auto* ok = modal.findChild<QPushButton*>("OkBtn")) ok->click();
+    return true;
+  });
+  Click(form_->ToolButtonHelp);
+  EXPECT_EQ(version, "4.0.0.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,
+                         ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {
+                           return info.param == "English" ? "English" : "Chinese";
+                         });
+
+// RunInfo and RunStatus "FALSE" hide their panels; the log list takes the room.
+class HiddenPanelsTest : public MainWindowTest {
+ protected:
+  void BeforeOpening() override {
+    SetOption("RunInfo", "FALSE");
+    SetOption("RunStatus", "FALSE");
+  }
+};
+
+TEST_P(HiddenPanelsTest, FalseHidesBothPanels) {
+  EXPECT_FALSE(form_->QVGroupBox3->Visible());
+  EXPECT_FALSE(form_->pnlStatus->Visible());
+  EXPECT_EQ(form_->pnlLog->Height(), 513);
+  EXPECT_FALSE(form_->timerRunInfo->Enabled());
+  EXPECT_FALSE(form_->timerRunStatus->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HiddenPanelsTest, ::testing::Values("English"),
+                         [](const auto&) { return "English"; });
+
+}  // namespace

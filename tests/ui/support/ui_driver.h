@@ -1,0 +1,35 @@
+// Driving the real windows of the operator tests: the GUI's events served while a condition is
+// awaited, a dialog answered when it comes up modal, keys and clicks through QTest, and a PNG
+// screenshot of a window as the X display shows it, under the build folder
+// (tests/ui/screenshots/<name>.png).
+//
+// Threads: the GUI thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace ui_test {
+
+// Serves the GUI's events until done holds or the time is up; true when it held.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Runs act on the next modal window (a message box, a form shown with ShowModal) once one is up
+// and act accepts it (returns true); tried every 50 ms, given up after the limit.
+void WhenModal(std::function<bool(QWidget& modal)> act,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Answers the next message box by its button ("OK", "Cancel") and hands its text over.
+void AnswerNextBox(const std::string& button, std::string* text = nullptr);
+
+// Saves the window's picture on the screen, its frame included; false when it could not.
+bool SaveScreenshot(QWidget& window, const std::string& name);
+
+// The picture's path of a screenshot name.
+std::string ScreenshotPath(const std::string& name);
+
+}  // namespace ui_test
