@@ -16,22 +16,17 @@
 
 namespace {
 
-std::shared_ptr<forms::FormHost>& OwnHost() {
-  static std::shared_ptr<forms::FormHost> host;
-  return host;
-}
-
-void Remove() {
-  std::shared_ptr<forms::FormHost>& own = OwnHost();
-  if (own == nullptr) return;
-  if (platform::InstalledDialogFormHost() == own) platform::InstallDialogFormHost(nullptr);
-  own.reset();
-}
-
-// Takes the host out when the module leaves the process, before its code goes.
-struct RemoveAtUnload {
-  ~RemoveAtUnload() { Remove(); }
-} g_remove_at_unload;
+// The module's host while it is installed; its end (the module leaving the process) takes the
+// host out of the seam before the module's code goes.
+struct OwnHost {
+  ~OwnHost() { Remove(); }
+  void Remove() {
+    if (host == nullptr) return;
+    if (platform::InstalledDialogFormHost() == host) platform::InstallDialogFormHost(nullptr);
+    host.reset();
+  }
+  std::shared_ptr<forms::FormHost> host;
+} g_own;
 
 }  // namespace
 
@@ -41,8 +36,8 @@ extern "C" __attribute__((visibility("default"))) int QvInstallBaseForms() {
     settings.appName = "QVBase";
     settings.enterMovesFocus = true;
     forms::SetFormBaseSettings(settings);
-    if (OwnHost() == nullptr) OwnHost() = std::make_shared<base_forms::BaseFormHost>();
-    platform::InstallDialogFormHost(OwnHost());
+    if (g_own.host == nullptr) g_own.host = std::make_shared<base_forms::BaseFormHost>();
+    platform::InstallDialogFormHost(g_own.host);
     return 0;
   } catch (const std::exception& e) {
     platform::LogError(std::string("QvInstallBaseForms: ") + e.what());
@@ -54,7 +49,7 @@ extern "C" __attribute__((visibility("default"))) int QvInstallBaseForms() {
 
 extern "C" __attribute__((visibility("default"))) int QvRemoveBaseForms() {
   try {
-    Remove();
+    g_own.Remove();
     return 0;
   } catch (...) {
     platform::LogError("QvRemoveBaseForms failed");

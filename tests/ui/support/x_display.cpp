@@ -1,6 +1,10 @@
 #include "x_display.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +24,16 @@ constexpr int kLastDisplay = 190;
 bool Exists(const std::string& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
+}
+
+// Whether a server holds the display: its lock file names a process that still runs. A lock left
+// by a server that was killed is stale; Xvfb takes such a display over itself.
+bool Held(int number) {
+  std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+  if (!lock) return false;
+  long pid = 0;
+  lock >> pid;
+  return pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 // Whether the X server of the display answers a connection.
@@ -84,10 +98,7 @@ bool XDisplay::Start() {
   for (int number = kFirstDisplay + static_cast<int>(getpid() % 50); number <= kLastDisplay;
        ++number) {
     const std::string display = ":" + std::to_string(number);
-    if (Exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-        Exists("/tmp/.X11-unix/X" + std::to_string(number))) {
-      continue;
-    }
+    if (Held(number)) continue;
     name_ = display;
     server_ = Spawn("/usr/bin/Xvfb", {"Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten",
                                       "tcp", "-noreset"});
