@@ -35,8 +35,7 @@ class DialogEvents final : public forms::FormEvents {
   using Handler = void (*)(Logic& logic, forms::FormView& view, const std::string& sender);
   using Handlers = std::map<std::string, Handler, std::less<>>;
 
-  DialogEvents(Make make, const Handlers& handlers)
-      : make_(std::move(make)), handlers_(handlers) {}
+  DialogEvents(Make make, const Handlers& handlers) : make_(std::move(make)), handlers_(handlers) {}
 
   void Attach(forms::FormView& view) override {
     view_ = &view;

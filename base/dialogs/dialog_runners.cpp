@@ -225,9 +225,9 @@ int RunLoginNameChangeDialog(uint64_t owner, const std::string& loginName) {
 }
 
 int RunKeyPinChangeDialog(uint64_t owner) {
-  if (const std::optional<int> result = OnForm<TIDCardPwdModifyFrm>(
-          "TIDCardPwdModifyFrm", owner, LoginDialogKind::kAccountDialog,
-          Made<TIDCardPwdModifyFrm>(owner), KeyPinChangeHandlers())) {
+  if (const std::optional<int> result =
+          OnForm<TIDCardPwdModifyFrm>("TIDCardPwdModifyFrm", owner, LoginDialogKind::kAccountDialog,
+                                      Made<TIDCardPwdModifyFrm>(owner), KeyPinChangeHandlers())) {
     return *result;
   }
   return Confirmed(platform::AccountDialog::kModifyKeyPin, owner);
@@ -243,9 +243,9 @@ int RunNewUserDialog(uint64_t owner) {
 }
 
 int RunCertViewDialog(uint64_t owner) {
-  if (const std::optional<int> result = OnForm<TCertViewFrm>(
-          "TCertViewFrm", owner, LoginDialogKind::kAccountDialog,
-          Made<TCertViewFrm>(owner, true), CertViewHandlers())) {
+  if (const std::optional<int> result =
+          OnForm<TCertViewFrm>("TCertViewFrm", owner, LoginDialogKind::kAccountDialog,
+                               Made<TCertViewFrm>(owner, true), CertViewHandlers())) {
     return *result;
   }
   forms::MemoryFormView view;

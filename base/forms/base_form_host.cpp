@@ -5,6 +5,7 @@
 #include "base/forms/dialog_layout.h"
 #include "base/forms/dialog_window.h"
 #include "forms/vcl_forms/component_form_view.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/log.h"
 #include "vcl/application.h"
 
@@ -41,6 +42,8 @@ std::optional<int> BaseFormHost::ShowModal(const std::string& form, uint64_t,
     // The logic may have ended the dialog while it was made (a failed start).
     if (window->ModalResult() != vcl::mrNone) return window->ModalResult();
     return window->ShowModal();
+  } catch (const TException& e) {
+    platform::LogError("the form of " + form + " failed: " + e.GetMessage());
   } catch (const std::exception& e) {
     platform::LogError("the form of " + form + " failed: " + e.what());
   } catch (...) {

@@ -3,7 +3,8 @@
 // module installs nothing; QvInstallBaseForms installs its form host into the login dialog seam
 // and sets the form base of this module for the base module's forms (their texts under the
 // application "QVBase", Enter as Tab where SYS:BASE:SIMULATETAB is set). QvRemoveBaseForms, and
-// the module's unloading, take the host out again when it is still the installed one.
+// the module's unloading, take the host out again when it is still the installed one. Install
+// binds this module's gdm to the process's store (gdm is loaded by then).
 //
 // Both return 0, or -1 when they failed (the reason logged); they never throw. Any thread.
 #include <exception>
@@ -11,6 +12,8 @@
 
 #include "base/forms/base_form_host.h"
 #include "forms/vcl_forms/form_base_settings.h"
+#include "framework/bindings/gdm.h"
+#include "framework/types/t_exception.h"
 #include "qvplatform/log.h"
 #include "qvplatform/login_dialog_forms.h"
 
@@ -32,6 +35,9 @@ struct OwnHost {
 
 extern "C" __attribute__((visibility("default"))) int QvInstallBaseForms() {
   try {
+    // The forms read the store (the application's name, SYS:BASE:SIMULATETAB) through this
+    // module's own binding of gdm, which the process has loaded already.
+    GDM::GetInstance();
     forms::FormBaseSettings settings;
     settings.appName = "QVBase";
     settings.enterMovesFocus = true;
@@ -39,6 +45,8 @@ extern "C" __attribute__((visibility("default"))) int QvInstallBaseForms() {
     if (g_own.host == nullptr) g_own.host = std::make_shared<base_forms::BaseFormHost>();
     platform::InstallDialogFormHost(g_own.host);
     return 0;
+  } catch (const TException& e) {
+    platform::LogError("QvInstallBaseForms: " + e.GetMessage());
   } catch (const std::exception& e) {
     platform::LogError(std::string("QvInstallBaseForms: ") + e.what());
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "qvplatform/literal_text.h"
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
 #include "vcl/lists.h"
@@ -77,6 +78,7 @@ void PlaceControls(vcl::TForm& form, const DialogLayout& layout, const FireHandl
   for (const ControlSpec& spec : layout.controls) {
     vcl::TControl* control = Makers().at(spec.kind)(&form);
     control->SetName(spec.name);
+    if (*spec.caption != u8'\0') control->SetCaption(platform::Cp936(spec.caption));
     PlaceIn(form, *control, spec.parent);
     control->SetAlign(spec.align);
     // A tab sheet and a control that fills its parent take their place from it.
@@ -85,6 +87,8 @@ void PlaceControls(vcl::TForm& form, const DialogLayout& layout, const FireHandl
     }
     if (!spec.visible) control->SetVisible(false);
     if (!spec.enabled) control->SetEnabled(false);
+    // The design's speed buttons are raised, not flat: they read as buttons without glyphs.
+    if (auto* speed = dynamic_cast<vcl::TSpeedButton*>(control)) speed->SetFlat(false);
     if (auto* button = dynamic_cast<vcl::TButton*>(control)) {
       button->SetModalResult(spec.modal_result);
       button->SetDefault(spec.default_button);

@@ -1,8 +1,8 @@
 // The design of a base-module dialog's form as data: its class name (the name its texts are
 // stored under in the form-text resources of "QVBase"), its size, and its controls in tab order,
-// each with its class, name, place, the handlers its events run and the few design-time
-// properties the dialogs rely on. The texts themselves (captions, column titles) are rows of
-// resource.vcl; the logic sets the rest.
+// each with its class, name, design text, place, the handlers its events run and the few
+// design-time properties the dialogs rely on. The texts shown are rows of resource.vcl, which
+// the form base puts in place of the design texts; the logic sets the rest.
 //
 // Data only; read on any thread.
 #pragma once
@@ -40,6 +40,9 @@ enum class ControlKind {
 struct ControlSpec {
   ControlKind kind = ControlKind::kLabel;
   const char* name = "";
+  // The design's text (simplified Chinese): the form base replaces it with the text of the
+  // language in use, and sets no text where the design has none.
+  const char8_t* caption = u8"";
   int left = 0;
   int top = 0;
   int width = 0;
@@ -62,8 +65,9 @@ struct ControlSpec {
 };
 
 struct DialogLayout {
-  const char* form = "";  // the class name, "TOnlineLoginFrm"
-  const char* name = "";  // the form's component name
+  const char* form = "";          // the class name, "TOnlineLoginFrm"
+  const char* name = "";          // the form's component name
+  const char8_t* caption = u8"";  // the design's title
   // A TTemplateFrm (status bar, InitForm 50 ms after showing), else a TBaseTemplateFrm.
   bool template_form = true;
   int client_width = 0;

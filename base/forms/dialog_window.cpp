@@ -7,6 +7,7 @@
 #include "base/forms/dialog_controls.h"
 #include "forms/vcl_forms/base_template_frm.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "qvplatform/literal_text.h"
 #include "qvplatform/login_dialog_forms.h"
 #include "vcl/edits.h"
 #include "vcl/timer.h"
@@ -24,13 +25,15 @@ class DialogWindowOf : public Base {
   DialogWindowOf(vcl::TComponent* owner, const DialogLayout& layout, forms::FormEvents& events)
       : Base(owner), layout_(layout), events_(events) {
     this->SetName(layout.name);
+    this->SetCaption(platform::Cp936(layout.caption));
     this->SetClientWidth(layout.client_width);
     this->SetClientHeight(layout.client_height);
     PlaceControls(*this, layout, [this](const std::string& handler, const std::string& sender) {
       Fire(handler, sender);
     });
     if (*layout.first_focus != '\0') {
-      this->SetActiveControl(dynamic_cast<vcl::TWinControl*>(this->FindComponent(layout.first_focus)));
+      this->SetActiveControl(
+          dynamic_cast<vcl::TWinControl*>(this->FindComponent(layout.first_focus)));
     }
     this->template PublishMethod<void(vcl::TObject*, vcl::TKeyCode&, vcl::TShiftState)>(
         "FormKeyDown", [this](vcl::TObject* sender, vcl::TKeyCode& key, vcl::TShiftState shift) {

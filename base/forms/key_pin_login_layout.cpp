@@ -1,6 +1,7 @@
 // The key-PIN login dialog: the key PIN and the two buttons; the fingerprint tip takes the PIN
 // field's place (the logic moves it to Left 70) for a fingerprint key.
 #include "base/forms/dialog_layout.h"
+#include "base/forms/layout_controls.h"
 
 namespace base_forms {
 
@@ -9,21 +10,31 @@ const DialogLayout& KeyPinLoginLayout() {
   static const DialogLayout kLayout = {
       .form = "TOfflineLoginFrm",
       .name = "OfflineLoginFrm",
+      .caption = u8"证书卡登录",
       .template_form = true,
       .client_width = 340,
       .client_height = 130,
       .controls =
           {
-              {.kind = K::kLabel, .name = "ICPWLb", .left = 20, .top = 24, .width = 100,
-               .height = 18},
-              {.kind = K::kGuardEdit, .name = "IccPwdEd", .left = 124, .top = 20, .width = 196,
-               .height = 24},
-              {.kind = K::kLabel, .name = "lbFingerPrintTip", .left = 124, .top = 24,
-               .width = 262, .height = 18, .visible = false},
-              {.kind = K::kSpeedButton, .name = "LoginBtn", .left = 124, .top = 62, .width = 94,
-               .height = 26, .on_click = "LoginBtnClick"},
-              {.kind = K::kSpeedButton, .name = "ExitBtn", .left = 226, .top = 62, .width = 94,
-               .height = 26, .on_click = "ExitBtnClick"},
+              Label("ICPWLb", u8"证书卡密码：", 20, 24, 100),
+              Field(K::kGuardEdit, "IccPwdEd", 124, 20, 196),
+              Hidden(Label("lbFingerPrintTip", u8"请在证书卡上按压指纹", 124, 24, 262)),
+              {.kind = K::kSpeedButton,
+               .name = "LoginBtn",
+               .caption = u8"登录",
+               .left = 124,
+               .top = 62,
+               .width = 94,
+               .height = 26,
+               .on_click = "LoginBtnClick"},
+              {.kind = K::kSpeedButton,
+               .name = "ExitBtn",
+               .caption = u8"退出",
+               .left = 226,
+               .top = 62,
+               .width = 94,
+               .height = 26,
+               .on_click = "ExitBtnClick"},
           },
       .enter_runs_key_down = true,
       .first_focus = "IccPwdEd",

@@ -20,7 +20,8 @@ void Wrapped(vcl::TControl& control) {
 }
 
 void PlainPanel(vcl::TControl& control) {
-  if (auto* panel = dynamic_cast<vcl::TPanel*>(&control)) panel->SetBevelOuter(vcl::TBevelCut::bvNone);
+  if (auto* panel = dynamic_cast<vcl::TPanel*>(&control))
+    panel->SetBevelOuter(vcl::TBevelCut::bvNone);
 }
 
 void ReadOnly(vcl::TControl& control) {
@@ -28,5 +29,60 @@ void ReadOnly(vcl::TControl& control) {
 }
 
 void Bold(vcl::TControl& control) { control.Font().SetStyle(vcl::fsBold); }
+
+ControlSpec Placed(ControlKind kind, const char* name, int left, int top, int width, int height) {
+  return {.kind = kind, .name = name, .left = left, .top = top, .width = width, .height = height};
+}
+
+ControlSpec Label(const char* name, const char8_t* caption, int left, int top, int width,
+                  int height) {
+  return {.kind = ControlKind::kLabel,
+          .name = name,
+          .caption = caption,
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = height};
+}
+
+ControlSpec Field(ControlKind kind, const char* name, int left, int top, int width,
+                  const char* on_exit) {
+  return {.kind = kind,
+          .name = name,
+          .left = left,
+          .top = top,
+          .width = width,
+          .height = 24,
+          .on_exit = on_exit};
+}
+
+ControlSpec Hidden(ControlSpec spec) {
+  spec.visible = false;
+  return spec;
+}
+
+ControlSpec OkButton(int left, int top) {
+  return {.kind = ControlKind::kBitBtn,
+          .name = "OkBtn",
+          .caption = u8"确定[&O]",
+          .left = left,
+          .top = top,
+          .width = 86,
+          .height = 28,
+          .on_click = "OkBtnClick",
+          .default_button = true};
+}
+
+ControlSpec CancelButton(int left, int top) {
+  return {.kind = ControlKind::kBitBtn,
+          .name = "CancelBtn",
+          .caption = u8"取消[&C]",
+          .left = left,
+          .top = top,
+          .width = 86,
+          .height = 28,
+          .modal_result = vcl::mrCancel,
+          .cancel_button = true};
+}
 
 }  // namespace base_forms

@@ -1,5 +1,6 @@
 // The login name change: the current name, the new one twice, OK and Cancel.
 #include "base/forms/dialog_layout.h"
+#include "base/forms/layout_controls.h"
 
 namespace base_forms {
 
@@ -8,27 +9,20 @@ const DialogLayout& LoginNameChangeLayout() {
   static const DialogLayout kLayout = {
       .form = "TModifyLoginNameFrm",
       .name = "ModifyLoginNameFrm",
+      .caption = u8"修改登录名",
       .template_form = true,
       .client_width = 380,
       .client_height = 176,
       .controls =
           {
-              {.kind = K::kLabel, .name = "Label1", .left = 16, .top = 18, .width = 150,
-               .height = 18},
-              {.kind = K::kLabel, .name = "CurName", .left = 170, .top = 18, .width = 194,
-               .height = 18},
-              {.kind = K::kLabel, .name = "Label2", .left = 16, .top = 48, .width = 150,
-               .height = 18},
-              {.kind = K::kEdit, .name = "NewNameEd", .left = 170, .top = 44, .width = 194,
-               .height = 24},
-              {.kind = K::kLabel, .name = "Label4", .left = 16, .top = 78, .width = 150,
-               .height = 18},
-              {.kind = K::kEdit, .name = "ConfNewNameEd", .left = 170, .top = 74, .width = 194,
-               .height = 24},
-              {.kind = K::kBitBtn, .name = "OkBtn", .left = 184, .top = 114, .width = 86,
-               .height = 28, .on_click = "OkBtnClick", .default_button = true},
-              {.kind = K::kBitBtn, .name = "CancelBtn", .left = 278, .top = 114, .width = 86,
-               .height = 28, .modal_result = vcl::mrCancel, .cancel_button = true},
+              Label("Label1", u8"当前登录名：", 16, 18, 150),
+              Label("CurName", u8"", 170, 18, 194),
+              Label("Label2", u8"新登录名：", 16, 48, 150),
+              Field(K::kEdit, "NewNameEd", 170, 44, 194),
+              Label("Label4", u8"确认新登录名：", 16, 78, 150),
+              Field(K::kEdit, "ConfNewNameEd", 170, 74, 194),
+              OkButton(184, 114),
+              CancelButton(278, 114),
           },
       .first_focus = "NewNameEd",
   };

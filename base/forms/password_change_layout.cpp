@@ -2,6 +2,7 @@
 // input), OK and Cancel. The design's plain edits PwdEd1, NewPwdEd1 and ConfNewPwdEd1, which no
 // code uses, and its picture stay hidden.
 #include "base/forms/dialog_layout.h"
+#include "base/forms/layout_controls.h"
 
 namespace base_forms {
 
@@ -10,39 +11,26 @@ const DialogLayout& PasswordChangeLayout() {
   static const DialogLayout kLayout = {
       .form = "TOnlinePwdModifyFrm",
       .name = "OnlinePwdModifyFrm",
+      .caption = u8"修改登录密码",
       .template_form = true,
       .client_width = 380,
       .client_height = 210,
       .controls =
           {
-              {.kind = K::kImage, .name = "Image1", .left = 16, .top = 8, .width = 24,
-               .height = 24, .visible = false},
-              {.kind = K::kLabel, .name = "Label1", .left = 16, .top = 12, .width = 348,
-               .height = 18},
-              {.kind = K::kBevel, .name = "Bevel1", .left = 16, .top = 36, .width = 348,
-               .height = 2},
-              {.kind = K::kLabel, .name = "oldPwdLb", .left = 16, .top = 52, .width = 140,
-               .height = 18},
-              {.kind = K::kGuardEdit, .name = "PwdEd", .left = 160, .top = 48, .width = 200,
-               .height = 24, .on_exit = "PwdEdExit"},
-              {.kind = K::kEdit, .name = "PwdEd1", .left = 160, .top = 48, .width = 200,
-               .height = 24, .visible = false},
-              {.kind = K::kLabel, .name = "newPwdLb", .left = 16, .top = 82, .width = 140,
-               .height = 18},
-              {.kind = K::kGuardEdit, .name = "NewPwdEd", .left = 160, .top = 78, .width = 200,
-               .height = 24},
-              {.kind = K::kEdit, .name = "NewPwdEd1", .left = 160, .top = 78, .width = 200,
-               .height = 24, .visible = false},
-              {.kind = K::kLabel, .name = "confNewPwdLb", .left = 16, .top = 112, .width = 140,
-               .height = 18},
-              {.kind = K::kGuardEdit, .name = "ConfNewPwdEd", .left = 160, .top = 108,
-               .width = 200, .height = 24},
-              {.kind = K::kEdit, .name = "ConfNewPwdEd1", .left = 160, .top = 108, .width = 200,
-               .height = 24, .visible = false},
-              {.kind = K::kBitBtn, .name = "OkBtn", .left = 180, .top = 148, .width = 86,
-               .height = 28, .on_click = "OkBtnClick", .default_button = true},
-              {.kind = K::kBitBtn, .name = "CancelBtn", .left = 274, .top = 148, .width = 86,
-               .height = 28, .modal_result = vcl::mrCancel, .cancel_button = true},
+              Hidden(Placed(K::kImage, "Image1", 16, 8, 24, 24)),
+              Label("Label1", u8"请输入原密码和两次新密码（8位数字）", 16, 12, 348),
+              Placed(K::kBevel, "Bevel1", 16, 36, 348, 2),
+              Label("oldPwdLb", u8"原密码：", 16, 52, 140),
+              Field(K::kGuardEdit, "PwdEd", 160, 48, 200, "PwdEdExit"),
+              Hidden(Field(K::kEdit, "PwdEd1", 160, 48, 200)),
+              Label("newPwdLb", u8"新密码：", 16, 82, 140),
+              Field(K::kGuardEdit, "NewPwdEd", 160, 78, 200),
+              Hidden(Field(K::kEdit, "NewPwdEd1", 160, 78, 200)),
+              Label("confNewPwdLb", u8"确认新密码：", 16, 112, 140),
+              Field(K::kGuardEdit, "ConfNewPwdEd", 160, 108, 200),
+              Hidden(Field(K::kEdit, "ConfNewPwdEd1", 160, 108, 200)),
+              OkButton(180, 148),
+              CancelButton(274, 148),
           },
       .first_focus = "PwdEd",
   };

@@ -117,8 +117,7 @@ void ConfigCommands::ViewCertificate(uint64_t owner) {
   });
 }
 
-void ConfigCommands::ForUser(QVSdkMainMap& sessions, const std::string& login_name,
-                             int32_t type) {
+void ConfigCommands::ForUser(QVSdkMainMap& sessions, const std::string& login_name, int32_t type) {
   Start([&sessions, login_name, type] {
     QVIniPlus request, reply;
     request.PutField("SDKCFGSTX", "CFGTYP", std::to_string(type), 0);

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,7 +42,6 @@ using vcl::test_support::Later;
 using vcl::test_support::PumpUntil;
 
 constexpr char kPassword[] = "Pw7x!secret";
-
 
 class OnlineLoginOnFormTest : public DialogTest {
  protected:
@@ -115,8 +113,7 @@ TEST_F(OnlineLoginOnFormTest, TheLogicRunsUnchangedOnTheRealForm) {
 
   const Outcome inMemory = run(view_, [this] { view_.SetText("LgnPwdEd", kPassword); });
   NoEvents events;
-  vcl::TForm* form =
-      base_forms::MakeDialogWindow(base_forms::OnlineLoginLayout(), events);
+  vcl::TForm* form = base_forms::MakeDialogWindow(base_forms::OnlineLoginLayout(), events);
   auto& password = dynamic_cast<vcl::TQVGuardEdit&>(*form->FindComponent("LgnPwdEd"));
   forms::ComponentFormView formView(*form);
   const Outcome onForm = run(formView, [&password] { password.SetValue(u"Pw7x!secret"); });
@@ -178,8 +175,7 @@ TEST_F(OnlineLoginOnFormTest, CredentialsHandedOverKeepTheDialogOffTheScreen) {
   // The operator's --login: the headless seam holds the credentials for this one dialog.
   auto headless = std::make_shared<platform::HeadlessLoginDialogs>();
   headless->HandOnlineLogin({"amy", kPassword, "", false});
-  const std::shared_ptr<platform::LoginDialogs> scripted =
-      platform::InstallLoginDialogs(headless);
+  const std::shared_ptr<platform::LoginDialogs> scripted = platform::InstallLoginDialogs(headless);
   std::string resultText;
   EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalOk);
   platform::InstallLoginDialogs(scripted);

@@ -7,12 +7,11 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
