@@ -15,7 +15,6 @@
 #include "framework/system/sys_info.h"
 #include "framework/types/qv_property_vector.h"
 #include "framework/types/t_exception.h"
-#include "qvplatform/login_dialogs.h"
 
 namespace base {
 namespace {
@@ -34,18 +33,14 @@ bool KeyFound(char* error) {
   return false;
 }
 
-int AccountDialog(platform::AccountDialog dialog, uint64_t owner, char* error) {
-  return Ended(platform::InstalledLoginDialogs()->RunAccountDialog(dialog, OwnerOr(owner)), error);
-}
-
 }  // namespace
 
 int OpenCommConfigDialog(char* error) {
   return Ended(RunCommConfigDialog(ApplicationHandle()) == forms::kModalOk, error);
 }
 
-int OpenModifyLoginNameDialog(const std::string&, char* error, uint64_t owner) {
-  return AccountDialog(platform::AccountDialog::kModifyLoginName, owner, error);
+int OpenModifyLoginNameDialog(const std::string& loginName, char* error, uint64_t owner) {
+  return Ended(RunLoginNameChangeDialog(OwnerOr(owner), loginName) == forms::kModalOk, error);
 }
 
 int OpenPasswordDialog(const std::string& loginName, char* error) {
@@ -54,7 +49,7 @@ int OpenPasswordDialog(const std::string& loginName, char* error) {
 
 int OpenKeyPinDialog(char* error) {
   if (!KeyFound(error)) return kResultNoKey;
-  return AccountDialog(platform::AccountDialog::kModifyKeyPin, 0, error);
+  return Ended(RunKeyPinChangeDialog(ApplicationHandle()) == forms::kModalOk, error);
 }
 
 int OpenCertViewDialog(char* error) {
@@ -63,7 +58,7 @@ int OpenCertViewDialog(char* error) {
 }
 
 int OpenNewUserDialog(char* error) {
-  return AccountDialog(platform::AccountDialog::kNewUser, 0, error);
+  return Ended(RunNewUserDialog(ApplicationHandle()) == forms::kModalOk, error);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The SetConfig export's body and its six launchers: communication settings (1), login-name
 // change (2), login-password change (3), key-PIN change (4), certificate view (5) and new user
-// initialisation (6). Each launcher asks through the platform's login dialog seam and answers 0
+// initialisation (6). Each launcher runs its dialog (dialog_runners.h: on its form, or through
+// the platform's login dialog seam without one) and answers 0
 // when the user confirmed, -7 with the text of BAS0069 when the dialog ended any other way, and
 // -6 with the text of BAS0007 when the dialog needs a key and none was found at the last login
 // preparation. The error buffer is the caller's 256-byte buffer; it is left alone on success.

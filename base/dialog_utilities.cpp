@@ -6,7 +6,10 @@
 #include "base/engine_objects.h"
 #include "framework/common/common_helpers.h"
 #include "framework/log/framework_log.h"
+#include "framework/system/shell_open.h"
 #include "framework/system/sys_info.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/paths.h"
 
 namespace base {
 namespace {
@@ -54,8 +57,25 @@ std::string HelpTopicPath(const std::string& helpFile, const std::string& topic)
   return helpFile + "::/HTML/" + topic + ".htm";
 }
 
+std::string HelpPagePath(const std::string& helpFile, const std::string& topic) {
+  const size_t folder = helpFile.find_last_of("\\/");
+  const size_t dot = helpFile.rfind('.');
+  const bool extension = dot != std::string::npos && (folder == std::string::npos || dot > folder);
+  return (extension ? helpFile.substr(0, dot) : helpFile) + "\\HTML\\" + topic + ".htm";
+}
+
 void ShowHelpTopic(const std::string& topic) {
-  LogInfo("help page asked: " + HelpTopicPath(Info().LocalFile.GetHelpFile(), topic));
+  const std::string page = HelpPagePath(Info().LocalFile.GetHelpFile(), topic);
+  const std::string file = platform::ResolvePath(page);
+  if (!platform::DefaultFileSystem().Exists(file)) {
+    ShowErrorMessage("BAS0102  ;" + page, "");
+    return;
+  }
+  if (ShellOpenAddress(file)) {
+    LogInfo("help page opened: " + file);
+  } else {
+    LogError("the desktop could not open the help page " + file);
+  }
 }
 
 }  // namespace base

@@ -38,8 +38,14 @@ void AddListViewRow(const QVStringVector& cells, std::vector<forms::ListViewRow>
 
 // The help file's page of a topic: helpFile + "::/HTML/" + topic + ".htm".
 std::string HelpTopicPath(const std::string& helpFile, const std::string& topic);
-// The help button's action: the page of the topic in the help file named by
-// "SYS:LOCALFILE:HELPFILE". No help viewer runs on this platform yet: the page is logged.
+// The page of a topic in the help folder that stands for the help file: the file's path
+// without its extension, "\HTML\", the topic and ".htm" ("Help\QuayView.chm" and the topic
+// "System/Communication parameters setting" give "Help\QuayView\HTML\System/Communication
+// parameters setting.htm").
+std::string HelpPagePath(const std::string& helpFile, const std::string& topic);
+// The help button's action: the page of the topic for the help file named by
+// "SYS:LOCALFILE:HELPFILE", handed to the desktop's opener (framework/system/shell_open.h); a
+// missing page is an error box naming it (BAS0102).
 void ShowHelpTopic(const std::string& topic);
 
 }  // namespace base

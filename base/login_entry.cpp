@@ -1,6 +1,8 @@
 // The Login export's body: one login at a time, the running session ended first, then the road
 // that LGNTYP selects and the company key check.
 #include <map>
+#include <mutex>
+#include <utility>
 
 #include "base/base_module.h"
 #include "base/cdll_fun.h"
@@ -15,6 +17,7 @@
 #include "framework/types/container_codec.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/login_dialog_forms.h"
 
 namespace base::CDllFun {
 namespace {
@@ -58,6 +61,34 @@ int TakeRoad(const CodecRecord& items, char* message) {
   return ShowOnlineLoginDialog(message);
 }
 
+// While a login dialog waits for its user, this module's login lock is given back with what the
+// caller holds (qvplatform/login_dialog_forms.h), so that another thread's login may open its
+// dialog meanwhile; each step of the dialog holds it again. Taken after the caller's locks,
+// given back before them.
+class LoginLockWaits {
+ public:
+  explicit LoginLockWaits(std::recursive_mutex& lock)
+      : previous_(platform::ThreadLoginWaitHooks()) {
+    platform::LoginWaitHooks hooks;
+    hooks.release = [&lock, outer = previous_.release] {
+      lock.unlock();
+      if (outer) outer();
+    };
+    hooks.reacquire = [&lock, outer = previous_.reacquire] {
+      if (outer) outer();
+      lock.lock();
+    };
+    hooks.cancelled = previous_.cancelled;
+    platform::SetThreadLoginWaitHooks(std::move(hooks));
+  }
+  ~LoginLockWaits() { platform::SetThreadLoginWaitHooks(previous_); }
+  LoginLockWaits(const LoginLockWaits&) = delete;
+  LoginLockWaits& operator=(const LoginLockWaits&) = delete;
+
+ private:
+  platform::LoginWaitHooks previous_;
+};
+
 // Runs a login dialog and turns its outcome into the body's result.
 int RunLoginForm(int (*run)(uint64_t owner, std::string& resultText), char* message) {
   std::string text;
@@ -76,6 +107,7 @@ int Login(const char* input, char** output, int32_t* outputLength, char* message
     WriteMessage(message, MessageWithCode("BAS0013"));
     return kResultFailed;
   }
+  const LoginLockWaits waits(LoginLock());
   const int ready = CheckInited(false, message);
   if (ready != kResultOk) return ready;
   LogoutCaught(message);

@@ -44,6 +44,7 @@ class InstantSdk final : public SdkBinding {
   int32_t Login(const std::string&, int32_t, std::string&) override { return alive_ = 0; }
   int32_t Logout(std::string&) override { return 0; }
   int32_t SetAlive(std::string&) override { return alive_; }
+  int32_t SetConfig(int32_t, std::string&) override { return 0; }
   int32_t GetSysInfo(const std::string&, char** text, int32_t* length, std::string&) override {
     const std::string info = "LGNNAM=u" + std::to_string(user_) + " ;";
     *text = Copy(info);

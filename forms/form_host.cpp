@@ -1,34 +1,13 @@
 #include "forms/form_host.h"
 
-#include <mutex>
-#include <utility>
+#include "qvplatform/login_dialog_forms.h"
 
 namespace forms {
-namespace {
-
-struct InstalledHost {
-  std::mutex mutex;  // guards host
-  std::shared_ptr<FormHost> host;
-};
-
-InstalledHost& Installed() {
-  static InstalledHost installed;
-  return installed;
-}
-
-}  // namespace
 
 std::shared_ptr<FormHost> InstallFormHost(std::shared_ptr<FormHost> host) {
-  InstalledHost& installed = Installed();
-  std::lock_guard<std::mutex> guard(installed.mutex);
-  std::swap(installed.host, host);
-  return host;
+  return platform::InstallDialogFormHost(std::move(host));
 }
 
-std::shared_ptr<FormHost> InstalledFormHost() {
-  InstalledHost& installed = Installed();
-  std::lock_guard<std::mutex> guard(installed.mutex);
-  return installed.host;
-}
+std::shared_ptr<FormHost> InstalledFormHost() { return platform::InstalledDialogFormHost(); }
 
 }  // namespace forms

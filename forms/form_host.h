@@ -8,8 +8,12 @@
 // or the user closes the form; then it frees the form. Without a host, or when the host has no
 // form of that name, the caller runs its dialog without widgets (a MemoryFormView).
 //
-// Each module that links forms/ has its own installed host: none until the process installs one.
-// Install and read from any thread; the host is called without the lock held.
+// The process has one installed host, kept in the platform's login dialog seam
+// (qvplatform/login_dialog_forms.h), so that the module that installs it (the base module's
+// forms, loaded by a process with the component layer's GUI) and the module that runs the logic
+// (the base module) meet: none until the process installs one. Install and read from any thread;
+// the host is called without the lock held. A host and the events it drives may sit in two
+// modules: no exception crosses from one to the other (each side catches its own).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include "base/engine_objects.h"
 #include "base/key_rules.h"
 #include "framework/bindings/t_qv_com.h"
-#include "framework/types/t_exception.h"
 
 namespace base {
 namespace {
@@ -13,9 +12,10 @@ namespace {
 class RealEngine final : public DialogEngine {
  public:
   void DownloadHostList() override { COnlineLogin::DownloadHostList(); }
-  void CreateFSE() override {
-    if (!COnlineLogin::CreateFSE()) throw TException("g_QVCrypt->pCreateFSE failed.");
-  }
+  // As the login's preparation does: an envelope the crypto library does not make is logged
+  // (COnlineLogin::CreateFSE) and the dialog goes on; the route's handshake enciphers the
+  // exchange and refuses a server the settings do not allow.
+  void CreateFSE() override { COnlineLogin::CreateFSE(); }
   bool InitLogin(QVStringVector& loginNames, QVString& error) override {
     return COnlineLogin::InitLogin(loginNames, error);
   }

@@ -24,7 +24,9 @@ class DialogEngine {
 
   // Refreshes the server list; a failure is logged and raises nothing.
   virtual void DownloadHostList() = 0;
-  // The secure envelope for the selected server's environment; TException when it cannot be made.
+  // The secure envelope for the selected server's environment. The real engine goes on without
+  // one where the crypto library makes none (its failure is logged), as the login's preparation
+  // does; a scripted engine may raise TException as a failure.
   virtual void CreateFSE() = 0;
   virtual bool InitLogin(QVStringVector& loginNames, QVString& error) = 0;
   virtual void CreateCommRoute() = 0;

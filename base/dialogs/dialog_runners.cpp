@@ -1,18 +1,12 @@
 #include "base/dialogs/dialog_runners.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-#include "base/dialogs/cert_view_form.h"
-#include "base/dialogs/comm_config_form.h"
-#include "base/dialogs/contact_tip_form.h"
-#include "base/dialogs/key_pin_login_form.h"
-#include "base/dialogs/new_key_registration_form.h"
-#include "base/dialogs/online_login_events.h"
-#include "base/dialogs/online_login_form.h"
-#include "base/dialogs/password_change_form.h"
+#include "base/dialogs/dialog_events.h"
+#include "base/dialogs/dialog_handlers.h"
 #include "base/engine_objects.h"
-#include "forms/form_host.h"
 #include "forms/memory_form_view.h"
 #include "framework/common/common_helpers.h"
 #include "framework/system/sys_info.h"
@@ -21,8 +15,38 @@
 #include "qvplatform/user_interface.h"
 
 namespace base {
+namespace {
+
+using platform::LoginDialogKind;
+
+// Runs a dialog on the form host: its logic made by make over the form's view, its events
+// through handlers. The modal result, or nullopt when it runs without widgets; after reads the
+// logic once the form closed.
+template <class Logic>
+std::optional<int> OnForm(const std::string& form, uint64_t owner, LoginDialogKind kind,
+                          typename DialogEvents<Logic>::Make make,
+                          const typename DialogEvents<Logic>::Handlers& handlers,
+                          const std::function<void(Logic&)>& after = {}) {
+  DialogEvents<Logic> events(std::move(make), handlers);
+  const std::optional<int> result = ShowOnFormHost(form, owner, events, kind);
+  if (result && after && events.logic() != nullptr) after(*events.logic());
+  return result;
+}
+
+// The logic made with its view and the arguments given.
+template <class Logic, class... Args>
+typename DialogEvents<Logic>::Make Made(Args... args) {
+  return [args...](forms::FormView& view) { return std::make_unique<Logic>(view, args...); };
+}
+
+}  // namespace
 
 int RunCommConfigDialog(uint64_t owner) {
+  if (const std::optional<int> result =
+          OnForm<TComParmCfgFrm>("TComParmCfgFrm", owner, LoginDialogKind::kServerChoice,
+                                 Made<TComParmCfgFrm>(owner), CommConfigHandlers())) {
+    return *result == forms::kModalOk ? forms::kModalOk : forms::kModalCancel;
+  }
   forms::MemoryFormView view;
   TComParmCfgFrm form(view, owner);
   platform::ServerChoicePrompt prompt;
@@ -45,6 +69,18 @@ int RunCommConfigDialog(uint64_t owner) {
 }
 
 bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
+  bool registered = false;
+  const auto make = [owner, setPin](forms::FormView& view) {
+    auto logic = std::make_unique<TNewKeyRegistrationFrm>(view, owner);
+    logic->m_bSetPin = setPin;
+    return logic;
+  };
+  if (OnForm<TNewKeyRegistrationFrm>(
+          "TNewKeyRegistrationFrm", owner, LoginDialogKind::kAccountDialog, make,
+          NewKeyRegistrationHandlers(),
+          [&registered](TNewKeyRegistrationFrm& logic) { registered = logic.m_bRegistered; })) {
+    return registered;
+  }
   forms::MemoryFormView view;
   TNewKeyRegistrationFrm form(view, owner);
   form.m_bSetPin = setPin;
@@ -99,17 +135,25 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
 }  // namespace
 
 int RunOnlineLoginDialog(uint64_t owner, std::string& resultText) {
-  if (const std::shared_ptr<forms::FormHost> host = forms::InstalledFormHost()) {
-    OnlineLoginEvents events(owner);
-    if (const std::optional<int> result = host->ShowModal("TOnlineLoginFrm", owner, events)) {
-      resultText = events.ResultText();
-      return *result;
-    }
+  // The result text of a dialog whose form never came to exist is the cancel's.
+  resultText = "BAS0069";
+  if (const std::optional<int> result = OnForm<TOnlineLoginFrm>(
+          "TOnlineLoginFrm", owner, LoginDialogKind::kOnlineLogin, Made<TOnlineLoginFrm>(owner),
+          OnlineLoginHandlers(),
+          [&resultText](TOnlineLoginFrm& logic) { resultText = logic.ResultText(); })) {
+    return *result;
   }
   return RunOnlineLoginWithoutWidgets(owner, resultText);
 }
 
 int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
+  resultText.clear();
+  if (const std::optional<int> result = OnForm<TOfflineLoginFrm>(
+          "TOfflineLoginFrm", owner, LoginDialogKind::kKeyPin, Made<TOfflineLoginFrm>(owner),
+          KeyPinLoginHandlers(),
+          [&resultText](TOfflineLoginFrm& logic) { resultText = logic.ResultText(); })) {
+    return *result;
+  }
   forms::MemoryFormView view;
   TOfflineLoginFrm form(view, owner);
   try {
@@ -135,6 +179,11 @@ int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText) {
 }
 
 int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
+  if (const std::optional<int> result = OnForm<TOnlinePwdModifyFrm>(
+          "TOnlinePwdModifyFrm", owner, LoginDialogKind::kPasswordChange,
+          Made<TOnlinePwdModifyFrm>(owner, loginName), PasswordChangeHandlers())) {
+    return *result;
+  }
   forms::MemoryFormView view;
   TOnlinePwdModifyFrm form(view, owner, loginName);
   const std::shared_ptr<platform::LoginDialogs> dialogs = platform::InstalledLoginDialogs();
@@ -156,7 +205,49 @@ int RunPasswordChangeDialog(uint64_t owner, const std::string& loginName) {
   return form.ModalResult();
 }
 
+namespace {
+
+// An account dialog that the seam only confirms: kModalOk when it did.
+int Confirmed(platform::AccountDialog dialog, uint64_t owner) {
+  return platform::InstalledLoginDialogs()->RunAccountDialog(dialog, owner) ? forms::kModalOk
+                                                                            : forms::kModalCancel;
+}
+
+}  // namespace
+
+int RunLoginNameChangeDialog(uint64_t owner, const std::string& loginName) {
+  if (const std::optional<int> result = OnForm<TModifyLoginNameFrm>(
+          "TModifyLoginNameFrm", owner, LoginDialogKind::kAccountDialog,
+          Made<TModifyLoginNameFrm>(owner, loginName), LoginNameChangeHandlers())) {
+    return *result;
+  }
+  return Confirmed(platform::AccountDialog::kModifyLoginName, owner);
+}
+
+int RunKeyPinChangeDialog(uint64_t owner) {
+  if (const std::optional<int> result =
+          OnForm<TIDCardPwdModifyFrm>("TIDCardPwdModifyFrm", owner, LoginDialogKind::kAccountDialog,
+                                      Made<TIDCardPwdModifyFrm>(owner), KeyPinChangeHandlers())) {
+    return *result;
+  }
+  return Confirmed(platform::AccountDialog::kModifyKeyPin, owner);
+}
+
+int RunNewUserDialog(uint64_t owner) {
+  if (const std::optional<int> result = OnForm<TNewUserRegistrationFrm>(
+          "TNewUserRegistrationFrm", owner, LoginDialogKind::kAccountDialog,
+          Made<TNewUserRegistrationFrm>(owner), NewUserHandlers())) {
+    return *result;
+  }
+  return Confirmed(platform::AccountDialog::kNewUser, owner);
+}
+
 int RunCertViewDialog(uint64_t owner) {
+  if (const std::optional<int> result =
+          OnForm<TCertViewFrm>("TCertViewFrm", owner, LoginDialogKind::kAccountDialog,
+                               Made<TCertViewFrm>(owner, true), CertViewHandlers())) {
+    return *result;
+  }
   forms::MemoryFormView view;
   TCertViewFrm form(view, owner, true);
   form.InitForm();
@@ -167,6 +258,10 @@ int RunCertViewDialog(uint64_t owner) {
 }
 
 void RunContactTip(uint64_t owner, const std::string& parameter) {
+  if (OnForm<TContactTipFrm>("TContactTipFrm", owner, LoginDialogKind::kAccountDialog,
+                             Made<TContactTipFrm>(owner, parameter), ContactTipHandlers())) {
+    return;
+  }
   forms::MemoryFormView view;
   TContactTipFrm tip(view, owner, parameter);
   // Without widgets the notice is an information box with the same text.

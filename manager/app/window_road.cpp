@@ -5,8 +5,10 @@
 #include "manager/app/manager_monitors.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
+#include "manager/core/startup/base_dialog_forms.h"
 #include "manager/forms/about/about_forms.h"
 #include "qvplatform/installation.h"
+#include "qvplatform/log.h"
 #include "vcl/application.h"
 #include "vcl/timer.h"
 
@@ -24,6 +26,10 @@ manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMo
 
 manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& monitors) {
   vcl::Application().SetIconFile(manager::ProgramIconFile());
+  std::string failure;
+  if (!InstallBaseDialogForms(&failure)) {
+    platform::LogError("the base module's dialogs stay without windows: " + failure);
+  }
   return manager::OpenMainFrm(MainWindowServices(assembly, monitors));
 }
 
@@ -54,5 +60,6 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
   form->FormClose(form, action);
   vcl::Application().SetMainForm(nullptr);
   vcl::Free(form);
+  RemoveBaseDialogForms();
   return 0;
 }

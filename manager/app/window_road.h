@@ -17,8 +17,9 @@ class ManagerMonitors;
 // The window's services over the program's parts.
 manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMonitors& monitors);
 
-// Makes and shows the main form; null (the error shown in a box) when its creation failed, in
-// which case the program ends without running its loop.
+// Makes and shows the main form, the base module's dialogs installed as windows
+// (manager/core/startup/base_dialog_forms.h); null (the error shown in a box) when its creation
+// failed, in which case the program ends without running its loop.
 manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& monitors);
 
 // Runs the window: the command line's commands (the start without its information box), then

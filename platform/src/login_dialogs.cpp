@@ -12,6 +12,8 @@ std::optional<KeyRegistrationAnswer> LoginDialogs::AskKeyRegistration(
   return std::nullopt;
 }
 
+bool LoginDialogs::HoldsAnswer(LoginDialogKind) { return false; }
+
 HeadlessLoginDialogs::HeadlessLoginDialogs() = default;
 HeadlessLoginDialogs::~HeadlessLoginDialogs() = default;
 
@@ -80,6 +82,23 @@ bool HeadlessLoginDialogs::RunAccountDialog(AccountDialog, uint64_t) {
   if (confirmations_ == 0) return false;
   --confirmations_;
   return true;
+}
+
+bool HeadlessLoginDialogs::HoldsAnswer(LoginDialogKind kind) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  switch (kind) {
+    case LoginDialogKind::kOnlineLogin:
+      return !logins_.empty();
+    case LoginDialogKind::kKeyPin:
+      return !pins_.empty();
+    case LoginDialogKind::kPasswordChange:
+      return !password_changes_.empty();
+    case LoginDialogKind::kServerChoice:
+      return !servers_.empty();
+    case LoginDialogKind::kAccountDialog:
+      return confirmations_ > 0;
+  }
+  return false;
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "manager/core/options/message_text.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/forms/lock/lock_forms.h"
+#include "main_window_fixture.h"
 #include "manager_host_fixture.h"
 #include "qvplatform/text_convert.h"
 #include "support/layout_check.h"
@@ -36,116 +37,10 @@ namespace {
 using namespace std::chrono_literals;
 using manager::TMainFrm;
 
-// A message's text as the widgets show it (UTF-8).
-std::string Shown(const std::string& id, bool bare) {
-  return platform::ConvertText(MessageText(id, bare), platform::kCodePageAcp,
-                               platform::kCodePageUtf8);
-}
+using ui_test::Joined;
+using ui_test::Shown;
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-class MainWindowTest : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    if (ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
-    manager_e2e::ManagerHostOptions options;
-    options.window = true;
-    options.language = GetParam();
-    options.pump = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
-    host_ = std::make_unique<manager_e2e::ManagerHost>(options);
-    ASSERT_TRUE(host_->failure().empty()) << host_->failure();
-    SetOption("ServiceType", "HTTP");
-    BeforeOpening();
-    monitors_ = std::make_unique<ManagerMonitors>(host_->form(), true);
-    form_ = OpenMainWindow(host_->assembly(), *monitors_);
-    ASSERT_NE(form_, nullptr);
-    ASSERT_TRUE(ui_test::PumpUntil([this] { return Window().isVisible(); }, 10s));
-  }
-
-  void TearDown() override {
-    if (form_ != nullptr) {
-      vcl::TCloseAction action = vcl::TCloseAction::caFree;
-      form_->FormClose(form_, action);
-      vcl::Application().SetMainForm(nullptr);
-      vcl::Free(form_);
-    }
-    monitors_.reset();
-    host_.reset();
-  }
-
-  virtual void BeforeOpening() {}
-
-  void SetOption(const std::string& name, const std::string& value) {
-    host_->installation().SetValue(platform::kHKeyLocalMachine, manager_e2e::kOptionsKey, name,
-                                   value);
-  }
-
-  QWidget& Window() { return *form_->Widget(); }
-  std::string Language() const { return GetParam() == "English" ? "en" : "zh"; }
-
-  // Saves the window and checks its layout.
-  void Check(QWidget& window, const std::string& name) {
-    EXPECT_TRUE(ui_test::SaveScreenshot(window, name + "_" + Language())) << name;
-    const std::vector<std::string> problems = ui_test::LayoutProblems(window);
-    EXPECT_TRUE(problems.empty()) << name << " in " << GetParam() << ":\n" << Joined(problems);
-  }
-
-  // A menu shortcut reaches the active window only.
-  void PressShortcut(Qt::Key key) {
-    Window().activateWindow();
-    ui_test::PumpUntil([this] { return QApplication::activeWindow() == &Window(); }, 5s);
-    QTest::keyClick(&Window(), key, Qt::ControlModifier);
-  }
-
-  void Click(vcl::TControl* control) { QTest::mouseClick(control->Widget(), Qt::LeftButton); }
-
-  // Logs the user in through the window's login command with the login dialog scripted.
-  bool LogIn(const hostsim::TestUser& user) {
-    HandLoginCredentials({user.loginName, user.typedPassword});
-    Click(form_->ToolButtonLogin);
-    return ui_test::PumpUntil([&] { return host_->form().Sessions().Contains(user.loginName); });
-  }
-
-  // The manager's system log, one line each, oldest first.
-  std::vector<std::string> SysLog() {
-    std::vector<std::string> lines;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(host_->installation().install())) {
-      if (entry.path().filename() != "SysLog.txt") continue;
-      std::ifstream in(entry.path());
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-    }
-    return lines;
-  }
-
-  bool Locked() { return form_->Locked(); }
-
-  // Unlocks with the password through the lock screen the next modal brings.
-  void AnswerLockScreen(const std::string& password, const std::string& screenshot = "") {
-    ui_test::WhenModal([this, password, screenshot](QWidget& modal) {
-      if (modal.objectName() != "LockFrm" || form_->LockForm() == nullptr) return false;
-      if (!screenshot.empty()) Check(modal, screenshot);
-      form_->LockForm()->edPwd->SetValue(std::u16string(password.begin(), password.end()));
-      Click(form_->LockForm()->btnOk);
-      return true;
-    });
-  }
-
-  void SetLockPassword(const std::string& password) {
-    ASSERT_NE(host_->assembly().CryptSub(), nullptr);
-    ASSERT_TRUE(
-        manager::LockPasswordFile::ForManager(*host_->assembly().CryptSub()).Write(password));
-    SetOption("LockPwdSet", "TRUE");
-  }
-
-  std::unique_ptr<manager_e2e::ManagerHost> host_;
-  std::unique_ptr<ManagerMonitors> monitors_;
-  TMainFrm* form_ = nullptr;
-};
+class MainWindowTest : public ui_test::MainWindowFixture {};
 
 TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   MainFormCore& core = host_->form();

@@ -215,5 +215,74 @@ TEST(WorkerFormTest, AFormMadeOnAWorkerRunsItsHandlersThereAndItsWidgetsOnTheGui
   EXPECT_TRUE(handler_on_worker.load());
 }
 
+// A worker's modal form is modal over the worker's other forms only: a form of the GUI thread
+// (the main window) stays usable and no application-modal window blocks it, and a second worker
+// shows its own modal form at the same time.
+TEST(WorkerFormTest, AWorkersModalFormLeavesTheGuiThreadsWindowsAndOtherWorkersAlone) {
+  TForm main(nullptr);
+  main.SetCaption("main");
+  main.Show();
+  std::promise<void> first_open;
+  auto dialog = [](const char* caption, std::promise<void>* opened) {
+    return std::async(std::launch::async, [caption, opened] {
+      TForm behind(nullptr);
+      behind.SetCaption(std::string(caption) + " behind");
+      behind.Show();
+      TForm form(nullptr);
+      form.SetCaption(caption);
+      auto* ok = new TQVButton(&form);
+      ok->SetParent(&form);
+      ok->SetModalResult(mrOk);
+      form.OnShow = [&behind, opened](TObject*) {
+        EXPECT_FALSE(behind.Enabled()) << "the worker's other form waits for its dialog";
+        if (opened != nullptr) opened->set_value();
+      };
+      const TModalResult result = form.ShowModal();
+      EXPECT_TRUE(behind.Enabled()) << "and takes input again when the dialog closed";
+      return result;
+    });
+  };
+  auto first = dialog("first", &first_open);
+  auto second = dialog("second", nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return ButtonOfWindow("first") != nullptr && ButtonOfWindow("second") != nullptr;
+  }));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(main.Widget()->isEnabled());
+  QTest::mouseClick(ButtonOfWindow("second"), Qt::LeftButton);
+  EXPECT_EQ(Await(second), mrOk);
+  QTest::mouseClick(ButtonOfWindow("first"), Qt::LeftButton);
+  EXPECT_EQ(Await(first), mrOk);
+}
+
+// A box that a worker's dialog shows without an owner belongs to that dialog.
+TEST(WorkerFormTest, ABoxOfAWorkersDialogIsModalOverThatDialogOnly) {
+  auto result = std::async(std::launch::async, [] {
+    TForm form(nullptr);
+    form.SetCaption("asking");
+    auto* ok = new TQVButton(&form);
+    ok->SetParent(&form);
+    ok->OnClick = [&form](TObject*) {
+      platform::ShowMessageBox({"", "Sure?", platform::MessageBoxIcon::kQuestion,
+                                MessageBoxButtons::kOkCancel});
+      form.SetModalResult(mrOk);
+    };
+    return form.ShowModal();
+  });
+  ASSERT_TRUE(PumpUntil([&] { return ButtonOfWindow("asking") != nullptr; }));
+  QWidget* dialog = ButtonOfWindow("asking")->window();
+  QWidget* parent = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  WhenOpen<QMessageBox>([&](QMessageBox& box) {
+    parent = box.parentWidget();
+    modality = box.windowModality();
+    box.button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(ButtonOfWindow("asking"), Qt::LeftButton);
+  EXPECT_EQ(Await(result), mrOk);
+  EXPECT_EQ(parent, dialog);
+  EXPECT_EQ(modality, Qt::WindowModal);
+}
+
 }  // namespace
 }  // namespace vcl

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <chrono>
+#include <vector>
 
 #include "component_link.h"
 #include "qt_text.h"
@@ -257,15 +258,48 @@ void TForm::Center() {
   SetBounds(left + (width - Width()) / 2, top + (height - Height()) / 2, Width(), Height());
 }
 
+namespace {
+
+// The other shown, enabled forms of the calling thread (not the GUI thread), disabled while a
+// form of it is modal, as a modal dialog of Windows disables the windows of its own thread only:
+// a dialog of a worker thread leaves the main window and the other threads' dialogs usable.
+std::vector<uint64_t> DisableOtherWindowsOfThread(const TForm& modal) {
+  std::vector<uint64_t> disabled;
+  const auto queue = internal::CurrentThreadQueue();
+  for (const auto& link : internal::AllWindows()) {
+    if (link->logic_queue != queue) continue;  // a component is read on its own thread only
+    auto* form = dynamic_cast<TForm*>(link->component);
+    if (form == nullptr || form == &modal) continue;
+    if (!form->Visible() || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form->Handle());
+  }
+  return disabled;
+}
+
+void EnableWindows(const std::vector<uint64_t>& handles) {
+  for (const uint64_t handle : handles) {
+    const auto link = internal::FindWindow(handle);
+    if (auto* form = link ? dynamic_cast<TForm*>(link->component) : nullptr) form->SetEnabled(true);
+  }
+}
+
+}  // namespace
+
 TModalResult TForm::ShowModal() {
   if (modal_) throw EVclError("Cannot make a visible window modal");
   if (!HasWidget()) return mrCancel;
   if (Visible()) SetVisible(false);
   modal_result_ = mrNone;
   modal_ = true;
-  WithWidget([](QWidget& w) { w.setWindowModality(Qt::ApplicationModal); });
+  const bool gui_thread = internal::OnGuiThread();
+  const std::vector<uint64_t> disabled =
+      gui_thread ? std::vector<uint64_t>() : DisableOtherWindowsOfThread(*this);
+  WithWidget([gui_thread](QWidget& w) {
+    w.setWindowModality(gui_thread ? Qt::ApplicationModal : Qt::NonModal);
+  });
   SetVisible(true);
-  if (internal::OnGuiThread()) {
+  if (gui_thread) {
     QEventLoop loop;
     modal_loop_ = &loop;
     if (modal_result_ == mrNone) loop.exec();
@@ -278,6 +312,7 @@ TModalResult TForm::ShowModal() {
   modal_ = false;
   SetVisible(false);
   WithWidget([](QWidget& w) { w.setWindowModality(Qt::NonModal); });
+  EnableWindows(disabled);
   return modal_result_;
 }
 

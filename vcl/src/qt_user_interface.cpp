@@ -103,11 +103,15 @@ std::string QtFilterOf(std::string_view filter) {
 
 MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxRequest& request) {
   MessageBoxButton answer = platform::CancelButtonOf(request.buttons);
+  // A box that a worker thread's dialog asks without an owner belongs to that dialog and is
+  // modal over it only, so that the main window stays usable (as the dialog leaves it).
+  const uint64_t dialog = request.owner == 0 ? internal::DialogOfThread() : 0;
   internal::CallOnGui([&] {
     // A box without a caption of its own takes the application's title.
     const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
     QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
-                    QMessageBox::NoButton, OwnerWidget(request.owner));
+                    QMessageBox::NoButton, OwnerWidget(dialog != 0 ? dialog : request.owner));
+    if (dialog != 0 && box.parentWidget() != nullptr) box.setWindowModality(Qt::WindowModal);
     const auto buttons = platform::ButtonsOf(request.buttons);
     for (MessageBoxButton button : buttons) box.addButton(StandardOf(button));
     box.setDefaultButton(StandardOf(platform::DefaultButtonOf(request)));

@@ -1,8 +1,9 @@
-// SdkBinding: a session's own binding of QVSDK's exports, as the session calls them. Every call
+// SdkBinding: a session's own binding of QVSDK's exports, as the session (or the main form's
+// configuration command) calls them. Every call
 // takes the caller's 256-byte message buffer as a string that it fills (empty on success). A text
 // that GetSysInfo or XmlComm returns belongs to QVSDK and is given back with FreeBuffer.
 //
-// Threads: a binding is used by its session's thread only.
+// Threads: a binding is used by the thread that made it only.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class SdkBinding {
   virtual int32_t Login(const std::string& parameters, int32_t length, std::string& message) = 0;
   virtual int32_t Logout(std::string& message) = 0;
   virtual int32_t SetAlive(std::string& message) = 0;
+  // A configuration dialog of the base module (type 1 to 6); -7 when the user cancelled it.
+  virtual int32_t SetConfig(int32_t type, std::string& message) = 0;
   virtual int32_t GetSysInfo(const std::string& parameters, char** text, int32_t* length,
                              std::string& message) = 0;
   virtual int32_t FreeBuffer(char* text, std::string& message) = 0;

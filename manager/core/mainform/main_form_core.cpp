@@ -80,6 +80,7 @@ MainFormCore::MainFormCore(ManagerPort& port, const SessionContext& sessions, Se
     : port_(port), session_context_(sessions), limits_(limits) {
   session_context_.port = &port_;
   session_context_.map = &sessions_;
+  config_ = std::make_unique<ConfigCommands>(port_, session_context_.app_name);
 }
 
 MainFormCore::~MainFormCore() {
@@ -105,6 +106,8 @@ void MainFormCore::FormClose() {
   if (closed_) return;
   closed_ = true;
   SetPanelText(kProgressPanel, MessageText("SDKM025", true));
+  // A configuration dialog still open closes before the sessions go.
+  config_->Stop(stop_wait_);
   if (socket_ != nullptr) socket_->Stop();
   if (http_ != nullptr) http_->Stop();
   sessions_.RemoveAll(stop_wait_);
@@ -171,7 +174,29 @@ void MainFormCore::LoginInfoLvSelectItem(const std::string& login_name, bool sel
       if (row.login_name == login_name) logged_in = row.state == MessageText("SDKM020", true);
     }
   }
-  EnableItems({"MenuLookModal", "PMenuLookModal", "menuDownPlugin"}, logged_in);
+  EnableItems({"MenuLookModal", "PMenuLookModal", "menuDownPlugin", "MenuModifyPwd",
+               "PMenuModifyPwd", "MenuModifyLoginName", "PMenuModifyLoginName"},
+              logged_in);
+}
+
+void MainFormCore::MenuCommSettingClick() { config_->CommSetting(); }
+
+void MainFormCore::menuRegisterAdminClick() { config_->RegisterAdmin(); }
+
+void MainFormCore::menuViewCertClick() {
+  if (!Rows().empty()) {
+    Inform(MessageText("SDKM109", true));
+    return;
+  }
+  config_->ViewCertificate(view_ != nullptr ? view_->Handle() : 0);
+}
+
+void MainFormCore::MenuModifyPwdClick() {
+  if (!selected_.empty()) config_->ForUser(sessions_, selected_, ConfigCommands::kLoginPassword);
+}
+
+void MainFormCore::MenuModifyLoginNameClick() {
+  if (!selected_.empty()) config_->ForUser(sessions_, selected_, ConfigCommands::kLoginName);
 }
 
 bool MainFormCore::HandleMessage(platform::PostedMessage& message) {

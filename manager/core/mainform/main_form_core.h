@@ -11,7 +11,8 @@
 // - the sessions' window messages 1125 to 1128 and the base module's 6024 (HandleMessage), which
 //   enter a logged-in session into the map of sessions (SDKM017 for a name already there), mark
 //   the users' rows and fill the log list;
-// - UpdateServiceButtons: which service and login commands are enabled.
+// - UpdateServiceButtons: which service and login commands are enabled;
+// - the configuration commands of the base module's account dialogs (config_commands.h).
 // What the form shows lives here as data (panels, the users' rows, the log list) and, when the
 // form gives its view (SetView), in the form's controls by their names: LoginInfoLv, listLog,
 // StatusBar1 (four panels) and the command items (ToolButtonStart, MenuStopService ...).
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "forms/form_view.h"
+#include "manager/core/mainform/config_commands.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/tls_context.h"
 #include "manager/core/sessions/qvsdk_main.h"
@@ -110,6 +112,16 @@ class MainFormCore {
   const std::string& SelectedLogin() const { return selected_; }
   void UpdateServiceButtons();
 
+  // The configuration commands (config_commands.h): the communication settings, the
+  // administrator registration, the certificate view (SDKM109 while users are logged in), and
+  // the login password and login name changes of the selected logged-in user.
+  void MenuCommSettingClick();
+  void menuRegisterAdminClick();
+  void menuViewCertClick();
+  void MenuModifyPwdClick();
+  void MenuModifyLoginNameClick();
+  ConfigCommands& Config() { return *config_; }
+
   // A message posted to the main form; returns true when it was one of the sessions'.
   bool HandleMessage(platform::PostedMessage& message);
   // The same with the message's parts (the record stays the sender's; a session is taken out).
@@ -140,6 +152,7 @@ class MainFormCore {
   SessionContext session_context_;
   const ServiceLimits limits_;
   QVSdkMainMap sessions_;
+  std::unique_ptr<ConfigCommands> config_;
   std::unique_ptr<HttpService> http_;
   std::unique_ptr<SocketService> socket_;
   TlsFilesSource tls_files_;

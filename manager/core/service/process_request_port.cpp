@@ -28,6 +28,9 @@ class QVSdkSessionBinding final : public SdkBinding {
   }
   int32_t Logout(std::string& message) override { return WithMessage(message, sdk_.Logout); }
   int32_t SetAlive(std::string& message) override { return WithMessage(message, sdk_.SetAlive); }
+  int32_t SetConfig(int32_t type, std::string& message) override {
+    return WithMessage(message, sdk_.SetConfig, type);
+  }
   int32_t GetSysInfo(const std::string& parameters, char** text, int32_t* length,
                      std::string& message) override {
     return WithMessage(message, sdk_.GetSysInfo, parameters.c_str(), text, length);

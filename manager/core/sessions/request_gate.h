@@ -3,7 +3,9 @@
 // The gate is a counting semaphore (0 to 1000 units) with one unit per active session: a request
 // holds one unit around XmlComm, a login holds the login lock and every unit at once, so that no
 // request of any user is inside QVSDK while a user logs in. Locks are always taken in the order
-// login lock, then gate units.
+// login lock, then gate units. While a dialog of the base module waits for its user, the login
+// or the request that opened it gives back what it holds and takes it again for the dialog's
+// next step (qvplatform/login_dialog_forms.h): a user who types holds up nobody.
 //
 // Session slots: a session reserves a slot (inside the login lock) before its first login and
 // keeps it until it stops; at most 1000 slots exist, so a session can always give its unit to the

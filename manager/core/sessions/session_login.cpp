@@ -1,5 +1,7 @@
 // The login sequence of a session and its bookkeeping; the gate protocol is in request_gate.h.
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <exception>
 
 #include "framework/types/t_exception.h"
@@ -12,6 +14,7 @@
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/sessions/session_status.h"
 #include "manager/core/sessions/session_store.h"
+#include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/settings.h"
 
 namespace {
@@ -20,19 +23,48 @@ constexpr int32_t kLoginCancelled = -7;
 constexpr int32_t kLoginException = -9;
 constexpr int32_t kLoginRefused = -1;
 
-// Gives the units back however the login call ends.
-class HeldUnits {
+// What a login call holds: the login lock and every unit of the gate, given back however the
+// call ends. While the base module's login dialog waits for its user, they are given back
+// (qvplatform/login_dialog_forms.h), so that the other users' requests, and another session's
+// login with its own dialog, go on; each step of the dialog takes the lock and the units of the
+// sessions active then again. The dialog closes when the session is stopped.
+class LoginHold {
  public:
-  HeldUnits(RequestGate& gate, int32_t count) : gate_(gate), count_(count) {
-    gate_.TakeUnits(count_);
+  LoginHold(RequestGate& gate, std::unique_lock<std::mutex>& lock, const std::atomic<bool>& stop)
+      : gate_(gate), lock_(lock) {
+    Take();
+    platform::LoginWaitHooks hooks;
+    hooks.release = [this] { Give(); };
+    hooks.reacquire = [this] {
+      lock_.lock();
+      Take();
+    };
+    hooks.cancelled = [&stop] { return stop.load(); };
+    previous_ = platform::SetThreadLoginWaitHooks(std::move(hooks));
   }
-  ~HeldUnits() { gate_.ReleaseUnits(count_); }
-  HeldUnits(const HeldUnits&) = delete;
-  HeldUnits& operator=(const HeldUnits&) = delete;
+  ~LoginHold() {
+    platform::SetThreadLoginWaitHooks(previous_);
+    gate_.ReleaseUnits(count_);
+  }
+  LoginHold(const LoginHold&) = delete;
+  LoginHold& operator=(const LoginHold&) = delete;
 
  private:
+  // Inside the login lock.
+  void Take() {
+    count_ = gate_.ActiveCountLocked();
+    gate_.TakeUnits(count_);
+  }
+  void Give() {
+    gate_.ReleaseUnits(count_);
+    count_ = 0;
+    lock_.unlock();
+  }
+
   RequestGate& gate_;
-  const int32_t count_;
+  std::unique_lock<std::mutex>& lock_;
+  int32_t count_ = 0;
+  platform::LoginWaitHooks previous_;
 };
 
 void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRecord> record) {
@@ -122,7 +154,7 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   int32_t result = 0;
   buffer.clear();
   {
-    std::lock_guard<std::mutex> lock(gate.LoginLock());
+    std::unique_lock<std::mutex> lock(gate.LoginLock());
     if (first && !holds_slot_.load()) {
       holds_slot_.store(gate.TryReserveSlotLocked());
     }
@@ -132,7 +164,7 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
       buffer = MessageWithCode("SDKM230");
     } else {
       SetStatus(kStatusWaiting, "#0");
-      HeldUnits units(gate, gate.ActiveCountLocked());
+      LoginHold hold(gate, lock, terminate_);
       SetStatus(kStatusLoginCall, "#0");
       result = binding_->Login(parameters, 0, buffer);
       SetStatus(kStatusLoginCall, "#1");

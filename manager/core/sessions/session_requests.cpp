@@ -12,21 +12,34 @@
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_status.h"
+#include "qvplatform/login_dialog_forms.h"
 
 namespace {
 
 constexpr int32_t kQueueBusyCount = 10;
 
-// Gives the request's unit back however XmlComm ends.
+// Gives the request's unit back however XmlComm ends. A dialog that the request opens (a
+// configuration dialog of the base module) gives it back while it waits for its user
+// (qvplatform/login_dialog_forms.h), so that a login does not wait for that user.
 class RequestUnit {
  public:
-  explicit RequestUnit(RequestGate& gate) : gate_(gate) { gate_.TakeRequestUnit(); }
-  ~RequestUnit() { gate_.ReleaseRequestUnit(); }
+  explicit RequestUnit(RequestGate& gate) : gate_(gate) {
+    gate_.TakeRequestUnit();
+    platform::LoginWaitHooks hooks;
+    hooks.release = [this] { gate_.ReleaseRequestUnit(); };
+    hooks.reacquire = [this] { gate_.TakeRequestUnit(); };
+    previous_ = platform::SetThreadLoginWaitHooks(std::move(hooks));
+  }
+  ~RequestUnit() {
+    platform::SetThreadLoginWaitHooks(previous_);
+    gate_.ReleaseRequestUnit();
+  }
   RequestUnit(const RequestUnit&) = delete;
   RequestUnit& operator=(const RequestUnit&) = delete;
 
  private:
   RequestGate& gate_;
+  platform::LoginWaitHooks previous_;
 };
 
 }  // namespace

@@ -97,6 +97,11 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
       {"menuLockClick", &TMainFrm::menuLockClick},
       {"menuExitAPPClick", &TMainFrm::menuExitAPPClick},
       {"menuAboutClick", &TMainFrm::menuAboutClick},
+      {"MenuCommSettingClick", &TMainFrm::MenuCommSettingClick},
+      {"menuRegisterAdminClick", &TMainFrm::menuRegisterAdminClick},
+      {"menuViewCertClick", &TMainFrm::menuViewCertClick},
+      {"MenuModifyPwdClick", &TMainFrm::MenuModifyPwdClick},
+      {"MenuModifyLoginNameClick", &TMainFrm::MenuModifyLoginNameClick},
       {"timerAutoLockTimer", &TMainFrm::timerAutoLockTimer},
       {"timerStartTimer", &TMainFrm::timerStartTimer},
       {"timerRunInfoTimer", &TMainFrm::timerRunInfoTimer},
@@ -161,15 +166,19 @@ void TMainFrm::BuildMenus() {
   vcl::TMenuItem* login = Item(root, "L2", Cp936(u8"登录[&L]"));
   Item(login, "MenuLogin", Cp936(u8"用户登录..."), "Ctrl+I", "MenuLoginClick")->SetEnabled(false);
   Item(login, "MenuLogout", Cp936(u8"退出登录"), "Ctrl+O", "MenuLogoutClick")->SetEnabled(false);
+  Item(login, "MenuModifyPwd", Cp936(u8"修改登录密码..."), "", "MenuModifyPwdClick")
+      ->SetEnabled(false);
+  Item(login, "MenuModifyLoginName", Cp936(u8"修改登录名..."), "", "MenuModifyLoginNameClick")
+      ->SetEnabled(false);
   Item(login, "N3", "-");
-  Item(login, "MenuCommSetting", Cp936(u8"通讯设置..."), "Ctrl+M");
+  Item(login, "MenuCommSetting", Cp936(u8"通讯设置..."), "Ctrl+M", "MenuCommSettingClick");
   Item(login, "T1", Cp936(u8"系统检测..."));
   Item(login, "N2", "-");
-  Item(login, "menuRegisterAdmin", Cp936(u8"注册管理员..."));
+  Item(login, "menuRegisterAdmin", Cp936(u8"注册管理员..."), "", "menuRegisterAdminClick");
   vcl::TMenuItem* view = Item(root, "N6", Cp936(u8"查看[&W]"));
   Item(view, "G1", Cp936(u8"查看日志..."), "Ctrl+G");
   Item(view, "MenuLookModal", Cp936(u8"业务模式..."), "Ctrl+C")->SetEnabled(false);
-  Item(view, "menuViewCert", Cp936(u8"查看证书..."), "Ctrl+T");
+  Item(view, "menuViewCert", Cp936(u8"查看证书..."), "Ctrl+T", "menuViewCertClick");
   vcl::TMenuItem* help = Item(root, "H1", Cp936(u8"帮助[&H]"));
   Item(help, "menuDevHelp", Cp936(u8"开发指南"), "Ctrl+H");
   Item(help, "N4", "-");
@@ -182,6 +191,12 @@ void TMainFrm::BuildMenus() {
   Item(QVPopupMenu1->Items(), "PMenuLogout", Cp936(u8"退出登录"), "", "MenuLogoutClick")
       ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuLookModal", Cp936(u8"业务模式..."))->SetEnabled(false);
+  Item(QVPopupMenu1->Items(), "PMenuModifyPwd", Cp936(u8"修改登录密码..."), "",
+       "MenuModifyPwdClick")
+      ->SetEnabled(false);
+  Item(QVPopupMenu1->Items(), "PMenuModifyLoginName", Cp936(u8"修改登录名..."), "",
+       "MenuModifyLoginNameClick")
+      ->SetEnabled(false);
   QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
   Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"));
   Item(QVPopupMenu2->Items(), "PMenuClearSysLogList", Cp936(u8"清空列表"));
@@ -215,7 +230,7 @@ void TMainFrm::BuildControls() {
   ToolButtonLogout->SetEnabled(false);
   ToolButton1 = Tool("ToolButton1", "", "");
   ToolButtonSetting = Tool("ToolButtonSetting", "preferences-system", "");
-  ToolButtonCommSet = Tool("ToolButtonCommSet", "network-wired", "");
+  ToolButtonCommSet = Tool("ToolButtonCommSet", "network-wired", "MenuCommSettingClick");
   ToolButton3 = Tool("ToolButton3", "", "");
   ToolButtonLog = Tool("ToolButtonLog", "text-x-generic", "");
   ToolButtonLock = Tool("ToolButtonLock", "system-lock-screen", "menuLockClick");
@@ -405,6 +420,18 @@ void TMainFrm::MenuLoginClick(vcl::TObject*) { services_.core->LogIn(); }
 void TMainFrm::MenuLogoutClick(vcl::TObject*) { services_.core->MenuLogoutClick(); }
 
 void TMainFrm::menuExitAPPClick(vcl::TObject*) { Close(); }
+
+void TMainFrm::MenuCommSettingClick(vcl::TObject*) { services_.core->MenuCommSettingClick(); }
+
+void TMainFrm::menuRegisterAdminClick(vcl::TObject*) { services_.core->menuRegisterAdminClick(); }
+
+void TMainFrm::menuViewCertClick(vcl::TObject*) { services_.core->menuViewCertClick(); }
+
+void TMainFrm::MenuModifyPwdClick(vcl::TObject*) { services_.core->MenuModifyPwdClick(); }
+
+void TMainFrm::MenuModifyLoginNameClick(vcl::TObject*) {
+  services_.core->MenuModifyLoginNameClick();
+}
 
 void TMainFrm::menuAboutClick(vcl::TObject*) {
   auto* about = vcl::Create<TAboutFrm>(this);

@@ -67,6 +67,12 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   void menuLockClick(vcl::TObject* sender);
   void menuExitAPPClick(vcl::TObject* sender);
   void menuAboutClick(vcl::TObject* sender);
+  // The configuration commands: the base module's account dialogs (MainFormCore's).
+  void MenuCommSettingClick(vcl::TObject* sender);
+  void menuRegisterAdminClick(vcl::TObject* sender);
+  void menuViewCertClick(vcl::TObject* sender);
+  void MenuModifyPwdClick(vcl::TObject* sender);
+  void MenuModifyLoginNameClick(vcl::TObject* sender);
   void LoginInfoLvSelectItem(vcl::TObject* sender, vcl::TListItem* item, bool selected);
   void listLogCustomDrawItem(vcl::TObject* sender, vcl::TListItem* item, uint32_t state,
                              bool& default_draw);

@@ -5,7 +5,10 @@
 // a failure.
 //
 // The process has one installed implementation: the headless one (HeadlessLoginDialogs) until a
-// program installs its own (the user interface's dialogs, or a test's scripted one). The headless
+// program installs its own (the user interface's dialogs, or a test's scripted one). Where the
+// process shows the dialogs on real forms (qvplatform/login_dialog_forms.h), a dialog still takes
+// its input from here when the implementation holds an answer for it (HoldsAnswer): the operator
+// handed the credentials over without a window. The headless
 // implementation answers each dialog with the credentials handed to it, each hand-over answering
 // one dialog, and cancels every dialog for which nothing was handed over, so that a process
 // without a user interface never waits and never loops on a refused login.
@@ -84,6 +87,15 @@ struct ServerChoicePrompt {
   uint64_t owner = 0;
 };
 
+// The dialogs, as HoldsAnswer asks about them.
+enum class LoginDialogKind : int32_t {
+  kOnlineLogin,
+  kKeyPin,
+  kPasswordChange,
+  kServerChoice,
+  kAccountDialog,
+};
+
 // The account dialogs that only need a confirmation through this seam.
 enum class AccountDialog : int32_t {
   kModifyLoginName = 2,
@@ -111,6 +123,9 @@ class QVP_API LoginDialogs {
   // The registration of a key without certificate; cancelled unless an implementation asks.
   virtual std::optional<KeyRegistrationAnswer> AskKeyRegistration(
       const KeyRegistrationPrompt& prompt);
+  // True when the next dialog of that kind is answered without the user (handed-over input);
+  // false by default.
+  virtual bool HoldsAnswer(LoginDialogKind kind);
 };
 
 // Answers from handed-over input, each used by one dialog, oldest first; cancels when none is
@@ -134,6 +149,7 @@ class QVP_API HeadlessLoginDialogs final : public LoginDialogs {
       const PasswordChangePrompt& prompt) override;
   std::optional<std::string> AskServerChoice(const ServerChoicePrompt& prompt) override;
   bool RunAccountDialog(AccountDialog dialog, uint64_t owner) override;
+  bool HoldsAnswer(LoginDialogKind kind) override;
 
  private:
   template <typename T>

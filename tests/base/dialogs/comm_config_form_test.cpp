@@ -4,11 +4,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialog_fixture.h"
 #include "framework/bindings/gdm.h"
 #include "framework/system/manager_helpers.h"
+#include "framework/common/common_helpers.h"
 #include "framework/system/settings_file.h"
+#include "framework/recording_opener.h"
 
 namespace dialogs_test {
 namespace {
@@ -167,6 +170,32 @@ TEST_F(CommConfigTest, UncheckingTheProxyEmptiesAndDisablesItsFields) {
   EXPECT_FALSE(view_.Checked("VerifyChk"));
   EXPECT_FALSE(view_.Enabled("VerifyChk"));
   EXPECT_FALSE(view_.Enabled("UserNameEd"));
+}
+
+// The help button opens the topic's page of the help folder beside the help file; a missing page
+// is an error box naming it, and nothing is opened.
+TEST_F(CommConfigTest, HelpOpensTheTopicsPageOfTheHelpFolder) {
+  qvtest::RecordingOpener opener;
+  const std::string root = env_.installation().install();
+  g_SysInfo->LocalFile.SetHelpFile(root + "Help\\QuayViewEN.chm");
+  const std::string page = root + "Help\\QuayViewEN\\HTML\\System/Communication parameters setting.htm";
+  base::TComParmCfgFrm form(view_, 0);
+  ClearBoxes();
+  form.HelpBtnClick();
+  EXPECT_TRUE(opener.opened().empty());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{LocalizeMessage("BAS0102  ;" + page, false)});
+
+  env_.installation().Install({(std::string(QV_SOURCE_DIR) +
+                                "/resources/help/QuayViewEN/HTML/System/Communication parameters "
+                                "setting.htm")
+                                   .c_str(),
+                               "Help/QuayViewEN/HTML/System/Communication parameters setting.htm"});
+  ClearBoxes();
+  form.HelpBtnClick();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{
+                                 root + "Help/QuayViewEN/HTML/System/Communication parameters "
+                                        "setting.htm"});
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The online login's logic on a real form of the component layer (offscreen): the logic that the
-// memory view runs, unchanged, gives the same answers on the form's view; and the road through
-// RunOnlineLoginDialog with a form host: the form's events go to the logic, the logic calls the
-// engine, and no login prompt is asked.
+// The online login on its real form (libQVBaseForms.so's layout and host, offscreen): the logic
+// that the memory view runs gives the same answers on the form's view; the road from the form
+// through the logic to the engine, run on a login's thread with the user at the GUI; Enter logs
+// in; closing cancels; credentials handed over without a window keep the dialog off the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,116 +15,62 @@
 #include "base/base_module.h"
 #include "base/dialogs/dialog_runners.h"
 #include "base/dialogs/online_login_form.h"
+#include "base/forms/dialog_layout.h"
+#include "base/forms/dialog_window.h"
 #include "base/scramble_password.h"
 #include "dialog_fixture.h"
 #include "forms/form_host.h"
 #include "forms/vcl_forms/component_form_view.h"
-#include "forms/vcl_forms/template_frm.h"
 #include "forms_without_texts.h"
 #include "framework/system/manager_helpers.h"
 #include "offscreen_environment.h"
-#include "placed_control.h"
+#include "qvplatform/login_dialogs.h"
+#include "spy_form_host.h"
 #include "vcl/edits.h"
 #include "vcl/lists.h"
-#include "vcl/std_controls.h"
 
 namespace dialogs_test {
 namespace {
 
+using forms_test::Click;
+using forms_test::NoEvents;
+using forms_test::OnWorker;
+using forms_test::SpyFormHost;
+using forms_test::Type;
+using forms_test::WidgetOf;
 using vcl::test_support::Later;
-using vcl::test_support::PlacedControl;
+using vcl::test_support::PumpUntil;
 
 constexpr char kPassword[] = "Pw7x!secret";
-
-// The online login form as a widget layer makes it: its controls under the names the logic uses,
-// LoginBtn the default button, and its events firing the logic's handlers by name.
-class TTestOnlineLoginFrm : public forms::TTemplateFrm {
-  VCL_CLASS(TTestOnlineLoginFrm, TTemplateFrm)
-
- public:
-  TTestOnlineLoginFrm(vcl::TComponent* owner, forms::FormEvents* events)
-      : TTemplateFrm(owner), events_(events) {
-    SetName("OnlineLoginFrm");
-    LgnTyp = PlacedControl<vcl::TQVLabel>(*this, "LgnTyp", 20, 10);
-    LgnNamCbx = PlacedControl<vcl::TQVComboBoxEx>(*this, "LgnNamCbx", 20, 40);
-    LgnPwdEd = PlacedControl<vcl::TQVGuardEdit>(*this, "LgnPwdEd", 20, 70);
-    IccPwdLb = PlacedControl<vcl::TQVLabel>(*this, "IccPwdLb", 20, 100);
-    IccPwdEd = PlacedControl<vcl::TQVGuardEdit>(*this, "IccPwdEd", 20, 100);
-    lbFingerPrintTip = PlacedControl<vcl::TQVLabel>(*this, "lbFingerPrintTip", 20, 130);
-    LoginBtn = PlacedControl<vcl::TQVButton>(*this, "LoginBtn", 20, 160);
-    LoginBtn->SetDefault(true);
-    ExitBtn = PlacedControl<vcl::TQVButton>(*this, "ExitBtn", 20, 190);
-    Bind(LgnTyp->OnClick, "LgnTypClick");
-    Bind(LoginBtn->OnClick, "LoginBtnClick");
-    Bind(ExitBtn->OnClick, "ExitBtnClick");
-  }
-
-  void InitForm() override {
-    if (events_ != nullptr) events_->Fire("InitForm", "");
-    if (after_init) after_init(*this);
-  }
-
-  // What the user does once the form has started.
-  std::function<void(TTestOnlineLoginFrm&)> after_init;
-
-  vcl::TQVLabel* LgnTyp;
-  vcl::TQVComboBoxEx* LgnNamCbx;
-  vcl::TQVGuardEdit* LgnPwdEd;
-  vcl::TQVLabel* IccPwdLb;
-  vcl::TQVGuardEdit* IccPwdEd;
-  vcl::TQVLabel* lbFingerPrintTip;
-  vcl::TQVButton* LoginBtn;
-  vcl::TQVButton* ExitBtn;
-
- private:
-  void Bind(vcl::TNotifyEvent& event, const char* handler) {
-    event = [this, handler](vcl::TObject* sender) {
-      const auto* control = dynamic_cast<vcl::TComponent*>(sender);
-      if (events_ != nullptr) events_->Fire(handler, control ? control->Name() : std::string());
-    };
-  }
-
-  forms::FormEvents* events_;
-};
-
-// The host of a process with the component layer, which makes the one form it knows.
-class TestFormHost final : public forms::FormHost {
- public:
-  std::optional<int> ShowModal(const std::string& name, uint64_t,
-                               forms::FormEvents& events) override {
-    asked.push_back(name);
-    if (name != knows) return std::nullopt;
-    auto* form = vcl::Create<TTestOnlineLoginFrm>(nullptr, &events);
-    forms::ComponentFormView view(*form);
-    events.Attach(view);
-    form->after_init = user;
-    // A road that never ends the dialog fails the test instead of hanging it.
-    auto open = std::make_shared<bool>(true);
-    Later(
-        [form, open] {
-          if (*open) form->SetModalResult(vcl::mrAbort);
-        },
-        std::chrono::seconds(20));
-    const int result = form->ShowModal();
-    *open = false;
-    vcl::Free(form);
-    return result;
-  }
-
-  std::string knows = "TOnlineLoginFrm";
-  std::function<void(TTestOnlineLoginFrm&)> user;
-  std::vector<std::string> asked;
-};
 
 class OnlineLoginOnFormTest : public DialogTest {
  protected:
   OnlineLoginOnFormTest() {
     engine_->loginNames = {"amy", "bob"};
     WriteAppRegistryMap("User", {{"LoginName", "bob"}, {"CertLogin", "N"}});
+    // A user number of its own: no login name change after the login.
+    engine_->onLogin = [this] { User().SetUserNo("U0001"); };
+    forms::InstallFormHost(host_);
   }
   ~OnlineLoginOnFormTest() override { forms::InstallFormHost(previous_host_); }
 
+  // The user at the login form, once it shows: what act does on it.
+  void WhenShown(std::function<void(vcl::TForm&)> act) {
+    Later([this, act = std::move(act)] {
+      ASSERT_TRUE(PumpUntil([this] { return host_->Open("OnlineLoginFrm") != nullptr; }));
+      vcl::TForm& window = *host_->Open("OnlineLoginFrm");
+      // InitForm enables the buttons once the login is prepared, Exit last.
+      ASSERT_TRUE(PumpUntil([&window] { return WidgetOf(window, "ExitBtn")->isEnabled(); }));
+      act(window);
+    });
+  }
+
+  std::optional<int> RunOnWorker(std::string& resultText) {
+    return OnWorker<int>([&resultText] { return base::RunOnlineLoginDialog(0, resultText); });
+  }
+
   forms_test::FormsWithoutTexts texts_;
+  std::shared_ptr<SpyFormHost> host_ = std::make_shared<SpyFormHost>();
   std::shared_ptr<forms::FormHost> previous_host_ = forms::InstalledFormHost();
 };
 
@@ -164,9 +112,11 @@ TEST_F(OnlineLoginOnFormTest, TheLogicRunsUnchangedOnTheRealForm) {
   };
 
   const Outcome inMemory = run(view_, [this] { view_.SetText("LgnPwdEd", kPassword); });
-  auto* form = vcl::Create<TTestOnlineLoginFrm>(nullptr, nullptr);
+  NoEvents events;
+  vcl::TForm* form = base_forms::MakeDialogWindow(base_forms::OnlineLoginLayout(), events);
+  auto& password = dynamic_cast<vcl::TQVGuardEdit&>(*form->FindComponent("LgnPwdEd"));
   forms::ComponentFormView formView(*form);
-  const Outcome onForm = run(formView, [form] { form->LgnPwdEd->SetValue(u"Pw7x!secret"); });
+  const Outcome onForm = run(formView, [&password] { password.SetValue(u"Pw7x!secret"); });
 
   EXPECT_EQ(onForm.proposed, "bob");
   EXPECT_EQ(onForm.focus_after_init, "LgnPwdEd");
@@ -176,28 +126,24 @@ TEST_F(OnlineLoginOnFormTest, TheLogicRunsUnchangedOnTheRealForm) {
   EXPECT_EQ(onForm.sent.at("LGNPWD"), base::ScramblePassword(kPassword));
   EXPECT_TRUE(onForm == inMemory);
   // What the logic did shows on the real controls.
-  EXPECT_EQ(form->LgnNamCbx->ItemIndex(), 1);
-  EXPECT_EQ(form->LgnPwdEd->MaxLength(), 20);
+  EXPECT_EQ(dynamic_cast<vcl::TQVComboBoxEx&>(*form->FindComponent("LgnNamCbx")).ItemIndex(), 1);
+  EXPECT_EQ(password.MaxLength(), 20);
   EXPECT_EQ(form->Height(), 170);
   EXPECT_EQ(form->ModalResult(), vcl::mrOk);
   vcl::Free(form);
 }
 
 TEST_F(OnlineLoginOnFormTest, TheRoadGoesFromTheFormThroughTheLogicToTheEngine) {
-  auto host = std::make_shared<TestFormHost>();
-  forms::InstallFormHost(host);
   // The user first presses Login without a password, then types it and presses Login again.
-  host->user = [](TTestOnlineLoginFrm& form) {
-    Later([&form] {
-      form.LoginBtn->Click();
-      form.LgnPwdEd->SetValue(u"Pw7x!secret");
-      form.LoginBtn->Click();
-    });
-  };
+  WhenShown([this](vcl::TForm& window) {
+    Click(window, "LoginBtn");
+    ASSERT_TRUE(PumpUntil([this] { return Boxes().size() == 1; }));
+    Type(window, "LgnPwdEd", kPassword);
+    Click(window, "LoginBtn");
+  });
   std::string resultText = "unset";
-  EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalOk);
+  EXPECT_EQ(RunOnWorker(resultText), forms::kModalOk);
   EXPECT_EQ(resultText, "");
-  EXPECT_EQ(host->asked, std::vector<std::string>{"TOnlineLoginFrm"});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"BAS0011"});
   EXPECT_EQ(engine_->Count("Login"), 1);
   EXPECT_EQ(engine_->lastLogin.at("LGNNAM"), "bob");
@@ -206,26 +152,34 @@ TEST_F(OnlineLoginOnFormTest, TheRoadGoesFromTheFormThroughTheLogicToTheEngine) 
   EXPECT_TRUE(dialogs_->onlinePrompts().empty()) << "no prompt structure on this road";
 }
 
-TEST_F(OnlineLoginOnFormTest, ClosingTheFormCancelsTheLogin) {
-  auto host = std::make_shared<TestFormHost>();
-  forms::InstallFormHost(host);
-  host->user = [](TTestOnlineLoginFrm& form) { Later([&form] { form.ExitBtn->Click(); }); };
+TEST_F(OnlineLoginOnFormTest, EnterInThePasswordFieldLogsIn) {
+  WhenShown([](vcl::TForm& window) {
+    Type(window, "LgnPwdEd", kPassword);
+    QTest::keyClick(WidgetOf(window, "LgnPwdEd"), Qt::Key_Return);
+  });
   std::string resultText;
-  EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalCancel);
+  EXPECT_EQ(RunOnWorker(resultText), forms::kModalOk);
+  EXPECT_EQ(engine_->lastLogin.at("LGNPWD"), base::ScramblePassword(kPassword));
+}
+
+TEST_F(OnlineLoginOnFormTest, ClosingTheFormCancelsTheLogin) {
+  WhenShown([](vcl::TForm& window) { Click(window, "ExitBtn"); });
+  std::string resultText;
+  EXPECT_EQ(RunOnWorker(resultText), forms::kModalCancel);
   EXPECT_EQ(resultText, "BAS0069");
   EXPECT_EQ(engine_->Count("Login"), 0);
   EXPECT_EQ(engine_->Count("ReleaseEnvelopeAndChannel"), 1);
 }
 
-TEST_F(OnlineLoginOnFormTest, AHostWithoutTheFormLeavesTheDialogWithoutWidgets) {
-  auto host = std::make_shared<TestFormHost>();
-  forms::InstallFormHost(host);
-  host->knows = "TOtherFrm";
-  dialogs_->OnlineLogins().push_back({"amy", kPassword, "", false});
+TEST_F(OnlineLoginOnFormTest, CredentialsHandedOverKeepTheDialogOffTheScreen) {
+  // The operator's --login: the headless seam holds the credentials for this one dialog.
+  auto headless = std::make_shared<platform::HeadlessLoginDialogs>();
+  headless->HandOnlineLogin({"amy", kPassword, "", false});
+  const std::shared_ptr<platform::LoginDialogs> scripted = platform::InstallLoginDialogs(headless);
   std::string resultText;
   EXPECT_EQ(base::RunOnlineLoginDialog(0, resultText), forms::kModalOk);
-  EXPECT_EQ(host->asked, std::vector<std::string>{"TOnlineLoginFrm"});
-  EXPECT_EQ(dialogs_->onlinePrompts().size(), 1u);
+  platform::InstallLoginDialogs(scripted);
+  EXPECT_TRUE(host_->Fired().empty()) << "no form was shown";
   EXPECT_EQ(engine_->lastLogin.at("LGNNAM"), "amy");
 }
 

@@ -7,10 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base_module_environment.h"
 #include "framework/bindings/gdm.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/account_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "login_host_setup.h"
@@ -78,6 +80,27 @@ TEST_F(BaseAgainstHostTest, DialogPasswordLoginAgainstTheHost) {
   ASSERT_EQ(env.base().GetSysInfo("SYSTYP=USRINF ;", output, error), 0) << error;
   EXPECT_NE(output.find("LGNNAM=" + user.loginName), std::string::npos) << output;
   EXPECT_EQ(env.base().SetAlive(error), 0) << error;
+  EXPECT_EQ(env.base().Logout(error), 0) << error;
+}
+
+// The login password change of a logged-in user against the host (the dialog without widgets,
+// its input handed over): a wrong current password is the host's refusal, shown while the dialog
+// asks again; the right one is accepted, as typed.
+TEST_F(BaseAgainstHostTest, PasswordChangeAgainstTheHost) {
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  dialogs_->OnlineLogins().push_back({user.loginName, user.typedPassword, "", false});
+  std::string output, error;
+  ASSERT_EQ(env.base().Login("", output, error), 0) << error;
+  dialogs_->PasswordChanges().push_back({"Wrong#2026", "24681357", "24681357"});
+  dialogs_->PasswordChanges().push_back({user.typedPassword, "24681357", "24681357"});
+  EXPECT_EQ(env.base().SetConfig(3, error), 0) << error;
+  EXPECT_EQ(hostsim::AccountChanges(env.host()),
+            std::vector<std::string>{"NTMDFPWD " + user.loginName});
+  std::vector<std::string> changes;
+  for (const auto& request : hostsim::FixedWidthRequests(env.host())) {
+    if (request.interfaceName == "NTMDFPWD") changes.push_back(request.interfaceName);
+  }
+  EXPECT_EQ(changes.size(), 2u) << "the refused change and the accepted one";
   EXPECT_EQ(env.base().Logout(error), 0) << error;
 }
 

@@ -17,7 +17,7 @@
 #include "forms/vcl_forms/template_frm.h"
 #include "framework/bindings/gdm.h"
 #include "framework/common/language_layer.h"
-#include "framework/system/shell_open.h"
+#include "framework/recording_opener.h"
 #include "framework/types/t_exception.h"
 #include "installation/test_installation.h"
 #include "offscreen_environment.h"
@@ -86,15 +86,6 @@ class PrefixLanguage final : public LanguageLayer {
     return (withId ? text.substr(0, 7) + ": " : "") + "text of " + text.substr(0, 7);
   }
   std::string Big5ToGbText(const std::string& text) override { return text; }
-};
-
-class RecordingOpener final : public ShellOpener {
- public:
-  bool Open(const std::string& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  std::vector<std::string> opened;
 };
 
 class FormBaseTest : public ::testing::Test {
@@ -204,16 +195,14 @@ TEST_F(FormBaseTest, EachShowingAppendsTheHelpContextSuffix) {
 }
 
 TEST_F(FormBaseTest, F1OpensTheDevelopGuideAndOtherKeysPass) {
-  RecordingOpener opener;
-  ShellOpener* previous = InstallShellOpener(&opener);
+  qvtest::RecordingOpener opener;
   auto* form = vcl::Create<TBaseTemplateFrm>(nullptr);
   vcl::TKeyCode key = vcl::kVkReturn;
   form->OnKeyDown(form, key, 0);
   key = vcl::kVkF1;
   form->OnKeyDown(form, key, 0);
   EXPECT_EQ(key, vcl::kVkF1);  // not consumed
-  InstallShellOpener(previous);
-  EXPECT_EQ(opener.opened, std::vector<std::string>{kBuiltInDevelopGuideUrl});
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{kBuiltInDevelopGuideUrl});
   vcl::Free(form);
 }
 

@@ -54,6 +54,7 @@ struct ServerContent {
 struct HostState;
 class FixedWidthCalls;
 class CertificateTransactions;
+class AccountTransactions;
 class FileTransferStore;
 // A transaction: the request (its code already read) to the reply packet.
 using Transaction = std::function<std::string(RequestReader& request, HostState& state)>;
@@ -89,6 +90,7 @@ struct HostState {
   // The fixed-width calls' definitions, scripts and log, made by their first use.
   std::shared_ptr<FixedWidthCalls> fixedWidthCalls;
   std::shared_ptr<CertificateTransactions> certificates;
+  std::shared_ptr<AccountTransactions> accounts;
   std::shared_ptr<FileTransferStore> fileTransfers;
   // Requests served per transaction code, so tests see which exchanges took place.
   std::map<int, int> requestCounts;

@@ -144,6 +144,9 @@ const std::vector<TestUser>& TestUsers() {
        "Acme Group", "G1", "G", "F"},
       {"hsnewkey", ">d{Jd^l0708", "NewKey#2026", "KEY0077", "U0004", "Zhao Liu", "O", "0300400",
        "Acme Group", "G2", "N", "A"},
+      // A user whose password is 8 digits, as the account dialogs' rules want a bank password.
+      {"hsdigit01", "07083035", "20261213", "", "U0010", "Qian Qi", "A", "0500600",
+       "Acme Trading", "T1", "N", "F"},
   };
   return users;
 }

@@ -1,6 +1,7 @@
 #include "hostsim/transactions/transaction_families.h"
 
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/account_transactions.h"
 #include "hostsim/transactions/certificate_transactions.h"
 #include "hostsim/transactions/file_transfer_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
@@ -18,6 +19,7 @@ void RegisterStandardTransactions(HostSim& host) {
   RegisterFileTransferTransactions(host);
   RegisterLoginTransactions(host);
   RegisterManagerTransactions(host);
+  RegisterAccountTransactions(host);
 }
 
 }  // namespace hostsim

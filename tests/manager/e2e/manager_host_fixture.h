@@ -118,7 +118,7 @@ class ManagerHost {
  public:
   explicit ManagerHost(ManagerHostOptions options = {})
       : options_(std::move(options)),
-        installation_(Plan(options_.language)),
+        installation_(Plan(options_)),
         host_(platform::ReadSetting("ChannelKeyExpansionLabel"), options_.host) {
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
@@ -267,11 +267,13 @@ class ManagerHost {
   }
 
  private:
-  static qvtest::InstallationPlan Plan(const std::string& language) {
+  static qvtest::InstallationPlan Plan(const ManagerHostOptions& options) {
     qvtest::InstallationPlan plan = base_test::BasePlan(qvtest::modules::kQvCom);
     plan.Named("qv-manager-e2e")
         .With({QV_QVSDK_RELEASE_MODULE, "Bin/libQVSDK.so"})
-        .ApplicationValue("Language", language);
+        .ApplicationValue("Language", options.language);
+    // The window opens the base module's dialogs as windows from Bin.
+    if (options.window) plan.With(qvtest::modules::kQvBaseForms);
     return plan;
   }
 

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "qvplatform/login_dialog_forms.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -207,6 +208,60 @@ TEST_F(SessionTest, ALoginHoldsEveryUnitSoNoRequestEntersQvsdkWhileItRuns) {
   second_login.join();
   EXPECT_EQ(requests_during_login.load(), 0);
   sdk_.SetLoginHook(nullptr);
+}
+
+// The base module's login dialog waits for its user inside Login: meanwhile the login lock and
+// the units are free, so that a logged-in user's request is served and another login could
+// start; each step of the dialog holds them again, with the units of the sessions active then.
+TEST_F(SessionTest, ALoginDialogThatWaitsForItsUserHoldsUpNobody) {
+  sdk_.SetXmlComm([](const std::string&, std::string& reply, std::string&) {
+    reply = ReplyPacket("F", "0");
+    return 0;
+  });
+  sdk_.alive_after_login = true;
+  auto first = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+  const auto login_lock_free = [this] {
+    return std::async(std::launch::async, [this] {
+             std::unique_lock<std::mutex> taken(gate_.LoginLock(), std::try_to_lock);
+             return taken.owns_lock();
+           }).get();
+  };
+  sdk_.SetUserInfo("LGNNAM=bob ;");
+  bool free_while_waiting = false, held_in_step = true;
+  int32_t units_in_step = -1;
+  Answer served;
+  sdk_.SetLoginHook([&] {
+    platform::UserWait wait;
+    free_while_waiting = login_lock_free();
+    served = Submit(first.get(), "<req/>");
+    platform::DialogStep step;
+    held_in_step = !login_lock_free();
+    units_in_step = gate_.FreeUnits();
+  });
+  LogIn();
+  sdk_.SetLoginHook(nullptr);
+  EXPECT_TRUE(free_while_waiting);
+  EXPECT_EQ(served.result, 0) << "the request ran while the dialog waited";
+  EXPECT_TRUE(held_in_step);
+  EXPECT_EQ(units_in_step, 0);
+}
+
+TEST_F(SessionTest, StoppingASessionTellsItsLoginDialogToClose) {
+  std::promise<void> login_entered;
+  std::atomic<bool> told{false};
+  sdk_.SetLoginHook([&] {
+    platform::UserWait wait;
+    login_entered.set_value();
+    while (!platform::LoginWaitCancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    told = true;
+  });
+  auto session = QVSdkMain::Create(Context());
+  session->Resume();
+  login_entered.get_future().wait();
+  session->Stop();
+  sdk_.SetLoginHook(nullptr);
+  EXPECT_TRUE(told.load());
 }
 
 TEST_F(SessionTest, ARequestWhoseSessionIsDeadLogsInAgainFirst) {

@@ -1,6 +1,7 @@
 #include "support/fake_sdk.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,9 @@ class FakeBinding final : public SdkBinding {
                   std::string& message) override {
     return sdk_.XmlComm(request, reply, length, message);
   }
+  int32_t SetConfig(int32_t type, std::string& message) override {
+    return sdk_.SetConfig(type, message);
+  }
   std::string TraceLog() override { return "trace"; }
 
  private:
@@ -52,6 +56,27 @@ class FakeBinding final : public SdkBinding {
 };
 
 }  // namespace
+
+void FakeSdk::SetConfigHandler(std::function<int32_t(int32_t, std::string&)> handler) {
+  std::lock_guard<std::mutex> guard(lock_);
+  config_ = std::move(handler);
+}
+
+std::vector<int32_t> FakeSdk::ConfigTypes() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return config_types_;
+}
+
+int32_t FakeSdk::SetConfig(int32_t type, std::string& message) {
+  std::function<int32_t(int32_t, std::string&)> handler;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    config_types_.push_back(type);
+    handler = config_;
+  }
+  message.clear();
+  return handler ? handler(type, message) : 0;
+}
 
 void FakeSdk::SetLoginMessage(const std::string& message) {
   std::lock_guard<std::mutex> guard(lock_);

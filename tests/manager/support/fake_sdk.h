@@ -33,6 +33,8 @@ class FakeSdk {
   void SetXmlComm(XmlCommHandler handler);
   // Runs inside Login (the gate's units are then held).
   void SetLoginHook(std::function<void()> hook);
+  // The answer of SetConfig (type, message); empty: 0 with no text.
+  void SetConfigHandler(std::function<int32_t(int32_t type, std::string& message)> handler);
 
   // ---- record ----
   std::atomic<int32_t> logins{0};
@@ -42,6 +44,8 @@ class FakeSdk {
   std::atomic<int32_t> frees{0};
   std::vector<std::string> LoginParameters() const;
   std::vector<std::string> Requests() const;
+  // The types SetConfig was called with.
+  std::vector<int32_t> ConfigTypes() const;
 
   std::unique_ptr<SdkBinding> MakeBinding();
 
@@ -49,6 +53,7 @@ class FakeSdk {
   int32_t Login(const std::string& parameters, std::string& message);
   int32_t GetSysInfo(char** text, int32_t* length, std::string& message);
   int32_t XmlComm(const std::string& request, char** reply, int32_t* length, std::string& message);
+  int32_t SetConfig(int32_t type, std::string& message);
 
  private:
   mutable std::mutex lock_;
@@ -56,6 +61,8 @@ class FakeSdk {
   std::string user_info_ = "LGNNAM=ann ;USRNAM=Ann ;CORNBR=C1 ;";
   XmlCommHandler xml_comm_;
   std::function<void()> login_hook_;
+  std::function<int32_t(int32_t, std::string&)> config_;
+  std::vector<int32_t> config_types_;
   std::vector<std::string> login_parameters_;
   std::vector<std::string> requests_;
 };

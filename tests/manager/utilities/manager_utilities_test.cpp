@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/system/shell_open.h"
+#include "framework/recording_opener.h"
 #include "installation/test_installation.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
@@ -60,33 +60,14 @@ TEST_F(ManagerUtilitiesTest, AQuestionClosedWithoutAnAnswerDoesNotGoOn) {
   EXPECT_NE(AskOkCancel("SDKM026"), kIdOk);
 }
 
-// Records the addresses handed to the desktop's opener.
-class RecordingOpener final : public ShellOpener {
- public:
-  bool Open(const std::string& address) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    opened_.push_back(address);
-    return true;
-  }
-  std::vector<std::string> opened() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return opened_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> opened_;
-};
 
 TEST_F(ManagerUtilitiesTest, ShellOpenHandsTheAddressToTheOpenerAsOneArgument) {
-  RecordingOpener opener;
-  ShellOpener* previous = InstallShellOpener(&opener);
+  qvtest::RecordingOpener opener;
   manager::ShellOpen("https://bank.example/guide?a=1&b=2; rm -rf /");
   manager::ShellOpen("/opt/qvsdk/Log/");
   // Nothing that the opener would read as an option, and no empty address.
   manager::ShellOpen("--help");
   manager::ShellOpen("");
-  InstallShellOpener(previous);
   EXPECT_EQ(opener.opened(),
             (std::vector<std::string>{"https://bank.example/guide?a=1&b=2; rm -rf /",
                                       "/opt/qvsdk/Log/"}));

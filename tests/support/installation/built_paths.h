@@ -18,6 +18,7 @@ extern const char* const qv_built_gdm_module;
 extern const char* const qv_built_qvcrypt_module;
 extern const char* const qv_built_qvcom_module;
 extern const char* const qv_built_qvbase_module;
+extern const char* const qv_built_qvbase_forms_module;
 extern const char* const qv_built_qvsdk_release_module;
 extern const char* const qv_built_qvcrypt_stream_tool;
 extern const char* const qv_built_qvcrypt_keystore_tool;
@@ -75,6 +76,7 @@ extern const char* const qv_built_setup_xml;
 #define QV_QVCRYPT_MODULE qv_built_qvcrypt_module
 #define QV_QVCOM_MODULE qv_built_qvcom_module
 #define QV_QVBASE_MODULE qv_built_qvbase_module
+#define QV_QVBASE_FORMS_MODULE qv_built_qvbase_forms_module
 #define QV_QVSDK_RELEASE_MODULE qv_built_qvsdk_release_module
 #define QV_QVCRYPT_STREAM_TOOL qv_built_qvcrypt_stream_tool
 #define QV_QVCRYPT_KEYSTORE_TOOL qv_built_qvcrypt_keystore_tool

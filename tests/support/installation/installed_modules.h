@@ -21,6 +21,8 @@ inline const InstalledFile kGdm{QV_GDM_MODULE, "Bin/libgdm.so"};
 inline const InstalledFile kQvCrypt{QV_QVCRYPT_MODULE, "Bin/libQVCrypt.so"};
 inline const InstalledFile kQvCom{QV_QVCOM_MODULE, "Bin/libQVCom.so"};
 inline const InstalledFile kQvBase{QV_QVBASE_MODULE, "Bin/libQVBase.so"};
+// The base module's widget forms, which a process with the component layer's GUI loads.
+inline const InstalledFile kQvBaseForms{QV_QVBASE_FORMS_MODULE, "Bin/libQVBaseForms.so"};
 
 // Test doubles standing in for a module, or beside it.
 inline const InstalledFile kQvComDouble{QV_QVCOM_DOUBLE, "Bin/libQVCom.so"};

@@ -39,6 +39,22 @@ void WhenModal(std::function<bool(QWidget& modal)> act, std::chrono::millisecond
   poll->start(50);
 }
 
+QWidget* ShownWindow(const std::string& name) {
+  QWidget* shown = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->objectName().toStdString() == name) shown = window;
+  }
+  return shown;
+}
+
+int ShownWindows(const std::string& name) {
+  int count = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->objectName().toStdString() == name) ++count;
+  }
+  return count;
+}
+
 void AnswerNextBox(const std::string& button, std::string* text) {
   WhenModal([button, text](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);

@@ -23,6 +23,13 @@ bool PumpUntil(const std::function<bool()>& done,
 void WhenModal(std::function<bool(QWidget& modal)> act,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// The shown top-level window of that object name (a form's Name, "OnlineLoginFrm"), the one made
+// last when several are; null when none is shown. Forms shown by other threads' ShowModal are
+// modal over no window of the GUI thread, so WhenModal does not see them.
+QWidget* ShownWindow(const std::string& name);
+// The shown windows of that object name.
+int ShownWindows(const std::string& name);
+
 // Answers the next message box by its button ("OK", "Cancel") and hands its text over.
 void AnswerNextBox(const std::string& button, std::string* text = nullptr);
 

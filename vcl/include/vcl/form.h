@@ -8,9 +8,11 @@
 //
 // ShowModal shows the form and runs a loop until ModalResult becomes non-zero (a button with a
 // ModalResult, SetModalResult, or Close, which gives mrCancel), then hides the form and returns
-// the result. On the GUI thread the loop is a nested Qt event loop; on another thread it runs
-// the form's queued events there while the widgets stay on the GUI thread. Without a GUI, or
-// when the GUI stops during the loop, it returns mrCancel.
+// the result. On the GUI thread the loop is a nested Qt event loop and the form is modal over
+// the application; on another thread it runs the form's queued events there while the widgets
+// stay on the GUI thread, and the form is modal over that thread's other forms only (they are
+// disabled meanwhile), as Windows' modal dialogs are over their thread's windows: the main
+// window stays usable. Without a GUI, or when the GUI stops during the loop, it returns mrCancel.
 //
 // Close: OnCloseQuery may refuse; then OnClose chooses what happens (caHide by default, caNone
 // keeps the form open, caFree frees it once the current event is done). Closing the window with
