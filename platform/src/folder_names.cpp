@@ -13,9 +13,11 @@
 namespace platform::folder_names {
 namespace {
 
-// How long after a folder's last modification a listing of it is trusted: far above the tick of
-// any file system's times (a few milliseconds on Linux, two seconds on FAT).
-constexpr int64_t kSettledAfterNs = 3'000'000'000;
+// How long after a folder's last modification a listing of it is trusted: far above the tick in
+// which Linux file systems keep their times (at most 10 ms). (On a file system that ignores
+// letter case, as FAT with its two-second tick, no name is ever looked for here: the path as
+// written is found.)
+constexpr int64_t kSettledAfterNs = 1'000'000'000;
 // The most folders whose listings are kept; past it the cache starts afresh. A folder of more
 // entries than kMostNames is listed at each look-up rather than kept.
 constexpr size_t kMostFolders = 256;
