@@ -68,12 +68,7 @@ bool ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
 
 std::string ReadConfigRegistryKey(platform::RegRoot root, const std::string& subkey,
                                   const std::string& valueName) {
-  if (!ConfigFileInForce()) {
-    RegistryValueMap values;
-    ReadReg(root, subkey, values);
-    const auto found = values.find(valueName);
-    return found != values.end() ? found->second : std::string();
-  }
+  if (!ConfigFileInForce()) return ReadRegValue(root, subkey, valueName);
   std::optional<TIni> ini = LoadConfigFile();
   if (!ini) return std::string();
   for (const TIni::Entry& entry : ini->GetSection(SectionName(root, subkey))) {

@@ -1,5 +1,7 @@
 #include "framework/config/field_definition_table.h"
 
+#include <vector>
+
 FieldDefinitionTable g_mapFlddef;
 
 namespace {
@@ -38,10 +40,17 @@ size_t FieldDefinitionTable::Size() const {
 
 void FieldDefinitionTable::LoadFiles(const std::string& propDir, const EncryptedIniLoader& load,
                                      platform::FileSystem& fileSystem) {
-  std::lock_guard<std::mutex> loading(loadLock_);
+  // The files to read are found without the load lock: callers that find nothing to load (the
+  // files are loaded, or absent) do not wait for one another's look-ups in the folder.
+  std::vector<std::string> wanted;
   for (const char* name : kFieldDefinitionFiles) {
-    const std::string path = propDir + name;
-    if (!fileSystem.Exists(path) || Contains(path)) continue;
+    std::string path = propDir + name;
+    if (!Contains(path) && fileSystem.Exists(path)) wanted.push_back(std::move(path));
+  }
+  if (wanted.empty()) return;
+  std::lock_guard<std::mutex> loading(loadLock_);
+  for (const std::string& path : wanted) {
+    if (Contains(path)) continue;  // loaded meanwhile by another caller
     auto ini = std::make_shared<TIni>();
     load(path, *ini);
     Insert(path, std::move(ini));

@@ -38,6 +38,16 @@ bool ReadReg(platform::RegRoot root, const std::string& subkey, RegistryValueMap
   return true;
 }
 
+std::string ReadRegValue(platform::RegRoot root, const std::string& subkey,
+                         const std::string& name) {
+  platform::RegValue value;
+  if (platform::ProcessRegistry().QueryValue(root, subkey, name, &value) !=
+      platform::RegStatus::kOk) {
+    return std::string();
+  }
+  return ValueText(value);
+}
+
 bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& record) {
   RegistryValueMap values;
   const bool result = ReadReg(root, subkey, values);

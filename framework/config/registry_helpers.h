@@ -31,6 +31,11 @@ using RegistryValueMap = std::map<std::string, std::string, RegistryNameLess>;
 // leaves values as it was.
 bool ReadReg(platform::RegRoot root, const std::string& subkey, RegistryValueMap& values);
 
+// One value of the key as the map form shows it (letter case of the name ignored), in a single
+// look-up of the registry; the empty text when the key or the value is missing or unreadable.
+std::string ReadRegValue(platform::RegRoot root, const std::string& subkey,
+                         const std::string& name);
+
 // Reads with the map form and sets every pair into record (fields of other names stay); returns
 // the map form's result.
 bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& record);

@@ -43,6 +43,26 @@ int ReadToEnd(int fd, std::string* data) {
   }
 }
 
+// Runs `attempt` (a system call on a path: true when it succeeded, errno set when not) on the path
+// as written and, when no entry is there, once more on ResolvePath's form of it if that differs
+// (some component exists in another letter case). Returns the path last tried, for the caller's
+// error text, with errno as that attempt left it. For calls that create nothing: the result is
+// the one of the resolved path, while the common road (the path exists as written) is spared
+// the resolution's own look-ups. A call that may create an entry must resolve first, so that it
+// reaches an existing entry of another letter case rather than making a second one.
+template <typename Attempt>
+std::string OnPathAsFound(std::string_view path, Attempt attempt) {
+  std::string exact = ToLinuxPath(path);
+  if (attempt(exact) || errno != ENOENT) return exact;
+  std::string resolved = ResolvePath(path);
+  if (resolved == exact) {
+    errno = ENOENT;
+    return exact;
+  }
+  attempt(resolved);
+  return resolved;
+}
+
 FsStatus Refuse(PrivateFile* file, PrivateFileRefusal refusal, FsStatus status, int error = 0) {
   file->refusal = refusal;
   file->error = error;
@@ -53,17 +73,28 @@ class PosixFileSystem final : public FileSystem {
  public:
   bool Exists(std::string_view path) override {
     struct stat st;
-    return ::stat(ResolvePath(path).c_str(), &st) == 0;
+    bool found = false;
+    OnPathAsFound(path, [&](const std::string& real) {
+      return found = ::stat(real.c_str(), &st) == 0;
+    });
+    return found;
   }
 
   bool IsFolder(std::string_view path) override {
     struct stat st;
-    return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool found = false;
+    OnPathAsFound(path, [&](const std::string& real) {
+      return found = ::stat(real.c_str(), &st) == 0;
+    });
+    return found && S_ISDIR(st.st_mode);
   }
 
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
-    const std::string real = ResolvePath(path);
-    const UniqueFd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd;
+    const std::string real = OnPathAsFound(path, [&](const std::string& tried) {
+      fd = UniqueFd(::open(tried.c_str(), O_RDONLY | O_CLOEXEC));
+      return fd.valid();
+    });
     if (!fd.valid()) return ErrnoStatus("cannot open", real, errno);
     std::string data;
     if (const int error = ReadToEnd(fd.get(), &data))
@@ -74,8 +105,11 @@ class PosixFileSystem final : public FileSystem {
 
   FsStatus ReadFileRange(std::string_view path, uint64_t offset, size_t length,
                          std::string* contents) override {
-    const std::string real = ResolvePath(path);
-    const UniqueFd fd(::open(real.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd;
+    const std::string real = OnPathAsFound(path, [&](const std::string& tried) {
+      fd = UniqueFd(::open(tried.c_str(), O_RDONLY | O_CLOEXEC));
+      return fd.valid();
+    });
     if (!fd.valid()) return ErrnoStatus("cannot open", real, errno);
     std::string data(length, '\0');
     size_t done = 0;
@@ -231,8 +265,11 @@ class PosixFileSystem final : public FileSystem {
 
   FsStatus FileSize(std::string_view path, uint64_t* size) override {
     struct stat st;
-    const std::string real = ResolvePath(path);
-    if (::stat(real.c_str(), &st) != 0) return ErrnoStatus("cannot read the size of", real, errno);
+    bool found = false;
+    const std::string real = OnPathAsFound(path, [&](const std::string& tried) {
+      return found = ::stat(tried.c_str(), &st) == 0;
+    });
+    if (!found) return ErrnoStatus("cannot read the size of", real, errno);
     *size = static_cast<uint64_t>(st.st_size);
     return {};
   }
@@ -240,10 +277,11 @@ class PosixFileSystem final : public FileSystem {
   FsStatus ModificationTime(std::string_view path,
                             std::chrono::system_clock::time_point* time) override {
     struct stat st;
-    const std::string real = ResolvePath(path);
-    if (::stat(real.c_str(), &st) != 0) {
-      return ErrnoStatus("cannot read the modification time of", real, errno);
-    }
+    bool found = false;
+    const std::string real = OnPathAsFound(path, [&](const std::string& tried) {
+      return found = ::stat(tried.c_str(), &st) == 0;
+    });
+    if (!found) return ErrnoStatus("cannot read the modification time of", real, errno);
     const auto since_epoch =
         std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
     *time = std::chrono::system_clock::time_point(

@@ -13,6 +13,7 @@
 #include "qvplatform/ascii.h"
 #include "qvplatform/log.h"
 #include "qvplatform/unique_fd.h"
+#include "folder_names.h"
 
 namespace platform {
 namespace {
@@ -23,21 +24,16 @@ bool EntryExists(const std::string& path) {
 }
 
 // The first entry of `folder` (in byte order) equal to `name` with ASCII letters folded.
+// folder_stat: the folder's stat() when the caller has it.
 std::optional<std::string> FirstCaseInsensitiveMatch(const std::string& folder,
-                                                     std::string_view name) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate(entry->d_name);
-    if (candidate == "." || candidate == "..") continue;
-    // std::string compares bytes as unsigned char, which is the byte order wanted.
-    if (AsciiEqualNoCase(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
+                                                     std::string_view name,
+                                                     const struct stat* folder_stat = nullptr) {
+  struct stat st;
+  if (folder_stat == nullptr) {
+    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
+    folder_stat = &st;
   }
-  ::closedir(dir);
-  return best;
+  return folder_names::FirstCaseInsensitiveMatch(folder, *folder_stat, name);
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
@@ -75,15 +71,32 @@ std::string ResolvePath(std::string_view text) {
 
   std::string out = exact.front() == '/' ? "/" : "";
   const std::vector<std::string_view> parts = SplitComponents(exact);
+  // Most often only the last component is missing (a file looked for that is not there). When
+  // its folder exists as written, which a stat() of it proves of every component up to it, the
+  // walk starts at the last component.
+  size_t first = 0;
+  struct stat folder_stat;
+  const struct stat* known_folder = nullptr;
+  if (parts.size() >= 2) {
+    std::string folder = out;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folder.append(parts[i]).push_back('/');
+    if (::stat(folder.c_str(), &folder_stat) == 0 && S_ISDIR(folder_stat.st_mode)) {
+      out = std::move(folder);
+      first = parts.size() - 1;
+      known_folder = &folder_stat;
+    }
+  }
   bool changed = false;
   bool missing = false;  // a component matched nothing: the rest keeps the text's case
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = first; i < parts.size(); ++i) {
     std::string candidate = out + std::string(parts[i]);
     if (!missing && !EntryExists(candidate)) {
       const int lstat_error = errno;
       std::optional<std::string> match;
-      if (lstat_error == ENOENT)
-        match = FirstCaseInsensitiveMatch(out.empty() ? "." : out, parts[i]);
+      if (lstat_error == ENOENT) {
+        match = FirstCaseInsensitiveMatch(out.empty() ? "." : out, parts[i],
+                                          i == first ? known_folder : nullptr);
+      }
       if (match) {
         candidate = out + *match;
         changed = true;

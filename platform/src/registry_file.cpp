@@ -150,6 +150,16 @@ class FileLock {
   bool locked_ = false;
 };
 
+// What a read needs of the disk: the folder's state and the file's identity. A read takes it
+// before the registry's mutex, so that threads reading at once do not wait for one another's
+// system calls (what the mutex guards is the cache, which the look only is compared with).
+struct DiskLook {
+  int folder_error = 0;  // 0, or the errno of the folder's stat()
+  struct stat folder {};
+  bool folder_open_to_others = false;
+  FileStamp file;  // not `exists` when the file's lstat() failed
+};
+
 // The file of one root key and what the registry knows of it.
 struct HiveFile {
   explicit HiveFile(std::string file_name) : name(std::move(file_name)) {}
@@ -192,23 +202,39 @@ struct FileRegistry::State {
     file.last_problem = std::move(problem);
   }
 
+  // The folder and the file as they are now. Reads only what never changes of the registry
+  // object (the folder's and the file's names): it needs no lock.
+  DiskLook Look(const HiveFile& file) const {
+    DiskLook look;
+    if (folder.empty()) return look;
+    if (::stat(folder.c_str(), &look.folder) != 0) {
+      look.folder_error = errno;
+      return look;
+    }
+    look.folder_open_to_others = OthersCanWrite(look.folder);
+    struct stat st;
+    if (::lstat((folder + file.name).c_str(), &st) == 0) look.file = FileStamp::Of(st);
+    return look;
+  }
+
   // kOk when the folder exists and is safe, kNotFound when missing, else kAccessDenied (noted).
-  RegStatus CheckFolder(HiveFile& file, Notes& notes) {
+  RegStatus CheckFolder(HiveFile& file, Notes& notes) { return CheckFolder(file, notes, Look(file)); }
+  RegStatus CheckFolder(HiveFile& file, Notes& notes, const DiskLook& look) {
     if (folder.empty()) {
       Refuse(file, "registry: no registry folder (set QVSDK_REGISTRY_DIR or HOME)", notes);
       return RegStatus::kAccessDenied;
     }
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0) {
-      if (errno == ENOENT) return RegStatus::kNotFound;
-      Refuse(file, ErrnoNote("cannot examine the folder", folder, errno), notes);
+    const struct stat& st = look.folder;
+    if (look.folder_error != 0) {
+      if (look.folder_error == ENOENT) return RegStatus::kNotFound;
+      Refuse(file, ErrnoNote("cannot examine the folder", folder, look.folder_error), notes);
       return RegStatus::kAccessDenied;
     }
     if (!S_ISDIR(st.st_mode)) {
       Refuse(file, "registry: " + folder + " is not a folder; registry ignored", notes);
       return RegStatus::kAccessDenied;
     }
-    if (OthersCanWrite(st)) {
+    if (look.folder_open_to_others) {
       Refuse(file,
              "registry: folder " + folder + " can be written by others (mode " +
                  ModeText(st.st_mode) + ", owner " + std::to_string(st.st_uid) +
@@ -315,10 +341,11 @@ struct FileRegistry::State {
     file.hive = std::move(hive);
   }
 
-  // Brings the cache of the file up to date for a read. A file or folder that is ignored reads
-  // as an empty hive.
-  const Hive& Current(HiveFile& file, Notes& notes) {
-    const RegStatus folder_status = CheckFolder(file, notes);
+  // Brings the cache of the file up to date for a read, after the disk as `look` saw it. A file
+  // or folder that is ignored reads as an empty hive.
+  const Hive& Current(HiveFile& file, Notes& notes) { return Current(file, notes, Look(file)); }
+  const Hive& Current(HiveFile& file, Notes& notes, const DiskLook& look) {
+    const RegStatus folder_status = CheckFolder(file, notes, look);
     if (folder_status != RegStatus::kOk) {
       // Not cached: the file must be read again once the folder is there or safe.
       file.cached = false;
@@ -326,9 +353,7 @@ struct FileRegistry::State {
       if (folder_status == RegStatus::kNotFound) file.last_problem.clear();
       return file.hive;
     }
-    struct stat st;
-    FileStamp now;
-    if (::lstat((folder + file.name).c_str(), &st) == 0) now = FileStamp::Of(st);
+    const FileStamp& now = look.file;
     if (file.cached && now == file.stamp) return file.hive;
     if (!now.exists) {
       file.last_problem.clear();
@@ -414,6 +439,17 @@ struct FileRegistry::State {
     }
     return RegStatus::kIoError;
   }
+
+  // Run for an operation that only reads: body(hive, key) gets the file's current hive, brought
+  // up to date after a look at the disk taken before the mutex.
+  template <typename Body>
+  RegStatus Read(RegRoot root, std::string_view path, Body body) {
+    HiveFile* file = FileOf(root);
+    const DiskLook look = file != nullptr ? Look(*file) : DiskLook();
+    return Run(root, path, [&](HiveFile& hive_file, const KeyPath& key, Notes& notes) {
+      return body(Current(hive_file, notes, look), key);
+    });
+  }
 };
 
 FileRegistry::FileRegistry(std::string folder, FileSystem& file_system)
@@ -427,8 +463,8 @@ FileRegistry::~FileRegistry() { delete state_; }
 const std::string& FileRegistry::folder() const { return state_->folder; }
 
 RegStatus FileRegistry::KeyExists(RegRoot root, std::string_view path) {
-  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
-    return state_->Current(file, notes).KeyExists(key) ? RegStatus::kOk : RegStatus::kNotFound;
+  return state_->Read(root, path, [&](const Hive& hive, const KeyPath& key) {
+    return hive.KeyExists(key) ? RegStatus::kOk : RegStatus::kNotFound;
   });
 }
 
@@ -444,8 +480,7 @@ RegStatus FileRegistry::CreateKey(RegRoot root, std::string_view path) {
 
 RegStatus FileRegistry::EnumSubKeys(RegRoot root, std::string_view path,
                                     std::vector<std::string>* names) {
-  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
-    const Hive& hive = state_->Current(file, notes);
+  return state_->Read(root, path, [&](const Hive& hive, const KeyPath& key) {
     if (!hive.KeyExists(key)) return RegStatus::kNotFound;
     *names = hive.SubKeyNames(key);
     return RegStatus::kOk;
@@ -454,8 +489,7 @@ RegStatus FileRegistry::EnumSubKeys(RegRoot root, std::string_view path,
 
 RegStatus FileRegistry::EnumValues(RegRoot root, std::string_view path,
                                    std::vector<RegValue>* values) {
-  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
-    const Hive& hive = state_->Current(file, notes);
+  return state_->Read(root, path, [&](const Hive& hive, const KeyPath& key) {
     if (!hive.KeyExists(key)) return RegStatus::kNotFound;
     const StoredKey* stored = hive.Find(key);
     *values = stored == nullptr ? std::vector<RegValue>() : stored->values;
@@ -465,8 +499,8 @@ RegStatus FileRegistry::EnumValues(RegRoot root, std::string_view path,
 
 RegStatus FileRegistry::QueryValue(RegRoot root, std::string_view path, std::string_view name,
                                    RegValue* value) {
-  return state_->Run(root, path, [&](HiveFile& file, const KeyPath& key, Notes& notes) {
-    const StoredKey* stored = state_->Current(file, notes).Find(key);
+  return state_->Read(root, path, [&](const Hive& hive, const KeyPath& key) {
+    const StoredKey* stored = hive.Find(key);
     if (stored == nullptr) return RegStatus::kNotFound;
     for (const RegValue& candidate : stored->values) {
       if (AsciiEqualNoCase(candidate.name, name)) {

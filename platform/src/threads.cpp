@@ -16,8 +16,10 @@ namespace platform {
 namespace detail {
 
 // One thread blocked in WaitForAny. It is listed in the waiters of every object it waits on
-// until it is satisfied, times out or fails; whoever ends its wait removes it from all lists.
-struct Waiter {
+// until it is satisfied, times out or fails; whoever ends its wait removes it from all lists and
+// wakes it once the shared lock is released (WakeAfterUnlock). It is shared, so that it outlives
+// a waiting thread that returns before that wake-up.
+struct Waiter : std::enable_shared_from_this<Waiter> {
   static constexpr uint32_t kPending = 0xFFFFFFFEu;
 
   std::span<Waitable* const> objects;
@@ -31,12 +33,8 @@ struct Waiter {
     }
   }
 
-  // Ends the wait with `value`; the waiting thread returns it.
-  void FinishLocked(uint32_t value) {
-    result = value;
-    DetachLocked();
-    wake.notify_one();
-  }
+  // Ends the wait with `value`; the waiting thread returns it once woken.
+  void FinishLocked(uint32_t value);
 };
 
 }  // namespace detail
@@ -47,12 +45,36 @@ namespace {
 // long; a waiting thread releases it while it sleeps.
 std::mutex g_sync_lock;
 
+// The waiters whose waits this thread ended under the shared lock. A thread woken while the lock
+// is still held would at once block on the lock again: they are woken after it is released.
+thread_local std::vector<std::shared_ptr<detail::Waiter>> t_finished_waiters;
+
+// Declared before the lock's guard, so that it runs after the guard has released the lock.
+class WakeAfterUnlock {
+ public:
+  WakeAfterUnlock() = default;
+  WakeAfterUnlock(const WakeAfterUnlock&) = delete;
+  WakeAfterUnlock& operator=(const WakeAfterUnlock&) = delete;
+  ~WakeAfterUnlock() {
+    for (const std::shared_ptr<detail::Waiter>& waiter : t_finished_waiters) {
+      waiter->wake.notify_one();
+    }
+    t_finished_waiters.clear();
+  }
+};
+
 uint32_t IndexOf(std::span<Waitable* const> objects, const Waitable* object) {
   auto found = std::find(objects.begin(), objects.end(), object);
   return static_cast<uint32_t>(found - objects.begin());
 }
 
 }  // namespace
+
+void detail::Waiter::FinishLocked(uint32_t value) {
+  result = value;
+  DetachLocked();
+  t_finished_waiters.push_back(shared_from_this());
+}
 
 ThreadId CurrentThreadId() {
   thread_local const ThreadId id = static_cast<ThreadId>(::gettid());
@@ -68,6 +90,7 @@ uint64_t TickCount64() {
 uint32_t TickCount() { return static_cast<uint32_t>(TickCount64()); }
 
 Waitable::~Waitable() {
+  WakeAfterUnlock wake;
   std::lock_guard<std::mutex> lock(g_sync_lock);
   if (waiters_.empty()) return;
   LogError("a wait object was destroyed while " + std::to_string(waiters_.size()) +
@@ -112,20 +135,20 @@ uint32_t WaitForAny(std::span<Waitable* const> objects, uint32_t timeout_ms) {
   }
   if (timeout_ms == 0) return kWaitTimedOut;
 
-  detail::Waiter waiter;
-  waiter.objects = objects;
-  for (Waitable* object : objects) object->waiters_.push_back(&waiter);
+  const auto waiter = std::make_shared<detail::Waiter>();
+  waiter->objects = objects;
+  for (Waitable* object : objects) object->waiters_.push_back(waiter.get());
 
-  auto finished = [&waiter] { return waiter.result != detail::Waiter::kPending; };
+  auto finished = [&waiter] { return waiter->result != detail::Waiter::kPending; };
   if (timeout_ms == kInfinite) {
-    waiter.wake.wait(lock, finished);
-  } else if (!waiter.wake.wait_until(lock, deadline, finished)) {
+    waiter->wake.wait(lock, finished);
+  } else if (!waiter->wake.wait_until(lock, deadline, finished)) {
     // Timed out and nobody handed an object over in the meantime (that is checked under the
     // lock, so a signal is never both consumed and lost).
-    waiter.DetachLocked();
+    waiter->DetachLocked();
     return kWaitTimedOut;
   }
-  return waiter.result;
+  return waiter->result;
 }
 
 uint32_t WaitForAny(std::initializer_list<Waitable*> objects, uint32_t timeout_ms) {
@@ -138,6 +161,7 @@ Event::Event(EventReset reset, bool initially_signalled)
 Event::~Event() = default;
 
 void Event::Set() {
+  WakeAfterUnlock wake;
   std::lock_guard<std::mutex> lock(g_sync_lock);
   signalled_ = true;
   SatisfyWaitersLocked();
@@ -172,6 +196,7 @@ Semaphore::Semaphore(int32_t initial, int32_t maximum) : maximum_(maximum), coun
 Semaphore::~Semaphore() = default;
 
 bool Semaphore::Release(int32_t count, int32_t* previous_count) {
+  WakeAfterUnlock wake;
   std::lock_guard<std::mutex> lock(g_sync_lock);
   if (count < 1 || count > maximum_ - count_) return false;
   if (previous_count != nullptr) *previous_count = count_;

@@ -1,11 +1,14 @@
 #include "qvplatform/paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,11 +104,49 @@ TEST_F(ResolvePathTest, TakesFirstCaseInsensitiveMatchAndKeepsCaseOfNewNames) {
        "Data/",
        true},
       {"bin\\gdm.dll\\x", "Bin/gdm.dll/x", true},  // a file is no folder to look into
+      {"Bin\\New.txt", "Bin/New.txt", false},       // the folder exists as written
   };
   for (const Case& c : cases) {
     warnings_.clear();
     EXPECT_EQ(ResolvePath(root_.path() + c.text), root_.path() + c.resolved) << c.text;
     EXPECT_EQ(warnings_.size(), c.warns ? 1u : 0u) << c.text;
+  }
+}
+
+// A folder's listing is used again only while the folder is unchanged: a name made, renamed or
+// removed there is found (or no longer found) at the next look-up, whether the folder had been
+// unchanged for long before (its listing is kept) or had just changed (it is listed each time).
+TEST_F(ResolvePathTest, ALookUpSeesEveryChangeOfItsFolder) {
+  for (const bool long_unchanged : {true, false}) {
+    const std::string folder = root_.path() + (long_unchanged ? "Old/" : "New/");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    // A modification time of long ago (each time another): the folder's listing is kept.
+    time_t long_ago = 1'000'000'000;
+    const auto settle = [&] {
+      if (!long_unchanged) return;
+      ++long_ago;
+      const timespec times[2] = {{long_ago, 0}, {long_ago, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+    };
+    const std::string asked = folder + "FILE.txt";
+    settle();
+    EXPECT_EQ(ResolvePath(asked), asked);
+    std::ofstream(folder + "file.txt") << "x";
+    EXPECT_EQ(ResolvePath(asked), folder + "file.txt");
+    settle();
+    EXPECT_EQ(ResolvePath(asked), folder + "file.txt");
+    std::filesystem::rename(folder + "file.txt", folder + "File.TXT");
+    EXPECT_EQ(ResolvePath(asked), folder + "File.TXT");
+    settle();
+    EXPECT_EQ(ResolvePath(asked), folder + "File.TXT");
+    ASSERT_EQ(std::remove((folder + "File.TXT").c_str()), 0);
+    EXPECT_EQ(ResolvePath(asked), asked);
+    // A folder put in the place of another under the same name is listed afresh.
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "FiLe.txt") << "x";
+    settle();
+    EXPECT_EQ(ResolvePath(asked), folder + "FiLe.txt");
   }
 }
 

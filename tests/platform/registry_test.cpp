@@ -319,6 +319,29 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedLoggedAndKeptOnRewrite) {
             "[Good]\na=sz:one\nh=dword:17\nnew=sz:value\n\n[Good\\Child]\ni=sz:two\n");
 }
 
+// A read follows the file, whoever changed it: rewritten in place, replaced through another
+// registry object (as another process does), or removed.
+TEST_F(RegistryTest, AReadSeesTheFileAsItIsNow) {
+  ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("Path", "/a/")),
+            RegStatus::kOk);
+  RegValue value;
+  ASSERT_EQ(registry_.QueryValue(kHKeyLocalMachine, kAppKey, "Path", &value), RegStatus::kOk);
+  WriteFile(MachineFile(), "[SOFTWARE\\ZRT\\QvSdk\\Application]\nPath=sz:/rewritten/\n");
+  ASSERT_EQ(registry_.QueryValue(kHKeyLocalMachine, kAppKey, "Path", &value), RegStatus::kOk);
+  EXPECT_EQ(value.text, "/rewritten/");
+
+  FileRegistry other(Folder());
+  ASSERT_EQ(other.SetValue(kHKeyLocalMachine, kAppKey, RegValue::Sz("Path", "/other/")),
+            RegStatus::kOk);
+  ASSERT_EQ(registry_.QueryValue(kHKeyLocalMachine, kAppKey, "Path", &value), RegStatus::kOk);
+  EXPECT_EQ(value.text, "/other/");
+
+  ASSERT_TRUE(std::filesystem::remove(MachineFile()));
+  EXPECT_EQ(registry_.QueryValue(kHKeyLocalMachine, kAppKey, "Path", &value),
+            RegStatus::kNotFound);
+  EXPECT_EQ(registry_.KeyExists(kHKeyLocalMachine, kAppKey), RegStatus::kNotFound);
+}
+
 TEST_F(RegistryTest, GarbageFileReadsAsEmptyWithoutCrashing) {
   ASSERT_EQ(registry_.CreateKey(kHKeyLocalMachine, "Seed"), RegStatus::kOk);
   std::string garbage;

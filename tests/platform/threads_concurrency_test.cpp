@@ -70,6 +70,30 @@ TEST(EventConcurrency, AutomaticResetReleasesExactlyOneWaiterPerSet) {
   waiters.ExpectReleases(1);
 }
 
+// A thread may destroy the event it waited on as soon as its wait returns, as a request's
+// submitter frees the request once answered: the Set that released it touches nothing of it
+// afterwards. Every other wait is a short timed one, so that some end by their time-out just as
+// the signal comes.
+TEST(EventConcurrency, AWaiterMayDestroyItsEventAsSoonAsItsWaitReturns) {
+  constexpr int kRounds = 2000;
+  std::atomic<Event*> current{nullptr};
+  std::thread setter([&] {
+    for (int round = 0; round < kRounds; ++round) {
+      Event* event = nullptr;
+      while ((event = current.exchange(nullptr)) == nullptr) std::this_thread::yield();
+      event->Set();
+    }
+  });
+  for (int round = 0; round < kRounds; ++round) {
+    auto event = std::make_unique<Event>(EventReset::kAutomatic, false);
+    current.store(event.get());
+    const uint32_t timeout = round % 2 == 0 ? 1 : platform::kInfinite;
+    while (event->Wait(timeout) != WaitResult::kSignalled) {
+    }
+  }
+  setter.join();
+}
+
 TEST(EventConcurrency, ManualResetReleasesAllWaiters) {
   Event event(EventReset::kManual, false);
   WaiterGroup waiters(event, 5);

@@ -95,6 +95,13 @@ void ManagerLogs::WriteCommLog(const std::string& entry, const std::string& pref
   }
 }
 
+void ManagerLogs::MakeLogFolder() {
+  try {
+    static_cast<void>(GetLogFolder(kManagerAppName));
+  } catch (...) {
+  }
+}
+
 void ManagerLogs::WriteTextLine(const char* fileName, std::mutex& lock, const std::string& text,
                                 int level, const LocalStamp& stamp) {
   const std::string line =

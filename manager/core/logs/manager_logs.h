@@ -68,6 +68,9 @@ class ManagerLogs {
   void SetServerClock(ServerClock clock) { serverClock_ = std::move(clock); }
 
   void WriteCommLog(const std::string& entry, const std::string& prefix);
+  // What WriteCommLog does first, whatever the switch says: the log folder is looked up (and
+  // made). For an exchange whose entry is not put together while the switch is off.
+  void MakeLogFolder();
   void WriteSysLog(const std::string& text, int level);
   void WriteTraceLog(const std::string& text, int level);
   // A row in the log list (main thread only) and a system-log line.

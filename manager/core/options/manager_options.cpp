@@ -10,12 +10,9 @@ namespace {
 
 constexpr char kInstallPathValue[] = "InstallPath";
 
-// The value of one name among every value of a key (empty when the key or the value is absent).
+// The value of one name of a key (empty when the key or the value is absent).
 QVString ReadKeyValue(const std::string& key, const std::string& name) {
-  RegistryValueMap values;
-  if (!ReadReg(platform::kHKeyLocalMachine, key, values)) return QVString();
-  const auto found = values.find(name);
-  return found == values.end() ? QVString() : QVString(found->second);
+  return ReadRegValue(platform::kHKeyLocalMachine, key, name);
 }
 
 void WriteKeyValue(const std::string& key, const std::string& name, const std::string& value) {

@@ -169,9 +169,17 @@ QVString ProcessRequest::Process(const QVString& request, const QVString& addres
   return finalText;
 }
 
+bool ProcessRequest::CommLogWritten() {
+  if (parts_.logs == nullptr) return false;
+  if (parts_.logs->CommLogOn()) return true;
+  // The entry, which formats and masks the whole exchange, is put together only to be written.
+  parts_.logs->MakeLogFolder();
+  return false;
+}
+
 void ProcessRequest::LogReceive(LogClock::time_point receiveTime, const QVString& request,
                                 const QVString& address) {
-  if (parts_.logs == nullptr) return;
+  if (!CommLogWritten()) return;
   try {
     const std::string entry = BuildReceiveEntry(ToLocalStamp(receiveTime), request, address);
     parts_.logs->WriteCommLog(entry, SafeLogFilePrefix(EntryLoginName(entry)) + "(Request)");
@@ -182,7 +190,7 @@ void ProcessRequest::LogReceive(LogClock::time_point receiveTime, const QVString
 
 void ProcessRequest::LogSend(const RequestValues& values, const QVString& request,
                              const QVString& response, const QVString& address) {
-  if (parts_.logs == nullptr) return;
+  if (!CommLogWritten()) return;
   try {
     SendEntryFacts facts;
     facts.received = ToLocalStamp(values.receiveTime);

@@ -103,6 +103,10 @@ class ProcessRequest {
                const QVString& address);
 
  private:
+  // Whether the exchange log writes now; when it does not, the log folder is still looked up,
+  // as each write does.
+  bool CommLogWritten();
+
   RequestProcessorParts parts_;
 };
 

@@ -53,12 +53,16 @@ CRequestQueue::CRequestQueue(platform::Event* request_event, QueueLimits limits)
 CRequestQueue::~CRequestQueue() = default;
 
 bool CRequestQueue::Push(QVSDKDATA* record) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (closed_ || static_cast<int32_t>(records_.size()) >= limits_.max_queue_size) {
-    return false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (closed_ || static_cast<int32_t>(records_.size()) >= limits_.max_queue_size) {
+      return false;
+    }
+    records_.push_back(record);
+    count_.store(static_cast<int32_t>(records_.size()));
   }
-  records_.push_back(record);
-  count_.store(static_cast<int32_t>(records_.size()));
+  // Signalled once the queue's lock is released: the session thread it wakes takes the record
+  // at once, and would otherwise first block on the lock.
   if (request_event_ != nullptr) {
     request_event_->Set();
   }

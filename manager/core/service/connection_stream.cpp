@@ -43,6 +43,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
 }
 
 ConnectionStream::~ConnectionStream() {
+  Flush();
   if (ssl_ != nullptr) {
     SSL_shutdown(ssl_);
     SSL_free(ssl_);
@@ -88,11 +89,14 @@ bool ConnectionStream::HasBytesNow() const {
 }
 
 bool ConnectionStream::BytesComeWithin(std::chrono::milliseconds grace) const {
+  // The client sends its next request only once it has the answer.
+  if (!Flush()) return false;
   pollfd descriptor{socket_, POLLIN, 0};
   return HasPendingBytes() || poll(&descriptor, 1, static_cast<int>(grace.count())) > 0;
 }
 
 void ConnectionStream::LingeringClose() {
+  Flush();
   if (ssl_ != nullptr) {
     SSL_shutdown(ssl_);
   }
@@ -121,6 +125,8 @@ bool ConnectionStream::WaitFor(short events, Clock::time_point until) const {
 
 bool ConnectionStream::is_readable() const {
   if (HasBuffered() || (ssl_ != nullptr && SSL_pending(ssl_) > 0)) return true;
+  // The client may be waiting for what was written (an interim answer) before it sends more.
+  if (!Flush()) return false;
   return WaitFor(POLLIN, read_until_);
 }
 
@@ -136,6 +142,7 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
 
 ssize_t ConnectionStream::ReadBounded(char* ptr, size_t size) {
   if (!HasBuffered()) {
+    if (!Flush()) return -1;
     if (size >= kBufferSize) return Receive(ptr, size);
     if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
     const ssize_t count = Receive(buffer_.get(), kBufferSize);
@@ -173,6 +180,35 @@ ssize_t ConnectionStream::Receive(char* ptr, size_t size) {
 }
 
 ssize_t ConnectionStream::write(const char* ptr, size_t size) {
+  if (write_failed_) return -1;
+  if (gathered_.size() + size > kWriteGatherBytes && !Flush()) return -1;
+  if (size > kWriteGatherBytes) return SendAll(ptr, size) ? static_cast<ssize_t>(size) : -1;
+  gathered_.append(ptr, size);
+  return static_cast<ssize_t>(size);
+}
+
+bool ConnectionStream::Flush() const {
+  if (write_failed_) return false;
+  if (gathered_.empty()) return true;
+  const bool sent = SendAll(gathered_.data(), gathered_.size());
+  gathered_.clear();
+  return sent;
+}
+
+bool ConnectionStream::SendAll(const char* ptr, size_t size) const {
+  while (size > 0) {
+    const ssize_t count = Send(ptr, size);
+    if (count <= 0) {
+      write_failed_ = true;
+      return false;
+    }
+    ptr += count;
+    size -= static_cast<size_t>(count);
+  }
+  return true;
+}
+
+ssize_t ConnectionStream::Send(const char* ptr, size_t size) const {
   for (;;) {
     if (ssl_ != nullptr) {
       const int count = SSL_write(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
@@ -196,9 +232,13 @@ ssize_t ConnectionStream::write(const char* ptr, size_t size) {
 }
 
 void ConnectionStream::get_remote_ip_and_port(std::string& ip, int& port) const {
-  PeerAddress(socket_, ip, port);
+  if (remote_ip_.empty()) PeerAddress(socket_, remote_ip_, remote_port_);
+  ip = remote_ip_;
+  port = remote_port_;
 }
 
 void ConnectionStream::get_local_ip_and_port(std::string& ip, int& port) const {
-  LocalAddress(socket_, ip, port);
+  if (local_ip_.empty()) LocalAddress(socket_, local_ip_, local_port_);
+  ip = local_ip_;
+  port = local_port_;
 }

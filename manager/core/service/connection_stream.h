@@ -10,6 +10,11 @@
 // Reads go through a buffer of the stream's own: the HTTP library reads a request's header a
 // byte at a time, which would otherwise cost a receive call for every byte. The buffer and the
 // TLS session are made when first needed, so that a connection that waits idle costs little.
+// Writes are gathered too: the HTTP library writes an answer's header and body apart, and two
+// sends would reach the client as two segments, each waking it. What was written goes out at the
+// latest with Flush, before any read (an interim "100 Continue" must reach the client before
+// its body is awaited) and at the end of the stream; a write that would pass kWriteGatherBytes
+// sends what was gathered first.
 //
 // Threads: a stream belongs to the worker thread that serves its connection.
 #pragma once
@@ -51,6 +56,9 @@ class ConnectionStream final : public httplib::Stream {
   // is closed and what the client still sends is read and dropped for a short while, so that the
   // answer reaches it rather than being cut off by a reset.
   void LingeringClose();
+  // Sends the bytes written so far; false when the connection cannot take them (in time), and
+  // from then on every write fails.
+  bool Flush() const;
 
   bool is_readable() const override;
   bool is_writable() const override;
@@ -67,8 +75,12 @@ class ConnectionStream final : public httplib::Stream {
   ssize_t Receive(char* ptr, size_t size);
   bool HasBuffered() const { return buffered_begin_ < buffered_end_; }
   ssize_t ReadBounded(char* ptr, size_t size);
+  // Sends some of the bytes at once, waiting up to the write time-out for room; -1 on failure.
+  ssize_t Send(const char* ptr, size_t size) const;
+  bool SendAll(const char* ptr, size_t size) const;
 
   static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kWriteGatherBytes = 64 * 1024;
 
   const int socket_;
   SSL_CTX* const tls_context_;
@@ -79,5 +91,15 @@ class ConnectionStream final : public httplib::Stream {
   std::unique_ptr<char[]> buffer_;
   size_t buffered_begin_ = 0;
   size_t buffered_end_ = 0;
+  // Written, not yet sent; sending them changes nothing the stream shows, so the const waits for
+  // bytes (which must send them first) may.
+  mutable std::string gathered_;
+  mutable bool write_failed_ = false;
+  // The addresses of the connection, asked for by every request: looked up once, when first
+  // known (an empty ip: not known yet).
+  mutable std::string remote_ip_;
+  mutable int remote_port_ = -1;
+  mutable std::string local_ip_;
+  mutable int local_port_ = -1;
   RequestByteBudget budget_;
 };

@@ -157,6 +157,8 @@ class ServiceServer final : public httplib::Server {
       const bool ok =
           process_request(stream, http.requests_left == 1, connection_closed, TakeContentType);
       --http.requests_left;
+      // The answer goes out now, header and body in one send where they fit.
+      const bool sent = stream.Flush();
       const bool refused = t_served.refused;
       t_served = ServedRequest{};
       if (refused) {
@@ -164,7 +166,7 @@ class ServiceServer final : public httplib::Server {
         stream.LingeringClose();
         return;
       }
-      if (!ok || connection_closed) return;
+      if (!ok || !sent || connection_closed) return;
       if (!stream.BytesComeWithin(kNextRequestGrace)) {
         if (serving_.load() && http.requests_left > 0) {
           dispatch_.Park(std::move(connection), limits_.keep_alive_timeout);

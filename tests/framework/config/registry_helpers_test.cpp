@@ -1,4 +1,4 @@
-// ReadReg, WriteReg and GetInstallPath over a file registry in a temporary folder.
+// ReadReg, ReadRegValue, WriteReg and GetInstallPath over a file registry in a temporary folder.
 #include "framework/config/registry_helpers.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +69,28 @@ TEST_F(RegistryHelpersTest, ValuesAreReadWholeAndNumbersAsSignedDecimal) {
   ASSERT_TRUE(ReadReg(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\Test", record));
   EXPECT_EQ(record.GetValue("Other"), "kept");
   EXPECT_EQ(record.GetValue("All"), "-1");
+}
+
+// The one-value read shows each value as the map form does, whatever the letter case asked.
+TEST_F(RegistryHelpersTest, OneValueReadsAsTheMapFormShowsIt) {
+  platform::RegKey key = Key("SOFTWARE\\ZRT\\Test");
+  ASSERT_EQ(key.WriteString("Text", "abc"), platform::RegStatus::kOk);
+  ASSERT_EQ(key.WriteDword("All", 0xFFFFFFFFu), platform::RegStatus::kOk);
+  ASSERT_EQ(key.WriteString("Nul", std::string("ab\0cd", 5)), platform::RegStatus::kOk);
+  const struct {
+    const char* key;
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"SOFTWARE\\ZRT\\Test", "Text", "abc"},  {"SOFTWARE\\ZRT\\Test", "TEXT", "abc"},
+      {"SOFTWARE\\zrt\\test", "text", "abc"},  {"SOFTWARE\\ZRT\\Test", "All", "-1"},
+      {"SOFTWARE\\ZRT\\Test", "Nul", "ab"},    {"SOFTWARE\\ZRT\\Test", "Missing", ""},
+      {"SOFTWARE\\ZRT\\None", "Text", ""},     {"SOFTWARE\\\\Bad", "Text", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadRegValue(platform::kHKeyLocalMachine, c.key, c.name), c.text)
+        << c.key << " " << c.name;
+  }
 }
 
 TEST_F(RegistryHelpersTest, WriteRegCreatesTheKeyAndWritesEveryPair) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -287,6 +288,22 @@ TEST_F(ProcessRequestTest, ReceiveAndSendEntriesByteForByte) {
                 platform::Cp936(u8"：") + "0042\r\n" + masked +
                 "\r\n\r\nsend: ------ 2026-03-07 09:05:02:007    waiting time: 35 ms\r\n" +
                 answer.reply + "\r\n\r\n\r\n\r\n");
+}
+
+// With the exchange log off the exchange is answered and nothing is written, but the log folder
+// is still made, as every write of the log does first.
+TEST_F(ProcessRequestTest, WithTheLogOffNoEntryIsWrittenButTheLogFolderIsMade) {
+  logs_.SetCommLogOn(false);
+  std::filesystem::remove_all(env_.install() + "Log");
+  manager::SessionAnswer answer;
+  answer.reply = kGbk + "<ZRTSDKPGK><INFO><RETCOD>0</RETCOD></INFO></ZRTSDKPGK>";
+  sessions_.users["u1"] = {0, answer};
+  EXPECT_EQ(processor_->HandleRequest(
+                Packet("<FUNNAM>Pay</FUNNAM><DATTYP>2</DATTYP><LGNNAM>u1</LGNNAM>"), "10.0.0.5",
+                true),
+            answer.reply);
+  EXPECT_TRUE(std::filesystem::is_directory(env_.install() + "Log"));
+  EXPECT_FALSE(std::filesystem::exists(env_.install() + "Log/2026"));
 }
 
 TEST_F(ProcessRequestTest, ShortLoggedFailureOfAnUnknownUser) {

@@ -120,6 +120,34 @@ TEST_F(HttpServiceTest, RequestsSentTogetherOnOneConnectionAreEachAnswered) {
   EXPECT_EQ(port_.Received(), (std::vector<std::string>{"<one>", "<two>"}));
 }
 
+// The answer's header and body leave in one send: the client's first receive holds them both,
+// rather than waking it once for each.
+TEST_F(HttpServiceTest, AnAnswerArrivesWholeInTheFirstReceive) {
+  StartService("HTTP");
+  RawClient client(service_->BoundPort());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n<one>"));
+  const std::string first = client.ReadOnce(5s);
+  EXPECT_EQ(first.rfind("HTTP/1.1 200", 0), 0u) << first;
+  EXPECT_NE(first.find("\r\n\r\n<echo><one>"), std::string::npos) << first;
+}
+
+// Writes are gathered, but an interim answer still reaches the client that waits for it before
+// it sends its body.
+TEST_F(HttpServiceTest, AClientThatExpectsToContinueHearsSoBeforeItSendsTheBody) {
+  StartService("HTTP");
+  RawClient client(service_->BoundPort());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.Send(
+      "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+      "Content-Length: 5\r\n\r\n"));
+  const std::string interim = client.ReadOnce(5s);
+  EXPECT_EQ(interim.rfind("HTTP/1.1 100", 0), 0u) << interim;
+  ASSERT_TRUE(client.Send("<one>"));
+  const std::string answer = client.ReadAll(5s);
+  EXPECT_NE(answer.find("\r\n\r\n<echo><one>"), std::string::npos) << answer;
+}
+
 TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
   ServiceLimits limits;
   limits.connection_workers = 1;

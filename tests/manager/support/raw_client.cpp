@@ -60,3 +60,11 @@ std::string RawClient::ReadAll(std::chrono::milliseconds timeout) {
   }
   return out;
 }
+
+std::string RawClient::ReadOnce(std::chrono::milliseconds timeout) {
+  pollfd descriptor{fd_, POLLIN, 0};
+  if (poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) return std::string();
+  char buffer[65536];
+  const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}

@@ -20,6 +20,8 @@ class RawClient {
   void EndSending();
   // Everything until the server closes, or what came within the time-out.
   std::string ReadAll(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // What one receive gives once bytes are there (empty when none came within the time-out).
+  std::string ReadOnce(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
  private:
   int fd_ = -1;
