@@ -5,8 +5,10 @@
 # clone (CI's, beside a developer's work tree) finds what the first compiled: absolute paths under
 # the checkout are rewritten relative to it (CCACHE_BASEDIR), and the debug information names the
 # checkout "." (-fdebug-prefix-map, which ccache also applies to the working directory it hashes).
-# The cache grows past ccache's default 5 GB with three sanitizer configurations in it. The test
-# programs' precompiled header is cached too, which needs the sloppiness that ccache asks for it.
+# The cache grows past ccache's default 5 GB with three sanitizer configurations in it. The
+# precompiled headers are cached too, which needs the sloppiness that ccache asks for them; a
+# precompiled header still names its own clone's files, so the objects that use one are found
+# again only by a rebuild of the same checkout.
 find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
   set(_qv_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_SLOPPINESS=pch_defines,time_macros

@@ -10,6 +10,14 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 add_custom_target(concurrency_tests)
 
+# A test program runs as one ctest entry, its tests one after another in one process: starting a
+# sanitized process costs far more than most tests take. The programs below keep one process per
+# test, for tests that hold a process-wide state of their own (the manager's modules, a form host,
+# the X display's application) which a test before them would leave behind; the option gives every
+# test its own process everywhere, e.g. to pick single tests with ctest -R.
+option(QV_TEST_EACH_IN_ITS_OWN_PROCESS "Register every test of a program as its own ctest entry" OFF)
+set(QV_TESTS_NEEDING_THEIR_OWN_PROCESS ui_tests manager_e2e_tests base_forms_tests)
+
 # GoogleTest and GoogleMock take longer to parse than most tests take to compile: every test
 # program reuses one precompiled header of them, made once by a small program built with the same
 # flags (qv_test_pch; qv_test_pch_qt adds Qt Widgets for the programs that link it). A test source
@@ -62,9 +70,16 @@ function(_qv_test_exe exe sources support link label)
   else()
     target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
   endif()
-  if(label)
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+  if(QV_TEST_EACH_IN_ITS_OWN_PROCESS OR exe IN_LIST QV_TESTS_NEEDING_THEIR_OWN_PROCESS)
+    if(label)
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+    else()
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST)
+    endif()
   else()
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST)
+    add_test(NAME ${exe} COMMAND ${exe})
+    if(label)
+      set_tests_properties(${exe} PROPERTIES LABELS ${label})
+    endif()
   endif()
 endfunction()
