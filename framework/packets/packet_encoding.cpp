@@ -6,6 +6,7 @@
 
 #include "framework/text/byte_scan.h"
 #include "framework/text/code_page_text.h"
+#include "framework/text/short_bytes.h"
 #include "framework/types/inline_list.h"
 #include "qvplatform/ascii.h"
 #include "qvplatform/text_convert.h"
@@ -64,14 +65,12 @@ ConvertedTexts ConvertTexts(PacketTextConverter convert, const std::string_view*
   ConvertedTexts converted;
   if (count == 0) return converted;
   converted.spans_.reserve(count);
-  std::string joined;
   size_t joinedSize = count - 1;
   for (size_t i = 0; i < count; ++i) joinedSize += texts[i].size();
-  joined.reserve(joinedSize);
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0) joined += '\0';
-    joined.append(texts[i]);
-  }
+  // Made zero, so the separators are in place; the texts are copied inline (most are short).
+  std::string joined(joinedSize, '\0');
+  char* out = joined.data();
+  for (size_t i = 0; i < count; ++i) out = short_bytes::Copy(out, texts[i]) + 1;
   const auto zeros = [](std::string_view text) {
     return byte_scan::Count(text.data(), text.data() + text.size(), '\0');
   };

@@ -16,6 +16,7 @@
 #include "framework/text/byte_scan.h"
 #include "framework/text/short_bytes.h"
 #include "framework/types/inline_list.h"
+#include "framework/types/shared_chunks.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ class StreamReader {
   // At "<": the usual field, all of it, in one go: "<" name ">" plain text "</" name ">", with the
   // name the last sorted record had at this place (see ReadExpectedTag) and a text that
   // ReadFieldText would keep where it is. False, nothing read, for any other; the field is then
-  // read piece by piece.
+  // read token by token.
   bool ReadUsualField() {
     const size_t index = fields_.size();
     if (!sameNames_ || index >= lastNames_.size()) return false;
@@ -394,7 +395,7 @@ class StreamReader {
       records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
     }
     QVProperty& record = records_->emplace_back();
-    record.reserve(count);
+    record.reserve(count, chunks_);
     const PendingField* fields = fields_.data();
     const uint32_t* order = order_.data();
     for (size_t k = 0; k < count; ++k) {
@@ -578,6 +579,7 @@ class StreamReader {
   static constexpr size_t kUsualValues = 64;
   InlineList<QVString*, kUsualValues> toConvert_;
   bool namesToConvert_ = false;  // whether a section or field name is to be converted
+  SharedChunks chunks_;  // the records' blocks
   QVIniPlus packet_;
   // Where the reading writes, inside packet_ (see SdkXmlWalker).
   std::string_view sectionName_;

@@ -269,15 +269,25 @@ QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRes
 }
 
 // About the size of the package text of packet, as it stands before conversion: every record's
-// element with its fields' elements and values.
+// element with its fields' elements and values. A few records of each section, spread over it,
+// are measured and the rest taken to be of their average size, with a margin: walking every
+// record once more costs more than the rare regrowth of the text.
 size_t PackageTextSize(const QVIniPlus& packet) {
   constexpr size_t kTagBytes = 5;  // "<" ">" "</" ">"
+  constexpr size_t kSampled = 16;
   size_t size = 2 * std::strlen(kRootElement) + kTagBytes;
   for (const auto& [name, records] : packet) {
-    for (const QVProperty& record : records) {
-      size += 2 * name.size() + kTagBytes;
-      for (const auto& [key, value] : record) size += 2 * key.size() + value.size() + kTagBytes;
+    const size_t count = records.size();
+    if (count == 0) continue;
+    const size_t sampled = std::min(count, kSampled);
+    size_t sampleSize = 0;
+    for (size_t i = 0; i < sampled; ++i) {
+      const QVProperty& record = records[sampled == count ? i : i * (count - 1) / (sampled - 1)];
+      sampleSize += 2 * name.size() + kTagBytes;
+      for (const auto& [key, value] : record) sampleSize += 2 * key.size() + value.size() + kTagBytes;
     }
+    const size_t estimate = sampled == count ? sampleSize : sampleSize * count / sampled;
+    size += sampled == count ? estimate : estimate + estimate / 16;
   }
   return size;
 }

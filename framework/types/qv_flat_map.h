@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/types/shared_chunks.h"
+
 template <class Key, class Value, class Compare = std::less<Key>>
 class QVFlatMap {
  public:
@@ -197,6 +199,13 @@ class QVFlatMap {
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted);
   }
+  // The same, the block carved out of chunks where it fits one (see shared_chunks.h): for the
+  // many records of one packet, made and freed together.
+  void reserve(size_type count, SharedChunks& chunks) {
+    if (count <= size()) return;
+    const size_type wanted = count - size();
+    if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted, &chunks);
+  }
   void clear() noexcept { Release(); }
   void swap(QVFlatMap& other) noexcept {
     index_.swap(other.index_);
@@ -336,6 +345,7 @@ class QVFlatMap {
   // slots are chained through their own storage and used again first.
   struct Block {
     Block* next;
+    SharedChunks::Chunk* chunk;  // the chunk the block was carved out of; null: allocated alone
     size_type capacity;
     size_type used;
   };
@@ -350,12 +360,15 @@ class QVFlatMap {
 
   // A block of capacity slots followed by room for the index of all slots of the map, into which
   // the index moves (the room it leaves stays unused in its block until the map is freed).
-  void AddBlock(size_type capacity) {
+  void AddBlock(size_type capacity, SharedChunks* chunks = nullptr) {
     if (capacity > max_size() - index_.capacity()) throw std::length_error("QVFlatMap");
     const size_type indexCapacity = index_.capacity() + capacity;
     const size_type indexOffset = kSlotsOffset + capacity * sizeof(value_type);
-    void* memory = ::operator new(indexOffset + indexCapacity * sizeof(value_type*));
-    blocks_ = ::new (memory) Block{blocks_, capacity, 0};
+    const size_type bytes = indexOffset + indexCapacity * sizeof(value_type*);
+    SharedChunks::Chunk* chunk = nullptr;
+    void* memory = chunks != nullptr ? chunks->Take(bytes, chunk) : nullptr;
+    if (memory == nullptr) memory = ::operator new(bytes);
+    blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
     index_.MoveTo(reinterpret_cast<value_type**>(static_cast<unsigned char*>(memory) + indexOffset),
                   indexCapacity);
   }
@@ -395,7 +408,11 @@ class QVFlatMap {
     index_.Forget();
     while (blocks_ != nullptr) {
       Block* next = blocks_->next;
-      ::operator delete(blocks_);
+      if (blocks_->chunk != nullptr) {
+        SharedChunks::GiveBack(blocks_->chunk);
+      } else {
+        ::operator delete(blocks_);
+      }
       blocks_ = next;
     }
     freeSlots_ = nullptr;
