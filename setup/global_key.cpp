@@ -30,6 +30,8 @@ void Rc4Crypt(const unsigned char* data, size_t length, unsigned char* output,
               const std::string& keyText) {
   const std::string key =
       keyText.size() < 2 ? platform::ReadSetting(platform::kTextCodecKeySetting) : keyText;
+  // RC4 cycles through the key's bytes: without any there is nothing to encipher with.
+  if (key.empty()) throw std::runtime_error("the codec key (setting TextCodecKey) is empty");
   std::array<unsigned char, 256> state{};
   for (size_t i = 0; i < state.size(); ++i) state[i] = static_cast<unsigned char>(i);
   for (size_t i = 0, j = 0; i < state.size(); ++i) {

@@ -11,6 +11,6 @@
 std::string MakeGlobalKey();
 
 // RC4 of `length` bytes of data into output (as long) under the key text; a key text shorter
-// than 2 characters is replaced by the codec key.
+// than 2 characters is replaced by the codec key. Throws std::runtime_error when that is empty too.
 void Rc4Crypt(const unsigned char* data, size_t length, unsigned char* output,
               const std::string& keyText);

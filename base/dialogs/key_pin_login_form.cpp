@@ -77,10 +77,16 @@ void TOfflineLoginFrm::LoginBtnClick(const std::string&) {
     ShowErrorMessage(std::string(error.data()), "");
     return;
   }
-  const std::string certificate = Crypt().ReadCert();
-  if (certificate.empty() && !RunNewKeyRegistrationDialog(ApplicationHandle(), false)) {
-    Close();
-    return;
+  std::string certificate = Crypt().ReadCert();
+  if (certificate.empty()) {
+    if (!RunNewKeyRegistrationDialog(ApplicationHandle(), false)) {
+      Close();
+      return;
+    }
+    // The registration wrote the bank's certificate into the key: the login is that
+    // certificate's, so that the certificate view shows it (the empty text read before it shows
+    // nothing but an error).
+    certificate = Crypt().ReadCert();
   }
   user.SetCert(certificate);
   user.SetStatus(kStatusKeyOnly);

@@ -85,6 +85,13 @@ void SetRandomSerial(X509* certificate) {
 
 }  // namespace
 
+X509NamePtr SubjectName(const std::string& subject) {
+  X509NamePtr name(X509_NAME_new());
+  if (!name) ThrowOpenSslError("cannot make a name");
+  AddSubject(name.get(), subject);
+  return name;
+}
+
 PkeyPtr GenerateRsaKey(unsigned bits) {
   if (bits < 1024) throw CryptError("an RSA key has at least 1024 bits");
   PkeyPtr key(

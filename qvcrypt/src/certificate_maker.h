@@ -22,6 +22,9 @@ struct CertificateRequest {
   std::string alt_names;
 };
 
+// The name of a subject text as CertificateRequest::subject gives it.
+X509NamePtr SubjectName(const std::string& subject);
+
 // A fresh RSA key of `bits` bits (2048 unless a test asks for less; at least 1024).
 PkeyPtr GenerateRsaKey(unsigned bits);
 

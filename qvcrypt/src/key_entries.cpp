@@ -1,9 +1,10 @@
-// Entries that write into the user's key: the certificate (27), the three parts of a
-// double-certificate key (36), the renewal mark (24), and the question whether the key holds two
-// certificates (35). A certificate written while a key is open must belong to it, so that a wrong
-// delivery never replaces a working certificate. The secure envelope (1) and the renewal request
-// (8) are not available yet: each fails with a text that says so and leaves its outputs empty.
+// Entries of the user's key and its certificates: the renewal request (8), and the writing of the
+// certificate (27), of the three parts of a double-certificate key (36), of the renewal mark (24),
+// and the question whether the key holds two certificates (35). A certificate written while a key
+// is open must belong to it, so that a wrong delivery never replaces a working certificate. The
+// secure envelope (1) is not available yet: it fails with a text that says so.
 #include "certificate.h"
+#include "certificate_request.h"
 #include "crypt_error.h"
 #include "entries.h"
 #include "entry_support.h"
@@ -36,10 +37,24 @@ int32_t CreateFse(const char*, int32_t) {
   return RunFlagEntry([] { ThrowNotSupported("CreateFSE"); });
 }
 
+// The request to renew the key's certificate for the same key: the opened key's, under the
+// subject of its certificate.
 int32_t MakeRenewRequest(char** request, int32_t* length) {
   if (request != nullptr) *request = nullptr;
   ClearLength(length);
-  return RunFlagEntry([] { ThrowNotSupported("MakeRenewRequest"); });
+  return RunFlagEntry([&] {
+    if (request == nullptr || length == nullptr) throw CryptError("no output for the request");
+    const std::shared_ptr<EVP_PKEY> key = OpenedKey();
+    if (!key) throw CryptError("the key is not open: InitFSE with the PIN comes first");
+    const std::string certificate = KeyStore::Configured().ReadCertificate();
+    if (certificate.empty()) throw CryptError("the key holds no certificate to renew");
+    if (!KeyMatchesCertificate(key.get(), certificate)) {
+      throw CryptError("the key's certificate does not belong to the opened key");
+    }
+    const X509Ptr parsed = ParseCertificate(certificate);
+    ReturnLibraryBuffer(MakeCertificateRequest(key.get(), X509_get_subject_name(parsed.get())),
+                        request, length);
+  });
 }
 
 int32_t MarkCertRenewal(int32_t renewed) {

@@ -8,6 +8,7 @@
 //   qvcrypt_keystore certificate FOLDER
 //   qvcrypt_keystore public-key FOLDER
 //   qvcrypt_keystore sign FOLDER --pin-file FILE INPUT
+//   qvcrypt_keystore request FOLDER --pin-file FILE [--subject DN]
 //
 // create: a new RSA key under the PIN, with a certificate that is self-signed, or signed by the
 // key store named by --issuer (made with --ca, a test authority). --no-certificate leaves the
@@ -19,6 +20,9 @@
 // public-key: the hexadecimal DER of the certificate's public key (SubjectPublicKeyInfo), the
 // verification-key text of a signature check.
 // sign: the Base64 signature of the input file's bytes by the key.
+// request: the key's certificate request in PEM (PKCS #10, signed by the key), the application
+// that the bank issues a key's first certificate for; the subject is --subject, else the key's
+// certificate's, else the one create gives a key without --subject.
 //
 // A PIN is read from the first line of a file, never from the command line, and is never printed.
 #include <openssl/pem.h>
@@ -32,6 +36,7 @@
 
 #include "certificate.h"
 #include "certificate_maker.h"
+#include "certificate_request.h"
 #include "ciphers.h"
 #include "crypt_error.h"
 #include "key_store.h"
@@ -50,7 +55,8 @@ int Usage() {
       "           [--alt-name NAMES] [--issuer FOLDER --issuer-pin-file FILE]\n"
       "       qvcrypt_keystore certificate FOLDER\n"
       "       qvcrypt_keystore public-key FOLDER\n"
-      "       qvcrypt_keystore sign FOLDER --pin-file FILE INPUT\n",
+      "       qvcrypt_keystore sign FOLDER --pin-file FILE INPUT\n"
+      "       qvcrypt_keystore request FOLDER --pin-file FILE [--subject DN]\n",
       stderr);
   return 2;
 }
@@ -77,6 +83,10 @@ std::string Hex(const std::string& bytes) {
     text += kDigits[byte & 0x0F];
   }
   return text;
+}
+
+std::string DefaultSubject(const std::string& keyNo) {
+  return "CN=" + keyNo + ",O=QvSdk Test,C=CN";
 }
 
 int ToInt(const std::string& text, const char* what) {
@@ -132,7 +142,7 @@ int Create(const Arguments& a) {
   info.double_cert = a.flags.count("--double-cert") != 0;
 
   qvcrypt::CertificateRequest request;
-  request.subject = a.Get("--subject", "CN=" + info.key_no + ",O=QvSdk Test,C=CN");
+  request.subject = a.Get("--subject", DefaultSubject(info.key_no));
   request.days = ToInt(a.Get("--days", "365"), "the number of days");
   request.bank_extension = a.Get("--bank-extension");
   request.ca = a.flags.count("--ca") != 0;
@@ -193,6 +203,27 @@ int Sign(const Arguments& a) {
   return 0;
 }
 
+int Request(const Arguments& a) {
+  if (a.positional.size() != 2 || !a.Has("--pin-file")) return Usage();
+  const qvcrypt::KeyStore store(a.positional[1]);
+  const qvcrypt::PkeyPtr key = store.OpenPrivateKey(ReadPin(a.Get("--pin-file")));
+  const std::string certificate = store.ReadCertificate();
+  qvcrypt::X509NamePtr subject;
+  if (a.Has("--subject") || certificate.empty()) {
+    subject = qvcrypt::SubjectName(a.Get("--subject", DefaultSubject(store.ReadInfo().key_no)));
+  } else {
+    subject.reset(
+        X509_NAME_dup(X509_get_subject_name(qvcrypt::ParseCertificate(certificate).get())));
+  }
+  const std::string der = qvcrypt::MakeCertificateRequest(key.get(), subject.get());
+  const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
+  X509_REQ* request = d2i_X509_REQ(nullptr, &cursor, static_cast<long>(der.size()));
+  const bool written = request != nullptr && PEM_write_X509_REQ(stdout, request) == 1;
+  X509_REQ_free(request);
+  if (!written) throw CryptError("cannot write the certificate request");
+  return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
   Arguments a;
   if (!Parse(args, &a) || a.positional.empty()) return Usage();
@@ -201,6 +232,7 @@ int Run(const std::vector<std::string>& args) {
   if (command == "certificate") return Certificate(a);
   if (command == "public-key") return PublicKey(a);
   if (command == "sign") return Sign(a);
+  if (command == "request") return Request(a);
   return Usage();
 }
 

@@ -1,7 +1,10 @@
 // Writing into the user's key through libQVCrypt.so: a renewed certificate (27), the three parts
 // of a double-certificate key (36) and the question whether a key holds two (35), and the renewal
-// mark (24). A delivery that does not fit the opened key changes nothing.
+// mark (24). A delivery that does not fit the opened key changes nothing. The renewal request (8)
+// that the bank renews the certificate by, and the key store tool's application of a new key.
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <filesystem>
 #include <string>
@@ -34,7 +37,73 @@ class KeyWritingTest : public qvcrypt_test::KeyStoreFixture {
   }
 
   int32_t IsDoubleCertKey() { return At<QvCryptIsDoubleCertKeyFn>(kQvCryptOrdIsDoubleCertKey)(); }
+
+  // The renewal request, empty when the entry fails (its output then empty too).
+  std::string MakeRenewRequest() {
+    char* request = reinterpret_cast<char*>(1);
+    int32_t length = 5;
+    const int32_t result =
+        At<QvCryptMakeRenewRequestFn>(kQvCryptOrdMakeRenewRequest)(&request, &length);
+    std::string bytes;
+    if (result == 1 && request != nullptr) {
+      bytes.assign(request, static_cast<size_t>(length));
+      At<QvCryptFreeBufferFn>(kQvCryptOrdFreeBuffer)(request);
+    } else {
+      EXPECT_EQ(request, nullptr);
+      EXPECT_EQ(length, 0);
+    }
+    return bytes;
+  }
 };
+
+using RequestPtr = std::unique_ptr<X509_REQ, decltype(&X509_REQ_free)>;
+using CertificatePtr = std::unique_ptr<X509, decltype(&X509_free)>;
+
+// A request that is signed by the key it names.
+RequestPtr SelfSignedRequest(const std::string& der, bool pem) {
+  BIO* bio = BIO_new_mem_buf(der.data(), static_cast<int>(der.size()));
+  X509_REQ* request =
+      pem ? PEM_read_bio_X509_REQ(bio, nullptr, nullptr, nullptr) : d2i_X509_REQ_bio(bio, nullptr);
+  BIO_free(bio);
+  EXPECT_NE(request, nullptr);
+  if (request != nullptr) EXPECT_EQ(X509_REQ_verify(request, X509_REQ_get0_pubkey(request)), 1);
+  return RequestPtr(request, X509_REQ_free);
+}
+
+CertificatePtr Certificate(const std::string& der) {
+  const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
+  return CertificatePtr(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())), X509_free);
+}
+
+TEST_F(KeyWritingTest, RenewalRequestOfTheOpenedKeyUnderItsCertificatesSubject) {
+  const std::string folder = MakeStore("user", "--subject 'CN=Li Si,O=Corp,C=CN'");
+  Insert(folder);
+  EXPECT_EQ(MakeRenewRequest(), "");
+  EXPECT_EQ(LastError(), "QVCrypt: the key is not open: InitFSE with the PIN comes first");
+  ASSERT_EQ(InitFse(kPin), 1);
+  const RequestPtr request = SelfSignedRequest(MakeRenewRequest(), false);
+  ASSERT_NE(request, nullptr) << LastError();
+  const CertificatePtr certificate = Certificate(ReadFile(folder + "certificate.der"));
+  EXPECT_EQ(EVP_PKEY_eq(X509_REQ_get0_pubkey(request.get()), X509_get0_pubkey(certificate.get())),
+            1);
+  EXPECT_EQ(X509_NAME_cmp(X509_REQ_get_subject_name(request.get()),
+                          X509_get_subject_name(certificate.get())),
+            0);
+
+  // A key whose certificate the bank has not delivered has none to renew.
+  const std::string fresh = MakeStore("fresh", "--no-certificate --key-no KEY0099");
+  Insert(fresh);
+  ASSERT_EQ(InitFse(kPin), 1);
+  EXPECT_EQ(MakeRenewRequest(), "");
+  EXPECT_EQ(LastError(), "QVCrypt: the key holds no certificate to renew");
+  // Its application, as the key store tool writes it: the key's own, signed by it.
+  const RequestPtr application =
+      SelfSignedRequest(Tool("request " + fresh + " --pin-file " + root_ + "pin"), true);
+  ASSERT_NE(application, nullptr);
+  char* cn = X509_NAME_oneline(X509_REQ_get_subject_name(application.get()), nullptr, 0);
+  EXPECT_EQ(std::string(cn), "/C=CN/O=QvSdk Test/CN=KEY0099");
+  OPENSSL_free(cn);
+}
 
 TEST_F(KeyWritingTest, RenewedCertificateReplacesTheOldOneOnlyWhenItFitsTheOpenedKey) {
   const std::string folder = MakeStore("user", "--subject 'CN=Old,C=CN'");

@@ -58,12 +58,6 @@ TEST_F(OrdinalTableTest, OrdinalsWithoutAFunctionFailWithAText) {
 TEST_F(OrdinalTableTest, EntriesWithoutAFunctionYetFailCleanly) {
   EXPECT_EQ(At<QvCryptCreateFseFn>(kQvCryptOrdCreateFse)("chain", 0), 0);
   EXPECT_EQ(LastError(), "QVCrypt: CreateFSE is not available in this build");
-  char* request = reinterpret_cast<char*>(1);
-  int32_t length = 5;
-  EXPECT_EQ(At<QvCryptMakeRenewRequestFn>(kQvCryptOrdMakeRenewRequest)(&request, &length), 0);
-  EXPECT_EQ(request, nullptr);
-  EXPECT_EQ(length, 0);
-  EXPECT_EQ(LastError(), "QVCrypt: MakeRenewRequest is not available in this build");
 }
 
 TEST_F(OrdinalTableTest, KeyEntriesWithoutAKeyStoreFailCleanly) {

@@ -6,6 +6,8 @@
 #include "installation/test_installation.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "setup/crypt_module.h"
 #include "setup/global_key.h"
 
@@ -41,6 +43,18 @@ TEST(SetupGlobalKey, KeyIsBase64OfTwentyEncipheredCharacters) {
     EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) << static_cast<int>(c);
   }
   EXPECT_NE(MakeGlobalKey(), key);  // drawn from the random source, not from the clock
+}
+
+TEST(SetupGlobalKey, AnEmptyCodecKeyIsAnErrorNotADivisionByZero) {
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().InstallPathValue());
+  platform::RegKey key;
+  ASSERT_EQ(platform::RegKey::Create(platform::kHKeyLocalMachine, platform::kSettingsKey, &key),
+            platform::RegStatus::kOk);
+  ASSERT_EQ(key.WriteString(platform::kTextCodecKeySetting, ""), platform::RegStatus::kOk);
+  unsigned char out[4];
+  EXPECT_THROW(Rc4Crypt(reinterpret_cast<const unsigned char*>("data"), 4, out, ""),
+               std::runtime_error);
+  EXPECT_THROW(MakeGlobalKey(), std::runtime_error);
 }
 
 TEST(SetupProtection, HeaderIsTheWrappingByteSumMostSignificantFirst) {

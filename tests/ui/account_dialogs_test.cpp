@@ -10,34 +10,53 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "forms/form_host.h"
+#include "framework/bindings/gdm.h"
+#include "framework/bindings/t_qv_crypt.h"
+#include "framework/types/base64.h"
 #include "hostsim/transactions/account_transactions.h"
+#include "hostsim/transactions/certificate_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "installation/built_paths.h"
+#include "installation/installed_modules.h"
 #include "main_window_fixture.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/sessions/session_messages.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "vcl/menus.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr char kPin[] = "24681357";
 using ui_test::PumpUntil;
 using ui_test::ShownWindow;
 
@@ -74,9 +93,9 @@ class RecordingFormHost final : public forms::FormHost {
         : host(host), dialog(dialog), form(std::move(form)), inner(inner) {}
     void Attach(forms::FormView& view) override { inner.Attach(view); }
     void Fire(const std::string& handler, const std::string& sender) override {
-      const size_t before = hostsim::FixedWidthRequests(host.bank_).size();
+      const int before = host.bank_.Posts();
       inner.Fire(handler, sender);
-      host.Record(dialog, form, handler, hostsim::FixedWidthRequests(host.bank_).size() - before);
+      host.Record(dialog, form, handler, static_cast<size_t>(host.bank_.Posts() - before));
     }
     RecordingFormHost& host;
     int dialog;
@@ -209,6 +228,154 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
     SaveAutomaticWithTheBanksServer(*dialog);
   }
 
+  // A certificate key inserted: a key store made by the key-store tool in the installation's
+  // UserKey folder (the setting KeyStoreFolder's default), opened with kPin.
+  void InsertKey(const std::string& number, const std::string& options = "") {
+    const std::string folder = host_->installation().install() + "UserKey/";
+    std::filesystem::remove_all(folder);
+    const std::string pin_file = host_->installation().root() + "pin";
+    std::ofstream(pin_file) << kPin << "\n";
+    const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " create " + folder +
+                                " --pin-file " + pin_file + " --bits 1024 --key-no " + number +
+                                " " + options + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::remove(pin_file);
+  }
+
+  std::string KeyFolder() { return host_->installation().install() + "UserKey/"; }
+
+  // The inserted key's certificate request, its application to the bank (the key store tool's).
+  std::string KeyApplication() {
+    const std::string root = host_->installation().root();
+    std::ofstream(root + "pin") << kPin << "\n";
+    const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " request " + KeyFolder() +
+                                " --pin-file " + root + "pin >" + root + "request.pem";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::filesystem::remove(root + "pin");
+    return ReadFile(root + "request.pem");
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The certificate view once the key-PIN login's button was pressed (every box on the way
+  // answered with OK and kept in boxes): shown with its certificate, or null.
+  QWidget* AwaitCertificateView(std::vector<std::string>* boxes) {
+    QWidget* view = nullptr;
+    const bool shown = AnswerBoxesUntil(
+        [&] {
+          view = ShownWindow("CertViewFrm");
+          auto* general =
+              view != nullptr ? qobject_cast<QPlainTextEdit*>(Child(*view, "NormalMo")) : nullptr;
+          return general != nullptr && !general->toPlainText().isEmpty() &&
+                 Child(*view, "OkBtn")->isEnabled();
+        },
+        boxes);
+    return shown ? view : nullptr;
+  }
+
+  // The certificate view of the window's command after a key-PIN login with kPin.
+  QWidget* ViewCertificateWithTheKey() {
+    Choose("menuViewCert");
+    QWidget* login = Await("OfflineLoginFrm", "LoginBtn");
+    if (login == nullptr) return nullptr;
+    Type(*login, "IccPwdEd", kPin);
+    Press(*login, "LoginBtn");
+    std::vector<std::string> boxes;
+    QWidget* view = AwaitCertificateView(&boxes);
+    EXPECT_NE(view, nullptr) << ui_test::Joined(boxes);
+    return view;
+  }
+
+  // The certificate view closed with its OK button, and the command's end.
+  void CloseCertificateView(QWidget& view) {
+    Press(view, "OkBtn");
+    EXPECT_TRUE(PumpUntil([] { return ShownWindow("CertViewFrm") == nullptr; }));
+    AwaitCommandEnd();
+  }
+
+  // The rows of the view's detail list (field, value), one a line, once they are filled.
+  static std::string Details(QWidget& view) {
+    auto* list = qobject_cast<QTreeWidget*>(Child(view, "DetailLview"));
+    if (list == nullptr) return std::string();
+    PumpUntil([list] {
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0).isEmpty()) return false;
+      }
+      return list->topLevelItemCount() > 0;
+    });
+    std::string text;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      text += list->topLevelItem(i)->text(0).toStdString() + " " +
+              list->topLevelItem(i)->text(1).toStdString() + "\n";
+    }
+    return text;
+  }
+
+  // The texts of the boxes the button brings, each answered with OK, until count came.
+  std::vector<std::string> PressForBoxes(QWidget& window, const char* control, size_t count) {
+    std::vector<std::string> boxes;
+    Press(window, control);
+    EXPECT_TRUE(AnswerBoxesUntil([&] { return boxes.size() >= count; }, &boxes))
+        << ui_test::Joined(boxes);
+    return boxes;
+  }
+
+  // Answers every box that comes up with OK while done does not hold (the texts kept in
+  // order). A box runs its own loop inside the GUI's: the answer comes from a timer of it.
+  bool AnswerBoxesUntil(const std::function<bool()>& done, std::vector<std::string>* texts) {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [texts] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      if (texts != nullptr) texts->push_back(box->text().toStdString());
+      if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+        ok->click();
+      } else {
+        box->reject();
+      }
+    });
+    answer.start(50);
+    return PumpUntil(done);
+  }
+
+  // Where a secret typed into the dialogs can be found afterwards: any file of the installation
+  // in the clear (the logs, the traces, the settings; the key store holds none in the clear),
+  // and the entries of the framework's log, deciphered. Empty when none holds one.
+  std::vector<std::string> SecretsFound(const std::vector<std::string>& secrets) {
+    std::vector<std::string> found;
+    const auto search = [&](const std::string& text, const std::string& where) {
+      for (const std::string& secret : secrets) {
+        if (text.find(secret) != std::string::npos) found.push_back(secret + " in " + where);
+      }
+    };
+    for (const auto& file :
+         std::filesystem::recursive_directory_iterator(host_->installation().root())) {
+      if (!file.is_regular_file()) continue;
+      std::ifstream in(file.path(), std::ios::binary);
+      search(std::string(std::istreambuf_iterator<char>(in), {}), file.path().string());
+    }
+    search(FrameworkLog(), "the framework's log");
+    return found;
+  }
+
+  // The entries of the framework's log, deciphered, one a line.
+  static std::string FrameworkLog() {
+    const std::string log = GDM::GetPropertyItem("SYS:BASE:LOGCFG", "LOGPATH");
+    std::string content, text;
+    if (log.empty() || !platform::DefaultFileSystem().ReadFile(log, &content).ok()) return text;
+    TQVCrypt crypt(platform::FindLoadedModule("QVCrypt.dll"), "QvSdk");
+    const std::string password = platform::ReadSetting("FrameworkLogPassword");
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) text += crypt.SymkeyDecrypt(Base64::Decode(line), password) + "\n";
+    }
+    return text;
+  }
+
   // Every handler of each showing of the dialog ran on the thread that showed it, which is not
   // the GUI thread; true when some handler of it made a host request.
   bool RanOnItsCallersThread(const std::string& form) {
@@ -259,7 +426,8 @@ TEST_P(AccountDialogsTest, TheLoginCommandOpensTheOnlineLoginBesideTheWindow) {
   EXPECT_NE(refusal.find("NCB0001"), std::string::npos) << refusal;
   EXPECT_TRUE(dialog->isVisible());
 
-  // A second session's dialog opens while the first is open, and is closed.
+  // A second session's dialog opens while the first is open, and stays open while the first
+  // logs in.
   Click(form_->ToolButtonLogin);
   ASSERT_TRUE(PumpUntil([] { return ui_test::ShownWindows("OnlineLoginFrm") == 2; }));
   QWidget* second = nullptr;
@@ -270,8 +438,6 @@ TEST_P(AccountDialogsTest, TheLoginCommandOpensTheOnlineLoginBesideTheWindow) {
   }
   ASSERT_NE(second, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Child(*second, "ExitBtn")->isEnabled(); }));
-  Press(*second, "ExitBtn");
-  EXPECT_TRUE(PumpUntil([] { return ui_test::ShownWindows("OnlineLoginFrm") == 1; }));
 
   // The right password logs in: the row appears.
   Type(*dialog, "LgnPwdEd", user.typedPassword);
@@ -279,7 +445,14 @@ TEST_P(AccountDialogsTest, TheLoginCommandOpensTheOnlineLoginBesideTheWindow) {
   ASSERT_TRUE(PumpUntil([&] { return host_->form().Sessions().Contains(user.loginName); }))
       << host_->LogText();
   EXPECT_EQ(form_->LoginInfoLv->Items()[0]->Caption(), user.loginName);
-  EXPECT_TRUE(PumpUntil([] { return ShownWindow("OnlineLoginFrm") == nullptr; }));
+  EXPECT_TRUE(PumpUntil([] { return ui_test::ShownWindows("OnlineLoginFrm") == 1; }));
+  EXPECT_TRUE(second->isVisible());
+
+  // The window's close ends the login whose dialog is still open: the dialog closes, cancelled,
+  // and nothing of that session outlives the window (its report would otherwise keep QVSDK
+  // loaded into the program's exit).
+  host_->form().FormClose();
+  EXPECT_EQ(ShownWindow("OnlineLoginFrm"), nullptr);
   // Each dialog's handlers ran on its session's thread, the host login inside one of them.
   EXPECT_TRUE(RanOnItsCallersThread("TOnlineLoginFrm"));
   std::set<std::thread::id> sessions;
@@ -321,6 +494,8 @@ TEST_P(AccountDialogsTest, TheSelectedUsersPasswordAndLoginNameChangeOnItsSessio
   EXPECT_TRUE(Says(PressForBox(*name, "OkBtn"), "BAS0066"));
   EXPECT_TRUE(PumpUntil([] { return ShownWindow("ModifyLoginNameFrm") == nullptr; }));
   EXPECT_TRUE(RanOnItsCallersThread("TModifyLoginNameFrm"));
+  // No password typed reached a file or the log.
+  EXPECT_EQ(SecretsFound({user.typedPassword, "24681357", "24681358"}), std::vector<std::string>{});
   EXPECT_EQ(hostsim::AccountChanges(host_->host()),
             (std::vector<std::string>{"NTMDFPWD " + user.loginName,
                                       "NTMDFLGN " + user.loginName + " qianqi08"}));
@@ -329,9 +504,6 @@ TEST_P(AccountDialogsTest, TheSelectedUsersPasswordAndLoginNameChangeOnItsSessio
 TEST_P(AccountDialogsTest, TheCommunicationSettingsWithTheirHelpPage) {
   const std::string page = "Help/QuayView" + std::string(Language() == "en" ? "EN" : "") +
                            "/HTML/System/Communication parameters setting.htm";
-  host_->installation().Install(
-      {(std::string(QV_SOURCE_DIR) + "/resources/" + "help" + page.substr(4)).c_str(),
-       page.c_str()});
   Click(form_->ToolButtonCommSet);
   QWidget* dialog = Await("ComParmCfgFrm", "OkBtn");
   ASSERT_NE(dialog, nullptr);
@@ -342,9 +514,21 @@ TEST_P(AccountDialogsTest, TheCommunicationSettingsWithTheirHelpPage) {
   Press(*dialog, "ProxyChk");
   ASSERT_TRUE(PumpUntil([&] { return Child(*dialog, "ProxyAddrEd")->isEnabled(); }));
   EXPECT_TRUE(Says(PressForBox(*dialog, "OkBtn"), "QVSM017"));
-  // Its help page is there: the desktop is handed it, and no box says it is missing.
+  // Its help page: while it is missing, a box names it; installed, the desktop's opener is handed
+  // it (the log tells what the opener made of it: a machine may have none).
+  const std::string missing = PressForBox(*dialog, "HelpBtn");
+  const std::string not_found = ui_test::Shown("BAS0102", true);
+  EXPECT_NE(missing.find(not_found.substr(0, not_found.find("%1"))), std::string::npos) << missing;
+  EXPECT_NE(missing.find("Communication parameters setting.htm"), std::string::npos) << missing;
+  host_->installation().Install(
+      {(std::string(QV_SOURCE_DIR) + "/resources/" + "help" + page.substr(4)).c_str(),
+       page.c_str()});
   Press(*dialog, "HelpBtn");
-  PumpUntil([] { return false; }, 500ms);
+  EXPECT_TRUE(PumpUntil([] {
+    const std::string log = FrameworkLog();
+    return log.find("help page opened: ") != std::string::npos ||
+           log.find("the desktop could not open the help page ") != std::string::npos;
+  })) << FrameworkLog();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // Automatic, with the bank's server: stored.
   SaveAutomaticWithTheBanksServer(*dialog);
@@ -378,12 +562,257 @@ TEST_P(AccountDialogsTest, ANewUserSetsUpTheLoginWithTheBanksCode) {
   Type(*dialog, "verifyCodeEd", hostsim::kVerificationCode);
   const std::string done = PressForBox(*dialog, "OkBtn");
   EXPECT_FALSE(done.empty());
-  // The window then shows the base module's text of the registration.
-  ui_test::AnswerNextBox("OK");
-  EXPECT_TRUE(PumpUntil([] { return ShownWindow("NewUserRegistrationFrm") == nullptr; }));
+  // The window then shows the base module's text of the registration, and the command ends.
+  EXPECT_TRUE(AnswerBoxesUntil(
+      [this] {
+        return ShownWindow("NewUserRegistrationFrm") == nullptr &&
+               !host_->form().Config().Running();
+      },
+      nullptr));
   EXPECT_EQ(hostsim::AccountChanges(host_->host()),
             (std::vector<std::string>{"QVCODCHK", "NTSETUSR " + user.userNumber + " zhouba09"}));
+  EXPECT_EQ(SecretsFound({"24681357", hostsim::kVerificationCode}), std::vector<std::string>{});
   EXPECT_TRUE(RanOnItsCallersThread("TNewUserRegistrationFrm"));
+}
+
+// The certificate view of the window's command: a key-PIN login with the inserted key (a PIN of
+// the wrong form refused first), the view of its certificate, the status query of a key the bank
+// does not know, a renewal declined at its question, and the key PIN change of its button (a
+// simple PIN refused, then changed on the key).
+TEST_P(AccountDialogsTest, TheCertificateViewAfterAKeyPinLogin) {
+  InsertKey("KEY0042");
+  // A user logged in and out once: the installation holds the bank's parameter files, which the
+  // key-PIN login loads; the view opens only while nobody is logged in.
+  StartService();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  std::string refused;
+  ui_test::AnswerNextBox("OK", &refused);
+  Choose("menuViewCert");
+  ASSERT_TRUE(PumpUntil([&] { return !refused.empty(); }));
+  EXPECT_TRUE(Says(refused, "SDKM109"));
+  host_->LogOut(user.loginName);
+  Choose("menuViewCert");
+  QWidget* login = Await("OfflineLoginFrm", "LoginBtn");
+  ASSERT_NE(login, nullptr);
+  Check(*login, "key_pin_login");
+  Type(*login, "IccPwdEd", "2468");
+  EXPECT_TRUE(Says(PressForBox(*login, "LoginBtn"), "QVSM047"));
+  Type(*login, "IccPwdEd", kPin);
+  Press(*login, "LoginBtn");
+  std::vector<std::string> boxes;
+  QWidget* view = AwaitCertificateView(&boxes);
+  ASSERT_NE(view, nullptr) << ui_test::Joined(boxes);
+  RanOnItsCallersThread("TOfflineLoginFrm");  // a key-only login: no host transaction
+  Check(*view, "certificate_view");
+
+  // The status query opens the route and asks; the bank knows no certificate of this key: the
+  // box says so and the view stays.
+  const std::vector<std::string> status = PressForBoxes(*view, "StatusBtn", 1);
+  ASSERT_EQ(status.size(), 1u);
+  EXPECT_NE(status[0].find("NCB0006"), std::string::npos) << status[0];
+  EXPECT_TRUE(view->isVisible());
+  // The renewal is declined at its question: nothing is sent.
+  const size_t sent = hostsim::CertificateRequests(host_->host()).size();
+  std::string question;
+  ui_test::AnswerNextBox("Cancel", &question);
+  Press(*view, "RenewBtn");
+  ASSERT_TRUE(PumpUntil([&] { return !question.empty(); }));
+  EXPECT_TRUE(Says(question, "BAS0033"));
+  EXPECT_EQ(hostsim::CertificateRequests(host_->host()).size(), sent);
+
+  Press(*view, "btnCertMgr");
+  QWidget* pin = Await("IDCardPwdModifyFrm", "OkBtn");
+  ASSERT_NE(pin, nullptr);
+  Check(*pin, "key_pin_change");
+  EXPECT_FALSE(view->isEnabled()) << "the view waits for the PIN dialog over it";
+  Type(*pin, "oldPasswordED", kPin);
+  Type(*pin, "newPasswordEd", "11111111");
+  Type(*pin, "confirmPasswordEd", "11111111");
+  EXPECT_TRUE(Says(PressForBox(*pin, "OkBtn"), "QVMF007"));
+  Type(*pin, "newPasswordEd", "13572468");
+  Type(*pin, "confirmPasswordEd", "13572468");
+  EXPECT_TRUE(Says(PressForBox(*pin, "OkBtn"), "BAS0059"));
+  EXPECT_TRUE(PumpUntil([] { return ShownWindow("IDCardPwdModifyFrm") == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return view->isEnabled(); })) << "the view takes input again";
+  CloseCertificateView(*view);
+  EXPECT_EQ(SecretsFound({kPin, "13572468"}), std::vector<std::string>{});
+  RanOnItsCallersThread("TCertViewFrm");
+  RanOnItsCallersThread("TIDCardPwdModifyFrm");
+}
+
+// A key without a certificate at the key-PIN login, whose application the bank has received: its
+// registration asks the bank for the key's contact, refuses a wrong code, takes the right one,
+// and then downloads the bank's certificates, which the bank has not issued before its approval:
+// the box says so and the dialog stays. Approved, the next OK writes them into the key, and the
+// login goes on to the view of the new certificate.
+TEST_P(AccountDialogsTest, ANewKeysCertificateIsDownloadedAfterTheBanksApproval) {
+  const hostsim::KeyContact& contact = hostsim::KeyContacts().front();
+  // A user logged in and out once (the bank's parameter files), then the new key is inserted.
+  StartService();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  host_->LogOut(user.loginName);
+  InsertKey(contact.keyNumber, "--no-certificate --double-cert");
+  hostsim::ReceiveKeyApplication(host_->host(), contact.keyNumber, KeyApplication());
+  Choose("menuViewCert");
+  QWidget* login = Await("OfflineLoginFrm", "LoginBtn");
+  ASSERT_NE(login, nullptr);
+  Type(*login, "IccPwdEd", kPin);
+  std::string sent_to;
+  ui_test::AnswerNextBox("OK", &sent_to);
+  Press(*login, "LoginBtn");
+  QWidget* registration = Await("NewKeyRegistrationFrm", "OkBtn");
+  ASSERT_NE(registration, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !sent_to.empty(); }));
+  EXPECT_NE(sent_to.find(contact.mobile.substr(contact.mobile.size() - 4)), std::string::npos);
+  EXPECT_NE(sent_to.find(contact.email), std::string::npos) << sent_to;
+  EXPECT_FALSE(Child(*registration, "newPasswordEd")->isVisible()) << "no PIN step at a login";
+  Check(*registration, "new_key_registration");
+  Type(*registration, "verifyCodeEd", "000000");
+  EXPECT_NE(PressForBox(*registration, "OkBtn").find("NCB0004"), std::string::npos);
+  Type(*registration, "verifyCodeEd", hostsim::kVerificationCode);
+  const std::vector<std::string> early = PressForBoxes(*registration, "OkBtn", 1);
+  ASSERT_EQ(early.size(), 1u);
+  EXPECT_NE(early[0].find("NCB0007"), std::string::npos) << early[0];
+  EXPECT_TRUE(registration->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(KeyFolder() + "certificate.der"));
+
+  ASSERT_TRUE(hostsim::ApproveKeyCertificate(host_->host(), contact.keyNumber));
+  Press(*registration, "OkBtn");
+  std::vector<std::string> boxes;
+  QWidget* view = AwaitCertificateView(&boxes);
+  ASSERT_NE(view, nullptr) << ui_test::Joined(boxes);
+  ASSERT_EQ(boxes.size(), 2u) << ui_test::Joined(boxes);
+  EXPECT_TRUE(Says(boxes[0], "BAS0047"));
+  EXPECT_TRUE(Says(boxes[1], "BAS0101"));
+  const std::optional<hostsim::BankKeyRecord> bank =
+      hostsim::BankKey(host_->host(), contact.keyNumber);
+  ASSERT_TRUE(bank.has_value());
+  EXPECT_EQ(bank->state, "FRMINIDNL");
+  EXPECT_EQ(ReadFile(KeyFolder() + "certificate.der"), bank->issued.signing);
+  EXPECT_EQ(ReadFile(KeyFolder() + "encryption_certificate.der"), bank->issued.encryption);
+  // The view shows the certificate the bank's authority issued to the key.
+  const std::string general =
+      qobject_cast<QPlainTextEdit*>(Child(*view, "NormalMo"))->toPlainText().toStdString();
+  EXPECT_NE(general.find("QV Test Bank Root"), std::string::npos) << general;
+  EXPECT_NE(general.find(contact.keyNumber), std::string::npos) << general;
+  CloseCertificateView(*view);
+  EXPECT_EQ(hostsim::AccountChanges(host_->host()),
+            (std::vector<std::string>{"QVCODCHK", "QVCODCHK"}));
+  EXPECT_TRUE(RanOnItsCallersThread("TNewKeyRegistrationFrm"));
+}
+
+// The renewal of a key's certificate through the certificate view: the status query tells the
+// downloaded certificate's state; the renewal, its two questions answered with OK, is accepted by
+// the bank and waits for its approval, so a second renewal is refused with the state's message;
+// approved, the download writes the renewed certificates into the key, and the view of the next
+// key-PIN login shows the renewed certificate.
+TEST_P(AccountDialogsTest, ARenewedCertificateIsDownloadedAndShown) {
+  const std::string number = "KEY0088";
+  const std::string pki = qvtest::modules::kTestPkiFolder;
+  InsertKey(number, "--double-cert --issuer " + pki + "root --issuer-pin-file " + pki + "pin");
+  const std::string issued = ReadFile(KeyFolder() + "certificate.der");
+  hostsim::RegisterIssuedKey(host_->host(), number, issued);
+  StartService();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  host_->LogOut(user.loginName);
+
+  QWidget* view = ViewCertificateWithTheKey();
+  ASSERT_NE(view, nullptr);
+  const std::string before = Details(*view);
+  const auto state = [this](QWidget& shown) {
+    const std::vector<std::string> boxes = PressForBoxes(shown, "StatusBtn", 1);
+    return boxes.empty() ? std::string() : boxes[0];
+  };
+  EXPECT_EQ(state(*view), reinterpret_cast<const char*>(u8"签发已下载"));
+
+  const std::vector<std::string> renewal = PressForBoxes(*view, "RenewBtn", 3);
+  ASSERT_EQ(renewal.size(), 3u);
+  EXPECT_TRUE(Says(renewal[0], "BAS0033"));
+  EXPECT_TRUE(Says(renewal[1], "BAS0042"));
+  EXPECT_TRUE(Says(renewal[2], "BAS0045"));
+  EXPECT_EQ(state(*view), reinterpret_cast<const char*>(u8"证书更新中"));
+  // A second renewal while the first waits for the approval: refused by the state, nothing sent.
+  const auto renewals = [this] {
+    size_t count = 0;
+    for (const auto& request : hostsim::CertificateRequests(host_->host())) {
+      count += request.code == 2017 ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(renewals(), 1u);
+  const std::vector<std::string> refused = PressForBoxes(*view, "RenewBtn", 2);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_TRUE(Says(refused[1], "BAS0083")) << refused[1];
+  EXPECT_EQ(renewals(), 1u);
+
+  // Approved: the download writes the renewed certificates into the key.
+  ASSERT_TRUE(hostsim::ApproveKeyCertificate(host_->host(), number));
+  const std::vector<std::string> downloaded = PressForBoxes(*view, "DownloadBtn", 1);
+  ASSERT_EQ(downloaded.size(), 1u);
+  EXPECT_TRUE(Says(downloaded[0], "BAS0047")) << downloaded[0];
+  const std::optional<hostsim::BankKeyRecord> bank = hostsim::BankKey(host_->host(), number);
+  ASSERT_TRUE(bank.has_value());
+  EXPECT_EQ(bank->state, "FRMUPTDNL");
+  EXPECT_NE(bank->issued.signing, issued);
+  EXPECT_EQ(ReadFile(KeyFolder() + "certificate.der"), bank->issued.signing);
+  EXPECT_EQ(ReadFile(KeyFolder() + "encryption_certificate.der"), bank->issued.encryption);
+  CloseCertificateView(*view);
+  EXPECT_TRUE(RanOnItsCallersThread("TCertViewFrm"));
+
+  // The next login's view shows the renewed certificate.
+  view = ViewCertificateWithTheKey();
+  ASSERT_NE(view, nullptr);
+  EXPECT_NE(Details(*view), before);
+  EXPECT_EQ(state(*view), reinterpret_cast<const char*>(u8"更新已下载"));
+  CloseCertificateView(*view);
+  EXPECT_EQ(SecretsFound({kPin}), std::vector<std::string>{});
+}
+
+// A certificate login whose key the bank has not yet tied to the user: the bank asks for the
+// company administrator's approval, and the contact tip says so over the login dialog.
+TEST_P(AccountDialogsTest, TheContactTipOfAKeyAwaitingApproval) {
+  const hostsim::TestUser& user = hostsim::TestUsers()[3];  // tied to KEY0077, status "A"
+  InsertKey(user.keyNumber);
+  hostsim::ScriptCertificateReply(host_->host(), 2015,
+                                  {.returnCode = -1, .message = "NCB3101 the key is not tied"});
+  hostsim::ScriptCertificateReply(
+      host_->host(), 2016,
+      {.package = hostsim::FixedWidthSections{
+           {"NTSETRLTZ",
+            {{{"AUTSTS", "A"}, {"LGNNAM", user.loginName}, {"USRNAM", user.userName}}}}}});
+  StartService();
+  Click(form_->ToolButtonLogin);
+  QWidget* dialog = Await("OnlineLoginFrm", "ExitBtn");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Child(*dialog, "IccPwdEd")->isVisible(); }))
+      << "a key is inserted: certificate mode";
+  Check(*dialog, "online_login_key");
+  Type(*dialog, "LgnPwdEd", user.typedPassword);
+  Type(*dialog, "IccPwdEd", kPin);
+  Press(*dialog, "LoginBtn");
+  QWidget* tip = Await("ContactTipFrm", "OkBtn");
+  ASSERT_NE(tip, nullptr);
+  auto* note = qobject_cast<QLabel*>(Child(*tip, "NoteLb"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_NE(note->text().toStdString().find(user.userName + "(" + user.loginName + ")"),
+            std::string::npos)
+      << note->text().toStdString();
+  Check(*tip, "contact_tip");
+  Press(*tip, "OkBtn");
+  // The login waits for the approval: it ends without a user, the dialog stays.
+  std::vector<std::string> boxes;
+  AnswerBoxesUntil([] { return ShownWindow("ContactTipFrm") == nullptr; }, &boxes);
+  PumpUntil([&] { return false; }, 500ms);
+  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(host_->form().Sessions().Contains(user.loginName));
+  RanOnItsCallersThread("TContactTipFrm");
+  ASSERT_TRUE(PumpUntil([&] { return Child(*dialog, "ExitBtn")->isEnabled(); }));
+  Press(*dialog, "ExitBtn");
+  EXPECT_TRUE(PumpUntil([] { return ShownWindow("OnlineLoginFrm") == nullptr; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AccountDialogsTest,

@@ -126,7 +126,8 @@ class ScriptedEngine final : public base::DialogEngine {
   std::string loginFailure;       // non-empty: Login raises it
   std::function<void()> onLogin;  // what the host login leaves in the store
   base::LoginRecord lastLogin;
-  bool registered = true;  // UpdateDoubleCert's result
+  bool registered = true;                    // UpdateDoubleCert's result
+  std::function<void()> onUpdateDoubleCert;  // what the download writes into the key
   std::function<void()> onDownloadHostList;
 
   void DownloadHostList() override {
@@ -153,6 +154,7 @@ class ScriptedEngine final : public base::DialogEngine {
   }
   bool UpdateDoubleCert() override {
     calls.push_back("UpdateDoubleCert");
+    if (registered && onUpdateDoubleCert) onUpdateDoubleCert();
     return registered;
   }
   void CloseCommRoute() override { calls.push_back("CloseCommRoute"); }

@@ -131,6 +131,7 @@ TEST_F(KeyPinLoginTest, AKeyWithoutCertificateIsRegisteredFirst) {
   EXPECT_FALSE(dialogs_->registrationPrompts()[0].pin_asked);
 
   dialogs_->KeyRegistrations().push_back({"654321", "", ""});
+  engine_->onUpdateDoubleCert = [] { Key().certificate = "BANK-CERT"; };
   forms::MemoryFormView view;
   base::TOfflineLoginFrm registered(view, 0);
   view.SetText("IccPwdEd", "13572468");
@@ -138,6 +139,7 @@ TEST_F(KeyPinLoginTest, AKeyWithoutCertificateIsRegisteredFirst) {
   EXPECT_EQ(registered.ModalResult(), forms::kModalOk);
   EXPECT_EQ(engine_->Count("UpdateDoubleCert"), 1);
   EXPECT_EQ(User().GetStatus(), 2);
+  EXPECT_EQ(User().GetCert(), "BANK-CERT") << "the login is the downloaded certificate's";
   EXPECT_TRUE(Key().pinChanges.empty()) << "the login's registration asks no new PIN";
 }
 

@@ -129,6 +129,7 @@ TEST_F(CertificateCallsTest, RenewalNeedsACertificateLogin) {
   EXPECT_EQ(Host().Requests(2017) + Host().Requests(2019), 0);
 
   State().certificate_login = true;
+  Script(2017, {});
   RenewCert(State(), "li", "DATA", std::string("R\0Q", 3));
   const hostsim::CertificateRequest request = Last();
   EXPECT_TRUE(request.complete);

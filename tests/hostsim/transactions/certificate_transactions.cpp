@@ -1,17 +1,29 @@
 #include "hostsim/transactions/certificate_transactions.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "framework/types/t_exception.h"
 #include "hostsim/server/host_server.h"
 
 namespace hostsim {
+namespace {
 
-// The family's scripts and log, kept in the host's state and used under its mutex.
+// A key as the bank keeps it: its record, and the request that waits for the approval.
+struct BankKeyState {
+  BankKeyRecord record;
+  std::string waitingRequest;
+};
+
+}  // namespace
+
+// The family's scripts, log and the bank's keys, kept in the host's state and used under its
+// mutex.
 class CertificateTransactions {
  public:
   std::map<int, CertificateReply> replies;
   std::vector<CertificateRequest> received;
+  std::map<std::string, BankKeyState> keys;
 };
 
 namespace {
@@ -19,6 +31,21 @@ namespace {
 constexpr int kLogin = 2015, kRelation = 2016, kRenew = 2017, kDownload = 2018, kStatus = 2019;
 constexpr int kCodes[] = {kLogin, kRelation, kRenew, kDownload, kStatus};
 constexpr size_t kTimeStampSize = 8;
+
+// The reply sections of 2018 and 2019: a certificate (at most 2048 bytes, as a key holds it)
+// with its stated length, and the state.
+constexpr char kCertificateDefinitions[] =
+    "[CTFCEDNLZ1]\r\nPkgLen=6156\r\nSIGCLN=0&4N\r\nSIGCET=4&2048\r\nENCCLN=2052&4N\r\n"
+    "ENCCET=2056&2048\r\nENCKLN=4104&4N\r\nENCKEY=4108&2048\r\n"
+    "[CTFCESTSZ1]\r\nPkgLen=9\r\nCETSTS=0&9\r\n";
+
+// The certificate states (CETSTS).
+constexpr char kApplied[] = "FRMINIREQ";
+constexpr char kIssued[] = "FRMINIFIN";
+constexpr char kDownloaded[] = "FRMINIDNL";
+constexpr char kRenewing[] = "FRMINIUPT";
+constexpr char kRenewed[] = "FRMUPTFIN";
+constexpr char kRenewalDownloaded[] = "FRMUPTDNL";
 
 CertificateTransactions& Certificates(HostState& state) {
   if (!state.certificates) state.certificates = std::make_shared<CertificateTransactions>();
@@ -49,6 +76,80 @@ CertificateRequest Read(RequestReader& packet, HostState& state) {
   return request;
 }
 
+std::string Refusal(const char* code, const std::string& text) {
+  return ReplyWriter(-1, std::string(code) + " " + text).Finish();
+}
+
+std::string WithPackage(HostState& state, int code, FixedWidthSections sections) {
+  FixedWidthRequest request;
+  request.code = code;
+  FixedWidthReply reply;
+  reply.sections = std::move(sections);
+  return ReplyWriter(0).String(WriteFixedWidthPackage(state, request, reply)).Finish();
+}
+
+std::string Status(const CertificateRequest& request, BankKeyState& key, HostState& state) {
+  return WithPackage(state, request.code, {{"CTFCESTSZ1", {{{"CETSTS", key.record.state}}}}});
+}
+
+std::string Download(const CertificateRequest& request, BankKeyState& key, HostState& state) {
+  const IssuedCertificates& issued = key.record.issued;
+  if (issued.signing.empty()) {
+    return Refusal("NCB0007", "the certificate of the key is not issued yet");
+  }
+  const std::string reply = WithPackage(state, request.code,
+                                        {{"CTFCEDNLZ1",
+                                          {{{"SIGCLN", std::to_string(issued.signing.size())},
+                                            {"SIGCET", issued.signing},
+                                            {"ENCCLN", std::to_string(issued.encryption.size())},
+                                            {"ENCCET", issued.encryption},
+                                            {"ENCKLN", std::to_string(issued.encryptionKey.size())},
+                                            {"ENCKEY", issued.encryptionKey}}}}});
+  if (key.record.state == kIssued) key.record.state = kDownloaded;
+  if (key.record.state == kRenewed) key.record.state = kRenewalDownloaded;
+  return reply;
+}
+
+// A renewal for the same key of the certificate the bank issued, which it then approves.
+std::string Renew(const CertificateRequest& request, BankKeyState& key, HostState&) {
+  if (key.record.state != kDownloaded && key.record.state != kRenewalDownloaded) {
+    return Refusal("NCB0008", "the certificate cannot be renewed in the state " + key.record.state);
+  }
+  bool sameKey = false;
+  try {
+    sameKey = RequestPublicKey(request.renewal) == CertificatePublicKey(key.record.issued.signing);
+  } catch (const std::runtime_error&) {
+  }
+  if (!sameKey) {
+    return Refusal("NCB0009", "the renewal request is not signed by the key of the certificate");
+  }
+  if (request.data != key.record.issued.signing) {
+    return Refusal("NCB0010", "the certificate is not the one the bank issued for the key");
+  }
+  key.waitingRequest = request.renewal;
+  key.record.state = kRenewing;
+  key.record.awaitingApproval = true;
+  return ReplyWriter(0).Finish();
+}
+
+using BankService = std::string (*)(const CertificateRequest&, BankKeyState&, HostState&);
+constexpr std::pair<int, BankService> kBankServices[] = {
+    {kRenew, &Renew}, {kDownload, &Download}, {kStatus, &Status}};
+
+// The bank's answer from its records of the keys; empty for a code it leaves to the scripts.
+std::string ServeBank(const CertificateRequest& request, HostState& state,
+                      CertificateTransactions& family) {
+  for (const auto& [code, serve] : kBankServices) {
+    if (code != request.code) continue;
+    const auto key = family.keys.find(request.name);
+    if (key == family.keys.end()) {
+      return Refusal("NCB0006", "the bank knows no certificate of the key " + request.name);
+    }
+    return serve(request, key->second, state);
+  }
+  return std::string();
+}
+
 std::string Serve(RequestReader& packet, HostState& state) {
   CertificateRequest request;
   try {
@@ -59,6 +160,10 @@ std::string Serve(RequestReader& packet, HostState& state) {
   CertificateTransactions& family = Certificates(state);
   family.received.push_back(request);
   const auto scripted = family.replies.find(request.code);
+  if (scripted == family.replies.end()) {
+    std::string answer = ServeBank(request, state, family);
+    if (!answer.empty()) return answer;
+  }
   const CertificateReply reply =
       scripted != family.replies.end() ? scripted->second : CertificateReply{.package = {{}}};
   ReplyWriter answer(reply.returnCode, reply.message);
@@ -77,6 +182,7 @@ std::string Serve(RequestReader& packet, HostState& state) {
 }  // namespace
 
 void RegisterCertificateTransactions(HostSim& host) {
+  AddFixedWidthDefinitions(host, kCertificateDefinitions);
   for (const int code : kCodes) host.Register(code, &Serve);
 }
 
@@ -88,6 +194,57 @@ std::vector<CertificateRequest> CertificateRequests(HostSim& host) {
   std::vector<CertificateRequest> received;
   host.WithState([&](HostState& state) { received = Certificates(state).received; });
   return received;
+}
+
+void RegisterIssuedKey(HostSim& host, const std::string& keyNumber,
+                       const std::string& certificate) {
+  host.WithState([&](HostState& state) {
+    BankKeyState& key = Certificates(state).keys[keyNumber];
+    key = BankKeyState{};
+    key.record.state = kDownloaded;
+    key.record.issued.signing = certificate;
+  });
+}
+
+void ReceiveKeyApplication(HostSim& host, const std::string& keyNumber,
+                           const std::string& request) {
+  RequestPublicKey(request);  // signed by its key, or refused here
+  host.WithState([&](HostState& state) {
+    BankKeyState& key = Certificates(state).keys[keyNumber];
+    key = BankKeyState{};
+    key.record.state = kApplied;
+    key.record.awaitingApproval = true;
+    key.waitingRequest = request;
+  });
+}
+
+bool ApproveKeyCertificate(HostSim& host, const std::string& keyNumber) {
+  std::string request, pkiFolder;
+  host.WithState([&](HostState& state) {
+    const auto key = Certificates(state).keys.find(keyNumber);
+    if (key != Certificates(state).keys.end()) request = key->second.waitingRequest;
+    pkiFolder = state.pkiFolder;
+  });
+  if (request.empty()) return false;
+  // Issued outside the host's lock: making the encryption key takes a while.
+  IssuedCertificates issued = IssueCertificates(pkiFolder, request);
+  host.WithState([&](HostState& state) {
+    BankKeyState& key = Certificates(state).keys[keyNumber];
+    key.record.state = key.record.state == kRenewing ? kRenewed : kIssued;
+    key.record.issued = std::move(issued);
+    key.record.awaitingApproval = false;
+    key.waitingRequest.clear();
+  });
+  return true;
+}
+
+std::optional<BankKeyRecord> BankKey(HostSim& host, const std::string& keyNumber) {
+  std::optional<BankKeyRecord> record;
+  host.WithState([&](HostState& state) {
+    const auto key = Certificates(state).keys.find(keyNumber);
+    if (key != Certificates(state).keys.end()) record = key->second.record;
+  });
+  return record;
 }
 
 }  // namespace hostsim

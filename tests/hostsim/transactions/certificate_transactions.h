@@ -6,17 +6,35 @@
 //   2017        name, renewal request (string), time stamp, envelope, data
 //   2018, 2019  name
 //
-// Each code answers what is scripted for it: a non-zero return code with its message, and after
-// it (return code 0, or the renewal a positive log-in code announces) one string, either the
-// scripted bytes or a package of the scripted sections written by the fixed-width definitions
-// (fixed_width_calls.h). 2017 answers no string. Without a script a code answers return code 0
-// and an empty package (2017: nothing).
+// A code with a script answers what is scripted for it: a non-zero return code with its message,
+// and after it (return code 0, or the renewal a positive log-in code announces) one string,
+// either the scripted bytes or a package of the scripted sections written by the fixed-width
+// definitions (fixed_width_calls.h). 2017 answers no string. Without a script 2015 and 2016
+// answer return code 0 and an empty package.
+//
+// Without a script 2017 to 2019 are the bank's own, over its records of the users' keys (the name
+// is the key number), with its certificate authority (certificate_issuer.h):
+//
+//   2019  the key's state, CETSTS of CTFCESTSZ1
+//   2018  the key's latest certificates in CTFCEDNLZ1 (SIGCLN, SIGCET, ENCCLN, ENCCET, ENCKLN,
+//         ENCKEY); a certificate waiting for its download (FRMINIFIN, FRMUPTFIN) is then
+//         downloaded (FRMINIDNL, FRMUPTDNL)
+//   2017  a renewal of a downloaded certificate (FRMINIDNL, FRMUPTDNL) for the same key: the
+//         request signed by the key of the certificate the bank issued, the data that
+//         certificate; it then waits for the bank's approval (FRMINIUPT)
+//
+// A new key's application (its certificate request) waits for the approval too (FRMINIREQ); the
+// approval issues the certificates (FRMINIFIN, FRMUPTFIN). Refusals answer return code -1 with
+// the bank's message: NCB0006 a key the bank does not know, NCB0007 no certificate issued yet,
+// NCB0008 no renewal in the key's state, NCB0009 a renewal request not signed by the key of the
+// certificate, NCB0010 a renewal for another certificate than the bank's.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hostsim/transactions/certificate_issuer.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 
 namespace hostsim {
@@ -46,5 +64,21 @@ struct CertificateRequest {
 void RegisterCertificateTransactions(HostSim& host);
 void ScriptCertificateReply(HostSim& host, int code, CertificateReply reply);
 std::vector<CertificateRequest> CertificateRequests(HostSim& host);
+
+// The bank's record of a user's key.
+struct BankKeyRecord {
+  std::string state;              // CETSTS, e.g. "FRMINIDNL"
+  IssuedCertificates issued;      // the latest certificates issued; empty before the first
+  bool awaitingApproval = false;  // an application or renewal waits for the approval
+};
+
+// A key whose certificate the bank issued before (DER, as the key holds it), downloaded.
+void RegisterIssuedKey(HostSim& host, const std::string& keyNumber, const std::string& certificate);
+// A new key's application: its certificate request (DER or PEM, as the key store tool makes it);
+// std::runtime_error when the key did not sign it.
+void ReceiveKeyApplication(HostSim& host, const std::string& keyNumber, const std::string& request);
+// The bank approves what waits for the key and issues its certificates; false when nothing waits.
+bool ApproveKeyCertificate(HostSim& host, const std::string& keyNumber);
+std::optional<BankKeyRecord> BankKey(HostSim& host, const std::string& keyNumber);
 
 }  // namespace hostsim

@@ -24,7 +24,7 @@ constexpr char kLoginDefinitions[] =
     "[NTCORINFY]\r\nPkgLen=111\r\nRELNBR=0&10L\r\nCORNAM=10&100L\r\nCORTYP=110&1L\r\n"
     "[NTMCHUSRZ]\r\nPkgLen=62\r\nMCHUSR=0&1L\r\nMCHNBR=1&20L\r\nYURMCH=21&30L\r\nMCHBUS=51&1L\r\n"
     "RSV50Z=52&10L\r\n"
-    "[NTUSRAUTY]\r\nPkgLen=72\r\nBUSCOD=0&6L\r\nBUSMOD=6&5L\r\nMODALS=11&60L\r\nOPRSTP=71&1L\r\n"
+    "[NTUSRAUTY]\r\nPkgLen=77\r\nBUSCOD=0&6L\r\nBUSMOD=6&5L\r\nMODALS=11&60L\r\nOPRSTP=71&6L\r\n"
     "[SIOPRUSRX]\r\nPkgLen=212\r\nLGNNAM=0&30L\r\nUSRNAM=30&60L\r\nUSRTYP=90&1L\r\n"
     "LGNTYP=91&1L\r\nCORNBR=92&10L\r\nCORNAM=102&100L\r\nRELNBR=202&10L\r\n"
     "[QVBUSCFGY]\r\nPkgLen=86\r\nBUSCOD=0&6L\r\nCFGNAM=6&20L\r\nCFGVAL=26&60L\r\n"
@@ -35,12 +35,6 @@ constexpr char kLoginDefinitions[] =
 constexpr int kHostLoginCode = 2000;
 constexpr int kSupplyChainCode = 2307;
 constexpr int kBusinessServerCode = 2308;
-
-FixedWidthRecord FirstRecord(const FixedWidthRequest& request, const std::string& section) {
-  const auto found = request.sections.find(section);
-  if (found == request.sections.end() || found->second.empty()) return {};
-  return found->second.front();
-}
 
 // A field's value without the blanks that pad it to its width; empty when absent.
 std::string Field(const FixedWidthRecord& record, const char* name) {
@@ -87,6 +81,17 @@ std::vector<FixedWidthRecord> Companies(const TestUser& user) {
   return companies;
 }
 
+// The business modes of every user: payments as operator and as approver, payroll (an agency
+// code) as operator.
+std::vector<FixedWidthRecord> DemoModes() {
+  return {{{"BUSCOD", "N02030"}, {"BUSMOD", "00001"}, {"MODALS", "Payment"}, {"OPRSTP", "BUSOPR"}},
+          {{"BUSCOD", "N02030"},
+           {"BUSMOD", "00002"},
+           {"MODALS", "Payment approval"},
+           {"OPRSTP", "BUSAUT"}},
+          {{"BUSCOD", "N03020"}, {"BUSMOD", "00003"}, {"MODALS", "Payroll"}, {"OPRSTP", "BUSOPR"}}};
+}
+
 FixedWidthReply HostLogin(const FixedWidthRequest& request) {
   const FixedWidthRecord login = FirstRecord(request, "NTUSRLGNX");
   const TestUser* user = FindUser(Field(login, "LGNNAM"));
@@ -106,7 +111,7 @@ FixedWidthReply HostLogin(const FixedWidthRequest& request) {
                                   {"LGNTIM", "20261213090000"}}};
   reply.sections["NTCORINFY"] = Companies(*user);
   reply.sections["NTMCHUSRZ"] = {{{"MCHUSR", "N"}}};
-  reply.sections["NTUSRAUTY"] = {{{"BUSCOD", "N02030"}, {"BUSMOD", "00001"}, {"OPRSTP", "Y"}}};
+  reply.sections["NTUSRAUTY"] = DemoModes();
   return reply;
 }
 
