@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build ccache mold pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libsqlite3-dev sqlite3 zlib1g-dev libminizip-dev
-  libssl-dev openssl libboost-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libssl-dev openssl libboost-dev libcurl4-openssl-dev libcpp-httplib-dev libxlsxwriter-dev
   openjdk-17-jdk-headless
   clang-14 libclang-rt-14-dev
   libxml2-dev

@@ -52,22 +52,22 @@ void PlaceIn(vcl::TForm& form, vcl::TControl& control, const std::string& parent
   }
 }
 
-void BindEvents(vcl::TControl& control, const ControlSpec& spec, const FireHandler& fire) {
-  const std::string name = spec.name;
-  if (*spec.on_click != '\0') {
-    control.OnClick = [fire, handler = std::string(spec.on_click), name](vcl::TObject*) {
+void BindEvents(vcl::TControl& control, const ControlDesign& design, const FireHandler& fire) {
+  const std::string name = design.name;
+  if (*design.on_click != '\0') {
+    control.OnClick = [fire, handler = std::string(design.on_click), name](vcl::TObject*) {
       fire(handler, name);
     };
   }
   auto* focusable = dynamic_cast<vcl::TWinControl*>(&control);
-  if (*spec.on_exit != '\0' && focusable != nullptr) {
-    focusable->OnExit = [fire, handler = std::string(spec.on_exit), name](vcl::TObject*) {
+  if (*design.on_exit != '\0' && focusable != nullptr) {
+    focusable->OnExit = [fire, handler = std::string(design.on_exit), name](vcl::TObject*) {
       fire(handler, name);
     };
   }
   auto* list = dynamic_cast<vcl::TListView*>(&control);
-  if (*spec.on_select != '\0' && list != nullptr) {
-    list->OnSelectItem = [fire, handler = std::string(spec.on_select), name](
+  if (*design.on_select != '\0' && list != nullptr) {
+    list->OnSelectItem = [fire, handler = std::string(design.on_select), name](
                              vcl::TObject*, vcl::TListItem*, bool) { fire(handler, name); };
   }
 }
@@ -75,27 +75,27 @@ void BindEvents(vcl::TControl& control, const ControlSpec& spec, const FireHandl
 }  // namespace
 
 void PlaceControls(vcl::TForm& form, const DialogLayout& layout, const FireHandler& fire) {
-  for (const ControlSpec& spec : layout.controls) {
-    vcl::TControl* control = Makers().at(spec.kind)(&form);
-    control->SetName(spec.name);
-    if (*spec.caption != u8'\0') control->SetCaption(platform::Cp936(spec.caption));
-    PlaceIn(form, *control, spec.parent);
-    control->SetAlign(spec.align);
+  for (const ControlDesign& design : layout.controls) {
+    vcl::TControl* control = Makers().at(design.kind)(&form);
+    control->SetName(design.name);
+    if (*design.caption != u8'\0') control->SetCaption(platform::Cp936(design.caption));
+    PlaceIn(form, *control, design.parent);
+    control->SetAlign(design.align);
     // A tab sheet and a control that fills its parent take their place from it.
-    if (spec.width != 0 || spec.height != 0) {
-      control->SetBounds(spec.left, spec.top, spec.width, spec.height);
+    if (design.width != 0 || design.height != 0) {
+      control->SetBounds(design.left, design.top, design.width, design.height);
     }
-    if (!spec.visible) control->SetVisible(false);
-    if (!spec.enabled) control->SetEnabled(false);
+    if (!design.visible) control->SetVisible(false);
+    if (!design.enabled) control->SetEnabled(false);
     // The design's speed buttons are raised, not flat: they read as buttons without glyphs.
     if (auto* speed = dynamic_cast<vcl::TSpeedButton*>(control)) speed->SetFlat(false);
     if (auto* button = dynamic_cast<vcl::TButton*>(control)) {
-      button->SetModalResult(spec.modal_result);
-      button->SetDefault(spec.default_button);
-      button->SetCancel(spec.cancel_button);
+      button->SetModalResult(design.modal_result);
+      button->SetDefault(design.default_button);
+      button->SetCancel(design.cancel_button);
     }
-    if (spec.setup) spec.setup(*control);
-    BindEvents(*control, spec, fire);
+    if (design.setup) design.setup(*control);
+    BindEvents(*control, design, fire);
   }
 }
 

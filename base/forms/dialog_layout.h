@@ -37,7 +37,7 @@ enum class ControlKind {
   kTabSheet,
 };
 
-struct ControlSpec {
+struct ControlDesign {
   ControlKind kind = ControlKind::kLabel;
   const char* name = "";
   // The design's text (simplified Chinese): the form base replaces it with the text of the
@@ -72,7 +72,7 @@ struct DialogLayout {
   bool template_form = true;
   int client_width = 0;
   int client_height = 0;
-  std::vector<ControlSpec> controls;
+  std::vector<ControlDesign> controls;
   // Enter anywhere on the form runs FormKeyDown (the two login dialogs); elsewhere Enter moves
   // to the next field where SYS:BASE:SIMULATETAB is set, else presses the default button.
   bool enter_runs_key_down = false;

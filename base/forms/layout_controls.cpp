@@ -30,11 +30,11 @@ void ReadOnly(vcl::TControl& control) {
 
 void Bold(vcl::TControl& control) { control.Font().SetStyle(vcl::fsBold); }
 
-ControlSpec Placed(ControlKind kind, const char* name, int left, int top, int width, int height) {
+ControlDesign Placed(ControlKind kind, const char* name, int left, int top, int width, int height) {
   return {.kind = kind, .name = name, .left = left, .top = top, .width = width, .height = height};
 }
 
-ControlSpec Label(const char* name, const char8_t* caption, int left, int top, int width,
+ControlDesign Label(const char* name, const char8_t* caption, int left, int top, int width,
                   int height) {
   return {.kind = ControlKind::kLabel,
           .name = name,
@@ -45,7 +45,7 @@ ControlSpec Label(const char* name, const char8_t* caption, int left, int top, i
           .height = height};
 }
 
-ControlSpec Field(ControlKind kind, const char* name, int left, int top, int width,
+ControlDesign Field(ControlKind kind, const char* name, int left, int top, int width,
                   const char* on_exit) {
   return {.kind = kind,
           .name = name,
@@ -56,12 +56,12 @@ ControlSpec Field(ControlKind kind, const char* name, int left, int top, int wid
           .on_exit = on_exit};
 }
 
-ControlSpec Hidden(ControlSpec spec) {
-  spec.visible = false;
-  return spec;
+ControlDesign Hidden(ControlDesign design) {
+  design.visible = false;
+  return design;
 }
 
-ControlSpec OkButton(int left, int top) {
+ControlDesign OkButton(int left, int top) {
   return {.kind = ControlKind::kBitBtn,
           .name = "OkBtn",
           .caption = u8"确定[&O]",
@@ -73,7 +73,7 @@ ControlSpec OkButton(int left, int top) {
           .default_button = true};
 }
 
-ControlSpec CancelButton(int left, int top) {
+ControlDesign CancelButton(int left, int top) {
   return {.kind = ControlKind::kBitBtn,
           .name = "CancelBtn",
           .caption = u8"取消[&C]",

@@ -18,20 +18,20 @@ void ReadOnly(vcl::TControl& control);
 void Bold(vcl::TControl& control);
 
 // A control without text or events at its place.
-ControlSpec Placed(ControlKind kind, const char* name, int left, int top, int width, int height);
+ControlDesign Placed(ControlKind kind, const char* name, int left, int top, int width, int height);
 // A label of the design: one line of text (height 18) unless a height is given.
-ControlSpec Label(const char* name, const char8_t* caption, int left, int top, int width,
+ControlDesign Label(const char* name, const char8_t* caption, int left, int top, int width,
                   int height = 18);
 // A field 24 pixels high (an edit, a secure-input field or a combo box), with the handler its
 // focus leaving it runs.
-ControlSpec Field(ControlKind kind, const char* name, int left, int top, int width,
+ControlDesign Field(ControlKind kind, const char* name, int left, int top, int width,
                   const char* on_exit = "");
 // The control hidden at the start.
-ControlSpec Hidden(ControlSpec spec);
+ControlDesign Hidden(ControlDesign design);
 
 // The account dialogs' OK button (default, running OkBtnClick) and Cancel button (closing
 // cancelled, answering Escape), 86 x 28 at their places.
-ControlSpec OkButton(int left, int top);
-ControlSpec CancelButton(int left, int top);
+ControlDesign OkButton(int left, int top);
+ControlDesign CancelButton(int left, int top);
 
 }  // namespace base_forms

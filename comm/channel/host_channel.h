@@ -12,7 +12,7 @@
 //   up to 60000 payload bytes, or in plain mode: one post. Above that the whole frame travels in
 //   sub-packages (4200 opens a transfer, 4201 carries each piece of 60000 bytes, 4202 closes it
 //   and its reply is the exchange's), each in a plain frame with the session value at the start.
-//   A reply shorter than 16 bytes fails; form 0xFD announces a reply fetched piece by piece with
+//   A reply shorter than 16 bytes fails; form 0xFD announces a reply fetched part by part with
 //   4203 and assembled into the reply frame.
 //
 // Mended beyond the host's original client: one mutex per channel holds a whole Send (sub-

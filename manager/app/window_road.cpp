@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/bindings/t_qv_com.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
@@ -16,6 +17,9 @@ manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMo
   manager::MainFrmServices services;
   services.core = &assembly.Form();
   services.lock_cipher = assembly.CryptSub();
+  services.crypt = assembly.CryptSub();
+  services.plugins = &assembly.Plugins();
+  services.com = g_QVCom;
   services.start_threads = [&monitors] { monitors.Start(); };
   services.stop_threads = [&monitors] { monitors.StopStatistics(); };
   services.timer_sources = [&monitors](MainFormCore&) { return monitors.TimerSources(); };

@@ -20,8 +20,8 @@ namespace {
 constexpr int64_t kSettledAfterNs = 1'000'000'000;
 // The most folders whose listings are kept; past it the cache starts afresh. A folder of more
 // entries than kMostNames is listed at each look-up rather than kept.
-constexpr size_t kMostFolders = 256;
-constexpr size_t kMostNames = 4096;
+constexpr size_t kMostFolders = 128;
+constexpr size_t kMostNames = 1024;
 
 int64_t Nanoseconds(const timespec& time) {
   return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;

@@ -28,8 +28,17 @@ foreach(_variant whole request_only)
 endforeach()
 target_compile_definitions(qv_test_conversion_request_only PRIVATE
                            CONVERSION_DOUBLE_REQUEST_ONLY)
+# The pass-through plug-in that holds requests at a gate (plugins/held_plugin/), which the
+# operator tests download from the simulated bank and install: libQVTestPlugin.so.
+qv_add_module(qv_test_held_plugin
+  OUTPUT_NAME QVTestPlugin
+  VERSION_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/plugins/conversion_double/conversion_double.map
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/plugins/held_plugin/held_plugin.cpp)
+set_target_properties(qv_test_held_plugin PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/modules/held_plugin)
 if(TARGET manager_plugins_tests)
-  add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only)
+  add_dependencies(manager_plugins_tests qv_test_conversion_whole qv_test_conversion_request_only
+                   qv_test_held_plugin)
 endif()
 
 # The client process of the connection tests (service/load_client/): many connections at once,

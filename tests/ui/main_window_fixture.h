@@ -8,19 +8,28 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include "framework/system/t_sys_property.h"
 
 #include "manager/app/manager_monitors.h"
 #include "manager/app/window_road.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/lock/lock_password_file.h"
 #include "manager/core/mainform/login_credentials.h"
+#include "manager/core/options/manager_options.h"
 #include "manager/core/options/message_text.h"
+#include "manager/core/sessions/session_messages.h"
 #include "manager/forms/lock/lock_forms.h"
 #include "manager_host_fixture.h"
 #include "qvplatform/text_convert.h"
@@ -98,7 +107,36 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
     QTest::keyClick(&Window(), key, Qt::ControlModifier);
   }
 
-  void Click(vcl::TControl* control) { QTest::mouseClick(control->Widget(), Qt::LeftButton); }
+  // Clicks the control and serves the events its click queued (the handler, what it changed).
+  void Click(vcl::TControl* control) {
+    QTest::mouseClick(control->Widget(), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  // Chooses the window's menu item (or pop-up menu item) of that name.
+  void ChooseMenuItem(const char* name) {
+    auto* item = dynamic_cast<vcl::TMenuItem*>(form_->FindComponent(name));
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->Enabled()) << name;
+    item->Click();
+  }
+
+  // A component the window owns (a form it has opened, or one that form opened), by name and
+  // class; null when none.
+  template <class C>
+  C* Owned(const char* name) {
+    return dynamic_cast<C*>(Find(*form_, name));
+  }
+  static vcl::TComponent* Find(vcl::TComponent& owner, const char* name) {
+    if (vcl::TComponent* found = owner.FindComponent(name)) return found;
+    for (int i = 0; i < owner.ComponentCount(); ++i) {
+      if (auto* form = dynamic_cast<vcl::TForm*>(owner.Components(i))) {
+        if (vcl::TComponent* found = Find(*form, name)) return found;
+      }
+    }
+    return nullptr;
+  }
 
   // Logs the user in through the window's login command with the login dialog scripted.
   bool LogIn(const hostsim::TestUser& user) {

@@ -3,42 +3,15 @@
 // modules, driven with QTest and the component layer, in Chinese and in English. Each form it
 // opens is saved as a screenshot and passes the layout check. The manager is one per process
 // (its modules are the process's), and ctest runs each test in a process of its own.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <QTreeWidget>
-#include <filesystem>
-#include <fstream>
-#include <thread>
-
-#include "framework/system/t_sys_property.h"
-#include "manager/app/manager_monitors.h"
-#include "manager/app/window_road.h"
-#include "manager/core/binding/crypt_sub.h"
-#include "manager/core/lock/lock_password_file.h"
-#include "manager/core/mainform/login_credentials.h"
-#include "manager/core/options/manager_options.h"
-#include "manager/core/options/message_text.h"
-#include "manager/core/sessions/session_messages.h"
-#include "manager/forms/lock/lock_forms.h"
 #include "main_window_fixture.h"
-#include "manager_host_fixture.h"
-#include "qvplatform/text_convert.h"
-#include "support/layout_check.h"
-#include "support/ui_driver.h"
-#include "support/x_display.h"
-#include "vcl/application.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using manager::TMainFrm;
 
 using ui_test::Joined;
 using ui_test::Shown;
+using namespace std::chrono_literals;
 
 class MainWindowTest : public ui_test::MainWindowFixture {};
 

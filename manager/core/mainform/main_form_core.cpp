@@ -110,6 +110,7 @@ void MainFormCore::FormClose() {
   config_->Stop(stop_wait_);
   if (socket_ != nullptr) socket_->Stop();
   if (http_ != nullptr) http_->Stop();
+  EndLoginsInProgress();
   sessions_.RemoveAll(stop_wait_);
   {
     std::lock_guard<std::mutex> guard(display_lock_);
@@ -127,8 +128,25 @@ std::shared_ptr<QVSdkMain> MainFormCore::LogIn(const std::string& given_login_na
   context.given_login_name = given_login_name;
   context.owner_window = view_ != nullptr ? view_->Handle() : 0;
   auto session = QVSdkMain::Create(context);
+  {
+    std::lock_guard<std::mutex> guard(logins_lock_);
+    logins_.push_back(session);
+  }
   session->Resume();
   return session;
+}
+
+void MainFormCore::EndLoginsInProgress() {
+  std::vector<std::shared_ptr<QVSdkMain>> logins;
+  {
+    std::lock_guard<std::mutex> guard(logins_lock_);
+    logins.swap(logins_);
+  }
+  for (const auto& session : logins) {
+    session->RequestStop();
+    if (stop_wait_) stop_wait_([&session] { return session->Ended(); });
+    session->Stop();
+  }
 }
 
 void MainFormCore::LogOut(const std::string& login_name) {
@@ -228,8 +246,13 @@ void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
     return;
   }
   std::shared_ptr<QVSdkMain> session = std::move(posted->session);
+  {
+    std::lock_guard<std::mutex> guard(logins_lock_);
+    std::erase(logins_, session);
+  }
   const QVProperty properties = session->GetLoginProperty();
-  if (properties.GetValue("RETCOD") != "0") {
+  // A closed form takes no session: one that logged in while the form closed ends here.
+  if (closed_ || properties.GetValue("RETCOD") != "0") {
     // Its thread is at its end; joined here, the session and its QVSDK binding end on this
     // thread, never on a detached one that could still be unloading QVSDK when the program ends.
     session->Stop();
@@ -341,6 +364,10 @@ void MainFormCore::ShowRows() {
                     row.login_name == selected_});
   }
   view_->SetRows("LoginInfoLv", rows);
+}
+
+void MainFormCore::PMenuClearSysLogListClick() {
+  if (view_log_ != nullptr) view_log_->Clear();
 }
 
 void MainFormCore::AddLog(const std::string& text, int32_t level, bool to_system_log) {

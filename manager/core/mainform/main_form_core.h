@@ -1,8 +1,8 @@
 // MainFormCore: the main form's logic without its widgets. The form (the window, or the
 // program's command line without a display) drives it:
 // - creation and closing (the first log line SDKM038 and the panels SDKM090 and SDKM043; the close
-//   question SDKM026; closing shows SDKM025, stops the socket and then the HTTP service, logs
-//   every user out and writes SDKM039);
+//   question SDKM026; closing shows SDKM025, stops the socket and then the HTTP service, ends
+//   the logins still running (their dialogs closed), logs every user out and writes SDKM039);
 // - the start and stop commands of the request service of the option ServiceType on the port of
 //   the option ServicePort (HTTP, HTTPS, HTTPWEB or SOCKET; any other non-empty type is a plain
 //   HTTP service read as HTTPWEB, and no type is refused);
@@ -85,6 +85,11 @@ class MainFormCore {
   // empty text allows starts again.
   void SetStartRefusal(const std::string& text);
   void SetTlsFilesSource(TlsFilesSource source) { tls_files_ = std::move(source); }
+  // Runs after a start refused for a missing ServiceType or ServicePort (the settings command);
+  // empty: none.
+  void SetSettingsCommand(std::function<void()> open_settings) {
+    open_settings_ = std::move(open_settings);
+  }
   // The address the services listen on ("0.0.0.0": every local address).
   void SetListenAddress(const std::string& address) { listen_address_ = address; }
 
@@ -111,6 +116,8 @@ class MainFormCore {
   // The login name of the selected row; empty when none is selected.
   const std::string& SelectedLogin() const { return selected_; }
   void UpdateServiceButtons();
+  // Empties the window's log list (the log files are untouched).
+  void PMenuClearSysLogListClick();
 
   // The configuration commands (config_commands.h): the communication settings, the
   // administrator registration, the certificate view (SDKM109 while users are logged in), and
@@ -141,6 +148,8 @@ class MainFormCore {
 
   void AddLog(const std::string& text, int32_t level, bool to_system_log);
   void OnLoginDone(platform::PostedRecord* record);
+  // Stops the logins not yet reported (a dialog closes as cancelled) and waits for their ends.
+  void EndLoginsInProgress();
   void OnLoginState(platform::PostedRecord* record);
   void Inform(const std::string& text);
   void ShowUsersPanel();
@@ -166,8 +175,13 @@ class MainFormCore {
   std::unique_ptr<ViewLogList> view_log_;
   QVSdkMainMap::StopWait stop_wait_;
   std::function<void()> run_info_refresh_;
+  std::function<void()> open_settings_;
   std::function<void(const std::string&)> log_echo_;
   std::string selected_;
+  // The sessions of the log-in command whose first login the form has not handled yet: nothing
+  // of them may outlive the form (a dialog still open, a thread still running at the exit).
+  std::mutex logins_lock_;
+  std::vector<std::shared_ptr<QVSdkMain>> logins_;
   bool closed_ = false;
   mutable std::mutex display_lock_;  // rows, log list and panels, read by displays on other threads
   std::vector<UserRow> rows_;

@@ -120,6 +120,8 @@ ManagerAssembly::~ManagerAssembly() {
 
 MainFormCore& ManagerAssembly::Form() { return parts_->form; }
 
+manager::ConversionPluginSlot& ManagerAssembly::Plugins() { return parts_->plugins; }
+
 manager::TQVCryptSub* ManagerAssembly::CryptSub() { return parts_->crypt_sub.get(); }
 
 const std::string& ManagerAssembly::CryptFailure() const { return parts_->crypt_failure; }

@@ -33,6 +33,8 @@ class ManagerAssembly {
   ManagerAssembly& operator=(const ManagerAssembly&) = delete;
 
   MainFormCore& Form();
+  // The loader's plug-in slot (the process's conversion plug-in).
+  manager::ConversionPluginSlot& Plugins();
   // The manager's crypto binding (logs, the lock-password file); null when it is missing.
   manager::TQVCryptSub* CryptSub();
   // Why the manager's crypto binding is missing (its logs then write in the clear or not at all);

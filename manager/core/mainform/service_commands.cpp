@@ -37,11 +37,13 @@ bool MainFormCore::StartService(bool inform) {
   // ("Http" too) starts a plain HTTP service that reads its requests as HTTPWEB does.
   if (service_type_.empty()) {
     Inform(MessageWithCode("SDKM034"));
+    if (open_settings_) open_settings_();
     return false;
   }
   const std::string port_text = port_.GetOption("ServicePort", "", false);
   if (port_text.empty()) {
     Inform(MessageWithCode("SDKM016"));
+    if (open_settings_) open_settings_();
     return false;
   }
   service_port_ = QVString(port_text).ToInt();

@@ -7,6 +7,7 @@
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/sessions/session_status.h"
 #include "manager/core/sessions/session_store.h"
+#include "qvplatform/threads.h"
 
 namespace {
 
@@ -57,6 +58,14 @@ void QVSdkMain::Stop() {
     return;
   }
   thread_.join();
+}
+
+void QVSdkMain::ReleaseBinding() {
+  std::unique_ptr<SdkBinding> binding;
+  {
+    std::lock_guard<std::mutex> guard(texts_lock_);  // GetTraceLog reads it on other threads
+    binding = std::move(binding_);
+  }
 }
 
 RequestGate& QVSdkMain::Gate() const {
@@ -134,7 +143,13 @@ void QVSdkMain::ReadStatisticsSwitch() {
 bool QVSdkMain::StatisticsOn() const { return Gate().StatisticsOn(); }
 
 void QVSdkMain::Execute() {
+  thread_id_.store(static_cast<uint32_t>(platform::CurrentThreadId()));
   const bool logged_in = Login();
+  // A session whose first login failed or was cancelled serves nothing: its QVSDK binding goes
+  // now, on this thread, and not with the report below, which the form may never handle (its
+  // window closed first) and which would then keep QVSDK loaded until the program's exit, where
+  // QVSDK's own unloading of the base module runs inside the loader's finalisation and crashes.
+  if (!logged_in) ReleaseBinding();
   // The form takes the session into the map, or lets it go when the login failed or the name is
   // already there; the posted record shares the session, so it lives on while the form decides.
   platform::PostedMessage done;

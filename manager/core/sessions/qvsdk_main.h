@@ -75,6 +75,8 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   // Stop returns at once). A main thread that must keep its events served waits for Ended.
   void RequestStop();
   bool Ended() const { return ended_.load(); }
+  // The session thread's id once it runs (its store container's), else 0.
+  uint32_t ThreadId() const { return thread_id_.load(); }
 
   // Serves one request on the session (any thread): queues it, waits for the answer. The result
   // is the record's (0 with the reply when served), or -1 when the queue refused it.
@@ -115,6 +117,8 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   explicit QVSdkMain(const SessionContext& context);
 
   void Execute();
+  // Lets go of the QVSDK binding (session thread, once the session serves nothing more).
+  void ReleaseBinding();
   // Sends a post-login check's packet and reads its reply: 0 with the reply, else the check's
   // failure result with its text (logged when log_refusals is set).
   int32_t SendCheck(const char* check, const QVString& funnam, QVIniPlus& request, QVIniPlus& reply,
@@ -157,6 +161,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   std::thread thread_;
   std::atomic<bool> terminate_{false};
   std::atomic<bool> ended_{false};
+  std::atomic<uint32_t> thread_id_{0};
 };
 
 // Whether FUNNAM runs without the keep-alive and login step ("Signature", any letter case).

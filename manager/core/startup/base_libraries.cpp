@@ -10,7 +10,7 @@
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/manager_options.h"
-#include "manager/core/plugins/t_qv_plugin.h"
+#include "manager/core/plugins/plugin_files.h"
 #include "manager/core/processing/request_routes.h"
 #include "qvplatform/modules.h"
 #include "qvplatform/user_interface.h"
@@ -52,7 +52,7 @@ void LoadPlugin(manager::ConversionPluginSlot* plugins, BaseLibraries& result) {
   }
   try {
     plugins->Set(
-        std::make_shared<TQVPlugin>(manager::GetOption(manager::kOptPlugInFile, false, "")));
+        manager::LoadCheckedPlugin(manager::GetOption(manager::kOptPlugInFile, false, "")));
   } catch (const TException& e) {
     result.plugin_failure = e.GetMessage();
   }

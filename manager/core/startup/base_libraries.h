@@ -2,7 +2,8 @@
 // store usable (gdm), loads QVCrypt and QVCom from the installation's Bin folder and publishes
 // their handles in the store (SYS:BASEDLL:QVCRYPT, SYS:BASEDLL:QVCOM), builds the process-wide
 // TQVCrypt, TQVCom and SysInfo, and loads the conversion plug-in when the option PluginIntalled
-// is exactly "TRUE" (the file named by PlugInFile, from the Plugin folder).
+// is exactly "TRUE" (the file named by PlugInFile, from the Plugin folder, only while it has the
+// digest recorded when it was downloaded: plugins/plugin_files.h).
 //
 // A failure stops the loader at that step without leaving the process: the error box names what
 // failed, the text is kept in the result, and the program refuses to start the request service

@@ -8,14 +8,26 @@
 #include "framework/common/common_helpers.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/about/about_forms_core.h"
+#include "manager/core/binding/crypt_sub.h"
+#include "manager/core/logs/manager_logs.h"
 #include "manager/core/mainform/log_row_colours.h"
+#include "manager/core/mainform/main_form_help.h"
 #include "manager/core/mainform/main_form_options.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/plugins/plugin_files.h"
+#include "manager/core/sessions/qvsdk_main.h"
+#include "manager/core/sessions/session_files.h"
+#include "manager/core/utilities/manager_utilities.h"
 #include "manager/forms/about/about_forms.h"
+#include "manager/forms/diagnostics/diagnostics_frms.h"
 #include "manager/forms/lock/lock_forms.h"
 #include "manager/forms/mainform/image_chart_canvas.h"
+#include "manager/forms/modes/mode_frms.h"
+#include "manager/forms/plugins/plugin_frms.h"
+#include "manager/forms/settings/settings_frm.h"
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
+#include "manager/tools/spreadsheet/list_save.h"
 #include "qvplatform/literal_text.h"
 #include "vcl/application.h"
 
@@ -76,6 +88,47 @@ class TMainFrm::TimerView final : public MainFormTimerView {
   TMainFrm& form_;
 };
 
+// What the settings form applies: the run panels at once, the business-message log switch of
+// the manager's logs and the automatic lock, which the settings command re-arms afterwards.
+class TMainFrm::WindowSettings final : public MainWindowSettings {
+ public:
+  explicit WindowSettings(TMainFrm& form) : form_(form) {}
+  void ApplyRunInfo(bool shown) override { form_.ApplyRunInfo(shown); }
+  void ApplyRunStatus(bool shown, bool draw_empty_page) override {
+    form_.ApplyRunStatus(shown, draw_empty_page);
+  }
+  void SetSaveLog(bool on) override {
+    if (ManagerLogs* logs = InstalledManagerLogs()) logs->SetCommLogOn(on);
+  }
+  void SetAutoLock(bool on) override { form_.auto_lock_ = on; }
+
+ private:
+  TMainFrm& form_;
+};
+
+// A list view of the window as the spreadsheet export reads it.
+class ListViewTable final : public ExportableTable {
+ public:
+  explicit ListViewTable(vcl::TListView& list) : list_(list) {}
+  std::vector<std::string> ColumnCaptions() const override {
+    std::vector<std::string> captions;
+    for (int i = 0; i < list_.Columns().Count(); ++i) {
+      captions.push_back(list_.Columns()[i]->Caption());
+    }
+    return captions;
+  }
+  size_t RowCount() const override { return static_cast<size_t>(list_.Items().Count()); }
+  std::vector<std::string> RowTexts(size_t row) const override {
+    const vcl::TListItem& item = *list_.Items()[static_cast<int>(row)];
+    std::vector<std::string> texts{item.Caption()};
+    for (const std::string& text : item.SubItems().ToVector()) texts.push_back(text);
+    return texts;
+  }
+
+ private:
+  vcl::TListView& list_;
+};
+
 TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
     : forms::TBaseTemplateFrm(owner), services_(std::move(services)) {
   SetName("MainFrm");
@@ -97,11 +150,22 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
       {"menuLockClick", &TMainFrm::menuLockClick},
       {"menuExitAPPClick", &TMainFrm::menuExitAPPClick},
       {"menuAboutClick", &TMainFrm::menuAboutClick},
+      {"menuSettingClick", &TMainFrm::menuSettingClick},
       {"MenuCommSettingClick", &TMainFrm::MenuCommSettingClick},
       {"menuRegisterAdminClick", &TMainFrm::menuRegisterAdminClick},
       {"menuViewCertClick", &TMainFrm::menuViewCertClick},
       {"MenuModifyPwdClick", &TMainFrm::MenuModifyPwdClick},
       {"MenuModifyLoginNameClick", &TMainFrm::MenuModifyLoginNameClick},
+      {"menuDevHelpClick", &TMainFrm::menuDevHelpClick},
+      {"menuLookLogClick", &TMainFrm::menuLookLogClick},
+      {"menuSystemCheckClick", &TMainFrm::menuSystemCheckClick},
+      {"MenuLookModalClick", &TMainFrm::MenuLookModalClick},
+      {"menuDownPluginClick", &TMainFrm::menuDownPluginClick},
+      {"menuManagePluginClick", &TMainFrm::menuManagePluginClick},
+      {"PMenuViewSysLogClick", &TMainFrm::PMenuViewSysLogClick},
+      {"PMenuClearSysLogListClick", &TMainFrm::PMenuClearSysLogListClick},
+      {"PMenuSaveUserListClick", &TMainFrm::PMenuSaveUserListClick},
+      {"PMenuSaveSysLogListClick", &TMainFrm::PMenuSaveSysLogListClick},
       {"timerAutoLockTimer", &TMainFrm::timerAutoLockTimer},
       {"timerStartTimer", &TMainFrm::timerStartTimer},
       {"timerRunInfoTimer", &TMainFrm::timerRunInfoTimer},
@@ -121,16 +185,20 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
   OnWindowStateChange = [this](vcl::TObject* s) { WindowStateChanged(s); };
 
   timer_view_ = std::make_unique<TimerView>(*this);
+  settings_ = std::make_unique<WindowSettings>(*this);
+  form_sessions_ = std::make_unique<MapFormSessions>(services_.core->Sessions());
   services_.core->SetView(&view_);
   services_.core->SetStopWait(
       [](const std::function<bool()>& ended) { vcl::Application().WaitUntil(ended); });
   services_.core->SetRunInfoRefresh([this] {
     if (timers_ != nullptr) timers_->TimerRunInfo();
   });
+  services_.core->SetSettingsCommand([this] { menuSettingClick(this); });
 }
 
 TMainFrm::~TMainFrm() {
   if (RunStatus* chart = &RunStatus::Instance()) chart->SetCanvas(nullptr);
+  services_.core->SetSettingsCommand({});
   services_.core->SetRunInfoRefresh({});
   services_.core->SetStopWait({});
   services_.core->SetView(nullptr);
@@ -152,11 +220,12 @@ void TMainFrm::BuildMenus() {
   QVMainMenu1 = forms::NamedComponent<vcl::TQVMainMenu>(*this, "QVMainMenu1", nullptr);
   vcl::TMenuItem* root = QVMainMenu1->Items();
   vcl::TMenuItem* system = Item(root, "menuLookLog", Cp936(u8"系统[&S]"));
-  Item(system, "menuSetting", Cp936(u8"系统设置..."), "Ctrl+S");
+  Item(system, "menuSetting", Cp936(u8"系统设置..."), "Ctrl+S", "menuSettingClick");
   Item(system, "menuLock", Cp936(u8"锁定程序"), "Ctrl+L", "menuLockClick");
   Item(system, "N5", "-");
-  Item(system, "menuDownPlugin", Cp936(u8"下载插件..."))->SetEnabled(false);
-  Item(system, "menuManagePlugin", Cp936(u8"插件管理..."));
+  Item(system, "menuDownPlugin", Cp936(u8"下载插件..."), "", "menuDownPluginClick")
+      ->SetEnabled(false);
+  Item(system, "menuManagePlugin", Cp936(u8"插件管理..."), "", "menuManagePluginClick");
   Item(system, "N1", "-");
   Item(system, "menuExitAPP", Cp936(u8"退出"), "Ctrl+Q", "menuExitAPPClick");
   vcl::TMenuItem* service = Item(root, "P1", Cp936(u8"服务[&V]"));
@@ -172,15 +241,16 @@ void TMainFrm::BuildMenus() {
       ->SetEnabled(false);
   Item(login, "N3", "-");
   Item(login, "MenuCommSetting", Cp936(u8"通讯设置..."), "Ctrl+M", "MenuCommSettingClick");
-  Item(login, "T1", Cp936(u8"系统检测..."));
+  Item(login, "T1", Cp936(u8"系统检测..."), "", "menuSystemCheckClick");
   Item(login, "N2", "-");
   Item(login, "menuRegisterAdmin", Cp936(u8"注册管理员..."), "", "menuRegisterAdminClick");
   vcl::TMenuItem* view = Item(root, "N6", Cp936(u8"查看[&W]"));
-  Item(view, "G1", Cp936(u8"查看日志..."), "Ctrl+G");
-  Item(view, "MenuLookModal", Cp936(u8"业务模式..."), "Ctrl+C")->SetEnabled(false);
+  Item(view, "G1", Cp936(u8"查看日志..."), "Ctrl+G", "menuLookLogClick");
+  Item(view, "MenuLookModal", Cp936(u8"业务模式..."), "Ctrl+C", "MenuLookModalClick")
+      ->SetEnabled(false);
   Item(view, "menuViewCert", Cp936(u8"查看证书..."), "Ctrl+T", "menuViewCertClick");
   vcl::TMenuItem* help = Item(root, "H1", Cp936(u8"帮助[&H]"));
-  Item(help, "menuDevHelp", Cp936(u8"开发指南"), "Ctrl+H");
+  Item(help, "menuDevHelp", Cp936(u8"开发指南"), "Ctrl+H", "menuDevHelpClick");
   Item(help, "N4", "-");
   Item(help, "menuAbout", Cp936(u8"关于..."), "", "menuAboutClick");
   SetMenu(QVMainMenu1);
@@ -190,16 +260,23 @@ void TMainFrm::BuildMenus() {
       ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuLogout", Cp936(u8"退出登录"), "", "MenuLogoutClick")
       ->SetEnabled(false);
-  Item(QVPopupMenu1->Items(), "PMenuLookModal", Cp936(u8"业务模式..."))->SetEnabled(false);
+  Item(QVPopupMenu1->Items(), "PMenuLookModal", Cp936(u8"业务模式..."), "", "MenuLookModalClick")
+      ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuModifyPwd", Cp936(u8"修改登录密码..."), "",
        "MenuModifyPwdClick")
       ->SetEnabled(false);
   Item(QVPopupMenu1->Items(), "PMenuModifyLoginName", Cp936(u8"修改登录名..."), "",
        "MenuModifyLoginNameClick")
       ->SetEnabled(false);
+  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", Cp936(u8"另存为Excel文件..."), "",
+       "PMenuSaveUserListClick");
   QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
-  Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"));
-  Item(QVPopupMenu2->Items(), "PMenuClearSysLogList", Cp936(u8"清空列表"));
+  Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"), "",
+       "PMenuViewSysLogClick");
+  Item(QVPopupMenu2->Items(), "PMenuClearSysLogList", Cp936(u8"清空列表"), "",
+       "PMenuClearSysLogListClick");
+  Item(QVPopupMenu2->Items(), "PMenuSaveSysLogList", Cp936(u8"另存为Excel文件..."), "",
+       "PMenuSaveSysLogListClick");
 }
 
 vcl::TToolButton* TMainFrm::Tool(const char* name, const char* icon, const char* handler) {
@@ -229,10 +306,10 @@ void TMainFrm::BuildControls() {
   ToolButtonLogout = Tool("ToolButtonLogout", "system-log-out", "MenuLogoutClick");
   ToolButtonLogout->SetEnabled(false);
   ToolButton1 = Tool("ToolButton1", "", "");
-  ToolButtonSetting = Tool("ToolButtonSetting", "preferences-system", "");
+  ToolButtonSetting = Tool("ToolButtonSetting", "preferences-system", "menuSettingClick");
   ToolButtonCommSet = Tool("ToolButtonCommSet", "network-wired", "MenuCommSettingClick");
   ToolButton3 = Tool("ToolButton3", "", "");
-  ToolButtonLog = Tool("ToolButtonLog", "text-x-generic", "");
+  ToolButtonLog = Tool("ToolButtonLog", "text-x-generic", "menuLookLogClick");
   ToolButtonLock = Tool("ToolButtonLock", "system-lock-screen", "menuLockClick");
   ToolButtonHelp = Tool("ToolButtonHelp", "help-browser", "menuAboutClick");
   QVToolBar1->Realign();
@@ -437,6 +514,81 @@ void TMainFrm::menuAboutClick(vcl::TObject*) {
   auto* about = vcl::Create<TAboutFrm>(this);
   about->ShowModal();
   vcl::Free(about);
+}
+
+MainWindowSettings& TMainFrm::Settings() { return *settings_; }
+
+void TMainFrm::menuSettingClick(vcl::TObject*) {
+  SettingFrmServices services;
+  services.main_window = settings_.get();
+  services.crypt = services_.crypt;
+  auto* settings = vcl::Create<TSettingFrm>(this, services_.core->IsServiceRunning(), services);
+  settings->ShowModal();
+  vcl::Free(settings);
+  const uint32_t interval =
+      auto_lock_ ? AutoLockInterval(std::string(GetOption(kOptAutoLockTime, false, ""))) : 0;
+  auto_lock_ = interval > 0;
+  if (auto_lock_ && timerAutoLock->Interval() != interval) timerAutoLock->SetInterval(interval);
+  timerAutoLock->SetEnabled(auto_lock_ && !locked_);
+}
+
+void TMainFrm::menuDevHelpClick(vcl::TObject*) { ShellOpen(DevelopGuideAddress()); }
+
+void TMainFrm::menuLookLogClick(vcl::TObject*) {
+  if (services_.crypt == nullptr) return;
+  auto* viewer = vcl::Create<TLookLogFrm>(this, *services_.crypt);
+  viewer->ShowModal();
+  vcl::Free(viewer);
+}
+
+void TMainFrm::menuSystemCheckClick(vcl::TObject*) {
+  auto* check = vcl::Create<TfrmSystemCheck>(this);
+  check->ShowModal();
+  vcl::Free(check);
+}
+
+void TMainFrm::MenuLookModalClick(vcl::TObject*) {
+  const std::string login = services_.core->SelectedLogin();
+  if (login.empty()) return;
+  auto* modes = vcl::Create<TModalViewFrm>(this, *form_sessions_, login);
+  modes->ShowModal();
+  vcl::Free(modes);
+}
+
+void TMainFrm::menuDownPluginClick(vcl::TObject*) {
+  const std::string login = services_.core->SelectedLogin();
+  if (login.empty()) return;
+  ChannelSessionFiles files(
+      services_.core->Sessions(), services_.com,
+      [](const std::function<bool()>& done) { vcl::Application().WaitUntil(done); });
+  auto* download = vcl::Create<TPluginDownloadFrm>(this, *form_sessions_, files, login);
+  download->ShowModal();
+  vcl::Free(download);
+}
+
+void TMainFrm::menuManagePluginClick(vcl::TObject*) {
+  if (services_.plugins == nullptr) return;
+  PluginManagerServices services;
+  services.plugins = services_.plugins;
+  services.active_users = [] { return QVSdkMain::GetActiveCount(); };
+  services.load = [](const std::string& name) { return LoadCheckedPlugin(name); };
+  auto* manage = vcl::Create<TPluginManagerFrm>(this, std::move(services));
+  manage->ShowModal();
+  vcl::Free(manage);
+}
+
+void TMainFrm::PMenuViewSysLogClick(vcl::TObject*) { ShellOpen(SystemLogPath()); }
+
+void TMainFrm::PMenuClearSysLogListClick(vcl::TObject*) {
+  services_.core->PMenuClearSysLogListClick();
+}
+
+void TMainFrm::PMenuSaveUserListClick(vcl::TObject*) {
+  SaveListAsWorkbook(ListViewTable(*LoginInfoLv), Handle());
+}
+
+void TMainFrm::PMenuSaveSysLogListClick(vcl::TObject*) {
+  SaveListAsWorkbook(ListViewTable(*listLog), Handle());
 }
 
 void TMainFrm::LoginInfoLvSelectItem(vcl::TObject*, vcl::TListItem* item, bool selected) {

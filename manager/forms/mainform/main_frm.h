@@ -24,7 +24,9 @@
 #include "forms/vcl_forms/component_form_view.h"
 #include "manager/core/lock/keyed_file_cipher.h"
 #include "manager/core/mainform/main_form_core.h"
+#include "manager/core/sessions/form_sessions.h"
 #include "manager/monitoring/stats/main_form_timers.h"
+#include "manager/tools/settings/settings_form.h"
 #include "vcl/bars.h"
 #include "vcl/edits.h"
 #include "vcl/list_view.h"
@@ -33,17 +35,30 @@
 #include "vcl/timer.h"
 #include "vcl/tray_icon.h"
 
+class TQVCom;
+
 namespace manager {
 
+class ConversionPluginSlot;
 class ImageChartCanvas;
 class TLockFrm;
+class TQVCryptSub;
 
 // What the window drives besides its logic.
 struct MainFrmServices {
   MainFormCore* core = nullptr;            // required
   KeyedFileCipher* lock_cipher = nullptr;  // the lock-password file's cipher; null: no lock
-  std::function<void()> start_threads;     // the system check and statistics threads
-  std::function<void()> stop_threads;      // the statistics thread, before the objects go
+  // The manager's crypto binding: the settings' lock dialogs and log packing, the log viewer's
+  // decoder; null: those are not offered.
+  TQVCryptSub* crypt = nullptr;
+  // The process's conversion plug-in, which the plug-in manager installs and uninstalls; null: the
+  // command does nothing.
+  ConversionPluginSlot* plugins = nullptr;
+  // The process's QVCom binding, whose file transfer the plug-in download borrows a user's
+  // channel for; null: the download fails with its text.
+  TQVCom* com = nullptr;
+  std::function<void()> start_threads;  // the system check and statistics threads
+  std::function<void()> stop_threads;   // the statistics thread, before the objects go
   std::function<MainFormTimerSources(MainFormCore&)> timer_sources;  // required
   std::string tool_icons;  // the folder of the tool buttons' pictures
 };
@@ -67,12 +82,24 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   void menuLockClick(vcl::TObject* sender);
   void menuExitAPPClick(vcl::TObject* sender);
   void menuAboutClick(vcl::TObject* sender);
+  void menuSettingClick(vcl::TObject* sender);
   // The configuration commands: the base module's account dialogs (MainFormCore's).
   void MenuCommSettingClick(vcl::TObject* sender);
   void menuRegisterAdminClick(vcl::TObject* sender);
   void menuViewCertClick(vcl::TObject* sender);
   void MenuModifyPwdClick(vcl::TObject* sender);
   void MenuModifyLoginNameClick(vcl::TObject* sender);
+  void menuDevHelpClick(vcl::TObject* sender);
+  void menuLookLogClick(vcl::TObject* sender);
+  void menuSystemCheckClick(vcl::TObject* sender);
+  void MenuLookModalClick(vcl::TObject* sender);
+  void menuDownPluginClick(vcl::TObject* sender);
+  void menuManagePluginClick(vcl::TObject* sender);
+  void PMenuViewSysLogClick(vcl::TObject* sender);
+  void PMenuClearSysLogListClick(vcl::TObject* sender);
+  // The list views' save command: the session list or the log list as a workbook.
+  void PMenuSaveUserListClick(vcl::TObject* sender);
+  void PMenuSaveSysLogListClick(vcl::TObject* sender);
   void LoginInfoLvSelectItem(vcl::TObject* sender, vcl::TListItem* item, bool selected);
   void listLogCustomDrawItem(vcl::TObject* sender, vcl::TListItem* item, uint32_t state,
                              bool& default_draw);
@@ -86,6 +113,9 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   // The two layouts of the run panels (also the settings form's).
   void ApplyRunInfo(bool shown);
   void ApplyRunStatus(bool shown, bool draw_empty_page);
+
+  // What the settings form applies to the window and the process.
+  MainWindowSettings& Settings();
 
   bool Locked() const { return locked_; }
   // Whether the lock hid the window behind the tray icon (else it minimised it).
@@ -120,6 +150,7 @@ class TMainFrm : public forms::TBaseTemplateFrm {
 
  private:
   class TimerView;
+  class WindowSettings;
 
   vcl::TMenuItem* Item(vcl::TMenuItem* parent, const char* name, const std::string& caption,
                        const char* shortcut = "", const char* handler = "");
@@ -134,6 +165,8 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   MainFrmServices services_;
   forms::ComponentFormView view_{*this};
   std::unique_ptr<TimerView> timer_view_;
+  std::unique_ptr<WindowSettings> settings_;
+  std::unique_ptr<FormSessions> form_sessions_;
   std::unique_ptr<MainFormTimers> timers_;
   std::unique_ptr<ImageChartCanvas> chart_canvas_;
   TLockFrm* lock_form_ = nullptr;

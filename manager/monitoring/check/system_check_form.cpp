@@ -15,16 +15,16 @@ constexpr char kResultView[] = "redResult";
 
 }  // namespace
 
-TfrmSystemCheck::TfrmSystemCheck(forms::FormView& view, QVSdkSystemCheck* check)
+SystemCheckFormCore::SystemCheckFormCore(forms::FormView& view, QVSdkSystemCheck* check)
     : view_(view), check_(check) {}
 
-TfrmSystemCheck::~TfrmSystemCheck() {
+SystemCheckFormCore::~SystemCheckFormCore() {
   if (asked_ != nullptr) asked_->ForgetWindow(&window_);
 }
 
-void TfrmSystemCheck::InitForm() { btnSystemCheckClick(); }
+void SystemCheckFormCore::InitForm() { btnSystemCheckClick(); }
 
-void TfrmSystemCheck::btnSystemCheckClick() {
+void SystemCheckFormCore::btnSystemCheckClick() {
   if (running_) return;
   running_ = true;
   view_.SetEnabled(kCheckButton, false);
@@ -32,7 +32,7 @@ void TfrmSystemCheck::btnSystemCheckClick() {
   asked_->Run(true, &window_);
 }
 
-void TfrmSystemCheck::btnSaveResultClick() {
+void SystemCheckFormCore::btnSaveResultClick() {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kSave;
   request.filter = kSaveFilter;
@@ -45,13 +45,13 @@ void TfrmSystemCheck::btnSaveResultClick() {
   ShowInfoMessage(MessageText("SDKM113", true) + path, "");
 }
 
-bool TfrmSystemCheck::FormCloseQuery() {
+bool SystemCheckFormCore::FormCloseQuery() {
   if (!running_) return true;
   ShowErrorMessage("SDKM163", "");
   return false;
 }
 
-void TfrmSystemCheck::WndProc(const CheckMessage& message) {
+void SystemCheckFormCore::WndProc(const CheckMessage& message) {
   switch (message.number) {
     case kCheckRunStarted:
       view_.ShowStatus(MessageText("SDKM114", true));
@@ -79,7 +79,7 @@ void TfrmSystemCheck::WndProc(const CheckMessage& message) {
   }
 }
 
-size_t TfrmSystemCheck::DispatchMessages() {
+size_t SystemCheckFormCore::DispatchMessages() {
   const std::vector<CheckMessage> messages = window_.Take();
   for (const CheckMessage& message : messages) WndProc(message);
   return messages.size();

@@ -1,4 +1,4 @@
-// TfrmSystemCheck: the logic of the operator's window onto the system check, without widgets.
+// SystemCheckFormCore: the logic of the operator's window onto the system check, without widgets.
 // Shown, it starts a manual run (InitForm, which the form base calls 50 ms after showing); it
 // shows each result text the moment the thread's message is handled, highlighted texts in red;
 // it runs the check again on request, saves the results as a text file and refuses to close
@@ -29,18 +29,18 @@
 
 class QVSdkSystemCheck;
 
-class TfrmSystemCheck {
+class SystemCheckFormCore {
  public:
   // The save dialog's filter and default extension.
   static constexpr char kSaveFilter[] = "Text files (*.txt)|*.TXT";
   static constexpr char kSaveExtension[] = "txt";
 
   // check: the thread to ask (none: the process's instance); not owned.
-  explicit TfrmSystemCheck(forms::FormView& view, QVSdkSystemCheck* check = nullptr);
+  explicit SystemCheckFormCore(forms::FormView& view, QVSdkSystemCheck* check = nullptr);
   // Tells the check it asked to post no more to the form's window.
-  ~TfrmSystemCheck();
-  TfrmSystemCheck(const TfrmSystemCheck&) = delete;
-  TfrmSystemCheck& operator=(const TfrmSystemCheck&) = delete;
+  ~SystemCheckFormCore();
+  SystemCheckFormCore(const SystemCheckFormCore&) = delete;
+  SystemCheckFormCore& operator=(const SystemCheckFormCore&) = delete;
 
   void InitForm();
   void btnSystemCheckClick();

@@ -7,7 +7,6 @@
 #include "framework/files/file_utils.h"
 #include "framework/system/manager_helpers.h"
 #include "manager/core/options/manager_options.h"
-#include "manager/tools/log_packing/archivers.h"
 #include "manager/tools/log_viewer/comm_log_reader.h"
 #include "manager/tools/zip/memory_zip.h"
 #include "qvplatform/ascii.h"
@@ -56,13 +55,9 @@ PackedCopy ClassifyLogFile(const std::string& name, const std::string& day) {
   return PackedCopy::kLeftOut;
 }
 
-LogPacking::LogPacking(LogEntryDecoder& decoder, ProgramRunner& runner, platform::FileSystem& fs,
-                       Clock clock, std::string workFolder)
-    : decoder_(decoder),
-      runner_(runner),
-      fs_(fs),
-      clock_(std::move(clock)),
-      workFolder_(std::move(workFolder)) {}
+LogPacking::LogPacking(LogEntryDecoder& decoder, platform::FileSystem& fs, Clock clock,
+                       std::string workFolder)
+    : decoder_(decoder), fs_(fs), clock_(std::move(clock)), workFolder_(std::move(workFolder)) {}
 
 void LogPacking::Run() {
   const LocalStamp stamp = ToLocalStamp(clock_());
@@ -148,15 +143,8 @@ bool LogPacking::CopyLog(const std::string& source, const std::string& target,
 
 std::string LogPacking::Pack(const std::string& work, const std::string& day,
                              const LocalStamp& stamp) {
-  const std::string folder = WithoutClosingSeparator(work);
-  const std::optional<FoundArchiver> found = FindArchiver(fs_);
-  if (!found) return PackOurselves(work, folder + "/" + day + ".zip", stamp);
-  const std::string archive = folder + "/" + day + found->archiver->extension;
-  std::string output;  // collected, not looked at
-  const ProgramRun run = runner_.Run(ArchiverCommand(*found, archive, folder), output);
-  // The archiver's own failure counts: the copies then stay for the operator.
-  const bool packed = run.started && run.exit_code == 0 && fs_.Exists(archive);
-  return packed ? archive : std::string();
+  // The folder itself is packed, with the archive written inside it.
+  return PackOurselves(work, WithoutClosingSeparator(work) + "/" + day + ".zip", stamp);
 }
 
 std::string LogPacking::PackOurselves(const std::string& work, const std::string& archive,

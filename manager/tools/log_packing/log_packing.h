@@ -1,7 +1,7 @@
 // The packing of the day's logs (the settings form's button "打包压缩当天日志"). The logs of the
 // year folder (GetLogFolder("QVSDK") + "yyyy") that belong to the day are copied into a work
 // folder, the communication logs decoded on the way (comm_log_reader.h), and the folder is packed
-// into "yyyymmdd" + the archiver's extension inside it. Afterwards the copies are removed and the
+// into "yyyymmdd.zip" inside it. Afterwards the copies are removed and the
 // archive stays.
 //
 // The work folder is "QVSDKTemp/" in the user's private temporary folder (0700, see
@@ -13,11 +13,12 @@
 //   else a name holding the day and not "plain" is decoded;
 //   anything else (the trace log, other days, the viewer's "_plain.txt" files) is left out.
 //
-// The archiver (archivers.h) runs through the process seam; the run counts as packed only when
-// the program started, ended with status 0 and the archive is there; otherwise the copies stay
-// and the operator is told (SDKM196). Errors: SDKM191 (no work folder), SDKM192 (no ".txt" file
-// in the year folder), SDKM164 (a copy cannot be written), SDKM193 (a log cannot be read); the
-// end: SDKM195 with the archive's path. Main thread; blocks until the archiver has ended.
+// The archive, "yyyymmdd.zip", is made in the process (MemoryZipWriter): the outside archivers
+// that the Windows design looked for have no Linux counterpart. When it cannot be written the
+// copies stay and the operator is told (SDKM196). Errors: SDKM191 (no work folder), SDKM192 (no
+// ".txt" file in the year folder), SDKM164 (a copy cannot be written), SDKM193 (a log cannot be
+// read); the end: SDKM195 with the archive's path. Main thread; blocks until the archive is
+// written.
 #pragma once
 
 #include <functional>
@@ -25,7 +26,6 @@
 
 #include "manager/core/logs/log_entry_decoder.h"
 #include "manager/core/logs/log_time.h"
-#include "manager/tools/process/program_runner.h"
 #include "qvplatform/file_system.h"
 
 namespace manager {
@@ -42,9 +42,9 @@ class LogPacking {
 
   // decoder: the process's TQVCryptSub (not owned). workFolder: empty for the user's
   // temporary folder's "QVSDKTemp/"; tests give their own.
-  LogPacking(LogEntryDecoder& decoder, ProgramRunner& runner = DefaultProgramRunner(),
-             platform::FileSystem& fs = platform::DefaultFileSystem(), Clock clock = LogClock::now,
-             std::string workFolder = {});
+  explicit LogPacking(LogEntryDecoder& decoder,
+                      platform::FileSystem& fs = platform::DefaultFileSystem(),
+                      Clock clock = LogClock::now, std::string workFolder = {});
 
   // The whole run, with its boxes (the settings form's QVButton1Click).
   void Run();
@@ -54,7 +54,7 @@ class LogPacking {
   std::string PrepareWorkFolder();
   // Copies the day's files; false after an error box.
   bool CopyLogs(const std::string& yearFolder, const std::string& day, const std::string& work);
-  // Reads a log for its copy: hands over its text piece by piece; false when it cannot be read.
+  // Reads a log for its copy: hands over its text part by part; false when it cannot be read.
   using LogReader = std::function<bool(const std::string& source,
                                        const std::function<bool(const std::string&)>& sink)>;
   // Makes the copy from what the reader hands over; false after its error box.
@@ -66,7 +66,6 @@ class LogPacking {
   void RemoveCopies(const std::string& work);
 
   LogEntryDecoder& decoder_;
-  ProgramRunner& runner_;
   platform::FileSystem& fs_;
   Clock clock_;
   std::string workFolder_;

@@ -31,11 +31,11 @@ bool IsPlainTextLog(const std::string& path) {
   return false;
 }
 
-TLookLogFrm::TLookLogFrm(LogViewerView& view, LogEntryDecoder& decoder, platform::FileSystem& fs,
-                         Clock clock)
+LookLogFormCore::LookLogFormCore(LogViewerView& view, LogEntryDecoder& decoder,
+                                 platform::FileSystem& fs, Clock clock)
     : view_(view), decoder_(decoder), fs_(fs), clock_(std::move(clock)) {}
 
-void TLookLogFrm::btnSelectClick() {
+void LookLogFormCore::btnSelectClick() {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kOpen;
   request.initial_folder = GetLogFolder(kManagerAppName) + YearText(ToLocalStamp(clock_()));
@@ -50,7 +50,7 @@ void TLookLogFrm::btnSelectClick() {
   btnRefreshClick();
 }
 
-void TLookLogFrm::btnRefreshClick() {
+void LookLogFormCore::btnRefreshClick() {
   view_.SetStatusText(LocalizeMessage("SDKM066", true));
   view_.SetLogText("");
   if (plainText_) {
@@ -66,7 +66,7 @@ void TLookLogFrm::btnRefreshClick() {
   view_.SetStatusText("");
 }
 
-void TLookLogFrm::ShowCommLog() {
+void LookLogFormCore::ShowCommLog() {
   view_.SetRefreshEnabled(false);
   view_.SetSaveEnabled(false);
   uint64_t size = 0;
@@ -105,7 +105,7 @@ void TLookLogFrm::ShowCommLog() {
   }
 }
 
-void TLookLogFrm::btnSaveLogClick() {
+void LookLogFormCore::btnSaveLogClick() {
   platform::FileDialogRequest request;
   request.kind = platform::FileDialogKind::kSave;
   request.default_extension = "txt";

@@ -1,6 +1,6 @@
-// TLookLogFrm: the logic of the log viewer. The operator chooses one of the manager's log files;
-// the plain-text logs (a path containing "SysLog", "CommCheckLog" or "TraceLog", anywhere, case
-// included) are shown as they are, any other file is read as a communication log and decoded
+// LookLogFormCore: the logic of the log viewer. The operator chooses one of the manager's log
+// files; the plain-text logs (a path containing "SysLog", "CommCheckLog" or "TraceLog", anywhere,
+// case included) are shown as they are, any other file is read as a communication log and decoded
 // entry by entry (comm_log_reader.h): into the form when it is small, into a plain-text file
 // beside it (the path cut at its last "." + "_plain.txt") from 11 MiB on. The text shown can be
 // saved as a plain-text file.
@@ -41,14 +41,14 @@ class LogViewerView {
   virtual std::string LogText() = 0;
 };
 
-class TLookLogFrm {
+class LookLogFormCore {
  public:
   using Clock = std::function<LogClock::time_point()>;
 
   // decoder: the process's TQVCryptSub (not owned).
-  TLookLogFrm(LogViewerView& view, LogEntryDecoder& decoder,
-              platform::FileSystem& fs = platform::DefaultFileSystem(),
-              Clock clock = LogClock::now);
+  LookLogFormCore(LogViewerView& view, LogEntryDecoder& decoder,
+                  platform::FileSystem& fs = platform::DefaultFileSystem(),
+                  Clock clock = LogClock::now);
 
   void btnSelectClick();
   void btnRefreshClick();

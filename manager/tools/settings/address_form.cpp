@@ -32,7 +32,7 @@ bool CheckIPAddress(const std::string& address) {
   return true;
 }
 
-void TIPSettingFrm::btnOkClick() {
+void IPSettingFormCore::btnOkClick() {
   address_ = QVString(view_.Text("edAddr")).Trim();
   if (address_.empty()) {
     ShowErrorMessage("SDKM063", "");

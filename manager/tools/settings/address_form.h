@@ -1,4 +1,4 @@
-// TIPSettingFrm: the logic of the small dialog in which the operator types one client address
+// IPSettingFormCore: the logic of the small dialog in which the operator types one client address
 // to allow (the settings form adds the accepted text as a row of its list). Only a dotted address
 // of four decimal numbers from 0 to 254 is accepted; a refusal shows its error box (through the
 // user-interface seam) and leaves the dialog open.
@@ -18,9 +18,9 @@ namespace manager {
 // pieces, the text not ending in ".", each piece digits only with a value from 0 to 254.
 bool CheckIPAddress(const std::string& address);
 
-class TIPSettingFrm {
+class IPSettingFormCore {
  public:
-  explicit TIPSettingFrm(forms::FormView& view) : view_(view) {}
+  explicit IPSettingFormCore(forms::FormView& view) : view_(view) {}
 
   // Trims the typed text; empty: error SDKM063; a refused address: error SDKM064; else closes
   // the dialog with OK.

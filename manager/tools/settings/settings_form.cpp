@@ -22,13 +22,13 @@ constexpr char kAddressList[] = "listAddress";
 struct ServiceTypeButton {
   const char* button;
   const char* type;
-  void (TSettingFrm::*click)();
+  void (SettingFormCore::*click)();
 };
 constexpr ServiceTypeButton kServiceTypes[] = {
-    {"rbHTTPWEB", "HTTPWEB", &TSettingFrm::rbHTTPWEBClick},
-    {"rbHTTPS", "HTTPS", &TSettingFrm::rbHTTPSClick},
-    {"rbHttp", "HTTP", &TSettingFrm::rbHttpClick},
-    {"rbSocket", "SOCKET", &TSettingFrm::rbSocketClick},
+    {"rbHTTPWEB", "HTTPWEB", &SettingFormCore::rbHTTPWEBClick},
+    {"rbHTTPS", "HTTPS", &SettingFormCore::rbHTTPSClick},
+    {"rbHttp", "HTTP", &SettingFormCore::rbHttpClick},
+    {"rbSocket", "SOCKET", &SettingFormCore::rbSocketClick},
 };
 
 const char* BoolText(bool on) { return on ? kTrue : kFalse; }
@@ -78,8 +78,9 @@ std::string JoinAddresses(const std::vector<std::string>& rows) {
 
 }  // namespace
 
-TSettingFrm::TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs,
-                         MainWindowSettings& mainWindow, bool serviceRunning, PackLogs packLogs)
+SettingFormCore::SettingFormCore(forms::FormView& view, SettingsDialogs& dialogs,
+                                 MainWindowSettings& mainWindow, bool serviceRunning,
+                                 PackLogs packLogs)
     : view_(view), dialogs_(dialogs), main_window_(mainWindow), pack_logs_(std::move(packLogs)) {
   if (serviceRunning) {
     view_.SetVisible("btnSet", false);
@@ -87,11 +88,11 @@ TSettingFrm::TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs,
   }
 }
 
-void TSettingFrm::Tick(const char* control, const std::string& option) {
+void SettingFormCore::Tick(const char* control, const std::string& option) {
   view_.SetChecked(control, option == kTrue);
 }
 
-void TSettingFrm::FormCreate() {
+void SettingFormCore::FormCreate() {
   try {
     const QVString type = Option(kOptServiceType);
     for (const ServiceTypeButton& row : kServiceTypes) {
@@ -122,7 +123,7 @@ void TSettingFrm::FormCreate() {
   }
 }
 
-void TSettingFrm::btnSetClick() {
+void SettingFormCore::btnSetClick() {
   try {
     Save();
   } catch (const TException& e) {
@@ -132,7 +133,7 @@ void TSettingFrm::btnSetClick() {
   }
 }
 
-void TSettingFrm::Save() {
+void SettingFormCore::Save() {
   const ServiceTypeButton* chosen = nullptr;
   for (const ServiceTypeButton& row : kServiceTypes) {
     if (view_.Checked(row.button)) {
@@ -177,22 +178,26 @@ void TSettingFrm::Save() {
   view_.SetModalResult(forms::kModalOk);
 }
 
-void TSettingFrm::rbHTTPWEBClick() { view_.SetText("edListenPort", "8080"); }
-void TSettingFrm::rbHttpClick() { view_.SetText("edListenPort", "8080"); }
-void TSettingFrm::rbSocketClick() { view_.SetText("edListenPort", "1080"); }
-void TSettingFrm::rbHTTPSClick() { view_.SetText("edListenPort", "443"); }
+void SettingFormCore::rbHTTPWEBClick() { view_.SetText("edListenPort", "8080"); }
+void SettingFormCore::rbHttpClick() { view_.SetText("edListenPort", "8080"); }
+void SettingFormCore::rbSocketClick() { view_.SetText("edListenPort", "1080"); }
+void SettingFormCore::rbHTTPSClick() { view_.SetText("edListenPort", "443"); }
 
-void TSettingFrm::chkErpCheckClick() { view_.SetEnabled("btAdd", view_.Checked("chkErpCheck")); }
+void SettingFormCore::chkErpCheckClick() {
+  view_.SetEnabled("btAdd", view_.Checked("chkErpCheck"));
+}
 
-void TSettingFrm::listAddressSelectItem(bool selected) { view_.SetEnabled("btnDelete", selected); }
+void SettingFormCore::listAddressSelectItem(bool selected) {
+  view_.SetEnabled("btnDelete", selected);
+}
 
-void TSettingFrm::btAddClick() {
+void SettingFormCore::btAddClick() {
   if (const std::optional<std::string> address = dialogs_.RunAddressDialog()) {
     AddAddressRow(*address);
   }
 }
 
-void TSettingFrm::btnDeleteClick() {
+void SettingFormCore::btnDeleteClick() {
   std::vector<forms::ListViewRow> kept;
   for (const forms::ListViewRow& row : view_.Rows(kAddressList)) {
     if (!row.selected) kept.push_back(row);
@@ -200,21 +205,21 @@ void TSettingFrm::btnDeleteClick() {
   view_.SetRows(kAddressList, kept);
 }
 
-std::vector<std::string> TSettingFrm::AddressRows() const {
+std::vector<std::string> SettingFormCore::AddressRows() const {
   std::vector<std::string> addresses;
   for (const forms::ListViewRow& row : view_.Rows(kAddressList)) addresses.push_back(row.caption);
   return addresses;
 }
 
-void TSettingFrm::AddAddressRow(const std::string& address) {
+void SettingFormCore::AddAddressRow(const std::string& address) {
   std::vector<forms::ListViewRow> rows = view_.Rows(kAddressList);
   rows.push_back({address, {}, false});
   view_.SetRows(kAddressList, rows);
 }
 
-void TSettingFrm::btnChangePwdClick() { dialogs_.RunLockPasswordChange(); }
+void SettingFormCore::btnChangePwdClick() { dialogs_.RunLockPasswordChange(); }
 
-void TSettingFrm::QVButton1Click() {
+void SettingFormCore::QVButton1Click() {
   if (pack_logs_) pack_logs_();
 }
 

@@ -1,5 +1,5 @@
-// TSettingFrm: the logic of the manager's settings dialog. It shows the options of the Options key
-// (manager_options.h) with their defaults, checks what the operator typed and writes it back,
+// SettingFormCore: the logic of the manager's settings dialog. It shows the options of the Options
+// key (manager_options.h) with their defaults, checks what the operator typed and writes it back,
 // applies the run-information and run-status choices to the main window and sets the manager's
 // business-log and automatic-lock switches.
 //
@@ -28,7 +28,7 @@ namespace manager {
 class SettingsDialogs {
  public:
   virtual ~SettingsDialogs() = default;
-  // The allowed-address dialog (TIPSettingFrm) shown modally: the accepted address on OK.
+  // The allowed-address dialog (IPSettingFormCore) shown modally: the accepted address on OK.
   virtual std::optional<std::string> RunAddressDialog() = 0;
   // The lock-password dialogs shown modally; their results are not used.
   virtual void RunLockPasswordChange() = 0;
@@ -53,14 +53,14 @@ class MainWindowSettings {
   virtual void SetAutoLock(bool on) = 0;
 };
 
-class TSettingFrm {
+class SettingFormCore {
  public:
   using PackLogs = std::function<void()>;
 
   // serviceRunning: a request service runs, so the form shows the settings but cannot save them
   // (btnSet hidden, btnExit captioned with SDKM075). packLogs runs the packing of the day's logs.
-  TSettingFrm(forms::FormView& view, SettingsDialogs& dialogs, MainWindowSettings& mainWindow,
-              bool serviceRunning, PackLogs packLogs);
+  SettingFormCore(forms::FormView& view, SettingsDialogs& dialogs, MainWindowSettings& mainWindow,
+                  bool serviceRunning, PackLogs packLogs);
 
   // Fills the controls from the options; a failure shows SDKM080 with its text and leaves what
   // was filled.

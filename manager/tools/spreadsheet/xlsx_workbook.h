@@ -1,9 +1,9 @@
 // The spreadsheet export's own automation object: a workbook of one worksheet held as cells and
-// written as an Office Open XML workbook (.xlsx): "[Content_Types].xml", the package and workbook
-// relations, the document's title, the workbook, its styles and the sheet (with, when it has a
-// picture, the sheet's drawing, its relations and the picture file), deflated into one ZIP
-// archive (MemoryZipWriter). Texts are stored inline in UTF-8, converted from the program's 8-bit
-// text by the active code page.
+// written as an Office Open XML workbook (.xlsx) by libxlsxwriter, with the document's title and,
+// when it has one, the picture at the top left corner. Texts are converted from the program's
+// 8-bit text by the active code page into the workbook's UTF-8; an amount cell whose text is a
+// number is stored as that number. The library writes files only: the workbook is made in the
+// user's private temporary folder, read back and removed.
 //
 // Plain object; one thread at a time.
 #pragma once
@@ -41,10 +41,9 @@ class XlsxWorkbook {
   // Empties the sheet (cells and formats); the title stays.
   void Clear() { cells_.clear(); }
 
-  // The .xlsx file's bytes; stamp is the time of its entries and of the document.
+  // The .xlsx file's bytes; stamp is the document's time of creation. Empty when the workbook
+  // could not be made (a picture the library refuses among others).
   std::string Write(const LocalStamp& stamp) const;
-  // The worksheet's XML alone.
-  std::string SheetXml() const;
 
  private:
   struct Cell {

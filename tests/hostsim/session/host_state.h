@@ -66,9 +66,11 @@ struct ClientSession {
 };
 
 struct HostState {
-  explicit HostState(const std::string& pkiFolder = DefaultPkiFolder()) : identity(pkiFolder) {}
+  explicit HostState(const std::string& pkiFolder = DefaultPkiFolder())
+      : pkiFolder(pkiFolder), identity(pkiFolder) {}
 
   std::mutex mutex;
+  const std::string pkiFolder;  // the test PKI, whose root issues the users' certificates
   HostIdentity identity;
   HostFaults faults;
   std::map<int, Transaction> transactions;

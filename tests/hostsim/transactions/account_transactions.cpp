@@ -37,12 +37,6 @@ constexpr int kContactQueryCode = 2021;
 constexpr int kCodeCheckCode = 2022;
 constexpr int kUserInitCode = 2023;
 
-FixedWidthRecord FirstRecord(const FixedWidthRequest& request, const std::string& section) {
-  const auto found = request.sections.find(section);
-  if (found == request.sections.end() || found->second.empty()) return {};
-  return found->second.front();
-}
-
 // A field's value without the blanks that pad it; a password without the 0x0C the client puts
 // in front of it.
 std::string Field(const FixedWidthRecord& record, const char* name) {

@@ -236,4 +236,10 @@ std::vector<FixedWidthRequest> FixedWidthRequests(HostSim& host) {
   return received;
 }
 
+FixedWidthRecord FirstRecord(const FixedWidthRequest& request, const std::string& section) {
+  const auto found = request.sections.find(section);
+  if (found == request.sections.end() || found->second.empty()) return {};
+  return found->second.front();
+}
+
 }  // namespace hostsim

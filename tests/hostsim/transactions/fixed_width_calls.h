@@ -48,6 +48,9 @@ struct FixedWidthReply {
   std::string message{};
 };
 
+// The first record of the request's section; empty when the section is missing or empty.
+FixedWidthRecord FirstRecord(const FixedWidthRequest& request, const std::string& section);
+
 using FixedWidthHandler = std::function<FixedWidthReply(const FixedWidthRequest&)>;
 
 // The codes of the fixed-width calls served by RegisterFixedWidthCalls.

@@ -7,6 +7,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/manager_transactions.h"
+#include "hostsim/transactions/plugin_transactions.h"
 #include "hostsim/transactions/server_transactions.h"
 
 namespace hostsim {
@@ -19,6 +20,7 @@ void RegisterStandardTransactions(HostSim& host) {
   RegisterFileTransferTransactions(host);
   RegisterLoginTransactions(host);
   RegisterManagerTransactions(host);
+  RegisterPluginTransactions(host);
   RegisterAccountTransactions(host);
 }
 

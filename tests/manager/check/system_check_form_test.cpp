@@ -57,7 +57,7 @@ class SystemCheckFormTest : public check_test::CheckFixture {
   SystemCheckFormTest() : ui_(std::make_shared<FakeUserInterface>()), scopedUi_(ui_) {}
 
   // Handles the form's messages until 1527 has been handled.
-  void RunToTheEnd(TfrmSystemCheck& form) {
+  void RunToTheEnd(SystemCheckFormCore& form) {
     for (int round = 0; round < 1000 && form.Running(); ++round) {
       form.Window().WaitForMessage(10);
       form.DispatchMessages();
@@ -71,7 +71,7 @@ class SystemCheckFormTest : public check_test::CheckFixture {
 
 TEST_F(SystemCheckFormTest, ShownFormRunsTheCheckOnceAndShowsItsLines) {
   check_->Start(1);
-  TfrmSystemCheck form(view_, check_.get());
+  SystemCheckFormCore form(view_, check_.get());
   form.InitForm();
   EXPECT_TRUE(form.Running());
   EXPECT_FALSE(view_.checkEnabled());
@@ -114,14 +114,14 @@ TEST_F(SystemCheckFormTest, FormGoneDuringItsRunIsPostedNoMore) {
   };
   check_->Start(1);
   {
-    auto form = std::make_unique<TfrmSystemCheck>(view_, check_.get());
+    auto form = std::make_unique<SystemCheckFormCore>(view_, check_.get());
     form->InitForm();
     while (commands == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   release = true;
   // The run goes on to its end; a new form gets a run of its own.
   FakeView view;
-  TfrmSystemCheck form(view, check_.get());
+  SystemCheckFormCore form(view, check_.get());
   form.InitForm();
   RunToTheEnd(form);
   EXPECT_FALSE(form.Running());
@@ -129,7 +129,7 @@ TEST_F(SystemCheckFormTest, FormGoneDuringItsRunIsPostedNoMore) {
 }
 
 TEST_F(SystemCheckFormTest, MessagesChangeTheViewAsTheRunGoes) {
-  TfrmSystemCheck form(view_, check_.get());
+  SystemCheckFormCore form(view_, check_.get());
   view_.SetItems("redResult", {"old"});
   form.WndProc(CheckMessage{kCheckRunStarted});
   EXPECT_EQ(view_.status(), "SDKM114");
@@ -148,7 +148,7 @@ TEST_F(SystemCheckFormTest, MessagesChangeTheViewAsTheRunGoes) {
 }
 
 TEST_F(SystemCheckFormTest, SavingWritesThePlainTextAndSaysWhere) {
-  TfrmSystemCheck form(view_, check_.get());
+  SystemCheckFormCore form(view_, check_.get());
   view_.At("redResult").text = "line 1\r\nline 2\r\n";
   const std::string path = installation_.NewFolder("out") + "result.txt";
   ui_->QueueFileDialogAnswer(platform::FileDialogChoice{{path}, 1});

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "installation/test_installation.h"
 #include "platform/scoped_user_interface.h"
+#include "qvplatform/login_dialog_forms.h"
 #include "support/raw_client.h"
 #include "support/session_fixture.h"
 #include "support/tls_test_files.h"
@@ -103,8 +105,7 @@ TEST_F(MainFormCoreTest, TheSocketTypeStartsTheSocketService) {
 // Any other non-empty type, "Http" in another letter case too, is a plain HTTP service that
 // takes the request from the parameter REQDATA, as HTTPWEB does.
 TEST_F(MainFormCoreTest, AnyOtherTypeStartsAnHttpServiceReadAsHttpWeb) {
-  port_.SetProcessor(
-      [](const std::string& request, RequestValues&) { return "read:" + request; });
+  port_.SetProcessor([](const std::string& request, RequestValues&) { return "read:" + request; });
   port_.SetOption("ServicePort", "0");
   for (const char* type : {"Http", "FTP"}) {
     port_.SetOption("ServiceType", type);
@@ -220,6 +221,35 @@ TEST_F(MainFormCoreTest, AFailedLoginsSessionHasEndedWhenTheFormLetsItGo) {
   form_.HandleMessage(done);
   EXPECT_EQ(gate_.ReservedSlots(), 0) << "the session's thread was still running";
   EXPECT_EQ(form_.Sessions().Size(), 0u);
+}
+
+// A login whose dialog still waits for its user when the form closes: the close ends it (the
+// dialog cancelled, the thread joined), and its report, which the closed form never handles,
+// holds no QVSDK binding that would stay loaded until the program's exit.
+TEST_F(MainFormCoreTest, ClosingEndsALoginStillWaitingForItsUser) {
+  std::atomic<bool> waiting{false};
+  sdk_.SetLoginHook([&waiting] {
+    waiting = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!platform::LoginWaitCancelled() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  sdk_.login_result = -7;
+  form_.LogIn();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!waiting && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(waiting.load());
+  const auto closing = std::chrono::steady_clock::now();
+  form_.FormClose();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5))
+      << "the login was not told to end";
+  EXPECT_EQ(gate_.ReservedSlots(), 0) << "the login's thread was still running";
+  auto done = WaitForPost(kSessionLoginDone);
+  ASSERT_NE(done.record, nullptr);
+  EXPECT_EQ(sdk_.bindings.load(), 0) << "the cancelled login's report keeps QVSDK loaded";
 }
 
 TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {

@@ -13,7 +13,8 @@ char* CopyOut(const std::string& text) {
 
 class FakeBinding final : public SdkBinding {
  public:
-  explicit FakeBinding(FakeSdk& sdk) : sdk_(sdk) {}
+  explicit FakeBinding(FakeSdk& sdk) : sdk_(sdk) { sdk_.bindings.fetch_add(1); }
+  ~FakeBinding() override { sdk_.bindings.fetch_sub(1); }
   int32_t Login(const std::string& parameters, int32_t, std::string& message) override {
     const int32_t result = sdk_.Login(parameters, message);
     logged_in_ = result == 0;

@@ -42,6 +42,7 @@ class FakeSdk {
   std::atomic<int32_t> set_alives{0};
   std::atomic<int32_t> xml_comms{0};
   std::atomic<int32_t> frees{0};
+  std::atomic<int32_t> bindings{0};  // bindings made and not yet freed
   std::vector<std::string> LoginParameters() const;
   std::vector<std::string> Requests() const;
   // The types SetConfig was called with.

@@ -47,7 +47,7 @@ class LogViewerTest : public ::testing::Test {
     return content;
   }
   // Chooses the path in the open dialog.
-  void Choose(const std::string& path, manager::TLookLogFrm& form) {
+  void Choose(const std::string& path, manager::LookLogFormCore& form) {
     env_.ui().QueueFileDialogAnswer(platform::FileDialogChoice{{path}, 1});
     form.btnSelectClick();
   }
@@ -56,7 +56,8 @@ class LogViewerTest : public ::testing::Test {
   const std::string folder_ = env_.install() + "Log/2026/";
   FakeLogView view_;
   BracketDecoder decoder_;
-  manager::TLookLogFrm form_{view_, decoder_, platform::DefaultFileSystem(), tools_test::FixedDay};
+  manager::LookLogFormCore form_{view_, decoder_, platform::DefaultFileSystem(),
+                                 tools_test::FixedDay};
 };
 
 TEST(LogViewerPathsTest, PlainFileNamesAndPlainTextLogs) {
@@ -165,7 +166,7 @@ TEST_F(LogViewerTest, LogsFrom11MiBOnAreDecodedIntoThePlainFile) {
 TEST_F(LogViewerTest, APlainFileThatCannotBeMadeShowsSdkm164) {
   tools_test::FailingFileSystem fs(
       [](std::string_view path) { return path.find("_plain") != std::string_view::npos; });
-  manager::TLookLogFrm form(view_, decoder_, fs, tools_test::FixedDay);
+  manager::LookLogFormCore form(view_, decoder_, fs, tools_test::FixedDay);
   Choose(Write("20260305_1.txt", std::string(11534336, '\n')), form);
   EXPECT_EQ(env_.Boxes(), (std::vector<std::string>{"SDKM164: SDKM164"}));
   EXPECT_FALSE(view_.save);
@@ -183,7 +184,8 @@ TEST_F(LogViewerTest, TraditionalChineseSystemsSeeTraditionalText) {
    private:
     std::string text_;
   } chinese(simplified);
-  manager::TLookLogFrm form(view_, chinese, platform::DefaultFileSystem(), tools_test::FixedDay);
+  manager::LookLogFormCore form(view_, chinese, platform::DefaultFileSystem(),
+                                tools_test::FixedDay);
   const std::string path = Write("20260305_1.txt", "X\r\n");
   Choose(path, form);
   EXPECT_EQ(view_.text, simplified);
@@ -209,7 +211,7 @@ TEST_F(LogViewerTest, SavingWritesTheShownTextOrShowsSdkm050) {
   EXPECT_EQ(env_.ui().FileDialogs().back().default_extension, "txt");
 
   tools_test::FailingFileSystem fs([](std::string_view) { return true; });
-  manager::TLookLogFrm failing(view_, decoder_, fs, tools_test::FixedDay);
+  manager::LookLogFormCore failing(view_, decoder_, fs, tools_test::FixedDay);
   env_.ui().QueueFileDialogAnswer(platform::FileDialogChoice{{target}, 1});
   failing.btnSaveLogClick();
   EXPECT_EQ(env_.Boxes(), (std::vector<std::string>{"SDKM094", "SDKM050: SDKM050"}));

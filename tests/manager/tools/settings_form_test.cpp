@@ -60,14 +60,14 @@ class FakeMainWindow : public manager::MainWindowSettings {
 class SettingsFormTest : public ::testing::Test {
  protected:
   // A form loaded from the options as stored, with the service stopped.
-  manager::TSettingFrm& Open(bool serviceRunning = false) {
-    form_ = std::make_unique<manager::TSettingFrm>(view(), view(), main_, serviceRunning,
-                                                   [this] { ++packs_; });
+  manager::SettingFormCore& Open(bool serviceRunning = false) {
+    form_ = std::make_unique<manager::SettingFormCore>(view(), view(), main_, serviceRunning,
+                                                       [this] { ++packs_; });
     form_->FormCreate();
     return *form_;
   }
   // A loaded form filled with values that pass every check.
-  manager::TSettingFrm& OpenValid() {
+  manager::SettingFormCore& OpenValid() {
     Open();
     view().At("rbHttp").checked = true;
     view().At("edListenPort").text = "8080";
@@ -84,7 +84,7 @@ class SettingsFormTest : public ::testing::Test {
   tools_test::ToolsEnvironment env_;
   std::unique_ptr<FakeSettingsView> view_ = std::make_unique<FakeSettingsView>();
   FakeMainWindow main_;
-  std::unique_ptr<manager::TSettingFrm> form_;
+  std::unique_ptr<manager::SettingFormCore> form_;
   int packs_ = 0;
 };
 
@@ -274,12 +274,12 @@ TEST_F(SettingsFormTest, WithAServiceRunningTheFormCannotSaveButPacksLogs) {
 TEST_F(SettingsFormTest, HandlersOfTheButtonsAndTheList) {
   Open();
   const struct {
-    void (manager::TSettingFrm::*click)();
+    void (manager::SettingFormCore::*click)();
     const char* port;
-  } ports[] = {{&manager::TSettingFrm::rbHTTPWEBClick, "8080"},
-               {&manager::TSettingFrm::rbHttpClick, "8080"},
-               {&manager::TSettingFrm::rbSocketClick, "1080"},
-               {&manager::TSettingFrm::rbHTTPSClick, "443"}};
+  } ports[] = {{&manager::SettingFormCore::rbHTTPWEBClick, "8080"},
+               {&manager::SettingFormCore::rbHttpClick, "8080"},
+               {&manager::SettingFormCore::rbSocketClick, "1080"},
+               {&manager::SettingFormCore::rbHTTPSClick, "443"}};
   for (const auto& p : ports) {
     (form_.get()->*p.click)();
     EXPECT_EQ(view().At("edListenPort").text, p.port);
@@ -334,7 +334,7 @@ TEST(AddressFormTest, AcceptsATrimmedAddressAndRefusesTheRest) {
     tools_test::ToolsEnvironment env;
     forms::MemoryFormView view;
     view.At("edAddr").text = c.typed;
-    manager::TIPSettingFrm form(view);
+    manager::IPSettingFormCore form(view);
     form.btnOkClick();
     EXPECT_EQ(view.modal_results() == std::vector<int>{forms::kModalOk},
               std::string(c.box).empty());

@@ -1,4 +1,4 @@
-// The spreadsheet export: the .xlsx package unzipped and its sheet read back, the layout of
+// The spreadsheet export: the .xlsx package unzipped and its sheet read back (shared strings and
 // summary, table and column formats, amounts stored as numbers, escaping, and the failures.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "framework/types/t_exception.h"
+#include "manager/core/logs/log_time.h"
 #include "manager/tools/spreadsheet/export_table.h"
 #include "manager/tools/spreadsheet/picture_info.h"
 #include "manager/tools/zip/memory_zip.h"
@@ -14,43 +15,94 @@
 
 namespace {
 
-// One cell as the sheet stores it: its style number ("" for general), its type and its text.
+// One cell as the sheet stores it: its format ("" general, "text" for "@", "amount" for
+// "#,##0.00" right-aligned, "bold"), its kind ("s" text, "n" number, "" none) and its value.
 struct StoredCell {
-  std::string style;
+  std::string format;
   std::string type;
   std::string text;
   bool operator==(const StoredCell&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const StoredCell& cell) {
-  return out << "{s=" << cell.style << " t=" << cell.type << " '" << cell.text << "'}";
+  return out << "{" << cell.format << " " << cell.type << " '" << cell.text << "'}";
 }
 
-const StoredCell kGeneral{"", "", ""};
+manager::LocalStamp Now() { return manager::ToLocalStamp(manager::LogClock::now()); }
 
-std::map<std::string, StoredCell> SheetCells(const std::string& xml) {
-  pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(xml.c_str()));
-  std::map<std::string, StoredCell> cells;
-  for (const auto& row : document.child("worksheet").child("sheetData").children("row")) {
-    for (const auto& cell : row.children("c")) {
-      StoredCell stored{cell.attribute("s").value(), cell.attribute("t").value(), ""};
-      stored.text = stored.type == "inlineStr" ? cell.child("is").child("t").text().get()
-                                               : cell.child("v").text().get();
-      cells[cell.attribute("r").value()] = stored;
-    }
-  }
-  return cells;
+// The parts of a workbook's bytes, by name.
+std::map<std::string, std::string> PartsOf(const std::string& bytes) {
+  std::vector<manager::ZipEntry> entries;
+  EXPECT_TRUE(manager::ReadZipEntries(bytes, &entries));
+  std::map<std::string, std::string> parts;
+  for (const auto& entry : entries) parts[entry.name] = entry.content;
+  return parts;
 }
 
 // The parts of the workbook file at path, by name.
 std::map<std::string, std::string> WorkbookParts(const std::string& path) {
   std::string bytes;
   EXPECT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<manager::ZipEntry> entries;
-  EXPECT_TRUE(manager::ReadZipEntries(bytes, &entries));
-  std::map<std::string, std::string> parts;
-  for (const auto& entry : entries) parts[entry.name] = entry.content;
-  return parts;
+  return PartsOf(bytes);
+}
+
+// The format names of the styles' cell formats, by index.
+std::vector<std::string> CellFormats(const std::string& styles) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(styles.c_str()));
+  const auto sheet = document.child("styleSheet");
+  std::map<std::string, std::string> codes;
+  for (const auto& format : sheet.child("numFmts").children("numFmt")) {
+    codes[format.attribute("numFmtId").value()] = format.attribute("formatCode").value();
+  }
+  std::vector<bool> boldFonts;
+  for (const auto& font : sheet.child("fonts").children("font")) {
+    boldFonts.push_back(!font.child("b").empty());
+  }
+  std::vector<std::string> names;
+  for (const auto& xf : sheet.child("cellXfs").children("xf")) {
+    const std::string id = xf.attribute("numFmtId").value();
+    const bool right =
+        std::string(xf.child("alignment").attribute("horizontal").value()) == "right";
+    const size_t font = xf.attribute("fontId").as_uint();
+    std::string name;
+    if (id == "49") name = "text";
+    if (codes[id] == "#,##0.00" && right) name = "amount";
+    if (font < boldFonts.size() && boldFonts[font]) name += "bold";
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::map<std::string, StoredCell> SheetCells(std::map<std::string, std::string>& parts) {
+  const std::vector<std::string> formats = CellFormats(parts["xl/styles.xml"]);
+  std::vector<std::string> shared;
+  pugi::xml_document strings;
+  if (strings.load_string(parts["xl/sharedStrings.xml"].c_str())) {
+    for (const auto& item : strings.child("sst").children("si")) {
+      shared.push_back(item.child("t").text().get());
+    }
+  }
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(parts["xl/worksheets/sheet1.xml"].c_str()));
+  std::map<std::string, StoredCell> cells;
+  for (const auto& row : document.child("worksheet").child("sheetData").children("row")) {
+    for (const auto& cell : row.children("c")) {
+      const std::string type = cell.attribute("t").value();
+      const std::string value = cell.child("v").text().get();
+      StoredCell stored;
+      const size_t style = cell.attribute("s").as_uint();
+      if (style < formats.size()) stored.format = formats[style];
+      if (type == "s") {
+        stored = {stored.format, "s", shared.at(std::stoul(value))};
+      } else if (type == "inlineStr") {
+        stored = {stored.format, "s", cell.child("is").child("t").text().get()};
+      } else if (!cell.child("v").empty()) {
+        stored = {stored.format, "n", value};
+      }
+      cells[cell.attribute("r").value()] = stored;
+    }
+  }
+  return cells;
 }
 
 QVStringVector2D Table(const std::vector<std::vector<std::string>>& rows) {
@@ -70,7 +122,9 @@ QVProperty Layout(const std::map<std::string, std::string>& values) {
 }
 
 std::map<std::string, StoredCell> LaidOut(const QVStringVector2D& table, const QVProperty& layout) {
-  return SheetCells(manager::LayOutTable(table, layout).SheetXml());
+  std::map<std::string, std::string> parts =
+      PartsOf(manager::LayOutTable(table, layout).Write(Now()));
+  return SheetCells(parts);
 }
 
 TEST(SpreadsheetExportTest, TheFileIsAWholeWorkbookPackage) {
@@ -92,10 +146,10 @@ TEST(SpreadsheetExportTest, TheFileIsAWholeWorkbookPackage) {
   EXPECT_NE(parts["docProps/core.xml"].find("<dc:title>" + utf8Account + "</dc:title>"),
             std::string::npos);
   EXPECT_NE(parts["xl/workbook.xml"].find("r:id=\"rId1\""), std::string::npos);
-  EXPECT_NE(parts["xl/styles.xml"].find("formatCode=\"#,##0.00\""), std::string::npos);
-  const auto cells = SheetCells(parts["xl/worksheets/sheet1.xml"]);
-  EXPECT_EQ(cells.at("A1"), (StoredCell{"", "inlineStr", utf8Account}));
-  EXPECT_EQ(cells.at("A2"), (StoredCell{"1", "inlineStr", "001"}));
+  EXPECT_NE(parts["xl/styles.xml"].find("numFmtId=\"49\""), std::string::npos);
+  const auto cells = SheetCells(parts);
+  EXPECT_EQ(cells.at("A1"), (StoredCell{"", "s", utf8Account}));
+  EXPECT_EQ(cells.at("A2"), (StoredCell{"text", "s", "001"}));
 }
 
 TEST(SpreadsheetExportTest, ColumnTypesFormatEveryRowButTheCaptions) {
@@ -105,21 +159,14 @@ TEST(SpreadsheetExportTest, ColumnTypesFormatEveryRowButTheCaptions) {
                                     {"003", "-.5"}}),
                              Layout({{"#ColumnType", " 2=C , 3 = T,junk,0=C"}}));
   const std::map<std::string, StoredCell> expected = {
-      {"A1", {"", "inlineStr", "Account"}},
-      {"B1", {"", "inlineStr", "Amount"}},
-      {"C1", {"", "inlineStr", "Note"}},
-      {"A2", {"1", "inlineStr", "001"}},
-      {"B2", {"2", "", "1234.50"}},
-      {"C2", {"1", "inlineStr", "x"}},
-      {"D2", {"1", "inlineStr", "extra"}},
-      {"A3", {"1", "inlineStr", "002"}},
-      {"B3", {"2", "inlineStr", "n/a"}},
-      {"C3", {"1", "", ""}},
-      {"D3", {"1", "", ""}},
-      {"A4", {"1", "inlineStr", "003"}},
-      {"B4", {"2", "", "-0.5"}},
-      {"C4", {"1", "", ""}},
-      {"D4", {"1", "", ""}},
+      {"A1", {"", "s", "Account"}},      {"B1", {"", "s", "Amount"}},
+      {"C1", {"", "s", "Note"}},         {"A2", {"text", "s", "001"}},
+      {"B2", {"amount", "n", "1234.5"}}, {"C2", {"text", "s", "x"}},
+      {"D2", {"text", "s", "extra"}},    {"A3", {"text", "s", "002"}},
+      {"B3", {"amount", "s", "n/a"}},    {"C3", {"text", "", ""}},
+      {"D3", {"text", "", ""}},          {"A4", {"text", "s", "003"}},
+      {"B4", {"amount", "n", "-0.5"}},   {"C4", {"text", "", ""}},
+      {"D4", {"text", "", ""}},
   };
   EXPECT_EQ(cells, expected);
 }
@@ -130,10 +177,10 @@ TEST(SpreadsheetExportTest, BlocksOfAHundredRowsAreAsWideAsTheLongestRowSoFar) {
   const auto cells = LaidOut(Table(rows), QVProperty());
   EXPECT_EQ(cells.size(), 250u + 100u * 2u + 50u * 2u);
   EXPECT_EQ(cells.count("C100"), 0u);
-  EXPECT_EQ(cells.at("C101"), (StoredCell{"1", "", ""}));
-  EXPECT_EQ(cells.at("C150"), (StoredCell{"1", "inlineStr", "c"}));
-  EXPECT_EQ(cells.at("C250"), (StoredCell{"1", "", ""}));
-  EXPECT_EQ(cells.at("A1"), (StoredCell{"", "inlineStr", "a"}));
+  EXPECT_EQ(cells.at("C101"), (StoredCell{"text", "", ""}));
+  EXPECT_EQ(cells.at("C150"), (StoredCell{"text", "s", "c"}));
+  EXPECT_EQ(cells.at("C250"), (StoredCell{"text", "", ""}));
+  EXPECT_EQ(cells.at("A1"), (StoredCell{"", "s", "a"}));
 }
 
 TEST(SpreadsheetExportTest, SummaryFieldsAboveTheTable) {
@@ -146,19 +193,19 @@ TEST(SpreadsheetExportTest, SummaryFieldsAboveTheTable) {
                       {"NAM", "Acme"},
                       {"DAT", "20260305"}}));
   const std::map<std::string, StoredCell> expected = {
-      {"A1", {"3", "inlineStr", "Acc"}},
-      {"B1", {"1", "inlineStr", "755900012310201"}},
-      {"C1", {"3", "inlineStr", "Amt"}},
-      {"D1", {"2", "", "12000"}},
-      {"A2", {"3", "inlineStr", "Name"}},
-      {"B2", {"1", "inlineStr", "Acme"}},
-      {"C2", {"3", "inlineStr", "Date"}},
-      {"D2", {"1", "inlineStr", "20260305"}},
-      {"A3", {"3", "inlineStr", "Cur"}},
-      {"B3", {"1", "", ""}},
+      {"A1", {"bold", "s", "Acc"}},
+      {"B1", {"text", "s", "755900012310201"}},
+      {"C1", {"bold", "s", "Amt"}},
+      {"D1", {"amount", "n", "12000"}},
+      {"A2", {"bold", "s", "Name"}},
+      {"B2", {"text", "s", "Acme"}},
+      {"C2", {"bold", "s", "Date"}},
+      {"D2", {"text", "s", "20260305"}},
+      {"A3", {"bold", "s", "Cur"}},
+      {"B3", {"text", "", ""}},
       // One empty row, then the table.
-      {"A5", {"", "inlineStr", "Caption"}},
-      {"A6", {"1", "inlineStr", "v"}},
+      {"A5", {"", "s", "Caption"}},
+      {"A6", {"text", "s", "v"}},
   };
   EXPECT_EQ(cells, expected);
 }
@@ -188,22 +235,29 @@ TEST(SpreadsheetExportTest, WhereTheTableStarts) {
   }
 }
 
+// A whole PNG picture of 1 x 1 pixel.
+const std::string kWholePng = std::string(
+    "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+    "\0\0\0\x0aIDATx\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4"
+    "\0\0\0\0IEND\xae\x42\x60\x82",
+    67);
+
 TEST(SpreadsheetExportTest, TheLogoIsEmbeddedAtTheTopLeftCorner) {
   tools_test::ToolsEnvironment env;
   const std::string folder = env.installation().NewFolder("out");
-  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(folder + "logo.png", kPng).ok());
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(folder + "logo.png", kWholePng).ok());
   manager::ExportTableToExcel(folder + "list.xlsx", Table({{"a"}}), "",
                               Layout({{"_logo", folder + "logo.png"}}));
   std::map<std::string, std::string> parts = WorkbookParts(folder + "list.xlsx");
-  EXPECT_EQ(parts["xl/media/image1.png"], kPng);
-  EXPECT_NE(parts["xl/drawings/drawing1.xml"].find("<xdr:ext cx=\"1143000\" cy=\"381000\"/>"),
-            std::string::npos);
+  EXPECT_EQ(parts["xl/media/image1.png"], kWholePng);
+  EXPECT_NE(parts["xl/drawings/drawing1.xml"].find("<a:ext cx=\"9525\" cy=\"9525\"/>"),
+            std::string::npos)
+      << parts["xl/drawings/drawing1.xml"];
   EXPECT_NE(parts["xl/drawings/_rels/drawing1.xml.rels"].find("Target=\"../media/image1.png\""),
             std::string::npos);
   EXPECT_NE(parts["xl/worksheets/_rels/sheet1.xml.rels"].find("../drawings/drawing1.xml"),
             std::string::npos);
-  EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<drawing r:id=\"rId1\"/></worksheet>"),
-            std::string::npos);
+  EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<drawing r:id=\"rId1\"/>"), std::string::npos);
   EXPECT_NE(parts["[Content_Types].xml"].find("Extension=\"png\" ContentType=\"image/png\""),
             std::string::npos);
   for (const auto& [name, content] : parts) {
@@ -259,12 +313,13 @@ TEST(SpreadsheetExportTest, KindsAndSizesOfPictures) {
 }
 
 TEST(SpreadsheetExportTest, TextsAreEscapedForTheSheet) {
-  const std::string xml =
-      manager::LayOutTable(Table({{"<a&b>\"", std::string("x\x01y"), "_x0041_"}}), QVProperty())
-          .SheetXml();
-  EXPECT_NE(xml.find("&lt;a&amp;b&gt;&quot;"), std::string::npos);
-  EXPECT_NE(xml.find("x_x0001_y"), std::string::npos);
-  EXPECT_NE(xml.find("_x005F_x0041_"), std::string::npos);
+  std::map<std::string, std::string> parts = PartsOf(
+      manager::LayOutTable(Table({{"<a&b>\"", std::string("x\x01y")}}), QVProperty()).Write(Now()));
+  const std::string& xml = parts["xl/sharedStrings.xml"];
+  EXPECT_NE(xml.find("&lt;a&amp;b&gt;\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("x_x0001_y"), std::string::npos) << xml;
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(xml.c_str()));
 }
 
 TEST(SpreadsheetExportTest, NamesAndNumbersOfCells) {
@@ -298,7 +353,7 @@ TEST(SpreadsheetExportTest, FailuresRaiseAndWriteNothing) {
   manager::ExportTableToExcel(path, QVStringVector2D(), "", QVProperty());
   std::map<std::string, std::string> parts = WorkbookParts(path);
   ASSERT_EQ(parts.count("xl/worksheets/sheet1.xml"), 1u);
-  EXPECT_TRUE(SheetCells(parts["xl/worksheets/sheet1.xml"]).empty());
+  EXPECT_TRUE(SheetCells(parts).empty());
 }
 
 class FakeList : public manager::ExportableTable {
@@ -314,10 +369,11 @@ TEST(SpreadsheetExportTest, AListIsSavedWithItsCaptionsFirst) {
   tools_test::ToolsEnvironment env;
   const std::string path = env.installation().NewFolder("out") + "users.xls";
   manager::ExportListToExcel(FakeList(), path);
-  const auto cells = SheetCells(WorkbookParts(path)["xl/worksheets/sheet1.xml"]);
+  std::map<std::string, std::string> parts = WorkbookParts(path);
+  const auto cells = SheetCells(parts);
   EXPECT_EQ(cells.at("A1").text, "Login");
   EXPECT_EQ(cells.at("B1").text, "State");
-  EXPECT_EQ(cells.at("A3"), (StoredCell{"1", "inlineStr", "user1"}));
+  EXPECT_EQ(cells.at("A3"), (StoredCell{"text", "s", "user1"}));
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ class BracketDecoder : public manager::LogEntryDecoder {
   }
 };
 
-// Fails every new file, append, read or new folder whose path the predicate picks, and shows only
-// the programs of /usr/bin listed in `programs`, so that the archiver search depends on the test
-// alone.
+// Fails every new file, append, read or new folder whose path the predicate picks.
 class FailingFileSystem : public platform::ForwardingFileSystem {
  public:
   using Pick = std::function<bool(std::string_view path)>;
@@ -45,17 +43,11 @@ class FailingFileSystem : public platform::ForwardingFileSystem {
     if (pick_(path)) return Failure(path);
     return ForwardingFileSystem::CreateFolder(path);
   }
-  bool Exists(std::string_view path) override {
-    if (path.substr(0, 9) == "/usr/bin/") return programs.count(std::string(path)) != 0;
-    return ForwardingFileSystem::Exists(path);
-  }
   platform::FsStatus ReadFileRange(std::string_view path, uint64_t offset, size_t length,
                                    std::string* contents) override {
     if (pick_(path)) return Failure(path);
     return ForwardingFileSystem::ReadFileRange(path, offset, length, contents);
   }
-
-  std::set<std::string> programs;
 
  private:
   static platform::FsStatus Failure(std::string_view path) {

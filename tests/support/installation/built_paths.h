@@ -42,6 +42,7 @@ extern const char* const qv_built_gdm_optional_double;
 extern const char* const qv_built_ordinal_module;
 extern const char* const qv_built_plain_module;
 extern const char* const qv_built_conversion_plugin;
+extern const char* const qv_built_held_plugin;
 extern const char* const qv_built_conversion_request_only;
 extern const char* const qv_built_manager_load_client;
 
@@ -100,6 +101,7 @@ extern const char* const qv_built_setup_xml;
 #define QV_TEST_PLAIN_MODULE qv_built_plain_module
 #define QV_TEST_CONVERSION_PLUGIN qv_built_conversion_plugin
 #define QV_TEST_CONVERSION_REQUEST_ONLY qv_built_conversion_request_only
+#define QV_TEST_HELD_PLUGIN qv_built_held_plugin
 #define QV_MANAGER_LOAD_CLIENT qv_built_manager_load_client
 #define QV_SOURCE_DIR qv_built_source_dir
 #define QV_SYSDATA_DIR qv_built_sysdata_dir

@@ -1,0 +1,34 @@
+#include "manager/tools/spreadsheet/list_save.h"
+
+#include <exception>
+
+#include "framework/common/common_helpers.h"
+#include "framework/types/t_exception.h"
+#include "manager/core/utilities/manager_utilities.h"
+#include "qvplatform/user_interface.h"
+
+namespace manager {
+
+std::string SaveListAsWorkbook(const ExportableTable& list, uint64_t owner) {
+  platform::FileDialogRequest request;
+  request.kind = platform::FileDialogKind::kSave;
+  request.filter = kWorkbookFilter;
+  request.default_extension = kWorkbookExtension;
+  request.owner = owner;
+  const auto choice = platform::ShowFileDialog(request);
+  if (!choice || choice->paths.empty()) return {};
+  const std::string& path = choice->paths.front();
+  try {
+    ExportListToExcel(list, path);
+  } catch (const TException& e) {
+    ShowErrorMessage(e.GetMessage(), "");
+    return {};
+  } catch (const std::exception& e) {
+    ShowErrorMessage(e.what(), "");
+    return {};
+  }
+  ShellOpen(path);
+  return path;
+}
+
+}  // namespace manager

@@ -1,0 +1,578 @@
+// The forms the manager's window opens, on the X display against the simulated bank host, in
+// Chinese and in English: the settings and the allowed-address dialog (loaded, refused, saved,
+// applied to the window at once, read-only while a service runs), the system check (its own run,
+// the refused close, the red spans as the widget shows them) and the log viewer (a communication
+// log decoded into the form, a large one into its plain file), the business modes and the plug-in
+// forms (a test plug-in downloaded from the bank, installed, and uninstalled while a request holds
+// it). Every form's screenshot passes the layout check.
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "framework/system/shell_open.h"
+#include "hostsim/transactions/fixed_width_calls.h"
+#include "hostsim/transactions/plugin_transactions.h"
+#include "installation/built_paths.h"
+#include "main_window_fixture.h"
+#include "manager/core/logs/log_time.h"
+#include "manager/core/plugins/plugin_files.h"
+#include "manager/core/sessions/qvsdk_main.h"
+#include "manager/forms/diagnostics/diagnostics_frms.h"
+#include "manager/forms/modes/mode_frms.h"
+#include "manager/forms/plugins/plugin_frms.h"
+#include "manager/forms/settings/settings_frm.h"
+#include "manager/monitoring/check/check_messages.h"
+#include "manager/tools/zip/memory_zip.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/literal_text.h"
+#include "workbook_cells.h"
+
+namespace {
+
+using manager::TfrmSystemCheck;
+using manager::TIPSettingFrm;
+using manager::TLookLogFrm;
+using manager::TModalPropertyFrm;
+using manager::TModalViewFrm;
+using manager::TPluginDownloadFrm;
+using manager::TPluginManagerFrm;
+using manager::TSettingFrm;
+using ui_test::MainWindowFixture;
+using ui_test::Shown;
+using namespace std::chrono_literals;
+
+class ManagerFormsTest : public MainWindowFixture {
+ protected:
+  // Answers the next file dialog with the path.
+  static void AnswerFileDialog(const std::string& path) {
+    ui_test::WhenModal([path](QWidget& modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(&modal);
+      if (dialog == nullptr) return false;
+      dialog->selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      return true;
+    });
+  }
+
+  // Runs act on the modal form of that name once it is up (its FormShow has run).
+  template <class F>
+  void WhenFormUp(const char* name, std::function<void(F&, QWidget&)> act) {
+    ui_test::WhenModal([this, name, act](QWidget& modal) {
+      F* form = Owned<F>(name);
+      if (modal.objectName() != name || form == nullptr) return false;
+      act(*form, modal);
+      return true;
+    });
+  }
+
+  // Clicks the button's widget as the user does, wherever it lies on its form.
+  static void Press(vcl::TControl* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control->Widget())) button->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  // Clicks a button whose click brings a message box, and hands the box's text over.
+  std::string ClickForBox(vcl::TControl* button) {
+    std::string text;
+    ui_test::AnswerNextBox("OK", &text);
+    Press(button);
+    ui_test::PumpUntil([&] { return !text.empty(); }, 10s);
+    return text;
+  }
+
+  std::string Option(const std::string& name) {
+    return std::string(manager::GetOption(name, false, ""));
+  }
+};
+
+TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
+  SetOption("ServiceType", "http");
+  SetOption("ServicePort", "8081");
+  SetOption("IPAddressCheck", "TRUE");
+  SetOption("IPCheckList", "10.0.0.1");
+  ASSERT_TRUE(form_->QVGroupBox3->Visible());
+  std::string saved;
+  WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget& modal) {
+    // A lower-case type ticks no button; the stored port stays as stored.
+    for (vcl::TQVRadioButton* button :
+         {settings.rbSocket, settings.rbHttp, settings.rbHTTPWEB, settings.rbHTTPS}) {
+      EXPECT_FALSE(button->Checked()) << button->Name();
+    }
+    EXPECT_EQ(settings.edListenPort->Text(), "8081");
+    EXPECT_TRUE(settings.chkErpCheck->Checked());
+    EXPECT_TRUE(settings.btAdd->Enabled());
+    EXPECT_FALSE(settings.btnDelete->Enabled());
+    EXPECT_TRUE(settings.chkRunInfo->Checked()) << "RunInfo absent reads TRUE";
+    for (int page = 0; page < settings.pcSetting->PageCount(); ++page) {
+      settings.pcSetting->SetActivePageIndex(page);
+      Check(modal, "settings_" + settings.pcSetting->Pages(page)->Name());
+    }
+    settings.pcSetting->SetActivePageIndex(0);
+    // Each type proposes its port when clicked.
+    const std::pair<vcl::TQVRadioButton*, const char*> ports[] = {{settings.rbSocket, "1080"},
+                                                                  {settings.rbHttp, "8080"},
+                                                                  {settings.rbHTTPWEB, "8080"},
+                                                                  {settings.rbHTTPS, "443"}};
+    for (const auto& [button, port] : ports) {
+      Press(button);
+      EXPECT_EQ(settings.edListenPort->Text(), port) << button->Name();
+    }
+    // Ports out of range are refused and the form stays open.
+    for (const char* port : {"0", "65536"}) {
+      settings.edListenPort->SetText(port);
+      const std::string refused = ClickForBox(settings.btnSet);
+      EXPECT_NE(refused.find(Shown("SDKM081", true)), std::string::npos) << refused;
+      EXPECT_TRUE(modal.isVisible());
+    }
+    settings.edListenPort->SetText("00080");
+
+    // An allowed address through its dialog: a refused one first, then one with blanks.
+    settings.pcSetting->SetActivePageIndex(2);
+    std::string badAddress;
+    WhenFormUp<TIPSettingFrm>("IPSettingFrm", [&](TIPSettingFrm& dialog, QWidget& box) {
+      Check(box, "ip_setting");
+      dialog.edAddr->SetText("10.0.255.1");
+      badAddress = ClickForBox(dialog.btnOk);
+      dialog.edAddr->SetText(" 10.1.2.3 ");
+      Press(dialog.btnOk);
+    });
+    Press(settings.btAdd);
+    EXPECT_EQ(badAddress, Shown("SDKM064", false));
+    ASSERT_EQ(settings.listAddress->Items().Count(), 2);
+    EXPECT_EQ(settings.listAddress->Items()[1]->Caption(), "10.1.2.3");
+
+    settings.pcSetting->SetActivePageIndex(4);
+    Press(settings.chkRunInfo);
+    EXPECT_FALSE(settings.chkRunInfo->Checked());
+    saved = ClickForBox(settings.btnSet);
+  });
+  PressShortcut(Qt::Key_S);
+  EXPECT_EQ(saved, Shown("SDKM078", true));
+  EXPECT_EQ(Owned<TSettingFrm>("SettingFrm"), nullptr) << "the form is freed";
+  EXPECT_EQ(Option("ServiceType"), "HTTPS");
+  EXPECT_EQ(Option("ServicePort"), "00080");
+  EXPECT_EQ(Option("IPCheckList"), "10.0.0.1; 10.1.2.3");
+  EXPECT_EQ(Option("RunInfo"), "FALSE");
+  // Applied to the window at once.
+  EXPECT_FALSE(form_->QVGroupBox3->Visible());
+  EXPECT_FALSE(form_->timerRunInfo->Enabled());
+
+  // The saved list refuses this client's address.
+  SetOption("ServiceType", "HTTP");
+  SetOption("ServicePort", "0");
+  ui_test::AnswerNextBox("OK");
+  Click(form_->ToolButtonStart);
+  ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+  std::string answer;
+  std::thread client([&] {
+    answer = manager_e2e::PostOverHttp(host_->form().BoundPort(),
+                                       manager_e2e::AccountListRequest("nobody"));
+  });
+  ui_test::PumpUntil([&] { return !answer.empty(); });
+  client.join();
+  EXPECT_NE(answer.find("SDKM035"), std::string::npos) << answer;
+
+  // While the service runs the form only shows the settings.
+  bool shown = false;
+  WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget& modal) {
+    shown = true;
+    EXPECT_FALSE(settings.btnSet->Visible());
+    EXPECT_EQ(settings.btnExit->Caption(), MessageText("SDKM075", true));
+    Check(modal, "settings_running");
+    Press(settings.btnExit);
+  });
+  Click(form_->ToolButtonSetting);
+  EXPECT_TRUE(shown);
+}
+
+// Whether each of the view's last lines is red as a whole or not at all, by the widget's colours.
+std::vector<std::pair<std::string, bool>> LastLines(QTextEdit& edit, int count) {
+  std::vector<std::pair<std::string, bool>> lines;
+  for (QTextBlock block = edit.document()->lastBlock(); block.isValid() && count > 0;
+       block = block.previous()) {
+    if (block.text().isEmpty() && lines.empty()) continue;
+    int red = 0, other = 0;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+      const QTextFragment part = fragment.fragment();
+      (part.charFormat().foreground().color() == QColor(Qt::red) ? red : other) += part.length();
+    }
+    lines.insert(lines.begin(), {block.text().toStdString(), red > 0 && other == 0});
+    if (red > 0 && other > 0) lines.front().first += " (partly red)";
+    --count;
+  }
+  return lines;
+}
+
+TEST_P(ManagerFormsTest, SystemCheckRunsWhenShownAndShowsRedSpans) {
+  std::string refusal;
+  bool done = false;
+  WhenFormUp<TfrmSystemCheck>("frmSystemCheck", [&](TfrmSystemCheck& check, QWidget& modal) {
+    // The run starts by itself once the form is shown.
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return check.Core().Running(); }, 10s));
+    EXPECT_FALSE(check.btnSystemCheck->Enabled());
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return !check.Core().Running(); }, 240s));
+    EXPECT_TRUE(check.btnSystemCheck->Enabled());
+    EXPECT_TRUE(check.btnSaveResult->Enabled());
+    EXPECT_EQ(check.btnSystemCheck->Caption(), MessageText("SDKM110", true));
+    // Checking again; closing is refused while that run goes on.
+    Press(check.btnSystemCheck);
+    ASSERT_TRUE(check.Core().Running());
+    ui_test::AnswerNextBox("OK", &refusal);
+    check.Close();
+    ui_test::PumpUntil([&] { return !refusal.empty(); }, 10s);
+    EXPECT_TRUE(modal.isVisible());
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return !check.Core().Running(); }, 240s));
+    EXPECT_GT(check.redResult->Lines().Count(), 0);
+
+    // A sequence of the thread's messages through the window's queue.
+    CheckMessageQueue& window = check.Core().Window();
+    window.PostCheckMessage({kCheckRunStarted});
+    window.PostCheckMessage({kCheckResultText, "plain line", false});
+    window.PostCheckMessage({kCheckResultText, "red one\r\nred two", true});
+    window.PostCheckMessage({kCheckResultText, "after", false});
+    window.PostCheckMessage({kCheckRunEnded});
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return check.redResult->Lines().Count() == 4; }, 10s));
+    auto* edit = modal.findChild<QTextEdit*>("redResult");
+    ASSERT_NE(edit, nullptr);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"plain line", false}, {"red one", true}, {"red two", true}, {"after", false}};
+    EXPECT_EQ(LastLines(*edit, 4), expected);
+    Check(modal, "system_check");
+    Press(check.btnExit);
+    done = true;
+  });
+  ChooseMenuItem("T1");
+  EXPECT_TRUE(done);
+  EXPECT_EQ(refusal, Shown("SDKM163", false));
+  EXPECT_EQ(Owned<TfrmSystemCheck>("frmSystemCheck"), nullptr);
+}
+
+TEST_P(ManagerFormsTest, LogViewerDecodesACommunicationLogAndALargeOneIntoItsPlainFile) {
+  manager::TQVCryptSub* crypt = host_->assembly().CryptSub();
+  ASSERT_NE(crypt, nullptr);
+  const std::string folder = host_->installation().NewFolder("logs");
+  const std::string small = folder + "20260101.txt";
+  std::string entries;
+  for (const char* text : {"<request one/>", "<reply two/>"}) {
+    entries += crypt->EncryptText(text) + "\r\n";
+  }
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(small, entries).ok());
+  // A large log: one entry repeated past 11 MiB.
+  const std::string line = crypt->EncryptText(std::string(4000, 'x')) + "\r\n";
+  std::string large_text;
+  while (large_text.size() < 11534336) large_text += line;
+  const std::string large = folder + "20260102.log";
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(large, large_text).ok());
+
+  std::string decoded_box;
+  bool done = false;
+  WhenFormUp<TLookLogFrm>("LookLogFrm", [&](TLookLogFrm& viewer, QWidget& modal) {
+    AnswerFileDialog(small);
+    Press(viewer.btnSelect);
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return viewer.btnRefresh->Enabled(); }, 10s));
+    EXPECT_EQ(viewer.edPath->Text(), small);
+    EXPECT_EQ(viewer.redLog->Text(), "<request one/><reply two/>");
+    EXPECT_TRUE(viewer.btnSaveLog->Enabled());
+    Check(modal, "log_viewer");
+
+    AnswerFileDialog(large);
+    ui_test::AnswerNextBox("OK", &decoded_box);
+    Press(viewer.btnSelect);
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return !decoded_box.empty(); }, 120s));
+    EXPECT_EQ(viewer.redLog->Text(), "");
+    EXPECT_FALSE(viewer.btnSaveLog->Enabled());
+    Press(viewer.btnSaveLog);  // disabled: nothing happens
+    modal.close();
+    done = true;
+  });
+  Click(form_->ToolButtonLog);
+  EXPECT_TRUE(done);
+  const std::string plain = folder + "20260102_plain.txt";
+  EXPECT_EQ(decoded_box, Shown("SDKM165  ;" + plain, true));
+  std::string decoded;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(plain, &decoded).ok());
+  EXPECT_EQ(decoded.size(), large_text.size() / line.size() * 4000);
+  EXPECT_EQ(decoded.find_first_not_of('x'), std::string::npos);
+  EXPECT_EQ(Owned<TLookLogFrm>("LookLogFrm"), nullptr);
+}
+
+TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
+  manager::TQVCryptSub* crypt = host_->assembly().CryptSub();
+  ASSERT_NE(crypt, nullptr);
+  // The work folder lies in the user's temporary folder: one of this test's own.
+  const std::string temp = host_->installation().NewFolder("runtime");
+  setenv("XDG_RUNTIME_DIR", temp.c_str(), 1);
+  const manager::LocalStamp now = manager::ToLocalStamp(manager::LogClock::now());
+  const std::string day = manager::DayText(now);
+  const std::string year = host_->installation().install() + "Log/" + manager::YearText(now) + "/";
+  const std::map<std::string, std::string> written = {
+      {day + "_1.txt", crypt->EncryptText("<request/>") + "\r\n"},
+      {"CommCheckLog[" + day + "].txt", "check of today\r\n"},
+      {"CommCheckLog[19990101].txt", "check of another day\r\n"},
+      {day + "_1_plain.txt", "the viewer's copy\r\n"},
+      {"TraceLog.txt", "trace\r\n"},
+  };
+  for (const auto& [name, content] : written) {
+    ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(year + name, content).ok()) << name;
+  }
+  std::string packed;
+  WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget&) {
+    settings.pcSetting->SetActivePageIndex(4);
+    packed = ClickForBox(settings.QVButton1);
+    Press(settings.btnExit);
+  });
+  Press(form_->ToolButtonSetting);
+  const std::string work = temp + "qvsdk/QVSDKTemp";
+  const std::string archive = work + "/" + day + ".zip";
+  EXPECT_EQ(packed, Shown("SDKM195", true) + archive);
+  std::vector<platform::FolderEntry> left;
+  ASSERT_TRUE(platform::DefaultFileSystem().ListFolder(work, &left).ok());
+  ASSERT_EQ(left.size(), 1u) << "only the archive stays";
+  EXPECT_EQ(left[0].name, day + ".zip");
+  std::string bytes;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(archive, &bytes).ok());
+  std::vector<manager::ZipEntry> entries;
+  ASSERT_TRUE(manager::ReadZipEntries(bytes, &entries));
+  std::map<std::string, std::string> inside;
+  for (const auto& entry : entries) inside[entry.name] = entry.content;
+  EXPECT_EQ(inside.size(), 3u);
+  EXPECT_EQ(inside["QVSDKTemp/" + day + "_1.txt"], "<request/>");
+  EXPECT_EQ(inside["QVSDKTemp/CommCheckLog[" + day + "].txt"], "check of today\r\n");
+  EXPECT_NE(inside["QVSDKTemp/SysLog.txt"], "");
+}
+
+// A list saved as a workbook through the list's pop-up menu, then opened by the desktop.
+TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) {
+  ui_test::AnswerNextBox("OK");
+  Press(form_->ToolButtonStart);
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  struct Opener final : ShellOpener {
+    bool Open(const std::string& address) override {
+      opened.push_back(address);
+      return true;
+    }
+    std::vector<std::string> opened;
+  } opener;
+  ShellOpener* previous = InstallShellOpener(&opener);
+  const std::string path = host_->installation().NewFolder("saved") + "users.xlsx";
+  AnswerFileDialog(path);
+  ChooseMenuItem("PMenuSaveUserList");
+  InstallShellOpener(previous);
+  EXPECT_EQ(opener.opened, std::vector<std::string>{path});
+  std::string bytes;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+  std::vector<std::vector<std::string>> expected{{}};
+  for (int i = 0; i < form_->LoginInfoLv->Columns().Count(); ++i) {
+    expected[0].push_back(form_->LoginInfoLv->Columns()[i]->Caption());
+  }
+  for (int r = 0; r < form_->LoginInfoLv->Items().Count(); ++r) {
+    const vcl::TListItem& item = *form_->LoginInfoLv->Items()[r];
+    expected.push_back({item.Caption()});
+    for (const std::string& text : item.SubItems().ToVector()) expected.back().push_back(text);
+  }
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_EQ(ui_test::WorkbookCells(bytes), expected);
+}
+
+// The demo user's modes and accounts from the simulated bank, through the user's session.
+TEST_P(ManagerFormsTest, BusinessModesOfTheDemoUserFromTheBank) {
+  ui_test::AnswerNextBox("OK");
+  Press(form_->ToolButtonStart);
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  form_->LoginInfoLv->Items()[0]->SetSelected(true);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+  bool shown = false;
+  WhenFormUp<TModalViewFrm>("ModalViewFrm", [&](TModalViewFrm& modes, QWidget& modal) {
+    shown = true;
+    // One item a code, in the order of the codes (the supply-chain login adds N03010).
+    const std::vector<std::string> codes = modes.CombTrsTypCod->Items().ToVector();
+    ASSERT_EQ(codes.size(), 3u);
+    EXPECT_EQ(codes[0].substr(0, 7), "N02030=");
+    EXPECT_EQ(codes[1].substr(0, 7), "N03010=");
+    EXPECT_EQ(codes[2].substr(0, 7), "N03020=");
+    // Payments: the operator mode only.
+    modes.CombTrsTypCod->SetItemIndex(0);
+    Press(modes.btnQuery);
+    ASSERT_EQ(modes.lvResult->Items().Count(), 1);
+    EXPECT_EQ(modes.lvResult->Items()[0]->Caption(), "Payment");
+    EXPECT_FALSE(modes.grpTrscod->Visible());
+    // Its properties on a double click.
+    modes.lvResult->Items()[0]->SetSelected(true);
+    bool properties = false;
+    WhenFormUp<TModalPropertyFrm>("ModalPropertyFrm", [&](TModalPropertyFrm& mode, QWidget& box) {
+      ASSERT_TRUE(ui_test::PumpUntil([&] { return mode.listAccounts->Items().Count() > 0; }, 30s));
+      properties = true;
+      EXPECT_TRUE(mode.ckbHaveAuthFlow->Checked());
+      EXPECT_FALSE(mode.ckbNOOPRLMT->Checked());
+      EXPECT_TRUE(mode.ckbRCVLMT->Checked());
+      EXPECT_EQ(mode.lbBUSMOD->Caption(), "Payment");
+      EXPECT_EQ(mode.lbHGHAMT->Caption(), "1,000,000.00");
+      EXPECT_NE(mode.listAccounts->Items()[0].find("755001"), std::string::npos);
+      Check(box, "modal_property");
+      Press(mode.btnOk);
+    });
+    modes.lvResult->OnDblClick(modes.lvResult);
+    EXPECT_TRUE(properties);
+    // Payroll, an agency code: its account and the account's transaction types.
+    modes.CombTrsTypCod->SetItemIndex(2);
+    Press(modes.btnQuery);
+    ASSERT_TRUE(modes.grpTrscod->Visible());
+    ASSERT_EQ(modes.cbxAcc->Items().Count(), 2);
+    EXPECT_NE(modes.cbxAcc->Items()[0].find("755001"), std::string::npos);
+    modes.cbxAcc->SetItemIndex(1);
+    Press(modes.btnTrscod);
+    ASSERT_EQ(modes.lvResultTrs->Items().Count(), 2);
+    EXPECT_EQ(modes.lvResultTrs->Items()[0]->Caption(), "Salary of 755002");
+    Check(modal, "modal_view");
+    modal.close();
+  });
+  ChooseMenuItem("MenuLookModal");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Owned<TModalViewFrm>("ModalViewFrm"), nullptr);
+}
+
+// The simulated bank offers a test plug-in and one named with a path. The logged-in user downloads
+// the plug-in (the other is refused); the manager lists it, refuses to install it while the user is
+// logged in, installs it once the user has left, and uninstalls it while a request is inside it:
+// the library stays until that request is done.
+TEST_P(ManagerFormsTest, APluginIsDownloadedInstalledAndUninstalledWhileARequestHoldsIt) {
+  std::string library;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(QV_TEST_HELD_PLUGIN, &library).ok());
+  hostsim::OfferPlugins(host_->host(), {{.id = "QVTEST",
+                                         .version = "1.0",
+                                         .file_name = "libQVTestPlugin.so",
+                                         .description = "Pass-through conversion",
+                                         .status = "A",
+                                         .valid_from = "2026-01-01 00:00:00",
+                                         .valid_until = "2030-12-31 23:59:59",
+                                         .content = library,
+                                         .file_served = true},
+                                        {.id = "PATH",
+                                         .version = "1.0",
+                                         .file_name = "../x.so",
+                                         .description = "A name with a path",
+                                         .status = "X",
+                                         .valid_from = "",
+                                         .valid_until = "",
+                                         .content = "not a library",
+                                         .file_served = true}});
+  ui_test::AnswerNextBox("OK");
+  Press(form_->ToolButtonStart);
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  form_->LoginInfoLv->Items()[0]->SetSelected(true);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+
+  std::string refused, downloaded;
+  WhenFormUp<TPluginDownloadFrm>("PluginDownloadFrm", [&](TPluginDownloadFrm& download,
+                                                          QWidget& modal) {
+    ASSERT_EQ(download.lvPlugin->Items().Count(), 2);
+    const std::vector<std::string> first = download.lvPlugin->Items()[0]->SubItems().ToVector();
+    EXPECT_EQ(download.lvPlugin->Items()[0]->Caption(), "QVTEST");
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first[1], "libQVTestPlugin.so");
+    EXPECT_EQ(first[3], platform::Cp936(u8"有效"));
+    EXPECT_EQ(download.lvPlugin->Items()[1]->SubItems().ToVector()[3], platform::Cp936(u8"失效"));
+    EXPECT_FALSE(download.btnDown->Enabled());
+    download.lvPlugin->Items()[1]->SetSelected(true);
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return download.btnDown->Enabled(); }, 5s));
+    refused = ClickForBox(download.btnDown);
+    download.lvPlugin->Items()[0]->SetSelected(true);
+    Check(modal, "plugin_download");
+    downloaded = ClickForBox(download.btnDown);
+    modal.close();
+  });
+  ChooseMenuItem("menuDownPlugin");
+  EXPECT_EQ(refused, Shown("SDKM243  ;../x.so", false));
+  EXPECT_EQ(downloaded, Shown("SDKM172  ;libQVTestPlugin.so", true));
+  EXPECT_EQ(Owned<TPluginDownloadFrm>("PluginDownloadFrm"), nullptr);
+  const std::string file = host_->installation().File("Plugin/libQVTestPlugin.so");
+  std::string written;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(file, &written).ok());
+  EXPECT_TRUE(written == library);
+  EXPECT_EQ(manager::RecordedPluginDigest("libQVTestPlugin.so"), manager::Sha256Hex(library));
+  EXPECT_FALSE(platform::DefaultFileSystem().Exists(host_->installation().File("x.so")));
+  const std::vector<hostsim::FixedWidthRequest> reports = hostsim::PluginReports(host_->host());
+  ASSERT_EQ(reports.size(), 1u);
+  const hostsim::FixedWidthRecord& report = reports[0].sections.at("DCPLGLOGX").at(0);
+  EXPECT_EQ(report.at("PLUGID"), "QVTEST");
+  EXPECT_EQ(report.at("PLUGVR"), "1.0");
+  EXPECT_EQ(report.at("OPRTYP"), "D");
+
+  // Listed from its version section; not installed while the user is logged in.
+  std::string busy;
+  WhenFormUp<TPluginManagerFrm>("PluginManagerFrm", [&](TPluginManagerFrm& manage, QWidget& modal) {
+    ASSERT_EQ(manage.lvPlugin->Items().Count(), 1);
+    EXPECT_EQ(manage.lvPlugin->Items()[0]->Caption(), "");
+    const std::vector<std::string> row = manage.lvPlugin->Items()[0]->SubItems().ToVector();
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_EQ(row[2], "libQVTestPlugin.so");
+    EXPECT_EQ(row[3], "QVTestPlugin");
+    manage.lvPlugin->Items()[0]->SetSelected(true);
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return manage.btnInstall->Enabled(); }, 5s));
+    Check(modal, "plugin_manager");
+    busy = ClickForBox(manage.btnInstall);
+    modal.close();
+  });
+  ChooseMenuItem("menuManagePlugin");
+  EXPECT_EQ(busy, Shown("SDKM175", false));
+  EXPECT_EQ(host_->plugins().Get(), nullptr);
+
+  ui_test::AnswerNextBox("OK");
+  Click(form_->ToolButtonLogout);
+  ASSERT_TRUE(ui_test::PumpUntil([] { return QVSdkMain::GetActiveCount() == 0; }, 30s));
+
+  // Installed; a request enters it and waits at its gate while it is uninstalled.
+  const std::string gate = host_->installation().NewFolder("gate");
+  setenv("QV_TEST_PLUGIN_GATE", gate.c_str(), 1);
+  std::string installed, uninstalled, answer;
+  WhenFormUp<TPluginManagerFrm>("PluginManagerFrm", [&](TPluginManagerFrm& manage, QWidget& modal) {
+    manage.lvPlugin->Items()[0]->SetSelected(true);
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return manage.btnInstall->Enabled(); }, 5s));
+    installed = ClickForBox(manage.btnInstall);
+    ASSERT_NE(host_->plugins().Get(), nullptr);
+    EXPECT_EQ(manage.lvPlugin->Items()[0]->Caption(), "*");
+    EXPECT_TRUE(manage.btnUninstall->Enabled());
+    EXPECT_EQ(Option("PlugInFile"), "libQVTestPlugin.so");
+    EXPECT_EQ(Option("PluginIntalled"), "TRUE");
+    Check(modal, "plugin_manager_installed");
+
+    ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(gate + "hold", "").ok());
+    std::thread client([&] {
+      answer = manager_e2e::PostOverHttp(host_->form().BoundPort(),
+                                         manager_e2e::AccountListRequest("nobody"));
+    });
+    const bool inside = ui_test::PumpUntil(
+        [&] { return platform::DefaultFileSystem().Exists(gate + "inside"); }, 30s);
+    EXPECT_TRUE(inside);
+    uninstalled = ClickForBox(manage.btnUninstall);
+    EXPECT_EQ(host_->plugins().Get(), nullptr);
+    EXPECT_TRUE(host_->IsLoaded("Plugin/libQVTestPlugin.so")) << "the request still holds it";
+    (void)platform::DefaultFileSystem().DeleteFile(gate + "hold");
+    ui_test::PumpUntil([&] { return !answer.empty(); }, 30s);
+    client.join();
+    EXPECT_FALSE(host_->IsLoaded("Plugin/libQVTestPlugin.so")) << "freed with the last request";
+    EXPECT_EQ(manage.lvPlugin->Items()[0]->Caption(), "");
+    modal.close();
+  });
+  ChooseMenuItem("menuManagePlugin");
+  unsetenv("QV_TEST_PLUGIN_GATE");
+  EXPECT_EQ(installed, Shown("SDKM177", true));
+  EXPECT_EQ(uninstalled, Shown("SDKM178", true));
+  EXPECT_NE(answer.find("SDKM013"), std::string::npos) << answer;
+  EXPECT_EQ(Option("PlugInFile"), "");
+  EXPECT_EQ(Option("PluginIntalled"), "FALSE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ManagerFormsTest,
+                         ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {
+                           return info.param == "English" ? "English" : "Chinese";
+                         });
+
+}  // namespace
