@@ -6,18 +6,27 @@
 # the checkout are rewritten relative to it (CCACHE_BASEDIR), and the debug information names the
 # checkout "." (-fdebug-prefix-map, which ccache also applies to the working directory it hashes).
 # The cache grows past ccache's default 5 GB with three sanitizer configurations in it. The
-# precompiled headers are cached too, which needs the sloppiness that ccache asks for them; a
-# precompiled header still names its own clone's files, so the objects that use one are found
-# again only by a rebuild of the same checkout.
+# precompiled headers are cached too, which needs the sloppiness that ccache asks for them; as a
+# precompiled header holds its own clone's paths, the launcher (compiler_cache.sh) writes beside it
+# a digest of its inputs that ccache hashes in its place.
 find_program(QV_CCACHE ccache)
 if(QV_CCACHE)
   set(_qv_launcher env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_SLOPPINESS=pch_defines,time_macros
-                   ${QV_CCACHE})
+                   CCACHE_PCH_EXTSUM=true)
   if(NOT DEFINED ENV{CCACHE_MAXSIZE})
-    list(INSERT _qv_launcher 1 CCACHE_MAXSIZE=20G)
+    list(APPEND _qv_launcher CCACHE_MAXSIZE=20G)
   endif()
+  list(APPEND _qv_launcher ${PROJECT_SOURCE_DIR}/cmake/compiler_cache.sh ${PROJECT_SOURCE_DIR}
+                           ${QV_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_qv_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_qv_launcher})
+endif()
+# Clang takes a precompiled header by -include-pch alone; CMake also names the header itself
+# after "-Xclang -include", an absolute path that ccache cannot rewrite and so keys on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  foreach(_lang C CXX)
+    set(CMAKE_${_lang}_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
+  endforeach()
 endif()
 add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 
