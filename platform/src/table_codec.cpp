@@ -19,11 +19,12 @@
 #include "utf8_reader.h"
 
 namespace platform::detail {
-namespace {
 
+namespace {
 constexpr char32_t kInvalid = 0xFFFFFFFF;  // no character
 constexpr char32_t kLead = 0xFFFFFFFE;     // a lead byte: the character takes the next byte too
 constexpr size_t kPlane = 0x10000;
+}  // namespace
 
 struct CodePageTables {
   // By byte: its code point, kLead or kInvalid.
@@ -34,6 +35,8 @@ struct CodePageTables {
   // page cannot hold it.
   std::vector<uint32_t> encode;
 };
+
+namespace {
 
 // One iconv call on the whole input: the code points it gives, or none when it refuses.
 struct IconvAnswer {
@@ -186,14 +189,10 @@ bool DecodeWithTable(std::string_view text, const CodePageInfo& info, Conversion
   return true;
 }
 
-bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
-                          std::string& out) {
-  const CodePageTables* tables = TablesOf(info);
-  if (tables == nullptr) return false;
-  // A byte gives at most three UTF-8 bytes (the tables hold the Basic Multilingual Plane only,
-  // and U+FFFD takes three).
-  const std::unique_ptr<char[]> buffer(new char[3 * text.size() + 1]);
-  char* next = buffer.get();
+const CodePageTables* DirectTables(const CodePageInfo& info) { return TablesOf(info); }
+
+char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePageTables& tables,
+                  ConversionReport& report, char* next) {
   const auto put = [&next](char32_t c) {
     if (c < 0x80) {
       *next++ = static_cast<char>(c);
@@ -208,14 +207,14 @@ bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, Conve
   };
   const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
   for (size_t i = 0; i < text.size();) {
-    const char32_t single = tables->single[byteAt(i)];
+    const char32_t single = tables.single[byteAt(i)];
     if (single < kLead) {
       put(single);
       ++i;
       continue;
     }
     if (single == kLead && i + 1 < text.size()) {
-      const char32_t pair = tables->pairs[byteAt(i) * 256 + byteAt(i + 1)];
+      const char32_t pair = tables.pairs[byteAt(i) * 256 + byteAt(i + 1)];
       if (pair != kInvalid) {
         put(pair);
         i += 2;
@@ -226,22 +225,13 @@ bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, Conve
     report.invalid_input = true;
     i += InvalidSequenceLength(text, i, info);
   }
-  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
-  return true;
+  return next;
 }
 
-bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
-                          std::string_view default_char, ConversionReport& report,
-                          std::string& out) {
-  const CodePageTables* tables = TablesOf(info);
-  if (tables == nullptr) return false;
-  // A byte gives at most one code point, which takes at most two bytes or two default
-  // characters.
-  const size_t most = std::max<size_t>(2, 2 * default_char.size());
-  const std::unique_ptr<char[]> buffer(new char[most * text.size() + 1]);
-  char* next = buffer.get();
+char* Utf8ToTable(std::string_view text, const CodePageTables& tables,
+                  std::string_view default_char, ConversionReport& report, char* next) {
   ReadUtf8(text, report, [&](char32_t c) {
-    const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
+    const uint32_t bytes = c < kPlane ? tables.encode[c] : 0;
     if (bytes >= (2u << 16)) {
       *next++ = static_cast<char>((bytes >> 8) & 0xFF);
       *next++ = static_cast<char>(bytes & 0xFF);
@@ -255,7 +245,28 @@ bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
       report.used_default_char = true;
     }
   });
-  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
+  return next;
+}
+
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  const std::unique_ptr<char[]> buffer(new char[Utf8FromTableBound(text.size()) + 1]);
+  const char* end = TableToUtf8(text, info, *tables, report, buffer.get());
+  out.assign(buffer.get(), static_cast<size_t>(end - buffer.get()));
+  return true;
+}
+
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  const std::unique_ptr<char[]> buffer(
+      new char[TableFromUtf8Bound(text.size(), default_char) + 1]);
+  const char* end = Utf8ToTable(text, *tables, default_char, report, buffer.get());
+  out.assign(buffer.get(), static_cast<size_t>(end - buffer.get()));
   return true;
 }
 

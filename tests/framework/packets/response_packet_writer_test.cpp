@@ -238,6 +238,38 @@ TEST_F(ResponseWriter, Utf8ConversionKeepsTheWholeValue) {
   EXPECT_NE(PacketToXml(p, false, true).find("<V>a?b</V>"), std::string::npos);
 }
 
+// Each converted value takes the XML form its UTF-8 bytes need, under a short and a long field
+// name alike (the writer keeps the tags of short names ready-made), and in a record of its own as
+// among others.
+TEST_F(ResponseWriter, Utf8ValuesTakeTheirFormAfterConversion) {
+  const std::string bank = platform::Cp936(u8"银行");
+  const std::string utf8Bank = reinterpret_cast<const char*>(u8"银行");
+  const struct {
+    std::string gbk;
+    std::string element;
+  } cases[] = {
+      {bank, utf8Bank},
+      {bank + "<1>", "<![CDATA[" + utf8Bank + "<1>]]>"},
+      {bank + "]]>", "<![CDATA[" + utf8Bank + "]]]]><![CDATA[>]]>"},
+      {"  " + bank + "\xD6", "  " + utf8Bank + "\xEF\xBF\xBD"},  // a lead byte cut off
+      {bank + "\x01", utf8Bank + "?"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string name : {"V", "A_LONG_FIELD_NAME"}) {
+      QVIniPlus p;
+      p.PutField("INFO", "DATTYP", "2", 0);
+      p.PutField("S", name, c.gbk, 0);
+      p.PutField("S", name, c.gbk, 1);
+      p.PutField("S", "W", "x", 1);
+      const std::string field = "<" + name + ">" + c.element + "</" + name + ">";
+      EXPECT_EQ(PacketToXml(p, false, true),
+                kUtf8 + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO><S>" + field + "</S><S>" +
+                    field + "<W>x</W></S></ZRTSDKPGK>")
+          << c.element;
+    }
+  }
+}
+
 TEST_F(ResponseWriter, PackageOutputReadsBackAsTheSamePacket) {
   QVIniPlus p;
   p.PutField("INFO", "DATTYP", "2", 0);
