@@ -55,7 +55,8 @@ inline size_t TableFromUtf8Bound(size_t size, std::string_view default_char) {
   return (default_char.size() > 1 ? 2 * default_char.size() : 2) * size;
 }
 // TranscodeTableToUtf8 and TranscodeUtf8ToTable with the tables at hand, written at next, which
-// has room for the bound above; they return the end of what they wrote.
+// has room for the bound above; they return the end of what they wrote (bytes of the room past
+// it may have been written over).
 char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePageTables& tables,
                   ConversionReport& report, char* next);
 char* Utf8ToTable(std::string_view text, const CodePageTables& tables,

@@ -103,7 +103,8 @@ class QVP_API DirectTranscoder {
   // The most bytes Convert writes for a text of size bytes.
   size_t MaxSize(size_t size) const;
   // Writes the conversion of text at out, which has room for MaxSize(text.size()) bytes, and
-  // returns the end of what it wrote. Only on a ready object.
+  // returns the end of what it wrote; bytes of the room past that end may have been written
+  // over. Only on a ready object.
   char* Convert(std::string_view text, char* out) const;
 
  private:
