@@ -52,6 +52,16 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
+platform::DirectTranscoder RequestTranscoder(int encoding) {
+  if (RequestTextConverter(encoding) != &Utf8ToAnsi) return platform::DirectTranscoder();
+  return platform::DirectTranscoder(platform::kCodePageUtf8, platform::kCodePageAcp);
+}
+
+platform::DirectTranscoder ResponseTranscoder(bool big5, bool utf8) {
+  if (ResponseTextConverter(big5, utf8) != &AnsiToUtf8) return platform::DirectTranscoder();
+  return platform::DirectTranscoder(platform::kCodePageAcp, platform::kCodePageUtf8);
+}
+
 std::string ConvertedText(PacketTextConverter convert, std::string text) {
   return NeedsConversion(convert, text) ? convert(text) : text;
 }

@@ -17,6 +17,7 @@
 #include "framework/config/qv_ini_plus.h"
 #include "framework/text/short_bytes.h"
 #include "framework/types/qv_string.h"
+#include "qvplatform/text_convert.h"
 
 inline constexpr int kPacketEncodingGbk = 0;
 inline constexpr int kPacketEncodingBig5 = 1;
@@ -41,6 +42,12 @@ PacketTextConverter RequestTextConverter(int encoding);
 // is not traditional Chinese, Big5ToGB for any other request on a system whose language is. Null
 // when the text stays as it is.
 PacketTextConverter ResponseTextConverter(bool big5, bool utf8);
+
+// RequestTextConverter(encoding) and ResponseTextConverter(big5, utf8) in the direct form of
+// platform::DirectTranscoder, where they are the conversion between UTF-8 and the active ANSI code
+// page and that form serves it; not ready otherwise (the converter is then used).
+platform::DirectTranscoder RequestTranscoder(int encoding);
+platform::DirectTranscoder ResponseTranscoder(bool big5, bool utf8);
 
 // Whether text goes through convert: not with a null convert, and not when every byte is below
 // 0x80, because such text reads the same in every code page the packets use (GBK, BIG5, UTF-8).

@@ -120,6 +120,18 @@ class StreamReader {
   QVIniPlus TakePacket() && {
     if (namesToConvert_) return ConvertPacketText(std::move(packet_), convert_);
     if (toConvert_.empty()) return std::move(packet_);
+    if (transcoder_.Ready()) {
+      // Each value in turn through the direct conversion, assigned into its own buffer, which
+      // the request's text needed as much room as.
+      std::string converted;
+      for (QVString* value : toConvert_) {
+        const size_t room = transcoder_.MaxSize(value->size());
+        if (converted.size() < room) converted.resize(std::max(room, 2 * converted.size()));
+        const char* end = transcoder_.Convert(*value, converted.data());
+        value->assign(converted.data(), static_cast<size_t>(end - converted.data()));
+      }
+      return std::move(packet_);
+    }
     InlineList<std::string_view, kUsualValues> texts;
     for (const QVString* value : toConvert_) texts.push_back(*value);
     const ConvertedTexts converted = ConvertTexts(convert_, texts.data(), texts.size());
@@ -192,6 +204,7 @@ class StreamReader {
     std::string normalized;
     if (!PacketEncodingCode(std::string(declared), encoding_, normalized)) return false;
     convert_ = RequestTextConverter(encoding_);
+    transcoder_ = RequestTranscoder(encoding_);
     return true;
   }
 
@@ -575,6 +588,7 @@ class StreamReader {
   const char* end_;
   int encoding_ = 0;
   PacketTextConverter convert_ = nullptr;  // RequestTextConverter of the encoding
+  platform::DirectTranscoder transcoder_;  // its direct form for values, where there is one
   // The values to convert, in the packet: entries of a record never move (see QVFlatMap).
   static constexpr size_t kUsualValues = 64;
   InlineList<QVString*, kUsualValues> toConvert_;

@@ -40,13 +40,15 @@ DocumentForm FormOf(bool big5, bool utf8) {
 }
 
 // Builds one document, declaration first, in one string. Names are converted as they come;
-// values of the packet that need converting are converted together when the text is taken (one
-// conversion for the whole document, see ConvertTexts) and put in their places then.
+// values of the packet that need converting are converted in place where the conversion has a
+// direct form (transcoder), else together when the text is taken (one conversion for the whole
+// document, see ConvertTexts) and put in their places then.
 class XmlBuilder {
  public:
   // Room for size bytes after the declaration from the start; a longer text grows by doubling.
-  XmlBuilder(DocumentForm form, PacketTextConverter convert, size_t size = kUsualDocument)
-      : convert_(convert), codePage_(form.codePage) {
+  XmlBuilder(DocumentForm form, PacketTextConverter convert,
+             platform::DirectTranscoder transcoder = {}, size_t size = kUsualDocument)
+      : convert_(convert), transcoder_(transcoder), codePage_(form.codePage) {
     used_ = std::strlen(form.declaration);
     text_.resize(used_ + size);
     std::memcpy(text_.data(), form.declaration, used_);
@@ -78,8 +80,12 @@ class XmlBuilder {
     if (name.empty()) return;
     if (NeedsConversion(convert_, value)) {
       Open(name);
-      pendingOffsets_.push_back(used_);
-      pendingValues_.push_back(value);
+      if (transcoder_.Ready()) {
+        AppendConvertedValue(value);
+      } else {
+        pendingOffsets_.push_back(used_);
+        pendingValues_.push_back(value);
+      }
       Close(name);
     } else if (IsPlainXmlValue(value, codePage_)) {
       AppendPlainField(name, value);
@@ -167,8 +173,15 @@ class XmlBuilder {
       FieldAs(known.key, value);
       return;
     }
+    const bool convert = NeedsConversion(convert_, value);
+    if (convert && transcoder_.Ready()) {
+      AppendTagBlock(known.open, known.openSize);
+      AppendConvertedValue(value);
+      AppendTagBlock(known.close, known.closeSize);
+      return;
+    }
     // A value to convert later leaves its place empty between the tags.
-    const bool later = NeedsConversion(convert_, value);
+    const bool later = convert;
     if (!later && !IsPlainXmlValue(value, codePage_)) {
       FieldAs(known.key, value);
       return;
@@ -186,6 +199,26 @@ class XmlBuilder {
     std::memcpy(out, known.close, kTagBlock);
     used_ = out + known.closeSize - text_.data();
   }
+  // A tag kept in its block: the whole block is copied, what lies beyond the tag is written over
+  // next.
+  void AppendTagBlock(const char (&block)[kTagBlock], size_t size) {
+    std::memcpy(Room(kTagBlock), block, kTagBlock);
+    used_ += size;
+  }
+
+  // The value converted straight into the text, then put in its XML form where it needs another.
+  void AppendConvertedValue(std::string_view value) {
+    char* start = Room(transcoder_.MaxSize(value.size()));
+    const char* end = transcoder_.Convert(value, start);
+    const std::string_view converted(start, static_cast<size_t>(end - start));
+    if (IsPlainXmlValue(converted, codePage_)) {
+      used_ += converted.size();
+      return;
+    }
+    converted_.assign(converted);
+    AppendValue(converted_);
+  }
+
   // opening + name + ">" with one growth of the text: tags are most of a response's bytes.
   void AppendTag(std::string_view opening, std::string_view name) {
     char* out = Room(opening.size() + name.size() + 1);
@@ -234,6 +267,7 @@ class XmlBuilder {
   }
 
   PacketTextConverter convert_;
+  platform::DirectTranscoder transcoder_;  // convert_ in its direct form, for values
   uint32_t codePage_;
   // The known names by position, the first ones in place.
   std::array<KnownName, kUsualFields> usualNames_;
@@ -242,6 +276,7 @@ class XmlBuilder {
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
   std::string scratch_;
+  std::string converted_;  // a converted value that needs another XML form
   std::string keyStorage_;  // the converted key of the field being written
   // The values still to be converted, and where in text_ each goes.
   InlineList<std::string_view, kUsualPending> pendingValues_;
@@ -332,7 +367,8 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8), PackageTextSize(packet));
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
+                 ResponseTranscoder(big5, utf8), PackageTextSize(packet));
   xml.Open(kRootElement);
   if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {

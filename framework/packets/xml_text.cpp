@@ -1,6 +1,8 @@
 #include "framework/packets/xml_text.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "framework/text/byte_scan.h"
@@ -77,33 +79,62 @@ size_t CharacterLength(std::string_view text, size_t i, const DoubleByteRanges& 
   return ranges.trail[static_cast<unsigned char>(text[i + 1])] ? 2 : 0;
 }
 
-// Whether each of the eight bytes of word lies from min (0x80 or above) to 0xFE.
-bool AllBytesFrom(uint64_t word, unsigned char min) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr uint64_t kHigh = 0x8080808080808080ULL;
-  // No byte 0xFF: no zero byte in the complement.
-  const uint64_t complement = ~word;
-  const bool noFF = ((complement - kOnes) & ~complement & kHigh) == 0;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of word that lies from min (0x81 or above) to 0xFE: a byte that is
+// both a lead and a trail byte.
+uint64_t PairBytes(uint64_t word, unsigned char min) {
   // Each low seven bits plus (0x80 - (min - 0x80)) reach 0x80 exactly when the byte reaches min;
   // no sum passes 0xFF, so no carry crosses into the next byte.
-  const uint64_t low = word & ~kHigh;
-  const uint64_t reach = (low + (0x100 - min) * kOnes) & kHigh;
-  return (word & kHigh) == kHigh && noFF && reach == kHigh;
+  const uint64_t reach = ((word & ~kHighBits) + (0x100 - min) * kOnes) & kHighBits;
+  // The bytes 0xFF, zero in the complement; a borrow may flag a byte after a true one, never the
+  // first, and only the first byte that is no pair byte counts below.
+  const uint64_t complement = ~word;
+  const uint64_t ff = (complement - kOnes) & word & kHighBits;
+  return word & reach & ~ff;
 }
 
+// The eight bytes from text[i] on, as a little-endian word; near the end of a text of at least
+// eight bytes, the last eight shifted down so that the bytes past the end read as zero (ASCII,
+// and no pair byte). size is the text's size.
+uint64_t WordAt(const char* text, size_t i, size_t size) {
+  uint64_t word;
+  if (size - i >= 8) {
+    std::memcpy(&word, text + i, sizeof word);
+    return word;
+  }
+  std::memcpy(&word, text + size - 8, sizeof word);
+  return word >> (8 * (8 - (size - i)));
+}
+
+// Whether text is made of whole characters: each byte of 0x80 and above starts a character of
+// the code page or completes one. Words of eight bytes let runs of ASCII bytes and runs of
+// lead-and-trail bytes (which pair up two by two from a character's start) pass at once; the
+// characters where runs meet are read one by one.
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
-  for (size_t i = 0; i < text.size();) {
-    // Eight bytes at a time where they are all ASCII, or all of them bytes that pair up as lead
-    // and trail (a character begins at i).
-    if (text.size() - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, text.data() + i, sizeof word);
-      if ((word & 0x8080808080808080ULL) == 0 || AllBytesFrom(word, ranges.pairMin)) {
-        i += 8;
+  const size_t size = text.size();
+  const bool words = std::endian::native == std::endian::little && size >= 8;
+  for (size_t i = 0; i < size;) {
+    if (words) {
+      const uint64_t word = WordAt(text.data(), i, size);
+      const uint64_t high = word & kHighBits;
+      if (high == 0) {
+        i += std::min<size_t>(8, size - i);
         continue;
       }
-    }
-    if (!platform::IsHighByte(text[i])) {
+      const size_t ascii = static_cast<size_t>(__builtin_ctzll(high)) / 8;
+      if (ascii != 0) {
+        i += ascii;
+        continue;
+      }
+      const uint64_t notPair = ~PairBytes(word, ranges.pairMin) & kHighBits;
+      const size_t run = notPair == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(notPair)) / 8;
+      if (run >= 2) {
+        i += run & ~size_t{1};  // whole pairs; an odd last byte is read as a character below
+        continue;
+      }
+    } else if (!platform::IsHighByte(text[i])) {
       ++i;
       continue;
     }

@@ -19,11 +19,12 @@
 #include "utf8_reader.h"
 
 namespace platform::detail {
-namespace {
 
+namespace {
 constexpr char32_t kInvalid = 0xFFFFFFFF;  // no character
 constexpr char32_t kLead = 0xFFFFFFFE;     // a lead byte: the character takes the next byte too
 constexpr size_t kPlane = 0x10000;
+}  // namespace
 
 struct CodePageTables {
   // By byte: its code point, kLead or kInvalid.
@@ -33,7 +34,13 @@ struct CodePageTables {
   // By code point below U+10000: (byte count << 16) | bytes, the first byte high; 0 when the code
   // page cannot hold it.
   std::vector<uint32_t> encode;
+  // single and pairs with each character in its UTF-8 form, (byte count << 24) | bytes, the first
+  // byte lowest; 0 where single or pairs holds no character.
+  std::array<uint32_t, 256> singleUtf8{};
+  std::vector<uint32_t> pairsUtf8;
 };
+
+namespace {
 
 // One iconv call on the whole input: the code points it gives, or none when it refuses.
 struct IconvAnswer {
@@ -126,6 +133,24 @@ bool BuildEncoding(const CodePageInfo& info, CodePageTables& tables) {
   return fits;
 }
 
+// The UTF-8 form of a code point below U+10000, as CodePageTables' UTF-8 tables hold it.
+uint32_t Utf8Form(char32_t c) {
+  if (c < 0x80) return (1u << 24) | c;
+  if (c < 0x800) return (2u << 24) | (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8;
+  return (3u << 24) | (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 |
+         (0x80 | (c & 0x3F)) << 16;
+}
+
+void BuildUtf8Forms(CodePageTables& tables) {
+  for (size_t b = 0; b < tables.single.size(); ++b) {
+    if (tables.single[b] < kLead) tables.singleUtf8[b] = Utf8Form(tables.single[b]);
+  }
+  tables.pairsUtf8.assign(tables.pairs.size(), 0);
+  for (size_t i = 0; i < tables.pairs.size(); ++i) {
+    if (tables.pairs[i] != kInvalid) tables.pairsUtf8[i] = Utf8Form(tables.pairs[i]);
+  }
+}
+
 // The tables of the code page, built on first use; null when the code page keeps iconv. Built
 // tables are never changed, so any thread may read them.
 const CodePageTables* TablesOf(const CodePageInfo& info) {
@@ -140,7 +165,11 @@ const CodePageTables* TablesOf(const CodePageInfo& info) {
     if (entry.codePage == info.code_page) return entry.tables.get();
   }
   auto tables = std::make_unique<CodePageTables>();
-  if (!BuildDecoding(info, *tables) || !BuildEncoding(info, *tables)) tables.reset();
+  if (!BuildDecoding(info, *tables) || !BuildEncoding(info, *tables)) {
+    tables.reset();
+  } else {
+    BuildUtf8Forms(*tables);
+  }
   entries.push_back({info.code_page, std::move(tables)});
   return entries.back().tables.get();
 }
@@ -186,62 +215,39 @@ bool DecodeWithTable(std::string_view text, const CodePageInfo& info, Conversion
   return true;
 }
 
-bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
-                          std::string& out) {
-  const CodePageTables* tables = TablesOf(info);
-  if (tables == nullptr) return false;
-  // A byte gives at most three UTF-8 bytes (the tables hold the Basic Multilingual Plane only,
-  // and U+FFFD takes three).
-  const std::unique_ptr<char[]> buffer(new char[3 * text.size() + 1]);
-  char* next = buffer.get();
-  const auto put = [&next](char32_t c) {
-    if (c < 0x80) {
-      *next++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-      *next++ = static_cast<char>(0xC0 | (c >> 6));
-      *next++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      *next++ = static_cast<char>(0xE0 | (c >> 12));
-      *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      *next++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  };
+const CodePageTables* DirectTables(const CodePageInfo& info) { return TablesOf(info); }
+
+char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePageTables& tables,
+                  ConversionReport& report, char* next) {
   const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const uint32_t replacement = Utf8Form(kReplacementChar);
   for (size_t i = 0; i < text.size();) {
-    const char32_t single = tables->single[byteAt(i)];
-    if (single < kLead) {
-      put(single);
-      ++i;
-      continue;
+    const unsigned char lead = byteAt(i);
+    uint32_t form = tables.singleUtf8[lead];
+    size_t taken = 1;
+    if (form == 0 && tables.single[lead] == kLead && i + 1 < text.size()) {
+      form = tables.pairsUtf8[lead * 256 + byteAt(i + 1)];
+      taken = 2;
     }
-    if (single == kLead && i + 1 < text.size()) {
-      const char32_t pair = tables->pairs[byteAt(i) * 256 + byteAt(i + 1)];
-      if (pair != kInvalid) {
-        put(pair);
-        i += 2;
-        continue;
-      }
+    if (form == 0) {
+      form = replacement;
+      report.invalid_input = true;
+      taken = InvalidSequenceLength(text, i, info);
     }
-    put(kReplacementChar);
-    report.invalid_input = true;
-    i += InvalidSequenceLength(text, i, info);
+    // The bytes of the form, then the pointer moved on by its count.
+    next[0] = static_cast<char>(form & 0xFF);
+    next[1] = static_cast<char>((form >> 8) & 0xFF);
+    next[2] = static_cast<char>((form >> 16) & 0xFF);
+    next += form >> 24;
+    i += taken;
   }
-  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
-  return true;
+  return next;
 }
 
-bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
-                          std::string_view default_char, ConversionReport& report,
-                          std::string& out) {
-  const CodePageTables* tables = TablesOf(info);
-  if (tables == nullptr) return false;
-  // A byte gives at most one code point, which takes at most two bytes or two default
-  // characters.
-  const size_t most = std::max<size_t>(2, 2 * default_char.size());
-  const std::unique_ptr<char[]> buffer(new char[most * text.size() + 1]);
-  char* next = buffer.get();
-  ReadUtf8(text, report, [&](char32_t c) {
-    const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
+char* Utf8ToTable(std::string_view text, const CodePageTables& tables,
+                  std::string_view default_char, ConversionReport& report, char* next) {
+  const auto put = [&](char32_t c) {
+    const uint32_t bytes = c < kPlane ? tables.encode[c] : 0;
     if (bytes >= (2u << 16)) {
       *next++ = static_cast<char>((bytes >> 8) & 0xFF);
       *next++ = static_cast<char>(bytes & 0xFF);
@@ -254,8 +260,52 @@ bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
       }
       report.used_default_char = true;
     }
-  });
-  out.assign(buffer.get(), static_cast<size_t>(next - buffer.get()));
+  };
+  // ASCII and the usual three-byte characters (those ReadUtf8 takes on its short road) here; the
+  // rest of the text from the first other sequence on goes through ReadUtf8, which reads it as
+  // it would from the start, each sequence standing by itself.
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  while (p != end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      put(lead);
+      ++p;
+      continue;
+    }
+    if (lead < 0xE1 || lead > 0xEF || lead == 0xED || end - p < 3 || (p[1] & 0xC0) != 0x80 ||
+        (p[2] & 0xC0) != 0x80)
+      break;
+    put((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) |
+        (p[2] & 0x3F));
+    p += 3;
+  }
+  if (p != end) {
+    ReadUtf8(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)),
+             report, put);
+  }
+  return next;
+}
+
+bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  const std::unique_ptr<char[]> buffer(new char[Utf8FromTableBound(text.size()) + 1]);
+  const char* end = TableToUtf8(text, info, *tables, report, buffer.get());
+  out.assign(buffer.get(), static_cast<size_t>(end - buffer.get()));
+  return true;
+}
+
+bool TranscodeUtf8ToTable(std::string_view text, const CodePageInfo& info,
+                          std::string_view default_char, ConversionReport& report,
+                          std::string& out) {
+  const CodePageTables* tables = TablesOf(info);
+  if (tables == nullptr) return false;
+  const std::unique_ptr<char[]> buffer(
+      new char[TableFromUtf8Bound(text.size(), default_char) + 1]);
+  const char* end = Utf8ToTable(text, *tables, default_char, report, buffer.get());
+  out.assign(buffer.get(), static_cast<size_t>(end - buffer.get()));
   return true;
 }
 

@@ -42,6 +42,25 @@ std::string EncodeUtf16LeBytes(std::u32string_view code_points);
 // out untouched, for a code page that keeps the iconv path.
 bool DecodeWithTable(std::string_view text, const CodePageInfo& info, ConversionReport& report,
                      std::u32string& out);
+// The direct tables of an 8-bit code page, built on first use and never changed after; null for a
+// code page that keeps the iconv path.
+struct CodePageTables;
+const CodePageTables* DirectTables(const CodePageInfo& info);
+// The most bytes TableToUtf8 and Utf8ToTable write for a text of size bytes: a byte gives at most
+// three UTF-8 bytes (the tables hold the Basic Multilingual Plane only, and U+FFFD takes three);
+// a UTF-8 byte gives at most one code point, which takes at most two bytes or two default
+// characters.
+inline size_t Utf8FromTableBound(size_t size) { return 3 * size; }
+inline size_t TableFromUtf8Bound(size_t size, std::string_view default_char) {
+  return (default_char.size() > 1 ? 2 * default_char.size() : 2) * size;
+}
+// TranscodeTableToUtf8 and TranscodeUtf8ToTable with the tables at hand, written at next, which
+// has room for the bound above; they return the end of what they wrote (bytes of the room past
+// it may have been written over).
+char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePageTables& tables,
+                  ConversionReport& report, char* next);
+char* Utf8ToTable(std::string_view text, const CodePageTables& tables,
+                  std::string_view default_char, ConversionReport& report, char* next);
 // DecodeWithTable and EncodeUtf8 in one pass.
 bool TranscodeTableToUtf8(std::string_view text, const CodePageInfo& info, ConversionReport& report,
                           std::string& out);

@@ -113,6 +113,38 @@ std::string FromUtf16(std::u16string_view text, uint32_t code_page, const Conver
   return out;
 }
 
+DirectTranscoder::DirectTranscoder(uint32_t from_code_page, uint32_t to_code_page) {
+  ConversionReport report;
+  const detail::CodePageInfo* from = detail::ResolveInfo(from_code_page, report);
+  const detail::CodePageInfo* to = detail::ResolveInfo(to_code_page, report);
+  if (from == nullptr || to == nullptr) return;
+  const auto isTable = [](const detail::CodePageInfo& info) {
+    return info.kind == detail::CodecKind::kSingleByte ||
+           info.kind == detail::CodecKind::kDoubleByte;
+  };
+  // The pairs detail::TranscodeDirect serves.
+  if (isTable(*from) && to->kind == detail::CodecKind::kUtf8) {
+    table_info_ = from;
+    to_utf8_ = true;
+  } else if (from->kind == detail::CodecKind::kUtf8 && isTable(*to)) {
+    table_info_ = to;
+  } else {
+    return;
+  }
+  tables_ = detail::DirectTables(*table_info_);
+}
+
+size_t DirectTranscoder::MaxSize(size_t size) const {
+  return to_utf8_ ? detail::Utf8FromTableBound(size)
+                  : detail::TableFromUtf8Bound(size, ConvertOptions().default_char);
+}
+
+char* DirectTranscoder::Convert(std::string_view text, char* out) const {
+  ConversionReport report;
+  if (to_utf8_) return detail::TableToUtf8(text, *table_info_, *tables_, report, out);
+  return detail::Utf8ToTable(text, *tables_, ConvertOptions().default_char, report, out);
+}
+
 std::string ConvertText(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
                         const ConvertOptions& options, ConversionReport* report) {
   return detail::Transcode(text, from_code_page, to_code_page, options, report);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -206,6 +207,45 @@ TEST(TextConvert, UnsupportedCodePageGivesEmptyTextAndSaysSo) {
   report = {};
   EXPECT_EQ(platform::FromUtf16(u"abc", 12345, {}, &report), "");
   EXPECT_TRUE(report.unsupported_code_page);
+}
+
+// The direct form converts as ConvertText does, on texts valid and broken in the source code page,
+// within its size bound, for the pairs it serves; it is not ready for any other pair.
+TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
+  platform::ScopedTextSettings gbk({.ansi_code_page = kCodePageGbk});
+  std::mt19937 random(7);
+  for (const uint32_t page : {kCodePageGbk, kCodePageBig5, platform::kCodePageWestern,
+                              platform::kCodePageAcp}) {
+    const platform::DirectTranscoder toUtf8(page, kCodePageUtf8);
+    const platform::DirectTranscoder fromUtf8(kCodePageUtf8, page);
+    ASSERT_TRUE(toUtf8.Ready() && fromUtf8.Ready()) << page;
+    for (int round = 0; round < 200; ++round) {
+      std::string text(random() % 40, '\0');
+      for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? random() % 128 : random());
+      // Random bytes, then their UTF-8 form and that form cut anywhere (broken UTF-8).
+      const std::string utf8 = ConvertText(text, page, kCodePageUtf8);
+      const std::string cut = utf8.substr(0, random() % (utf8.size() + 1)) + "\xE4\xB8";
+      const std::pair<const platform::DirectTranscoder*, std::string> cases[] = {
+          {&toUtf8, text}, {&fromUtf8, utf8}, {&fromUtf8, cut}, {&fromUtf8, text}};
+      for (const auto& [transcoder, input] : cases) {
+        std::string out(transcoder->MaxSize(input.size()), '\0');
+        const char* end = transcoder->Convert(input, out.data());
+        ASSERT_LE(end - out.data(), static_cast<std::ptrdiff_t>(out.size()));
+        out.resize(static_cast<size_t>(end - out.data()));
+        const bool utf8Target = transcoder == &toUtf8;
+        ASSERT_EQ(out, ConvertText(input, utf8Target ? page : kCodePageUtf8,
+                                   utf8Target ? kCodePageUtf8 : page))
+            << page;
+      }
+    }
+  }
+  for (const auto& [from, to] : {std::pair{kCodePageGbk, kCodePageBig5},
+                                 std::pair{kCodePageUtf8, kCodePageUtf8},
+                                 std::pair{kCodePageGbk, kCodePageUtf16Le},
+                                 std::pair{437u, kCodePageUtf8}}) {
+    EXPECT_FALSE(platform::DirectTranscoder(from, to).Ready()) << from << " " << to;
+  }
+  EXPECT_FALSE(platform::DirectTranscoder().Ready());
 }
 
 }  // namespace

@@ -83,4 +83,34 @@ QVP_API std::string ConvertText(std::string_view text, uint32_t from_code_page,
                                 uint32_t to_code_page, const ConvertOptions& options = {},
                                 ConversionReport* report = nullptr);
 
+namespace detail {
+struct CodePageInfo;
+struct CodePageTables;
+}  // namespace detail
+
+// The conversion between UTF-8 and an 8-bit code page that ConvertText makes in one pass through
+// its direct tables, resolved once (code page 0 included) for converting many short texts, such as
+// the names and values of a packet, without a look-up and a buffer per text. Convert gives the
+// bytes ConvertText with the default options gives. Not ready for any other pair of code pages
+// (nor for one whose tables could not be built): the caller then uses ConvertText. Any thread may
+// use a ready object; it only reads tables that never change.
+class QVP_API DirectTranscoder {
+ public:
+  DirectTranscoder() = default;  // not ready
+  DirectTranscoder(uint32_t from_code_page, uint32_t to_code_page);
+
+  bool Ready() const { return tables_ != nullptr; }
+  // The most bytes Convert writes for a text of size bytes.
+  size_t MaxSize(size_t size) const;
+  // Writes the conversion of text at out, which has room for MaxSize(text.size()) bytes, and
+  // returns the end of what it wrote; bytes of the room past that end may have been written
+  // over. Only on a ready object.
+  char* Convert(std::string_view text, char* out) const;
+
+ private:
+  const detail::CodePageInfo* table_info_ = nullptr;  // the 8-bit side
+  const detail::CodePageTables* tables_ = nullptr;
+  bool to_utf8_ = false;
+};
+
 }  // namespace platform

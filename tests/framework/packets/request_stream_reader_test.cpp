@@ -57,6 +57,8 @@ void ExpectSameAsTree(const Case& c) {
 TEST(RequestStreamReader, ReadsTheUsualFormsAsTheTreeReaderDoes) {
   platform::ScopedTextSettings settings(SimplifiedChinese());
   const std::string gbk = platform::Cp936(u8"代发工资");
+  const std::string utf8 = reinterpret_cast<const char*>(u8"代发工资");
+  const std::string big5 = platform::Cp950(u8"銀行");
   const Case cases[] = {
       {"sections and fields",
        Package(kInfo + "<DETAIL><B>1</B><A>2</A></DETAIL><DETAIL><B>3</B></DETAIL><E/><D></D>"),
@@ -88,6 +90,18 @@ TEST(RequestStreamReader, ReadsTheUsualFormsAsTheTreeReaderDoes) {
                    platform::ConvertText(gbk, platform::kCodePageGbk, platform::kCodePageUtf8) +
                    "</A></S>",
                "<?xml version='1.0' encoding='utf-8' standalone='yes'?>"),
+       true},
+      {"UTF-8 values before, beside and after names to convert, decoded and broken ones",
+       Package(kInfo + "<S><A>" + utf8 + "</A></S><S><N" + utf8 + ">" + utf8 + "</N" + utf8 +
+                   "><B>" + utf8 + "&amp;" + utf8 + "</B><B>x" + utf8 + "</B></S><T" + utf8 +
+                   "><C>" + utf8 + "\xE4\xB8</C></T" + utf8 + "><T" + utf8 + "><D>" + utf8 +
+                   "</D></T" + utf8 + ">",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+       true},
+      {"BIG5 values before and beside names to convert",
+       Package(kInfo + "<S><A>" + big5 + "</A></S><S><N" + big5 + ">" + big5 + "</N" + big5 +
+                   "><B>" + big5 + "</B></S>",
+               "<?xml version=\"1.0\" encoding=\"BIG5\"?>"),
        true},
       {"no encoding, empty declaration", Package(kInfo, "<?xml?>"), true},
       {"BIG5 declared", Package(kInfo, "<?xml version=\"1.0\" encoding=\" big5 \"?>"), true},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "framework/packets/request_packet_reader.h"
@@ -236,6 +237,81 @@ TEST_F(ResponseWriter, Utf8ConversionKeepsTheWholeValue) {
   p.PutField("S", "V", std::string("a\0b", 3), 0);
   // The zero byte, which no XML document can carry, becomes "?"; the bytes after it stay.
   EXPECT_NE(PacketToXml(p, false, true).find("<V>a?b</V>"), std::string::npos);
+}
+
+// Each converted value takes the XML form its UTF-8 bytes need, under a short and a long field
+// name alike (the writer keeps the tags of short names ready-made), and in a record of its own as
+// among others.
+// The double-byte rule read byte by byte: a lead byte (0x81-0xFE) with a trail byte is one
+// character, 0x80 is one in GBK, and every other high byte becomes "?".
+std::string CleanedByteByByte(const std::string& value, bool gbk) {
+  const auto trail = [gbk](unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= (gbk ? 0x80 : 0xA1) && b <= 0xFE);
+  };
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const auto b = static_cast<unsigned char>(value[i]);
+    if (b < 0x80 || (b == 0x80 && gbk)) {
+      out += value[i];
+    } else if (b != 0x80 && b != 0xFF && i + 1 < value.size() &&
+               trail(static_cast<unsigned char>(value[i + 1]))) {
+      out += value.substr(i++, 2);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+// Values of every length that mix ASCII bytes (inside and outside the trail range) with high
+// bytes: broken characters are found wherever they stand, also where runs of ASCII and of
+// double-byte characters meet and in the last bytes of a value.
+TEST(XmlValueForms, BrokenCharactersFoundAnywhere) {
+  std::mt19937 random(42);
+  const std::string ascii = "A@~z0!9";
+  for (int round = 0; round < 4000; ++round) {
+    std::string value(random() % 40, '\0');
+    for (char& c : value) {
+      const unsigned pick = random() % 8;
+      c = pick < 2 ? ascii[random() % ascii.size()]
+                   : static_cast<char>(pick == 2 ? 0x80 + random() % 0x30 : 0xA1 + random() % 0x5F);
+    }
+    for (const bool gbk : {true, false}) {
+      const uint32_t page = gbk ? platform::kCodePageGbk : platform::kCodePageBig5;
+      const std::string expected = CleanedByteByByte(value, gbk);
+      ASSERT_EQ(XmlValueText(value, page), expected) << gbk << " " << value;
+      ASSERT_EQ(IsPlainXmlValue(value, page), expected == value) << gbk << " " << value;
+    }
+  }
+}
+
+TEST_F(ResponseWriter, Utf8ValuesTakeTheirFormAfterConversion) {
+  const std::string bank = platform::Cp936(u8"银行");
+  const std::string utf8Bank = reinterpret_cast<const char*>(u8"银行");
+  const struct {
+    std::string gbk;
+    std::string element;
+  } cases[] = {
+      {bank, utf8Bank},
+      {bank + "<1>", "<![CDATA[" + utf8Bank + "<1>]]>"},
+      {bank + "]]>", "<![CDATA[" + utf8Bank + "]]]]><![CDATA[>]]>"},
+      {"  " + bank + "\xD6", "  " + utf8Bank + "\xEF\xBF\xBD"},  // a lead byte cut off
+      {bank + "\x01", utf8Bank + "?"},
+  };
+  for (const auto& c : cases) {
+    for (const std::string name : {"V", "A_LONG_FIELD_NAME"}) {
+      QVIniPlus p;
+      p.PutField("INFO", "DATTYP", "2", 0);
+      p.PutField("S", name, c.gbk, 0);
+      p.PutField("S", name, c.gbk, 1);
+      p.PutField("S", "W", "x", 1);
+      const std::string field = "<" + name + ">" + c.element + "</" + name + ">";
+      EXPECT_EQ(PacketToXml(p, false, true),
+                kUtf8 + "<ZRTSDKPGK><INFO><DATTYP>2</DATTYP></INFO><S>" + field + "</S><S>" +
+                    field + "<W>x</W></S></ZRTSDKPGK>")
+          << c.element;
+    }
+  }
 }
 
 TEST_F(ResponseWriter, PackageOutputReadsBackAsTheSamePacket) {
