@@ -48,6 +48,26 @@ std::string ReadRegValue(platform::RegRoot root, const std::string& subkey,
   return ValueText(value);
 }
 
+std::vector<std::string> ReadRegValues(platform::RegRoot root, const std::string& subkey,
+                                       std::initializer_list<std::string_view> names) {
+  std::vector<std::string> texts(names.size());
+  std::vector<platform::RegValue> stored;
+  if (platform::ProcessRegistry().EnumValues(root, subkey, &stored) != platform::RegStatus::kOk) {
+    return texts;
+  }
+  size_t index = 0;
+  for (std::string_view name : names) {
+    for (const platform::RegValue& value : stored) {
+      if (platform::AsciiEqualNoCase(value.name, name)) {
+        texts[index] = ValueText(value);
+        break;
+      }
+    }
+    ++index;
+  }
+  return texts;
+}
+
 bool ReadReg(platform::RegRoot root, const std::string& subkey, QVProperty& record) {
   RegistryValueMap values;
   const bool result = ReadReg(root, subkey, values);

@@ -6,9 +6,11 @@
 // key paths keep their Windows form ("SOFTWARE\ZRT\QvSdk\Application").
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/types/qv_property.h"
 #include "qvplatform/ascii.h"
@@ -35,6 +37,11 @@ bool ReadReg(platform::RegRoot root, const std::string& subkey, RegistryValueMap
 // look-up of the registry; the empty text when the key or the value is missing or unreadable.
 std::string ReadRegValue(platform::RegRoot root, const std::string& subkey,
                          const std::string& name);
+
+// Several values of the key as ReadRegValue gives each, in the order of the names, from a single
+// look-up of the registry (one look at the disk where one per value would take several).
+std::vector<std::string> ReadRegValues(platform::RegRoot root, const std::string& subkey,
+                                       std::initializer_list<std::string_view> names);
 
 // Reads with the map form and sets every pair into record (fields of other names stay); returns
 // the map form's result.

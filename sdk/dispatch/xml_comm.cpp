@@ -87,12 +87,25 @@ class ResultPointerOwner {
   LegacyCall& call_;
 };
 
+// The array a body may write its output into. Zero-filled only where the output is read back from
+// it (as a zero-terminated text); otherwise it is never read, and 64 KB of zeros on every call
+// would cost time and flush the processor's data cache.
+std::unique_ptr<char[]> NewResultArray(const LegacyFunction* function) {
+  const bool readBack = function != nullptr && (function->output == LegacyOutput::kRecordFromArray ||
+                                                function->output == LegacyOutput::kTableFromArray);
+  if (readBack) return std::make_unique<char[]>(kLegacyResultArraySize);
+  auto array = std::make_unique_for_overwrite<char[]>(kLegacyResultArraySize);
+  array[0] = '\0';
+  return array;
+}
+
 }  // namespace
 
 int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVector& table,
                        QVString& error) {
+  const LegacyFunction* function = FindLegacyFunction(name);
   auto message = std::make_unique<char[]>(kMessageBufferSize);
-  auto resultArray = std::make_unique<char[]>(kLegacyResultArraySize);
+  auto resultArray = NewResultArray(function);
   LegacyCall call;
   const ResultPointerOwner resultPointer(call);
   call.argument = record.ToString(kRecordSeparator, false, true);
@@ -103,7 +116,6 @@ int CallLegacyFunction(const QVString& name, QVProperty& record, QVPropertyVecto
   table.clear();
 
   int result = -9;
-  const LegacyFunction* function = FindLegacyFunction(name);
   if (function == nullptr) {
     CopyToMessageBuffer(call.message, TranslateErrorMessage("SDK0039", false));
   } else {

@@ -66,6 +66,12 @@ QVString GetOption(const QVString& name, bool storeDefault, const QVString& defa
   return value;
 }
 
+std::vector<QVString> GetOptions(std::initializer_list<std::string_view> names) {
+  const std::vector<std::string> texts =
+      ReadRegValues(platform::kHKeyLocalMachine, OptionsKey(kManagerAppName), names);
+  return {texts.begin(), texts.end()};
+}
+
 bool SaveLogOption() { return GetOption(kOptSaveLog, false, "") == "TRUE"; }
 
 std::string LockSettingsKey() { return platform::ReadSetting("ManagerLockFileKey"); }

@@ -7,7 +7,10 @@
 // (the next read shows the old value). No function raises, and any thread may call them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "framework/types/qv_string.h"
 
@@ -55,6 +58,9 @@ void SetOption(const QVString& name, const QVString& value);
 // that is empty once blanks are removed is replaced: the default is stored and returned. Without
 // it the default plays no part.
 QVString GetOption(const QVString& name, bool storeDefault, const QVString& defaultValue);
+// Several options as GetOption reads each (no default stored), in the order of the names, from a
+// single look-up of the registry.
+std::vector<QVString> GetOptions(std::initializer_list<std::string_view> names);
 
 // Whether the option SaveLog switches the communication log on: exactly "TRUE"; an absent value
 // leaves it off.

@@ -45,7 +45,9 @@ QVString PlainClientAddress(const QVString& address) {
 }
 
 bool CheckClientAddress(const QVString& address) {
-  if (GetOption(kOptIPAddressCheck, false, "") == "FALSE") {
+  // Both switches in one look-up of the registry: it runs for every request.
+  const std::vector<QVString> options = GetOptions({kOptIPAddressCheck, kOptIPCheckList});
+  if (options[0] == "FALSE") {
     if (!g_openWarningWritten.exchange(true)) {
       WriteSysLog(
           "The client-address check is off (IPAddressCheck is FALSE): every client may "
@@ -56,7 +58,7 @@ bool CheckClientAddress(const QVString& address) {
   }
   g_openWarningWritten.store(false);
   const QVString plain = PlainClientAddress(address);
-  const QVStringVector pieces(GetOption(kOptIPCheckList, false, ""), "; ", false);
+  const QVStringVector pieces(options[1], "; ", false);
   for (const QVString& piece : pieces) {
     if (piece == plain) return true;
   }

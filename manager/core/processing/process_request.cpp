@@ -67,6 +67,8 @@ QVString ProcessRequest::HandleRequest(const QVString& request, const QVString& 
   RequestValues values;
   values.receiveTime = parts_.clock();
   LogReceive(values.receiveTime, request, address);
+  // A look-up of the registry and of the disk: once per exchange is enough.
+  values.logFolderLookedUp = true;
   return Process(request, address, logExchange, values);
 }
 
@@ -169,17 +171,17 @@ QVString ProcessRequest::Process(const QVString& request, const QVString& addres
   return finalText;
 }
 
-bool ProcessRequest::CommLogWritten() {
+bool ProcessRequest::CommLogWritten(bool folderLookedUp) {
   if (parts_.logs == nullptr) return false;
   if (parts_.logs->CommLogOn()) return true;
   // The entry, which formats and masks the whole exchange, is put together only to be written.
-  parts_.logs->MakeLogFolder();
+  if (!folderLookedUp) parts_.logs->MakeLogFolder();
   return false;
 }
 
 void ProcessRequest::LogReceive(LogClock::time_point receiveTime, const QVString& request,
                                 const QVString& address) {
-  if (!CommLogWritten()) return;
+  if (!CommLogWritten(false)) return;
   try {
     const std::string entry = BuildReceiveEntry(ToLocalStamp(receiveTime), request, address);
     parts_.logs->WriteCommLog(entry, SafeLogFilePrefix(EntryLoginName(entry)) + "(Request)");
@@ -190,7 +192,7 @@ void ProcessRequest::LogReceive(LogClock::time_point receiveTime, const QVString
 
 void ProcessRequest::LogSend(const RequestValues& values, const QVString& request,
                              const QVString& response, const QVString& address) {
-  if (!CommLogWritten()) return;
+  if (!CommLogWritten(values.logFolderLookedUp)) return;
   try {
     SendEntryFacts facts;
     facts.received = ToLocalStamp(values.receiveTime);

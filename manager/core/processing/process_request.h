@@ -54,6 +54,9 @@ struct RequestValues {
   int waitMilliseconds = 0;
   QVProperty user;        // the serving session's login properties
   bool shortLog = false;  // failed for its login: log only the INFO parts
+  // The receive entry has looked the log folder up (HandleRequest): while the exchange log is
+  // off, the send entries of the same exchange do not look it up again.
+  bool logFolderLookedUp = false;
 };
 
 // Every part is optional and not owned: without sessions every user counts as not logged in,
@@ -104,8 +107,8 @@ class ProcessRequest {
 
  private:
   // Whether the exchange log writes now; when it does not, the log folder is still looked up,
-  // as each write does.
-  bool CommLogWritten();
+  // as each write does, unless this exchange has looked it up already.
+  bool CommLogWritten(bool folderLookedUp);
 
   RequestProcessorParts parts_;
 };

@@ -1,4 +1,4 @@
-// ReadReg, ReadRegValue, WriteReg and GetInstallPath over a file registry in a temporary folder.
+// ReadReg, ReadRegValue, ReadRegValues, WriteReg and GetInstallPath over a file registry in a temporary folder.
 #include "framework/config/registry_helpers.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,8 @@ TEST_F(RegistryHelpersTest, ValuesAreReadWholeAndNumbersAsSignedDecimal) {
   EXPECT_EQ(record.GetValue("All"), "-1");
 }
 
-// The one-value read shows each value as the map form does, whatever the letter case asked.
+// The one-value read shows each value as the map form does, whatever the letter case asked; the
+// read of several values gives each as the one-value read does.
 TEST_F(RegistryHelpersTest, OneValueReadsAsTheMapFormShowsIt) {
   platform::RegKey key = Key("SOFTWARE\\ZRT\\Test");
   ASSERT_EQ(key.WriteString("Text", "abc"), platform::RegStatus::kOk);
@@ -89,6 +90,10 @@ TEST_F(RegistryHelpersTest, OneValueReadsAsTheMapFormShowsIt) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadRegValue(platform::kHKeyLocalMachine, c.key, c.name), c.text)
+        << c.key << " " << c.name;
+    EXPECT_EQ(ReadRegValues(platform::kHKeyLocalMachine, c.key, {"Nul", c.name}),
+              (std::vector<std::string>{ReadRegValue(platform::kHKeyLocalMachine, c.key, "Nul"),
+                                        c.text}))
         << c.key << " " << c.name;
   }
 }
