@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolTip>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "component_link.h"
+#include "qvplatform/paths.h"
 #include "qt_text.h"
 #include "tray_registry.h"
 #include "vcl/application.h"
@@ -73,6 +75,21 @@ QString PathToQ(std::string_view path) {
 
 std::string PathFromQ(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// The folder a file dialog opens in: the system's path text resolved on Linux, or its nearest
+// existing parent when the folder is not made yet (this year's log folder before its first log).
+// Qt takes a path that is no folder as a file name typed into the dialog, which an OK then
+// refuses as a file not found.
+QString DialogFolder(const std::string& folder) {
+  if (folder.empty()) return QString();
+  QString path = QFileInfo(PathToQ(platform::ResolvePath(folder))).absoluteFilePath();
+  while (!QFileInfo(path).isDir()) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent == path) break;
+    path = parent;
+  }
+  return path;
+}
+
 }  // namespace
 
 // Qt reads an entry's patterns from the parenthesised group at its end, separated by blanks:
@@ -129,7 +146,7 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
   std::optional<platform::FileDialogChoice> choice;
   internal::CallOnGui([&] {
     QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       PathToQ(request.initial_folder));
+                       DialogFolder(request.initial_folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     const bool save = request.kind == platform::FileDialogKind::kSave;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -162,7 +179,7 @@ std::optional<std::string> QtUserInterface::ShowFolderDialog(
   std::optional<std::string> folder;
   internal::CallOnGui([&] {
     QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       PathToQ(request.initial_folder));
+                       DialogFolder(request.initial_folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
