@@ -179,7 +179,7 @@ std::optional<std::string> QtUserInterface::ShowFolderDialog(
   std::optional<std::string> folder;
   internal::CallOnGui([&] {
     QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       DialogFolder(request.initial_folder));
+                       PathToQ(request.initial_folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
