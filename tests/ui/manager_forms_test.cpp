@@ -87,6 +87,17 @@ class ManagerFormsTest : public MainWindowFixture {
   std::string Option(const std::string& name) {
     return std::string(manager::GetOption(name, false, ""));
   }
+
+  // Starts the service and logs the demo user in through the window; `select` selects its row.
+  void StartAndLogInTheDemoUser(bool select) {
+    ui_test::AnswerNextBox("OK");
+    Press(form_->ToolButtonStart);
+    ASSERT_TRUE(LogIn(hostsim::TestUsers().front())) << host_->LogText();
+    if (!select) return;
+    form_->LoginInfoLv->Items()[0]->SetSelected(true);
+    ASSERT_TRUE(
+        ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+  }
 };
 
 TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
@@ -347,10 +358,7 @@ TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
 
 // A list saved as a workbook through the list's pop-up menu, then opened by the desktop.
 TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) {
-  ui_test::AnswerNextBox("OK");
-  Press(form_->ToolButtonStart);
-  const hostsim::TestUser& user = hostsim::TestUsers().front();
-  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  ASSERT_NO_FATAL_FAILURE(StartAndLogInTheDemoUser(false));
   struct Opener final : ShellOpener {
     bool Open(const std::string& address) override {
       opened.push_back(address);
@@ -381,12 +389,7 @@ TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) 
 
 // The demo user's modes and accounts from the simulated bank, through the user's session.
 TEST_P(ManagerFormsTest, BusinessModesOfTheDemoUserFromTheBank) {
-  ui_test::AnswerNextBox("OK");
-  Press(form_->ToolButtonStart);
-  const hostsim::TestUser& user = hostsim::TestUsers().front();
-  ASSERT_TRUE(LogIn(user)) << host_->LogText();
-  form_->LoginInfoLv->Items()[0]->SetSelected(true);
-  ASSERT_TRUE(ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(StartAndLogInTheDemoUser(true));
   bool shown = false;
   WhenFormUp<TModalViewFrm>("ModalViewFrm", [&](TModalViewFrm& modes, QWidget& modal) {
     shown = true;
@@ -462,12 +465,7 @@ TEST_P(ManagerFormsTest, APluginIsDownloadedInstalledAndUninstalledWhileARequest
                                          .valid_until = "",
                                          .content = "not a library",
                                          .file_served = true}});
-  ui_test::AnswerNextBox("OK");
-  Press(form_->ToolButtonStart);
-  const hostsim::TestUser& user = hostsim::TestUsers().front();
-  ASSERT_TRUE(LogIn(user)) << host_->LogText();
-  form_->LoginInfoLv->Items()[0]->SetSelected(true);
-  ASSERT_TRUE(ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+  ASSERT_NO_FATAL_FAILURE(StartAndLogInTheDemoUser(true));
 
   std::string refused, downloaded;
   WhenFormUp<TPluginDownloadFrm>("PluginDownloadFrm", [&](TPluginDownloadFrm& download,
