@@ -97,16 +97,22 @@ std::string CCryptModule::DeriveFileKey(const std::string& text) {
   return DeriveInstallationKeys(*crypt_, text).symKey;
 }
 
-void CCryptModule::ProtectFolder(const std::string& folder) {
-  if (!IsLoaded()) return;
+std::vector<std::string> CCryptModule::ProtectFolder(const std::string& folder) {
+  std::vector<std::string> unprotected;
+  if (!IsLoaded()) return unprotected;
   std::vector<platform::FolderEntry> entries;
-  if (!fs_.ListFolder(folder, &entries).ok()) return;
+  if (!fs_.ListFolder(folder, &entries).ok()) return unprotected;
   for (const platform::FolderEntry& entry : entries) {
     if (entry.is_folder) continue;
     const std::string path = platform::JoinPath(folder, entry.name);
     std::string content;
-    if (ReadFromFile(path, content, "rb", fs_)) WriteProtectedFile(path, content);
+    if (!ReadFromFile(path, content, "rb", fs_)) {
+      unprotected.push_back(path);
+    } else if (!content.empty() && WriteProtectedFile(path, content) != 1) {
+      unprotected.push_back(path);
+    }
   }
+  return unprotected;
 }
 
 int CCryptModule::WriteProtectedFile(const std::string& path, const std::string& content) {
@@ -121,4 +127,18 @@ int CCryptModule::WriteProtectedFile(const std::string& path, const std::string&
   } catch (const TException&) {
     return -1;
   }
+}
+
+std::string MakeInstallationGlobalKey(const std::string& libraryPath, platform::FileSystem& fs,
+                                      const std::function<std::string()>& draw) {
+  // Each draw is whole with a chance of (255/256)^36, about 87 %: 64 draws never all fail in
+  // practice, and a bound keeps a broken library from holding the installer in a loop.
+  constexpr int kDraws = 64;
+  std::string key;
+  for (int drawn = 0; drawn < kDraws; ++drawn) {
+    key = draw();
+    const CCryptModule crypt(libraryPath, key, fs);
+    if (!crypt.IsLoaded() || crypt.fileKey().find('\0') == std::string::npos) break;
+  }
+  return key;
 }

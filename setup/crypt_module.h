@@ -10,11 +10,14 @@
 // One object per use, on one thread; the library is freed with the object.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qvplatform/file_system.h"
 #include "qvplatform/modules.h"
+#include "setup/global_key.h"
 
 class TQVCrypt;
 
@@ -32,8 +35,9 @@ class CCryptModule {
   bool IsLoaded() const { return crypt_ != nullptr; }
 
   // Protects every file of the folder itself (not of its sub-folders), in place. A folder that
-  // does not exist, or a file that cannot be read, enciphered or written, is left as it is.
-  void ProtectFolder(const std::string& folder);
+  // does not exist, an empty file, or a file that cannot be read, enciphered or written, is left
+  // as it is; the files of the last kind are returned, so that the caller can tell its user.
+  std::vector<std::string> ProtectFolder(const std::string& folder);
   // Replaces the file by the protected form of content: 1, or -1 for empty content (the file is
   // not touched) and for a failure (the file keeps its old content).
   int WriteProtectedFile(const std::string& path, const std::string& content);
@@ -56,6 +60,14 @@ class CCryptModule {
   platform::ModuleHandle module_ = nullptr;
   std::unique_ptr<TQVCrypt> crypt_;
 };
+
+// A new installation key (drawn by `draw`) whose file key holds no zero byte. The crypto library
+// takes a key as a C string: a file key beginning with a zero byte would protect nothing, and one
+// with a zero byte further on would protect with only the bytes before it. With the library not
+// loadable the first key drawn is returned (the installation step reports the library itself).
+std::string MakeInstallationGlobalKey(
+    const std::string& libraryPath, platform::FileSystem& fs,
+    const std::function<std::string()>& draw = MakeGlobalKey);
 
 // The 32-bit wrapping sum of the bytes as unsigned values, most significant byte first.
 std::string ProtectedFileHeader(const std::string& content);

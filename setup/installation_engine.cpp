@@ -65,7 +65,8 @@ void CMainWnd::FindPreviousInstall() {
     proposedFolder = oldPath;
   } else {
     proposedFolder = SettingOf(settings_, "Default");
-    globalKey_ = MakeGlobalKey();
+    globalKey_ = MakeInstallationGlobalKey(
+        platform::JoinPath(env_.currentDir, SettingOf(settings_, "EncodeModule")), env_.fs);
   }
   variables_["_$GlobalKey"] = globalKey_;
   two_->ShowInstalledInfo(installedDate, installedVersion, SettingOf(settings_, "Version"),
@@ -153,15 +154,22 @@ void CMainWnd::StartInstall() {
       ShowSetupBox("LoadLibrary QVCrypt.dll fail !", platform::MessageBoxIcon::kError);
       return;
     }
+    std::string unprotected;
     for (const std::string& entry : ListOf(settings_, "ToEncodeFile")) {
       // An empty entry would name the installer's own folder.
       if (entry.empty()) continue;
       const std::string folder = env_.currentDir + entry;
       if (IsInsideFolder(env_.currentDir, folder)) {
-        crypt.ProtectFolder(folder);
+        for (const std::string& file : crypt.ProtectFolder(folder)) unprotected += "\n" + file;
       } else {
         ShowSetupBox(OutsideFolderText(folder, env_.currentDir), platform::MessageBoxIcon::kError);
       }
+    }
+    // The copy goes on, but the operator must know which files it installs unprotected.
+    if (!unprotected.empty()) {
+      ShowSetupBox("These files could not be protected and are installed as they are:" +
+                       unprotected,
+                   platform::MessageBoxIcon::kWarning);
     }
   }
   WaitForWorker();

@@ -96,12 +96,12 @@ TEST_F(SetupProtectionFolder, ProtectsTheFolderItsFilesOnly) {
   Write("P/text", "some text");
   Write("P/empty", "");
   Write("P/sub/inner", "inner");
-  const std::string key = MakeGlobalKey();
+  const std::string key = MakeInstallationGlobalKey(Library(), fs_);
   CCryptModule crypt(Library(), key);
   ASSERT_TRUE(crypt.IsLoaded());
   EXPECT_EQ(crypt.fileKey().size(), 16u + 20u);
-  crypt.ProtectFolder(installation_.File("P"));
-  crypt.ProtectFolder(installation_.File("missing"));
+  EXPECT_TRUE(crypt.ProtectFolder(installation_.File("P")).empty());
+  EXPECT_TRUE(crypt.ProtectFolder(installation_.File("missing")).empty());
   const std::string one = Read("P/one");
   ASSERT_EQ(one.size(), 5u);
   EXPECT_EQ(Hex(one.substr(0, 4)), "00000001");
@@ -114,6 +114,41 @@ TEST_F(SetupProtectionFolder, ProtectsTheFolderItsFilesOnly) {
   EXPECT_NE(CCryptModule(Library(), MakeGlobalKey()).fileKey(), crypt.fileKey());
 }
 
+// The library takes its key as a C string, so a file key with a zero byte is cut there: a new
+// installation's key is drawn again until its file key has none, and a file the key cannot
+// protect is reported, not passed over.
+TEST_F(SetupProtectionFolder, ANewKeyHasAWholeFileKeyAndAFileLeftPlainIsReported) {
+  CCryptModule crypt(Library(), MakeGlobalKey());
+  ASSERT_TRUE(crypt.IsLoaded());
+  // About one key in 7 has a zero byte in its file key, one in 256 a zero byte first.
+  std::string cut, empty;
+  for (int i = 0; i < 20000 && (cut.empty() || empty.empty()); ++i) {
+    const std::string key = MakeGlobalKey();
+    const std::string fileKey = crypt.DeriveFileKey(key);
+    if (fileKey.front() == '\0') empty = key;
+    else if (cut.empty() && fileKey.find('\0') != std::string::npos) cut = key;
+  }
+  ASSERT_FALSE(cut.empty());
+  ASSERT_FALSE(empty.empty());
+
+  const std::vector<std::string> draws{cut, empty};
+  size_t drawn = 0;
+  const auto draw = [&] { return drawn < 2 ? draws[drawn++] : MakeGlobalKey(); };
+  const std::string key = MakeInstallationGlobalKey(Library(), fs_, draw);
+  EXPECT_EQ(drawn, 2u);
+  EXPECT_EQ(CCryptModule(Library(), key).fileKey().find('\0'), std::string::npos);
+  drawn = 0;
+  EXPECT_EQ(MakeInstallationGlobalKey(installation_.File("Bin/None.dll"), fs_, draw), cut);
+
+  Write("P/file", "content");
+  Write("P/empty", "");
+  CCryptModule unusable(Library(), empty);
+  ASSERT_TRUE(unusable.IsLoaded());
+  EXPECT_EQ(unusable.ProtectFolder(installation_.File("P")),
+            std::vector<std::string>{installation_.File("P/file")});
+  EXPECT_EQ(Read("P/file"), "content");
+}
+
 TEST_F(SetupProtectionFolder, AFailedWriteLeavesTheFileAsItWas) {
   Write("P/file", "content");
   NoWrites noWrites(fs_);
@@ -121,6 +156,8 @@ TEST_F(SetupProtectionFolder, AFailedWriteLeavesTheFileAsItWas) {
   ASSERT_TRUE(crypt.IsLoaded());
   EXPECT_EQ(crypt.WriteProtectedFile(installation_.File("P/file"), "content"), -1);
   EXPECT_EQ(crypt.WriteProtectedFile(installation_.File("P/file"), ""), -1);
+  EXPECT_EQ(crypt.ProtectFolder(installation_.File("P")),
+            std::vector<std::string>{installation_.File("P/file")});
   EXPECT_EQ(Read("P/file"), "content");
 }
 

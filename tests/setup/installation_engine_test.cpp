@@ -212,6 +212,36 @@ TEST_F(InstallerTest, ProtectedFolderOutsideTheInstallerIsRefused) {
   EXPECT_EQ(wizard_->currentStep(), 5);
 }
 
+// An earlier installation's key whose file key begins with a zero byte protects nothing (the
+// library takes the key as a C string): the operator is told which files stay plain, and the
+// installation goes on.
+TEST_F(InstallerTest, AFileTheKeyCannotProtectIsNamedAndInstalledAsItIs) {
+  const std::string library = installer_ + "/Bin/QVCrypt.dll";
+  std::string key;
+  {
+    CCryptModule crypt(library, MakeGlobalKey());
+    ASSERT_TRUE(crypt.IsLoaded());
+    for (int i = 0; i < 20000 && key.empty(); ++i) {
+      const std::string candidate = MakeGlobalKey();
+      if (crypt.DeriveFileKey(candidate).front() == '\0') key = candidate;
+    }
+  }
+  ASSERT_FALSE(key.empty());
+  installation_.SetValue(kMachine, kAppKey, "GlobalKey", key);
+  Write("Protect/p.dat", "secret");
+  MakeWizard();
+  GoToInstallPage(target_);
+  ASSERT_EQ(wizard_->globalKey(), key);
+
+  wizard_->OnNext();
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_NE(BoxTexts()[0].find("could not be protected"), std::string::npos) << BoxTexts()[0];
+  EXPECT_NE(BoxTexts()[0].find("p.dat"), std::string::npos) << BoxTexts()[0];
+  RunCopy();
+  EXPECT_EQ(wizard_->currentStep(), 5);
+  EXPECT_EQ(Read(target_ + "/Protect/p.dat"), "secret");
+}
+
 // A file system whose writes of one file name fail.
 class FailingWrites final : public platform::ForwardingFileSystem {
  public:
