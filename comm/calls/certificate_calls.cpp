@@ -73,7 +73,7 @@ std::string StatedBytes(const CHostPkgOpr& reply, const StatedField& field,
 
 DoubleCert ReadDoubleCert(const std::string& package, const TIni& table,
                           const std::string& invalidText) {
-  const IniFieldDefinitionTable definitions(table);
+  const IniFieldDefinitionView definitions(table);
   const CHostPkgOpr reply(package, definitions);
   reply.CheckError(std::string());
   return DoubleCert{StatedBytes(reply, kSigning, invalidText),
@@ -105,7 +105,7 @@ DoubleCert ReadDoubleCert(const std::string& package, const TIni& table,
 }
 
 std::string UserNumberOf(const std::string& package, const TIni& table) {
-  return LoginReplyUserNumber(package, IniFieldDefinitionTable(table));
+  return LoginReplyUserNumber(package, IniFieldDefinitionView(table));
 }
 
 void RequireCertificateLogin(const ThreadGlobalData& state) {
@@ -124,7 +124,7 @@ std::string CertLogin(ThreadGlobalData& state, const std::string& name, const st
   if (head.returnCode < 0) throw TException(head.message);
   if (head.returnCode > 0) WriteRenewedCertificates(call);
   const std::string reply = call.Reply().GetString(true);
-  std::string text = ReplyToText(reply, IniFieldDefinitionTable(state.field_definitions), false);
+  std::string text = ReplyToText(reply, IniFieldDefinitionView(state.field_definitions), false);
   state.user_number = UserNumberOf(reply, state.field_definitions);
   return text;
 }
@@ -137,7 +137,7 @@ std::string SetCertRelation(ThreadGlobalData& state, const std::string& name,
                          recordText);
   const ReplyHead head = call.Exchange(packet, ComMessage(kCertRelationInvalidReplyId));
   if (head.returnCode != 0) throw TException(head.message);
-  return ReplyToText(call.Reply().GetString(true), IniFieldDefinitionTable(state.field_definitions),
+  return ReplyToText(call.Reply().GetString(true), IniFieldDefinitionView(state.field_definitions),
                      false);
 }
 
@@ -174,7 +174,7 @@ std::string NeedRenewCert(ThreadGlobalData& state, const std::string& name) {
   packet.PutString(name, true);
   const ReplyHead head = call.Exchange(packet, ComMessage(kRenewInvalidReplyId));
   if (head.returnCode != 0) throw TException(call.FromHost(head.message));
-  const IniFieldDefinitionTable definitions(state.field_definitions);
+  const IniFieldDefinitionView definitions(state.field_definitions);
   const CHostPkgOpr reply(call.Reply().GetString(true), definitions);
   reply.CheckError(std::string());
   const std::string status = reply.GetFieldValue(kStatusSection, kStatusField, 0, false);

@@ -54,7 +54,7 @@ std::optional<std::string> FixedWidthCall(ThreadGlobalData& state,
                                          request.markers, request.base64);
   const std::string reply =
       ProtectedCall(state, kCommStringForm, request.code, request.interfaceName, packed);
-  const IniFieldDefinitionTable definitions(state.field_definitions);
+  const IniFieldDefinitionView definitions(state.field_definitions);
   std::string text = ReplyToText(reply, definitions, request.base64);
   if (request.interfaceName == kLoginInterface) {
     state.user_number = LoginReplyUserNumber(reply, definitions);
@@ -66,7 +66,7 @@ std::optional<std::string> FixedWidthCall(ThreadGlobalData& state,
 
 std::string PackRequest(const ThreadGlobalData& state, const std::string& interfaceName,
                         const std::string& recordText, bool markers, bool base64) {
-  const IniFieldDefinitionTable definitions(state.field_definitions);
+  const IniFieldDefinitionView definitions(state.field_definitions);
   CHostPkgOpr package(HeaderOf(state, interfaceName), definitions);
   package.AddFromText(recordText, markers, base64);
   return package.Build();
@@ -87,12 +87,12 @@ std::string CofaceCom(ThreadGlobalData& state, int code, const std::string& inte
   if (!state.channel) throw TException(NoChannelText(kCofaceComForm.noChannelId));
   const std::string body = prefix + PackRequest(state, interfaceName, recordText, false, false);
   const std::string reply = ProtectedCall(state, kCofaceComForm, code, interfaceName, body);
-  return ReplyToText(reply, IniFieldDefinitionTable(state.field_definitions), false);
+  return ReplyToText(reply, IniFieldDefinitionView(state.field_definitions), false);
 }
 
 std::optional<std::string> DataToProperty(const ThreadGlobalData& state, const std::string& data,
                                           const std::string& interfaceName) {
-  const IniFieldDefinitionTable definitions(state.field_definitions);
+  const IniFieldDefinitionView definitions(state.field_definitions);
   const TIni::EntryList* entries = definitions.Section(interfaceName);
   if (entries == nullptr || entries->size() < 2) return std::nullopt;
   CHostPkgOpr::FieldMap values;

@@ -73,7 +73,7 @@ std::string SignedContent(const std::string& data, int64_t timeStamp) {
 
 std::string ConfirmationText(const SignatureInputs& inputs, const std::string& data,
                              const std::string& transaction, const std::string& languageCode) {
-  const IniFieldDefinitionTable definitions(inputs.definitions);
+  const IniFieldDefinitionView definitions(inputs.definitions);
   const CHostPkgOpr view(data, definitions);
   return FormatConfirmMessage(inputs.properties->GetSignDefSection(transaction), view,
                               languageCode);

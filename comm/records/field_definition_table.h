@@ -7,8 +7,8 @@
 // package is in use (one thread uses both).
 #pragma once
 
-#include <map>
 #include <string>
+#include <utility>
 
 #include "framework/config/t_ini.h"
 
@@ -27,11 +27,28 @@ class FieldDefinitionTable {
 // The table held as a copy of a TIni.
 class IniFieldDefinitionTable : public FieldDefinitionTable {
  public:
-  explicit IniFieldDefinitionTable(const TIni& table);
-  const TIni::EntryList* Section(const std::string& interfaceName) const override;
+  explicit IniFieldDefinitionTable(TIni table) : table_(std::move(table)) {}
+  const TIni::EntryList* Section(const std::string& interfaceName) const override {
+    return table_.FindSection(interfaceName);
+  }
 
  private:
-  std::map<std::string, TIni::EntryList> sections_;
+  TIni table_;
+};
+
+// The table read in place from a TIni, which must outlive the view and stay unchanged while it is
+// in use. A call reads the thread's definitions through it: a host's definitions hold an
+// interface for every transaction, and a copy of them all for each request packed and each reply
+// read is work in proportion to the whole table, not to the one interface the call uses.
+class IniFieldDefinitionView : public FieldDefinitionTable {
+ public:
+  explicit IniFieldDefinitionView(const TIni& table) : table_(table) {}
+  const TIni::EntryList* Section(const std::string& interfaceName) const override {
+    return table_.FindSection(interfaceName);
+  }
+
+ private:
+  const TIni& table_;
 };
 
 }  // namespace qvcom

@@ -91,13 +91,13 @@ std::string TIni::ToString() const {
   return buffer.ToString();
 }
 
-const TIni::EntryList* TIni::Find(const std::string& section) const {
+const TIni::EntryList* TIni::FindSection(const std::string& section) const {
   const auto it = sections_.find(section);
   return it == sections_.end() ? nullptr : &it->second;
 }
 
 std::string TIni::GetProperty(const std::string& section, const std::string& key) const {
-  if (const EntryList* entries = Find(section)) {
+  if (const EntryList* entries = FindSection(section)) {
     for (const auto& entry : *entries) {
       if (entry.first == key) return entry.second;
     }
@@ -106,7 +106,7 @@ std::string TIni::GetProperty(const std::string& section, const std::string& key
 }
 
 bool TIni::ContainsKey(const std::string& section, const std::string& key) const {
-  if (const EntryList* entries = Find(section)) {
+  if (const EntryList* entries = FindSection(section)) {
     for (const auto& entry : *entries) {
       if (entry.first == key) return true;
     }
@@ -115,7 +115,7 @@ bool TIni::ContainsKey(const std::string& section, const std::string& key) const
 }
 
 std::string TIni::GetKey(const std::string& section, const std::string& value) const {
-  if (const EntryList* entries = Find(section)) {
+  if (const EntryList* entries = FindSection(section)) {
     for (const auto& entry : *entries) {
       if (entry.second == value) return entry.first;
     }
@@ -124,7 +124,7 @@ std::string TIni::GetKey(const std::string& section, const std::string& value) c
 }
 
 bool TIni::HasSection(const std::string& section) const {
-  const EntryList* entries = Find(section);
+  const EntryList* entries = FindSection(section);
   return entries != nullptr && !entries->empty();
 }
 
@@ -170,7 +170,7 @@ void TIni::WriteProperty(const std::string& section, const StringMap& entries) {
 
 TIni::StringMap TIni::GetSectionAsProperty(const std::string& section) const {
   StringMap map;
-  if (const EntryList* entries = Find(section)) {
+  if (const EntryList* entries = FindSection(section)) {
     for (const auto& [key, value] : *entries) map[key] = value;
   }
   return map;

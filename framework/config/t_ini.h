@@ -45,6 +45,8 @@ class TIni {
   bool ContainsKey(const std::string& section, const std::string& key) const;
   std::string GetKey(const std::string& section, const std::string& value) const;
   bool HasSection(const std::string& section) const;  // exists and holds at least one entry
+  // The section's entries in place, or null when it is absent; valid until the TIni changes.
+  const EntryList* FindSection(const std::string& section) const;
   // The section's pairs (a repeated key: last value); an absent section gives an empty map.
   StringMap GetSectionAsProperty(const std::string& section) const;
   std::vector<std::string> ListSection() const;
@@ -71,7 +73,6 @@ class TIni {
 
  private:
   static void AddVecPair(EntryList& entries, const std::vector<std::string>& lines);
-  const EntryList* Find(const std::string& section) const;
 
   std::map<std::string, EntryList> sections_;
 };

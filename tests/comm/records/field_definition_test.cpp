@@ -70,5 +70,25 @@ TEST(ShiftOutTest, RunsOfDoubleByteCharactersAreEnclosedWithinTheField) {
             "a");
 }
 
+// A call reads the thread's definitions through a view, without copying them: the view finds what
+// the table holds at the time of the look-up, as the copy does at the time it was made.
+TEST(FieldDefinitionTest, AViewReadsTheTableInPlace) {
+  TIni table;
+  table.LoadFromStream(comm_test::kLoginDefinitions);
+  const IniFieldDefinitionTable copy(table);
+  const IniFieldDefinitionView view(table);
+  for (const char* interfaceName : {"NTUSRLGNZ", "ACCOUNTS", "$ERRORMSG$"}) {
+    ASSERT_NE(view.Section(interfaceName), nullptr) << interfaceName;
+    EXPECT_EQ(*view.Section(interfaceName), *copy.Section(interfaceName)) << interfaceName;
+  }
+  EXPECT_EQ(view.Section("NTUSRLGN"), nullptr);
+  EXPECT_EQ(view.Value("NTUSRLGNZ", "LGNPWD"), "8&10");
+
+  table.ReplaceSection("NTUSRLGNZ", {{"PkgLen", "4"}, {"USRNAM", "0&4"}});
+  EXPECT_EQ(view.Value("NTUSRLGNZ", "LGNPWD"), "");
+  EXPECT_EQ(view.Value("NTUSRLGNZ", "USRNAM"), "0&4");
+  EXPECT_EQ(copy.Value("NTUSRLGNZ", "LGNPWD"), "8&10");
+}
+
 }  // namespace
 }  // namespace qvcom
