@@ -128,19 +128,8 @@ void TQVCom::Comm(int32_t mode, const QVString& interfaceName, const QVString& r
 
 void TQVCom::CompleteReply(QVString& reply) {
   FieldDefinitionTable::Tables tables = g_mapFlddef.Snapshot();
-  std::string dispAllField;
-  {
-    std::lock_guard<std::mutex> lock(optionLock_);
-    // The engine may have filled the shared table before this object's first call: the option
-    // is read then as well, not only while the table is empty.
-    if (tables.empty() || !dispAllFieldRead_) {
-      dispAllField_ =
-          ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
-      dispAllFieldRead_ = true;
-    }
-    dispAllField = dispAllField_;
-  }
-  if (tables.empty()) {
+  const bool loadedNow = tables.empty();
+  if (loadedNow) {
     try {
       LoadTables();
     } catch (const TException& e) {
@@ -156,6 +145,24 @@ void TQVCom::CompleteReply(QVString& reply) {
       return;
     }
     tables = g_mapFlddef.Snapshot();
+  }
+  std::string dispAllField;
+  {
+    std::lock_guard<std::mutex> lock(optionLock_);
+    if (tables.empty()) {
+      // Nothing to complete from, so the option is not looked up in the registry for this reply;
+      // the first reply with definitions reads it afresh.
+      dispAllFieldRead_ = false;
+      return;
+    }
+    // The option is read with the definitions the call loaded, and at the first call of this
+    // object (the engine may have filled the shared table before it).
+    if (loadedNow || !dispAllFieldRead_) {
+      dispAllField_ =
+          ReadConfigRegistryKey(platform::kHKeyLocalMachine, kOptionsKey, kDispAllField);
+      dispAllFieldRead_ = true;
+    }
+    dispAllField = dispAllField_;
   }
   if (platform::AsciiUpper(dispAllField) != "TRUE") return;
   Complete(tables, reply);

@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/log.h"
@@ -18,7 +20,7 @@ std::optional<std::string_view> DefaultOf(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> RegistryValueOf(std::string_view name) {
+std::optional<std::string> LookUpRegistry(std::string_view name) {
   RegValue value;
   if (ProcessRegistry().QueryValue(kHKeyLocalMachine, kSettingsKey, name, &value) !=
       RegStatus::kOk) {
@@ -26,6 +28,24 @@ std::optional<std::string> RegistryValueOf(std::string_view name) {
   }
   if (value.type == RegType::kDword) return std::to_string(value.dword);
   return std::move(value.text);
+}
+
+// The registry's values read on this thread inside its open SettingsReadScope (nesting depth
+// above 0), by name as asked; a missing value is remembered as missing.
+struct ScopedValues {
+  int depth = 0;
+  std::vector<std::pair<std::string, std::optional<std::string>>> values;
+};
+thread_local ScopedValues t_scoped;
+
+std::optional<std::string> RegistryValueOf(std::string_view name) {
+  if (t_scoped.depth == 0) return LookUpRegistry(name);
+  for (const auto& [seen, value] : t_scoped.values) {
+    if (AsciiEqualNoCase(seen, name)) return value;
+  }
+  std::optional<std::string> value = LookUpRegistry(name);
+  t_scoped.values.emplace_back(std::string(name), value);
+  return value;
 }
 
 std::optional<int64_t> ParseInteger(std::string_view text) {
@@ -67,6 +87,12 @@ bool ReadSettingInt(std::string_view name, int64_t* value) {
   }
   LogError("the default of setting \"" + std::string(name) + "\" is not an integer");
   return false;
+}
+
+SettingsReadScope::SettingsReadScope() { ++t_scoped.depth; }
+
+SettingsReadScope::~SettingsReadScope() {
+  if (--t_scoped.depth == 0) t_scoped.values.clear();
 }
 
 }  // namespace platform

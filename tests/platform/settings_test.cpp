@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 #include "qvplatform/ascii.h"
 #include "qvplatform/registry.h"
@@ -87,6 +88,41 @@ TEST_F(SettingsTest, IntegerSettings) {
   EXPECT_FALSE(platform::ReadSettingInt("Limit", &value));
   EXPECT_EQ(value, 99);
   EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// Inside a scope each setting comes from one registry look-up: an edit made after the first read
+// shows only once the outermost scope has ended, whatever the name's letter case or the reader.
+TEST_F(SettingsTest, AScopeReadsEachSettingOnceAndTheNextScopeReadsAfresh) {
+  const auto set = [&](const char* name, const char* text) {
+    ASSERT_EQ(registry_.SetValue(kHKeyLocalMachine, kSettingsKey, RegValue::Sz(name, text)),
+              RegStatus::kOk);
+  };
+  set("Limit", "5");
+  int64_t value = 0;
+  {
+    platform::SettingsReadScope outer;
+    EXPECT_EQ(platform::ReadSetting("Limit"), "5");
+    EXPECT_EQ(platform::ReadSetting("ChannelPostTimeoutMs"), "60000");  // its default
+    set("Limit", "6");
+    set("ChannelPostTimeoutMs", "1000");
+    {
+      platform::SettingsReadScope inner;
+      EXPECT_TRUE(platform::ReadSettingInt("LIMIT", &value));
+      EXPECT_EQ(value, 5);
+    }
+    EXPECT_EQ(platform::ReadSetting("limit"), "5") << "an inner scope's end forgets nothing";
+    EXPECT_EQ(platform::ReadSetting("ChannelPostTimeoutMs"), "60000")
+        << "a value missing at the first read stays missing";
+    // Another thread has no scope and reads the registry.
+    std::string elsewhere;
+    std::thread([&] { elsewhere = platform::ReadSetting("Limit"); }).join();
+    EXPECT_EQ(elsewhere, "6");
+  }
+  EXPECT_EQ(platform::ReadSetting("Limit"), "6");
+  EXPECT_EQ(platform::ReadSetting("ChannelPostTimeoutMs"), "1000");
+  platform::SettingsReadScope next;
+  EXPECT_TRUE(platform::ReadSettingInt("Limit", &value));
+  EXPECT_EQ(value, 6);
 }
 
 }  // namespace

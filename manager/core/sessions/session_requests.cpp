@@ -13,6 +13,7 @@
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_status.h"
 #include "qvplatform/login_dialog_forms.h"
+#include "qvplatform/settings.h"
 
 namespace {
 
@@ -156,6 +157,9 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
 }
 
 bool QVSdkMain::DoRequest(QVSDKDATA* record) {
+  // The keep-alive and the request's own host calls each post to the bank and read the channel's
+  // settings: one request reads each setting once, and an edit counts from the next request.
+  platform::SettingsReadScope settings;
   if (!IsNoLoginFunction(GetCurrentFunction())) {
     bank_silent_ = false;
     if (!Login()) {

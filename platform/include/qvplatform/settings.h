@@ -8,7 +8,8 @@
 // logged (some are keys).
 //
 // Thread-safe; reads go through ProcessRegistry() each time, so a change made by another process
-// is seen at the next read.
+// is seen at the next read. Inside a SettingsReadScope a thread reads each setting's registry
+// value once for the scope's life: one step (a request) sees one value of each setting.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,17 @@ QVP_API std::string ReadSetting(std::string_view name);
 // The setting as a decimal integer. A registry text that is no integer is logged and the default
 // is used instead; false (logged) when neither gives an integer.
 QVP_API bool ReadSettingInt(std::string_view name, int64_t* value);
+
+// While one lives on a thread, ReadSetting and ReadSettingInt on that thread look each setting up
+// in the registry at most once and give that value again at later reads (a step's several host
+// posts each read the channel's time-out, for instance). Scopes nest: the outermost one's end
+// forgets the values, so the next step reads the registry afresh. Other threads are unaffected.
+class QVP_API SettingsReadScope {
+ public:
+  SettingsReadScope();
+  ~SettingsReadScope();
+  SettingsReadScope(const SettingsReadScope&) = delete;
+  SettingsReadScope& operator=(const SettingsReadScope&) = delete;
+};
 
 }  // namespace platform

@@ -92,6 +92,17 @@ TEST_F(SharedFieldDefinitionsTest, TheLoginClearEmptiesTheTableForBoth) {
   EXPECT_EQ(Value(g_mapFlddef.Snapshot(), "OTHER"), "1");
 }
 
+// A reply with no definitions to complete from leaves the option unread; one edited meanwhile
+// counts once the engine has loaded definitions, at the binding's next reply.
+TEST_F(SharedFieldDefinitionsTest, AnOptionEditedWhileNoDefinitionsExistedCountsOnceTheyAreLoaded) {
+  env_.SetDispAllField("NO");
+  EXPECT_EQ(CompletedReply(), kReply);
+  env_.SetDispAllField("TRUE");
+  env_.WriteDefinitions("FLDDEF.INI", kDefinitions);
+  LoadFieldDefinitionFiles();
+  EXPECT_EQ(CompletedReply(), "[NTQACINFZ]\r\nACCNBR=1 ;BALAMT= ;\r\n");
+}
+
 TEST(FieldDefinitionFilesTest, WithoutAStartedModuleTheEngineLoadIsRefused) {
   try {
     LoadFieldDefinitionFiles();

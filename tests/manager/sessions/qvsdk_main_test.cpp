@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <thread>
 
 #include "qvplatform/login_dialog_forms.h"
+#include "qvplatform/process_seam.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -284,6 +290,38 @@ TEST_F(SessionTest, ARequestWhoseSessionIsDeadLogsInAgainFirst) {
   EXPECT_EQ(failed.result, -3);
   EXPECT_NE(failed.error.find("host down"), std::string::npos);
   EXPECT_EQ(session->GetFailureCount(), 1);
+}
+
+// The keep-alive and the request's host calls read the channel's settings: one request reads
+// each once, and an edit made during a request counts from the next request.
+TEST_F(SessionTest, ARequestReadsEachSettingOnceAndTheNextRequestSeesAnEdit) {
+  char folder[] = "/tmp/qv-session-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  {
+    platform::FileRegistry registry(std::string(folder) + "/reg");
+    platform::ScopedSeam<platform::Registry> installed(&platform::SetProcessRegistry, &registry);
+    const auto set_timeout = [&](const char* text) {
+      return registry.SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                               platform::RegValue::Sz("ChannelPostTimeoutMs", text));
+    };
+    ASSERT_EQ(set_timeout("1000"), platform::RegStatus::kOk);
+    std::vector<std::string> seen;
+    sdk_.SetXmlComm([&](const std::string& request, std::string& reply, std::string&) {
+      reply = ReplyPacket("F", "0");
+      if (request != "<a/>" && request != "<b/>") return 0;  // the login's own calls
+      seen.push_back(platform::ReadSetting("ChannelPostTimeoutMs"));
+      EXPECT_EQ(set_timeout(seen.size() == 1 ? "2000" : "3000"), platform::RegStatus::kOk);
+      seen.push_back(platform::ReadSetting("ChannelPostTimeoutMs"));
+      return 0;
+    });
+    auto session = LogIn();
+    ASSERT_TRUE(WaitForActive(1));
+    EXPECT_EQ(Submit(session.get(), "<a/>").result, 0);
+    EXPECT_EQ(Submit(session.get(), "<b/>").result, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1000", "1000", "2000", "2000"}));
+    session->Stop();
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(SessionTest, XmlCommFailuresComeBackWithTheirTextAndCountAsFailures) {
