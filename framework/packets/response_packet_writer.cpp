@@ -67,16 +67,17 @@ class XmlBuilder {
   // must live until the text is taken.
   void Fields(const QVProperty& record) {
     size_t position = 0;
-    for (const auto& [key, value] : record) {
+    // The values as they stand, deferred ones too (see QVFlatMap::ReserveDeferred).
+    record.ForEachView([&](const QVString& key, std::string_view value) {
       if (const KnownName* known = KnownNameAt(position++, key)) {
         if (known->isName) KnownField(*known, value);
       } else {
         FieldAs(ElementName(key, keyStorage_), value);
       }
-    }
+    });
   }
   // A field element of the given element name; nothing when that is empty.
-  void FieldAs(std::string_view name, const QVString& value) {
+  void FieldAs(std::string_view name, std::string_view value) {
     if (name.empty()) return;
     if (NeedsConversion(convert_, value)) {
       Open(name);
@@ -168,7 +169,7 @@ class XmlBuilder {
   }
 
   // FieldAs for a field whose key is known to be a name.
-  void KnownField(const KnownName& known, const QVString& value) {
+  void KnownField(const KnownName& known, std::string_view value) {
     if (!known.shortTags) {
       FieldAs(known.key, value);
       return;
@@ -276,7 +277,7 @@ class XmlBuilder {
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
   std::string scratch_;
-  std::string converted_;  // a converted value that needs another XML form
+  std::string converted_;   // a converted value that needs another XML form
   std::string keyStorage_;  // the converted key of the field being written
   // The values still to be converted, and where in text_ each goes.
   InlineList<std::string_view, kUsualPending> pendingValues_;
@@ -319,7 +320,9 @@ size_t PackageTextSize(const QVIniPlus& packet) {
     for (size_t i = 0; i < sampled; ++i) {
       const QVProperty& record = records[sampled == count ? i : i * (count - 1) / (sampled - 1)];
       sampleSize += 2 * name.size() + kTagBytes;
-      for (const auto& [key, value] : record) sampleSize += 2 * key.size() + value.size() + kTagBytes;
+      record.ForEachView([&sampleSize](const QVString& key, std::string_view value) {
+        sampleSize += 2 * key.size() + value.size() + kTagBytes;
+      });
     }
     const size_t estimate = sampled == count ? sampleSize : sampleSize * count / sampled;
     size += sampled == count ? estimate : estimate + estimate / 16;

@@ -11,6 +11,12 @@
 // As with the standard map, an entry never moves: pointers and references to it stay valid until
 // it is erased, so record["A"] = record["B"] and f(record["A"], record["B"]) are sound. Unlike
 // there, inserting or erasing invalidates the iterators (erase returns the one to go on with).
+//
+// A map of text values read from a packet may hold them deferred (ReserveDeferred): the values'
+// bytes wait in the map's block, and the values are made the first time any member reaches an
+// entry (a const member too: a map belongs to one thread at a time). ForEachView reads them as they
+// wait. A packet that is only read and written back thus makes no value string, which for values
+// past the string's inline room is one allocation and one free each.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +28,7 @@
 #include <iterator>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -146,6 +153,7 @@ class QVFlatMap {
     insert(first, last);
   }
   QVFlatMap(const QVFlatMap& other) {
+    other.MakeDeferred();
     try {
       reserve(other.size());
       for (const value_type* item : other.index_) index_.push_back(Construct(*item));
@@ -176,16 +184,28 @@ class QVFlatMap {
   }
   virtual ~QVFlatMap() { Release(); }
 
-  iterator begin() noexcept { return iterator(index_.begin()); }
-  const_iterator begin() const noexcept { return const_iterator(index_.cbegin()); }
-  const_iterator cbegin() const noexcept { return begin(); }
-  iterator end() noexcept { return iterator(index_.end()); }
-  const_iterator end() const noexcept { return const_iterator(index_.cend()); }
+  iterator begin() {
+    MakeDeferred();
+    return iterator(index_.begin());
+  }
+  const_iterator begin() const {
+    MakeDeferred();
+    return const_iterator(index_.cbegin());
+  }
+  const_iterator cbegin() const { return begin(); }
+  iterator end() {
+    MakeDeferred();
+    return iterator(index_.end());
+  }
+  const_iterator end() const {
+    MakeDeferred();
+    return const_iterator(index_.cend());
+  }
   const_iterator cend() const noexcept { return end(); }
-  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
   bool empty() const noexcept { return index_.empty(); }
   size_type size() const noexcept { return index_.size(); }
@@ -195,6 +215,7 @@ class QVFlatMap {
   key_compare key_comp() const { return Compare(); }
   // Room for count entries in all without a further allocation.
   void reserve(size_type count) {
+    MakeDeferred();
     if (count <= size()) return;
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted);
@@ -202,6 +223,7 @@ class QVFlatMap {
   // The same, the block carved out of chunks where it fits one (see shared_chunks.h): for the
   // many records of one packet, made and freed together.
   void reserve(size_type count, SharedChunks& chunks) {
+    MakeDeferred();
     if (count <= size()) return;
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted, &chunks);
@@ -211,16 +233,61 @@ class QVFlatMap {
     index_.swap(other.index_);
     std::swap(blocks_, other.blocks_);
     std::swap(freeSlots_, other.freeSlots_);
+    std::swap(deferred_, other.deferred_);
+    std::swap(ownsNoBytes_, other.ownsNoBytes_);
+  }
+
+  // Empties the map and gives it room for count entries, to be appended in key order by
+  // EmplaceDeferred, with their values deferred (see above); returns room for valueBytes bytes
+  // in the map's block, where the caller puts the values' bytes before it appends their entries.
+  // Carved out of chunks where it fits (see reserve).
+  char* ReserveDeferred(size_type count, size_t valueBytes, SharedChunks& chunks) {
+    Release();
+    const size_t views = count * sizeof(std::string_view);
+    char* extra = AddBlock(std::max<size_type>(count, 1), &chunks, views + valueBytes);
+    deferred_ = reinterpret_cast<std::string_view*>(extra);
+    ownsNoBytes_ = true;
+    return extra + views;
+  }
+  // Appends an entry of key keyArgs (the key made from them) after every key present, as
+  // emplace_back_ordered does, with the deferred value value (bytes inside the room that
+  // ReserveDeferred returned). At most the count given to ReserveDeferred, with no other member
+  // called between.
+  template <class... KeyArgs>
+  void EmplaceDeferred(std::string_view value, KeyArgs&&... keyArgs) {
+    if (blocks_->used == blocks_->capacity) throw std::length_error("QVFlatMap deferred");
+    value_type* item = SlotsOf(blocks_) + blocks_->used;
+    ::new (item) value_type(std::piecewise_construct,
+                            std::forward_as_tuple(std::forward<KeyArgs>(keyArgs)...),
+                            std::forward_as_tuple());
+    ++blocks_->used;
+    deferred_[item - SlotsOf(blocks_)] = value;
+    index_.push_back(item);
+    if (!HoldsItsBytes(item->first) || !HoldsItsBytes(item->second)) ownsNoBytes_ = false;
+  }
+  // Calls visit(key, value) for every entry in key order, value as a std::string_view, without
+  // making deferred values.
+  template <class Visit>
+  void ForEachView(Visit&& visit) const {
+    if (deferred_ != nullptr) {
+      const value_type* slots = SlotsOf(blocks_);
+      for (const value_type* item : index_) visit(item->first, deferred_[item - slots]);
+    } else {
+      for (const value_type* item : index_) visit(item->first, std::string_view(item->second));
+    }
   }
 
   iterator lower_bound(const Key& key) { return iterator(LowerBound(key)); }
   const_iterator lower_bound(const Key& key) const {
+    MakeDeferred();
     return const_iterator(std::lower_bound(index_.cbegin(), index_.cend(), key, KeyBelow()));
   }
   iterator upper_bound(const Key& key) {
+    MakeDeferred();
     return iterator(std::upper_bound(index_.begin(), index_.end(), key, KeyAbove()));
   }
   const_iterator upper_bound(const Key& key) const {
+    MakeDeferred();
     return const_iterator(std::upper_bound(index_.cbegin(), index_.cend(), key, KeyAbove()));
   }
   std::pair<iterator, iterator> equal_range(const Key& key) {
@@ -277,6 +344,7 @@ class QVFlatMap {
   }
   template <class... Args>
   std::pair<iterator, bool> emplace(Args&&... args) {
+    MakeDeferred();
     value_type* item = Construct(std::forward<Args>(args)...);
     return Keep(LowerBound(item->first), item);
   }
@@ -284,6 +352,7 @@ class QVFlatMap {
   // in order from a sorted source): no search and no comparison.
   template <class... Args>
   value_type& emplace_back_ordered(Args&&... args) {
+    MakeDeferred();
     value_type* item = Construct(std::forward<Args>(args)...);
     index_.push_back(item);
     return *item;
@@ -291,6 +360,7 @@ class QVFlatMap {
   // Goes straight to hint when the key belongs there (appending in key order costs no search).
   template <class... Args>
   iterator emplace_hint(const_iterator hint, Args&&... args) {
+    MakeDeferred();
     const difference_type offset = hint.it_ - index_.cbegin();
     value_type* item = Construct(std::forward<Args>(args)...);  // may move the index
     return Keep(PlaceFor(index_.cbegin() + offset, item->first), item).first;
@@ -322,6 +392,7 @@ class QVFlatMap {
   iterator erase(const_iterator pos) { return erase(pos, std::next(pos)); }
   iterator erase(iterator pos) { return erase(const_iterator(pos)); }
   iterator erase(const_iterator first, const_iterator last) {
+    MakeDeferred();
     for (auto it = first.it_; it != last.it_; ++it) Destroy(*it);
     return iterator(index_.erase(first.it_, last.it_));
   }
@@ -359,18 +430,21 @@ class QVFlatMap {
   }
 
   // A block of capacity slots followed by room for the index of all slots of the map, into which
-  // the index moves (the room it leaves stays unused in its block until the map is freed).
-  void AddBlock(size_type capacity, SharedChunks* chunks = nullptr) {
+  // the index moves (the room it leaves stays unused in its block until the map is freed), and
+  // by extra bytes, which it returns.
+  char* AddBlock(size_type capacity, SharedChunks* chunks = nullptr, size_t extra = 0) {
     if (capacity > max_size() - index_.capacity()) throw std::length_error("QVFlatMap");
     const size_type indexCapacity = index_.capacity() + capacity;
     const size_type indexOffset = kSlotsOffset + capacity * sizeof(value_type);
-    const size_type bytes = indexOffset + indexCapacity * sizeof(value_type*);
+    const size_type extraOffset = indexOffset + indexCapacity * sizeof(value_type*);
+    const size_type bytes = extraOffset + extra;
     SharedChunks::Chunk* chunk = nullptr;
     void* memory = chunks != nullptr ? chunks->Take(bytes, chunk) : nullptr;
     if (memory == nullptr) memory = ::operator new(bytes);
     blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
     index_.MoveTo(reinterpret_cast<value_type**>(static_cast<unsigned char*>(memory) + indexOffset),
                   indexCapacity);
+    return static_cast<char*>(memory) + extraOffset;
   }
   // Raw storage for one entry; the index gets room for the new block's entries, which moves it.
   void* TakeSlot() {
@@ -404,7 +478,11 @@ class QVFlatMap {
     GiveBack(item);
   }
   void Release() noexcept {
-    for (value_type* item : index_) item->~value_type();
+    // Entries that hold their bytes in themselves need no destruction (their destructors free
+    // nothing): a packet's records are freed without reading every entry again.
+    if (deferred_ == nullptr || !ownsNoBytes_) {
+      for (value_type* item : index_) item->~value_type();
+    }
     index_.Forget();
     while (blocks_ != nullptr) {
       Block* next = blocks_->next;
@@ -416,6 +494,28 @@ class QVFlatMap {
       blocks_ = next;
     }
     freeSlots_ = nullptr;
+    deferred_ = nullptr;
+    ownsNoBytes_ = false;
+  }
+
+  // Whether text (a string with a buffer within itself for short texts) keeps its bytes there.
+  template <class Text>
+  static bool HoldsItsBytes(const Text& text) {
+    const auto bytes = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto self = reinterpret_cast<std::uintptr_t>(&text);
+    return bytes - self < sizeof(Text);
+  }
+
+  // Makes the deferred values, if any; from then on the map is an ordinary one.
+  void MakeDeferred() const {
+    if (deferred_ != nullptr) [[unlikely]]
+      MakeDeferredValues();
+  }
+  [[gnu::noinline]] void MakeDeferredValues() const {
+    value_type* slots = SlotsOf(blocks_);
+    for (value_type* item : index_) item->second.assign(deferred_[item - slots]);
+    deferred_ = nullptr;
+    ownsNoBytes_ = false;
   }
 
   struct KeyBelow {
@@ -430,6 +530,7 @@ class QVFlatMap {
   };
 
   typename Index::iterator LowerBound(const Key& key) {
+    MakeDeferred();
     return std::lower_bound(index_.begin(), index_.end(), key, KeyBelow());
   }
   bool IsAt(typename Index::const_iterator it, const Key& key) const {
@@ -437,6 +538,7 @@ class QVFlatMap {
   }
   // The place of key: hint itself when key belongs right before it, else found by a search.
   typename Index::iterator PlaceFor(typename Index::const_iterator hint, const Key& key) {
+    MakeDeferred();
     const auto at = index_.begin() + (hint - index_.cbegin());
     const bool afterPrevious = at == index_.begin() || Compare()((*std::prev(at))->first, key);
     const bool beforeHint = at == index_.end() || !Compare()((*at)->first, key);
@@ -468,4 +570,8 @@ class QVFlatMap {
   Index index_;
   Block* blocks_ = nullptr;
   void* freeSlots_ = nullptr;
+  // The deferred values, one per slot of the only block; null when there are none.
+  mutable std::string_view* deferred_ = nullptr;
+  // With deferred values: whether no entry keeps bytes outside itself (see Release).
+  mutable bool ownsNoBytes_ = false;
 };
