@@ -285,6 +285,7 @@ class StreamReader {
       if (!ReadExpectedTag(name) && !ReadStartTag(name, empty)) return false;
       PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
       if (!empty && !ReadFieldText(name, field)) return false;
+      fieldBytes_ += name.size() + field.size;
     }
   }
 
@@ -308,8 +309,9 @@ class StreamReader {
         !short_bytes::Same(std::string_view(stop + 2, size), expected) || stop[size + 2] != '>')
       return false;
     const bool blank = stop != text && Is(*text, kSpace) && IsBlankRun(text, stop);
-    fields_.push_back(PendingField{std::string_view(start, size), text,
-                                   blank ? 0 : static_cast<size_t>(stop - text), 0});
+    const size_t valueSize = blank ? 0 : static_cast<size_t>(stop - text);
+    fields_.push_back(PendingField{std::string_view(start, size), text, valueSize, 0});
+    fieldBytes_ += size + valueSize;
     p_ = stop + size + 3;
     return true;
   }
@@ -406,6 +408,7 @@ class StreamReader {
       PutFields(record);
     }
     fields_.clear();
+    fieldBytes_ = 0;
     decoded_.clear();
   }
 
@@ -429,22 +432,31 @@ class StreamReader {
                             field.size);
   }
 
-  // The fields with their values deferred (see QVFlatMap::ReserveDeferred), converted as they
-  // are copied into the record's block: the usual road, with no conversion or a direct one.
+  // The fields deferred (see QVFlatMap::ReserveDeferred), names and values copied into the
+  // record's block, values converted on the way: the usual road, with no conversion or a direct
+  // one.
   void PutDeferredFields(QVProperty& record) {
-    size_t room = 0;
-    ForEachKeptField([&](const PendingField& field) {
-      const std::string_view value = ValueOf(field);
-      room += NeedsConversion(convert_, value) ? transcoder_.MaxSize(value.size()) : value.size();
-    });
+    // Without conversion the bytes of all fields are counted as they are read.
+    size_t room = fieldBytes_;
+    if (convert_ != nullptr) {
+      room = 0;
+      ForEachKeptField([&](const PendingField& field) {
+        const std::string_view value = ValueOf(field);
+        room +=
+            field.name.size() +
+            (NeedsConversion(convert_, value) ? transcoder_.MaxSize(value.size()) : value.size());
+      });
+    }
     char* out = record.ReserveDeferred(fields_.size(), room, chunks_);
     ForEachKeptField([&](const PendingField& field) {
+      char* key = out;
+      out = short_bytes::Copy(out, field.name);
       const std::string_view value = ValueOf(field);
       char* start = out;
       out = NeedsConversion(convert_, value) ? transcoder_.Convert(value, out)
                                              : short_bytes::Copy(out, value);
-      record.EmplaceDeferred(std::string_view(start, static_cast<size_t>(out - start)),
-                             field.name.data(), field.name.size());
+      record.EmplaceDeferred(std::string_view(key, field.name.size()),
+                             std::string_view(start, static_cast<size_t>(out - start)));
     });
   }
 
@@ -634,7 +646,8 @@ class StreamReader {
   std::string_view sectionName_;
   QVPropertyVector* records_ = nullptr;
   InlineList<PendingField, kInlineFields> fields_;
-  std::string decoded_;  // the decoded values of the section occurrence being read
+  size_t fieldBytes_ = 0;  // the bytes of the names and values in fields_
+  std::string decoded_;    // the decoded values of the section occurrence being read
   // The field names of the last record whose names were sorted, and their order.
   InlineList<std::string_view, kInlineFields> lastNames_;
   InlineList<uint32_t, kInlineFields> order_;

@@ -56,9 +56,9 @@ class XmlBuilder {
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
   // when that is no XML name.
-  std::string_view ElementName(const QVString& name, std::string& storage) const {
+  std::string_view ElementName(std::string_view name, std::string& storage) const {
     std::string_view element = name;
-    if (NeedsConversion(convert_, name)) element = storage = convert_(name);
+    if (NeedsConversion(convert_, name)) element = storage = convert_(std::string(name));
     return IsXmlName(element, codePage_) ? element : std::string_view();
   }
   void Open(std::string_view name) { AppendTag("<", name); }
@@ -68,7 +68,7 @@ class XmlBuilder {
   void Fields(const QVProperty& record) {
     size_t position = 0;
     // The values as they stand, deferred ones too (see QVFlatMap::ReserveDeferred).
-    record.ForEachView([&](const QVString& key, std::string_view value) {
+    record.ForEachView([&](std::string_view key, std::string_view value) {
       if (const KnownName* known = KnownNameAt(position++, key)) {
         if (known->isName) KnownField(*known, value);
       } else {
@@ -139,7 +139,7 @@ class XmlBuilder {
   };
 
   // The known name of the key at the position; null for a key that needs converting.
-  const KnownName* KnownNameAt(size_t position, const QVString& key) {
+  const KnownName* KnownNameAt(size_t position, std::string_view key) {
     if (position < knownCount_ && short_bytes::Same(KnownAt(position).key, key)) {
       return &KnownAt(position);
     }
@@ -320,7 +320,7 @@ size_t PackageTextSize(const QVIniPlus& packet) {
     for (size_t i = 0; i < sampled; ++i) {
       const QVProperty& record = records[sampled == count ? i : i * (count - 1) / (sampled - 1)];
       sampleSize += 2 * name.size() + kTagBytes;
-      record.ForEachView([&sampleSize](const QVString& key, std::string_view value) {
+      record.ForEachView([&sampleSize](std::string_view key, std::string_view value) {
         sampleSize += 2 * key.size() + value.size() + kTagBytes;
       });
     }

@@ -102,7 +102,7 @@ QVString RequestShapeFault(const QVIniPlus& packet) {
   std::string_view function;
   std::string_view dattyp;
   if (!info->empty()) {
-    info->front().ForEachView([&](const QVString& name, std::string_view value) {
+    info->front().ForEachView([&](std::string_view name, std::string_view value) {
       if (short_bytes::Same(name, kFunctionField)) function = value;
       if (short_bytes::Same(name, kDataTypeField)) dattyp = value;
     });

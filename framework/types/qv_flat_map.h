@@ -12,11 +12,12 @@
 // it is erased, so record["A"] = record["B"] and f(record["A"], record["B"]) are sound. Unlike
 // there, inserting or erasing invalidates the iterators (erase returns the one to go on with).
 //
-// A map of text values read from a packet may hold them deferred (ReserveDeferred): the values'
-// bytes wait in the map's block, and the values are made the first time any member reaches an
-// entry (a const member too: a map belongs to one thread at a time). ForEachView reads them as they
-// wait. A packet that is only read and written back thus makes no value string, which for values
-// past the string's inline room is one allocation and one free each.
+// A map of text keys and values read from a packet may hold its entries deferred
+// (ReserveDeferred): their bytes wait in the map's block, and the entries are made the first time
+// any member reaches one (a const member too: a map belongs to one thread at a time).
+// ForEachView reads them as they wait. A packet that is only read and written back thus makes no
+// string at all (a value past the string's inline room is one allocation and one free), and its
+// records are freed without reading their entries again.
 #pragma once
 
 #include <algorithm>
@@ -234,46 +235,41 @@ class QVFlatMap {
     std::swap(blocks_, other.blocks_);
     std::swap(freeSlots_, other.freeSlots_);
     std::swap(deferred_, other.deferred_);
-    std::swap(ownsNoBytes_, other.ownsNoBytes_);
   }
 
   // Empties the map and gives it room for count entries, to be appended in key order by
-  // EmplaceDeferred, with their values deferred (see above); returns room for valueBytes bytes
-  // in the map's block, where the caller puts the values' bytes before it appends their entries.
-  // Carved out of chunks where it fits (see reserve).
-  char* ReserveDeferred(size_type count, size_t valueBytes, SharedChunks& chunks) {
+  // EmplaceDeferred, deferred (see above); returns room for bytes bytes in the map's block, where
+  // the caller puts the keys' and values' bytes before it appends their entries. Carved out of
+  // chunks where it fits (see reserve).
+  char* ReserveDeferred(size_type count, size_t bytes, SharedChunks& chunks) {
     Release();
-    const size_t views = count * sizeof(std::string_view);
-    char* extra = AddBlock(std::max<size_type>(count, 1), &chunks, views + valueBytes);
-    deferred_ = reinterpret_cast<std::string_view*>(extra);
-    ownsNoBytes_ = true;
-    return extra + views;
+    const size_t entries = count * sizeof(DeferredEntry);
+    char* extra = AddBlock(std::max<size_type>(count, 1), &chunks, entries + bytes);
+    deferred_ = reinterpret_cast<DeferredEntry*>(extra);
+    return extra + entries;
   }
-  // Appends an entry of key keyArgs (the key made from them) after every key present, as
-  // emplace_back_ordered does, with the deferred value value (bytes inside the room that
-  // ReserveDeferred returned). At most the count given to ReserveDeferred, with no other member
-  // called between.
-  template <class... KeyArgs>
-  void EmplaceDeferred(std::string_view value, KeyArgs&&... keyArgs) {
+  // Appends the entry of key and value (bytes inside the room that ReserveDeferred returned),
+  // deferred, after every key present, as emplace_back_ordered does. At most the count given to
+  // ReserveDeferred, with no other member called between.
+  void EmplaceDeferred(std::string_view key, std::string_view value) {
     if (blocks_->used == blocks_->capacity) throw std::length_error("QVFlatMap deferred");
-    value_type* item = SlotsOf(blocks_) + blocks_->used;
-    ::new (item) value_type(std::piecewise_construct,
-                            std::forward_as_tuple(std::forward<KeyArgs>(keyArgs)...),
-                            std::forward_as_tuple());
-    ++blocks_->used;
-    deferred_[item - SlotsOf(blocks_)] = value;
-    index_.push_back(item);
-    if (!HoldsItsBytes(item->first) || !HoldsItsBytes(item->second)) ownsNoBytes_ = false;
+    deferred_[blocks_->used] = DeferredEntry{key, value};
+    // The entry's slot, to be made in place by MakeDeferredEntries.
+    index_.push_back(SlotsOf(blocks_) + blocks_->used++);
   }
-  // Calls visit(key, value) for every entry in key order, value as a std::string_view, without
-  // making deferred values.
+  // Calls visit(key, value) for every entry in key order, both as std::string_view, without
+  // making deferred entries.
   template <class Visit>
   void ForEachView(Visit&& visit) const {
     if (deferred_ != nullptr) {
-      const value_type* slots = SlotsOf(blocks_);
-      for (const value_type* item : index_) visit(item->first, deferred_[item - slots]);
+      const DeferredEntry* entries = deferred_;
+      for (size_type i = 0, count = index_.size(); i < count; ++i) {
+        visit(entries[i].key, entries[i].value);
+      }
     } else {
-      for (const value_type* item : index_) visit(item->first, std::string_view(item->second));
+      for (const value_type* item : index_) {
+        visit(std::string_view(item->first), std::string_view(item->second));
+      }
     }
   }
 
@@ -478,9 +474,8 @@ class QVFlatMap {
     GiveBack(item);
   }
   void Release() noexcept {
-    // Entries that hold their bytes in themselves need no destruction (their destructors free
-    // nothing): a packet's records are freed without reading every entry again.
-    if (deferred_ == nullptr || !ownsNoBytes_) {
+    // Deferred entries were never made.
+    if (deferred_ == nullptr) {
       for (value_type* item : index_) item->~value_type();
     }
     index_.Forget();
@@ -495,27 +490,30 @@ class QVFlatMap {
     }
     freeSlots_ = nullptr;
     deferred_ = nullptr;
-    ownsNoBytes_ = false;
   }
 
-  // Whether text (a string with a buffer within itself for short texts) keeps its bytes there.
-  template <class Text>
-  static bool HoldsItsBytes(const Text& text) {
-    const auto bytes = reinterpret_cast<std::uintptr_t>(text.data());
-    const auto self = reinterpret_cast<std::uintptr_t>(&text);
-    return bytes - self < sizeof(Text);
-  }
-
-  // Makes the deferred values, if any; from then on the map is an ordinary one.
+  // Makes the deferred entries, if any; from then on the map is an ordinary one.
   void MakeDeferred() const {
     if (deferred_ != nullptr) [[unlikely]]
-      MakeDeferredValues();
+      MakeDeferredEntries();
   }
-  [[gnu::noinline]] void MakeDeferredValues() const {
+  // The entries in their slots, which the index points to in order. Should making one fail, the
+  // ones made go again and the map stays deferred.
+  [[gnu::noinline]] void MakeDeferredEntries() const {
     value_type* slots = SlotsOf(blocks_);
-    for (value_type* item : index_) item->second.assign(deferred_[item - slots]);
+    size_type made = 0;
+    try {
+      for (const size_type count = index_.size(); made < count; ++made) {
+        const DeferredEntry& entry = deferred_[made];
+        ::new (slots + made) value_type(
+            std::piecewise_construct, std::forward_as_tuple(entry.key.data(), entry.key.size()),
+            std::forward_as_tuple(entry.value.data(), entry.value.size()));
+      }
+    } catch (...) {
+      while (made != 0) slots[--made].~value_type();
+      throw;
+    }
     deferred_ = nullptr;
-    ownsNoBytes_ = false;
   }
 
   struct KeyBelow {
@@ -570,8 +568,10 @@ class QVFlatMap {
   Index index_;
   Block* blocks_ = nullptr;
   void* freeSlots_ = nullptr;
-  // The deferred values, one per slot of the only block; null when there are none.
-  mutable std::string_view* deferred_ = nullptr;
-  // With deferred values: whether no entry keeps bytes outside itself (see Release).
-  mutable bool ownsNoBytes_ = false;
+  // The deferred entries, one per slot of the only block, in key order; null when there are none.
+  struct DeferredEntry {
+    std::string_view key;
+    std::string_view value;
+  };
+  mutable DeferredEntry* deferred_ = nullptr;
 };

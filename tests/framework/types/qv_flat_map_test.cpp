@@ -83,40 +83,43 @@ TEST(QVFlatMap, EraseDuringIterationAndAt) {
   EXPECT_EQ(Items(map), (std::vector<std::pair<QVString, QVString>>{{"a", "1"}, {"c", "3"}}));
 }
 
-// A map built with deferred values: ForEachView reads them as they wait; the first member that
-// reaches an entry makes them, whichever it is, and the map then is an ordinary one; the record
-// outlives the carver (the address sanitizer build reports a value read after its block went).
+// A map built with deferred entries: ForEachView reads them as they wait; the first member that
+// reaches an entry makes them all, whichever it is, and the map then is an ordinary one; the record
+// outlives the carver (the address sanitizer build reports bytes read after their block went, and
+// entries never made or made twice).
 std::vector<std::pair<QVString, QVString>> Views(const FlatMap& map) {
   std::vector<std::pair<QVString, QVString>> views;
-  map.ForEachView([&views](const QVString& key, std::string_view value) {
-    views.emplace_back(key, QVString(value.data(), value.size()));
+  map.ForEachView([&views](std::string_view key, std::string_view value) {
+    views.emplace_back(QVString(key.data(), key.size()), QVString(value.data(), value.size()));
   });
   return views;
 }
 
+const std::vector<std::pair<QVString, QVString>> kDeferred = {
+    {"A", "1"}, {"B", ""}, {"C", std::string(40, 'L')}, {std::string(20, 'D'), "\xC9"}};
+
 FlatMap Deferred(SharedChunks& chunks) {
-  const std::string longValue(40, 'L');
   FlatMap map;
-  char* bytes = map.ReserveDeferred(4, 2 + longValue.size(), chunks);
-  std::memcpy(bytes, "1", 1);
-  map.EmplaceDeferred(std::string_view(bytes, 1), "A");
-  map.EmplaceDeferred(std::string_view(), "B");  // empty
-  std::memcpy(bytes + 1, longValue.data(), longValue.size());
-  map.EmplaceDeferred(std::string_view(bytes + 1, longValue.size()), "C", 1);
-  std::memcpy(bytes + 41, "\xC9", 1);
-  map.EmplaceDeferred(std::string_view(bytes + 41, 1), "D");
+  char* bytes = map.ReserveDeferred(kDeferred.size(), 200, chunks);
+  for (const auto& [key, value] : kDeferred) {
+    const std::string_view keyBytes(bytes, key.size());
+    bytes = std::copy(key.begin(), key.end(), bytes);
+    const std::string_view valueBytes(bytes, value.size());
+    bytes = std::copy(value.begin(), value.end(), bytes);
+    map.EmplaceDeferred(keyBytes, valueBytes);
+  }
   return map;
 }
 
-TEST(QVFlatMap, DeferredValuesAreMadeByWhicheverMemberReachesThemFirst) {
-  const std::vector<std::pair<QVString, QVString>> expected = {
-      {"A", "1"}, {"B", ""}, {"C", std::string(40, 'L')}, {"D", "\xC9"}};
+TEST(QVFlatMap, DeferredEntriesAreMadeByWhicheverMemberReachesThemFirst) {
+  const QVString longKey(20, 'D');
   using Reach = std::function<void(FlatMap&)>;
   const std::vector<std::pair<const char*, Reach>> reaches = {
       {"const begin", [](FlatMap& map) { EXPECT_EQ(std::as_const(map).begin()->second, "1"); }},
       {"end", [](FlatMap& map) { EXPECT_EQ((map.end() - 1)->second, "\xC9"); }},
       {"find", [](FlatMap& map) { EXPECT_EQ(map.find("C")->second, std::string(40, 'L')); }},
-      {"const find", [](FlatMap& map) { EXPECT_EQ(std::as_const(map).find("D")->second, "\xC9"); }},
+      {"const find",
+       [&](FlatMap& map) { EXPECT_EQ(std::as_const(map).find(longKey)->second, "\xC9"); }},
       {"at", [](FlatMap& map) { EXPECT_EQ(std::as_const(map).at("A"), "1"); }},
       {"operator[]", [](FlatMap& map) { map["E"] = "5"; }},
       {"erase", [](FlatMap& map) { EXPECT_EQ(map.erase("B"), 1u); }},
@@ -124,6 +127,7 @@ TEST(QVFlatMap, DeferredValuesAreMadeByWhicheverMemberReachesThemFirst) {
       {"copy", [](FlatMap& map) { EXPECT_EQ(Items(FlatMap(map)).size(), 4u); }},
       {"reserve", [](FlatMap& map) { map.reserve(20); }},
       {"emplace", [](FlatMap& map) { EXPECT_FALSE(map.emplace("A", "x").second); }},
+      {"nothing: freed deferred", [](FlatMap&) {}},
   };
   for (const auto& [name, reach] : reaches) {
     SCOPED_TRACE(name);
@@ -133,11 +137,12 @@ TEST(QVFlatMap, DeferredValuesAreMadeByWhicheverMemberReachesThemFirst) {
       map = Deferred(chunks);
     }
     EXPECT_EQ(map.size(), 4u);
-    EXPECT_EQ(Views(map), expected);
+    EXPECT_EQ(Views(map), kDeferred);
     FlatMap moved(std::move(map));
     reach(moved);
-    // What the reach changed, on top of the values made.
-    std::vector<std::pair<QVString, QVString>> now(expected);
+    if (std::string(name) == "nothing: freed deferred") continue;
+    // What the reach changed, on top of the entries made.
+    std::vector<std::pair<QVString, QVString>> now(kDeferred);
     if (std::string(name) == "operator[]") now.emplace_back("E", "5");
     if (std::string(name) == "erase") now.erase(now.begin() + 1);
     EXPECT_EQ(Items(moved), now);
