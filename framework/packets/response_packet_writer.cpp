@@ -1,7 +1,6 @@
 #include "framework/packets/response_packet_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -52,6 +51,11 @@ class XmlBuilder {
     used_ = std::strlen(form.declaration);
     text_.resize(used_ + size);
     std::memcpy(text_.data(), form.declaration, used_);
+  }
+  XmlBuilder(const XmlBuilder&) = delete;
+  XmlBuilder& operator=(const XmlBuilder&) = delete;
+  ~XmlBuilder() {
+    for (size_t i = 0; i < std::min(knownCount_, kUsualFields); ++i) UsualName(i)->~KnownName();
   }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
@@ -145,8 +149,11 @@ class XmlBuilder {
     }
     if (NeedsConversion(convert_, key)) return nullptr;
     if (position >= knownCount_) {
+      if (position >= kUsualFields) moreNames_.resize(position + 1 - kUsualFields);
+      for (size_t i = knownCount_; i < std::min(position + 1, kUsualFields); ++i) {
+        ::new (UsualName(i)) KnownName();
+      }
       knownCount_ = position + 1;
-      if (knownCount_ > kUsualFields) moreNames_.resize(knownCount_ - kUsualFields);
     }
     KnownName& known = KnownAt(position);
     known.key = key;
@@ -263,15 +270,20 @@ class XmlBuilder {
   static constexpr size_t kUsualPending = 64;
   static constexpr size_t kUsualFields = 16;
 
+  KnownName* UsualName(size_t position) {
+    return reinterpret_cast<KnownName*>(usualNames_) + position;
+  }
   KnownName& KnownAt(size_t position) {
-    return position < kUsualFields ? usualNames_[position] : moreNames_[position - kUsualFields];
+    return position < kUsualFields ? *UsualName(position) : moreNames_[position - kUsualFields];
   }
 
   PacketTextConverter convert_;
   platform::DirectTranscoder transcoder_;  // convert_ in its direct form, for values
   uint32_t codePage_;
   // The known names by position, the first ones in place.
-  std::array<KnownName, kUsualFields> usualNames_;
+  // The first kUsualFields known names in place, made as they become known (a small document
+  // makes a few), the first min(knownCount_, kUsualFields) of them.
+  alignas(KnownName) unsigned char usualNames_[kUsualFields * sizeof(KnownName)];
   std::vector<KnownName> moreNames_;
   size_t knownCount_ = 0;
   std::string text_;  // the document's text is its first used_ bytes
@@ -330,6 +342,9 @@ size_t PackageTextSize(const QVIniPlus& packet) {
   return size;
 }
 
+// Room beyond the estimate for the longest conversion of one value of a UTF-8 document.
+constexpr size_t kConversionSlack = 256;
+
 bool IsDollarName(const QVString& name) {
   return !name.empty() && name.front() == '$' && name.back() == '$';
 }
@@ -370,8 +385,12 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
+  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
+  // a text of such characters alone), and a value converted in place asks room for its longest
+  // conversion beyond that: room for both from the start, in place of regrowing the text.
+  const size_t size = PackageTextSize(packet);
   XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
-                 ResponseTranscoder(big5, utf8), PackageTextSize(packet));
+                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
   xml.Open(kRootElement);
   if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {
