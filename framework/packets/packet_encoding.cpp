@@ -52,13 +52,15 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
+// The UTF-8 conversions are the ones that do not depend on the system's language (which every
+// packet would otherwise look up once more).
 platform::DirectTranscoder RequestTranscoder(int encoding) {
-  if (RequestTextConverter(encoding) != &Utf8ToAnsi) return platform::DirectTranscoder();
+  if (encoding == kPacketEncodingGbk || encoding == kPacketEncodingBig5) return {};
   return platform::DirectTranscoder(platform::kCodePageUtf8, platform::kCodePageAcp);
 }
 
-platform::DirectTranscoder ResponseTranscoder(bool big5, bool utf8) {
-  if (ResponseTextConverter(big5, utf8) != &AnsiToUtf8) return platform::DirectTranscoder();
+platform::DirectTranscoder ResponseTranscoder([[maybe_unused]] bool big5, bool utf8) {
+  if (!utf8) return {};
   return platform::DirectTranscoder(platform::kCodePageAcp, platform::kCodePageUtf8);
 }
 

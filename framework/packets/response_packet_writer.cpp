@@ -417,9 +417,15 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
-  const auto info = packet.find(kInfoSection);
-  if (info == packet.end()) return QVString();
-  const QVString dattyp = packet.GetField(kInfoSection, kDataTypeField, 0);
+  const QVPropertyVector* info = FindSection(packet, kInfoSection);
+  if (info == nullptr) return QVString();
+  // Looked at where it stands: the record is not made for it (see QVFlatMap::ReserveDeferred).
+  std::string_view dattyp;
+  if (!info->empty()) {
+    info->front().ForEachView([&dattyp](std::string_view key, std::string_view value) {
+      if (short_bytes::Same(key, kDataTypeField)) dattyp = value;
+    });
+  }
   if (dattyp == "0") return PacketToXmlSections(packet, big5);
   if (dattyp == "1") return PacketToXmlRecords(packet, big5);
   if (dattyp == "2") return PacketToXmlPackage(packet, big5, utf8);
