@@ -208,8 +208,10 @@ class QVFlatMap {
   reverse_iterator rend() { return reverse_iterator(begin()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-  bool empty() const noexcept { return index_.empty(); }
-  size_type size() const noexcept { return index_.size(); }
+  bool empty() const noexcept { return size() == 0; }
+  size_type size() const noexcept {
+    return deferred_ != nullptr ? deferred_->count : index_.size();
+  }
   size_type max_size() const noexcept {
     return PTRDIFF_MAX / (sizeof(value_type) + sizeof(value_type*));
   }
@@ -239,31 +241,30 @@ class QVFlatMap {
 
   // Empties the map and gives it room for count entries, to be appended in key order by
   // EmplaceDeferred, deferred (see above); returns room for bytes bytes in the map's block, where
-  // the caller puts the keys' and values' bytes before it appends their entries. Carved out of
+  // the caller puts the keys' and values' bytes before it appends their entries. The block holds
+  // the entries' views and bytes alone (slots and index come when they are made), carved out of
   // chunks where it fits (see reserve).
   char* ReserveDeferred(size_type count, size_t bytes, SharedChunks& chunks) {
     Release();
-    const size_t entries = count * sizeof(DeferredEntry);
-    char* extra = AddBlock(std::max<size_type>(count, 1), &chunks, entries + bytes);
-    deferred_ = reinterpret_cast<DeferredEntry*>(extra);
-    return extra + entries;
+    const size_t entries = sizeof(Deferred) + count * sizeof(DeferredEntry);
+    Block* block = NewBlock(kSlotsOffset + entries + bytes, &chunks, 0);
+    deferred_ = ::new (reinterpret_cast<unsigned char*>(block) + kSlotsOffset) Deferred{0, count};
+    return reinterpret_cast<char*>(deferred_->Entries() + count);
   }
   // Appends the entry of key and value (bytes inside the room that ReserveDeferred returned),
   // deferred, after every key present, as emplace_back_ordered does. At most the count given to
   // ReserveDeferred, with no other member called between.
   void EmplaceDeferred(std::string_view key, std::string_view value) {
-    if (blocks_->used == blocks_->capacity) throw std::length_error("QVFlatMap deferred");
-    deferred_[blocks_->used] = DeferredEntry{key, value};
-    // The entry's slot, to be made in place by MakeDeferredEntries.
-    index_.push_back(SlotsOf(blocks_) + blocks_->used++);
+    if (deferred_->count == deferred_->capacity) throw std::length_error("QVFlatMap deferred");
+    deferred_->Entries()[deferred_->count++] = DeferredEntry{key, value};
   }
   // Calls visit(key, value) for every entry in key order, both as std::string_view, without
   // making deferred entries.
   template <class Visit>
   void ForEachView(Visit&& visit) const {
     if (deferred_ != nullptr) {
-      const DeferredEntry* entries = deferred_;
-      for (size_type i = 0, count = index_.size(); i < count; ++i) {
+      const DeferredEntry* entries = deferred_->Entries();
+      for (size_type i = 0, count = deferred_->count; i < count; ++i) {
         visit(entries[i].key, entries[i].value);
       }
     } else {
@@ -428,19 +429,21 @@ class QVFlatMap {
   // A block of capacity slots followed by room for the index of all slots of the map, into which
   // the index moves (the room it leaves stays unused in its block until the map is freed), and
   // by extra bytes, which it returns.
-  char* AddBlock(size_type capacity, SharedChunks* chunks = nullptr, size_t extra = 0) {
+  void AddBlock(size_type capacity, SharedChunks* chunks = nullptr) {
     if (capacity > max_size() - index_.capacity()) throw std::length_error("QVFlatMap");
     const size_type indexCapacity = index_.capacity() + capacity;
     const size_type indexOffset = kSlotsOffset + capacity * sizeof(value_type);
-    const size_type extraOffset = indexOffset + indexCapacity * sizeof(value_type*);
-    const size_type bytes = extraOffset + extra;
+    Block* block = NewBlock(indexOffset + indexCapacity * sizeof(value_type*), chunks, capacity);
+    index_.MoveTo(
+        reinterpret_cast<value_type**>(reinterpret_cast<unsigned char*>(block) + indexOffset),
+        indexCapacity);
+  }
+  // A block of bytes bytes, first in the chain, with room for capacity slots.
+  Block* NewBlock(size_t bytes, SharedChunks* chunks, size_type capacity) {
     SharedChunks::Chunk* chunk = nullptr;
     void* memory = chunks != nullptr ? chunks->Take(bytes, chunk) : nullptr;
     if (memory == nullptr) memory = ::operator new(bytes);
-    blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
-    index_.MoveTo(reinterpret_cast<value_type**>(static_cast<unsigned char*>(memory) + indexOffset),
-                  indexCapacity);
-    return static_cast<char*>(memory) + extraOffset;
+    return blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
   }
   // Raw storage for one entry; the index gets room for the new block's entries, which moves it.
   void* TakeSlot() {
@@ -497,22 +500,28 @@ class QVFlatMap {
     if (deferred_ != nullptr) [[unlikely]]
       MakeDeferredEntries();
   }
-  // The entries in their slots, which the index points to in order. Should making one fail, the
-  // ones made go again and the map stays deferred.
+  // The entries in the slots of a new block, and the index. Should making one fail, the ones made
+  // go again and the map stays deferred (the new block stays unused in the chain until the map is
+  // freed). Changes mutable members only.
   [[gnu::noinline]] void MakeDeferredEntries() const {
+    const size_type count = deferred_->count;
+    const DeferredEntry* entries = deferred_->Entries();
+    const_cast<QVFlatMap*>(this)->AddBlock(std::max(kFirstBlock, count));
     value_type* slots = SlotsOf(blocks_);
     size_type made = 0;
     try {
-      for (const size_type count = index_.size(); made < count; ++made) {
-        const DeferredEntry& entry = deferred_[made];
-        ::new (slots + made) value_type(
+      for (; made < count; ++made) {
+        const DeferredEntry& entry = entries[made];
+        index_.push_back(::new (slots + made) value_type(
             std::piecewise_construct, std::forward_as_tuple(entry.key.data(), entry.key.size()),
-            std::forward_as_tuple(entry.value.data(), entry.value.size()));
+            std::forward_as_tuple(entry.value.data(), entry.value.size())));
       }
     } catch (...) {
       while (made != 0) slots[--made].~value_type();
+      index_.Forget();
       throw;
     }
+    blocks_->used = count;
     deferred_ = nullptr;
   }
 
@@ -565,13 +574,20 @@ class QVFlatMap {
     return placed;
   }
 
-  Index index_;
-  Block* blocks_ = nullptr;
+  // Mutable: a map with deferred entries makes them when a const member first reaches one.
+  mutable Index index_;
+  mutable Block* blocks_ = nullptr;
   void* freeSlots_ = nullptr;
-  // The deferred entries, one per slot of the only block, in key order; null when there are none.
+  // The deferred entries in key order, after their count, in a block of their own; null when
+  // there are none.
   struct DeferredEntry {
     std::string_view key;
     std::string_view value;
   };
-  mutable DeferredEntry* deferred_ = nullptr;
+  struct Deferred {
+    size_type count;
+    size_type capacity;
+    DeferredEntry* Entries() { return reinterpret_cast<DeferredEntry*>(this + 1); }
+  };
+  mutable Deferred* deferred_ = nullptr;
 };
