@@ -232,6 +232,9 @@ class QVFlatMap {
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted, &chunks);
   }
   void clear() noexcept { Release(); }
+  // clear(), with the blocks carved out of chunks given back through giveBacks (for many maps
+  // freed together, see SharedChunks::GiveBacks).
+  void ClearInto(SharedChunks::GiveBacks& giveBacks) noexcept { Release(&giveBacks); }
   void swap(QVFlatMap& other) noexcept {
     index_.swap(other.index_);
     std::swap(blocks_, other.blocks_);
@@ -476,7 +479,7 @@ class QVFlatMap {
     item->~value_type();
     GiveBack(item);
   }
-  void Release() noexcept {
+  void Release(SharedChunks::GiveBacks* giveBacks = nullptr) noexcept {
     // Deferred entries were never made.
     if (deferred_ == nullptr) {
       for (value_type* item : index_) item->~value_type();
@@ -484,10 +487,12 @@ class QVFlatMap {
     index_.Forget();
     while (blocks_ != nullptr) {
       Block* next = blocks_->next;
-      if (blocks_->chunk != nullptr) {
-        SharedChunks::GiveBack(blocks_->chunk);
-      } else {
+      if (blocks_->chunk == nullptr) {
         ::operator delete(blocks_);
+      } else if (giveBacks != nullptr) {
+        giveBacks->Add(blocks_->chunk);
+      } else {
+        SharedChunks::GiveBack(blocks_->chunk);
       }
       blocks_ = next;
     }
