@@ -512,17 +512,17 @@ class QVFlatMap {
     const size_type count = deferred_->count;
     const DeferredEntry* entries = deferred_->Entries();
     const_cast<QVFlatMap*>(this)->AddBlock(std::max(kFirstBlock, count));
-    value_type* slots = SlotsOf(blocks_);
+    value_type* firstSlot = SlotsOf(blocks_);
     size_type made = 0;
     try {
       for (; made < count; ++made) {
         const DeferredEntry& entry = entries[made];
-        index_.push_back(::new (slots + made) value_type(
+        index_.push_back(::new (firstSlot + made) value_type(
             std::piecewise_construct, std::forward_as_tuple(entry.key.data(), entry.key.size()),
             std::forward_as_tuple(entry.value.data(), entry.value.size())));
       }
     } catch (...) {
-      while (made != 0) slots[--made].~value_type();
+      while (made != 0) firstSlot[--made].~value_type();
       index_.Forget();
       throw;
     }
