@@ -14,8 +14,9 @@
 //
 // A map of text keys and values read from a packet may hold its entries deferred
 // (ReserveDeferred): their bytes wait in the map's block, and the entries are made the first time
-// any member reaches one (a const member too: a map belongs to one thread at a time).
-// ForEachView reads them as they wait. A packet that is only read and written back thus makes no
+// any member reaches one, a const member too. Several threads may read one map at once, as with the
+// standard map: the first to reach the entries makes them while the others wait, and the map is
+// published whole (see MakeDeferredEntries). ForEachView reads them as they wait. A packet that is only read and written back thus makes no
 // string at all (a value past the string's inline room is one allocation and one free), and its
 // records are freed without reading their entries again.
 #pragma once
@@ -27,9 +28,11 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,6 +53,8 @@ class QVFlatMap {
   using const_reference = const value_type&;
 
  private:
+  struct Deferred;  // entries waiting as bytes (see ReserveDeferred)
+
   // The sorted index: pointers to the entries, kept in the newest block of slots (each block has
   // room for the index of every slot of the map, so inserting never allocates).
   class Index {
@@ -210,7 +215,8 @@ class QVFlatMap {
 
   bool empty() const noexcept { return size() == 0; }
   size_type size() const noexcept {
-    return deferred_ != nullptr ? deferred_->count : index_.size();
+    const Deferred* deferred = Unmarked(LoadDeferred());
+    return deferred != nullptr ? deferred->count : index_.size();
   }
   size_type max_size() const noexcept {
     return PTRDIFF_MAX / (sizeof(value_type) + sizeof(value_type*));
@@ -265,9 +271,10 @@ class QVFlatMap {
   // making deferred entries.
   template <class Visit>
   void ForEachView(Visit&& visit) const {
-    if (deferred_ != nullptr) {
-      const DeferredEntry* entries = deferred_->Entries();
-      for (size_type i = 0, count = deferred_->count; i < count; ++i) {
+    // Entries being made by another reader still wait intact in the block.
+    if (const Deferred* deferred = Unmarked(LoadDeferred())) {
+      const DeferredEntry* entries = deferred->Entries();
+      for (size_type i = 0, count = deferred->count; i < count; ++i) {
         visit(entries[i].key, entries[i].value);
       }
     } else {
@@ -502,19 +509,48 @@ class QVFlatMap {
 
   // Makes the deferred entries, if any; from then on the map is an ordinary one.
   void MakeDeferred() const {
-    if (deferred_ != nullptr) [[unlikely]]
+    if (LoadDeferred() != nullptr) [[unlikely]]
       MakeDeferredEntries();
   }
-  // The entries in the slots of a new block, and the index. Should making one fail, the ones made
-  // go again and the map stays deferred (the new block stays unused in the chain until the map is
-  // freed). Changes mutable members only.
+
+  // The deferred pointer is read and published atomically, as readers on several threads may
+  // reach it at once; its low bit marks the entries as being made by one of them.
+  Deferred* LoadDeferred() const noexcept {
+    return std::atomic_ref<Deferred*>(deferred_).load(std::memory_order_acquire);
+  }
+  static Deferred* Unmarked(Deferred* deferred) noexcept {
+    return reinterpret_cast<Deferred*>(reinterpret_cast<uintptr_t>(deferred) & ~uintptr_t{1});
+  }
+  // One reader takes the mark and makes the entries; the others wait until it publishes them
+  // (two threads reaching a fresh map's entries at the same moment is rare, so they yield).
   [[gnu::noinline]] void MakeDeferredEntries() const {
-    const size_type count = deferred_->count;
-    const DeferredEntry* entries = deferred_->Entries();
-    const_cast<QVFlatMap*>(this)->AddBlock(std::max(kFirstBlock, count));
-    value_type* firstSlot = SlotsOf(blocks_);
+    std::atomic_ref<Deferred*> shared(deferred_);
+    for (Deferred* seen = shared.load(std::memory_order_acquire); seen != nullptr;
+         seen = shared.load(std::memory_order_acquire)) {
+      if (Unmarked(seen) == seen) {
+        Deferred* marked =
+            reinterpret_cast<Deferred*>(reinterpret_cast<uintptr_t>(seen) | uintptr_t{1});
+        if (shared.compare_exchange_strong(seen, marked, std::memory_order_acquire)) {
+          MakeEntriesOf(*seen);
+          return;
+        }
+      }
+      std::this_thread::yield();
+    }
+  }
+  // The entries in the slots of a new block, and the index, then the map published without its
+  // deferred pointer. Should making one fail, the ones made go again and the map stays deferred
+  // (the new block stays unused in the chain until the map is freed). Changes mutable members
+  // only.
+  void MakeEntriesOf(const Deferred& deferred) const {
+    std::atomic_ref<Deferred*> shared(deferred_);
+    const size_type count = deferred.count;
+    const DeferredEntry* entries = deferred.Entries();
+    value_type* firstSlot = nullptr;
     size_type made = 0;
     try {
+      const_cast<QVFlatMap*>(this)->AddBlock(std::max(kFirstBlock, count));
+      firstSlot = SlotsOf(blocks_);
       for (; made < count; ++made) {
         const DeferredEntry& entry = entries[made];
         index_.push_back(::new (firstSlot + made) value_type(
@@ -524,10 +560,11 @@ class QVFlatMap {
     } catch (...) {
       while (made != 0) firstSlot[--made].~value_type();
       index_.Forget();
+      shared.store(const_cast<Deferred*>(&deferred), std::memory_order_release);
       throw;
     }
     blocks_->used = count;
-    deferred_ = nullptr;
+    shared.store(nullptr, std::memory_order_release);
   }
 
   struct KeyBelow {
@@ -593,6 +630,9 @@ class QVFlatMap {
     size_type count;
     size_type capacity;
     DeferredEntry* Entries() { return reinterpret_cast<DeferredEntry*>(this + 1); }
+    const DeferredEntry* Entries() const {
+      return reinterpret_cast<const DeferredEntry*>(this + 1);
+    }
   };
   mutable Deferred* deferred_ = nullptr;
 };
