@@ -52,13 +52,15 @@ PacketTextConverter ResponseTextConverter(bool big5, bool utf8) {
   return nullptr;
 }
 
+// The UTF-8 conversions are the ones that do not depend on the system's language (which every
+// packet would otherwise look up once more).
 platform::DirectTranscoder RequestTranscoder(int encoding) {
-  if (RequestTextConverter(encoding) != &Utf8ToAnsi) return platform::DirectTranscoder();
+  if (encoding == kPacketEncodingGbk || encoding == kPacketEncodingBig5) return {};
   return platform::DirectTranscoder(platform::kCodePageUtf8, platform::kCodePageAcp);
 }
 
-platform::DirectTranscoder ResponseTranscoder(bool big5, bool utf8) {
-  if (ResponseTextConverter(big5, utf8) != &AnsiToUtf8) return platform::DirectTranscoder();
+platform::DirectTranscoder ResponseTranscoder([[maybe_unused]] bool big5, bool utf8) {
+  if (!utf8) return {};
   return platform::DirectTranscoder(platform::kCodePageAcp, platform::kCodePageUtf8);
 }
 
@@ -129,10 +131,8 @@ bool AnyKeyNeedsConversion(const Map& map, PacketTextConverter convert) {
   return false;
 }
 
-// Converts every value of packet in place, with one conversion for all of them, and then the
-// field names of the records that have non-ASCII ones (names are ASCII nearly always; such a
-// record is rebuilt).
-void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
+// Converts every value of packet in place, with one conversion for all of them.
+void ConvertValues(QVIniPlus& packet, PacketTextConverter convert) {
   // Room for a small packet's values from the start: growing by doubling costs more than the
   // conversion of a few values.
   constexpr size_t kUsualValues = 64;
@@ -140,7 +140,6 @@ void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
   std::vector<std::string_view> texts;
   targets.reserve(kUsualValues);
   texts.reserve(kUsualValues);
-  std::vector<QVProperty*> renamed;
   for (auto& [section, records] : packet) {
     for (QVProperty& record : records) {
       for (auto& [name, value] : record) {
@@ -148,26 +147,26 @@ void ConvertRecords(QVIniPlus& packet, PacketTextConverter convert) {
         targets.push_back(&value);
         texts.push_back(value);
       }
-      if (AnyKeyNeedsConversion(record, convert)) renamed.push_back(&record);
     }
   }
   // Assigned into the values' own buffers, which the UTF-8 text needed as much room as.
   const ConvertedTexts converted = ConvertTexts(convert, texts);
   for (size_t i = 0; i < targets.size(); ++i) targets[i]->assign(converted.Text(i));
-  for (QVProperty* record : renamed) {
-    QVProperty names;
-    for (auto& [name, value] : *record) {
-      names[QVString(ConvertedText(convert, name))] = std::move(value);
-    }
-    *record = std::move(names);
-  }
 }
 
-}  // namespace
-
-QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
-  if (convert == nullptr) return packet;
-  ConvertRecords(packet, convert);
+// Converts the field names of the records that have non-ASCII ones (names are ASCII nearly
+// always; such a record is rebuilt), then the section names.
+QVIniPlus ConvertNames(QVIniPlus packet, PacketTextConverter convert) {
+  for (auto& [section, records] : packet) {
+    for (QVProperty& record : records) {
+      if (!AnyKeyNeedsConversion(record, convert)) continue;
+      QVProperty names;
+      for (auto& [name, value] : record) {
+        names[QVString(ConvertedText(convert, name))] = std::move(value);
+      }
+      record = std::move(names);
+    }
+  }
   if (!AnyKeyNeedsConversion(packet, convert)) return packet;
   QVIniPlus renamed;
   for (auto& [section, records] : packet) {
@@ -175,4 +174,17 @@ QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
     for (QVProperty& record : records) target.push_back(std::move(record));
   }
   return renamed;
+}
+
+}  // namespace
+
+QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert) {
+  if (convert == nullptr) return packet;
+  ConvertValues(packet, convert);
+  return ConvertNames(std::move(packet), convert);
+}
+
+QVIniPlus ConvertPacketNames(QVIniPlus packet, PacketTextConverter convert) {
+  if (convert == nullptr) return packet;
+  return ConvertNames(std::move(packet), convert);
 }

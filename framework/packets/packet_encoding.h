@@ -89,3 +89,5 @@ inline ConvertedTexts ConvertTexts(PacketTextConverter convert,
 // order kept; names that become equal merge as when inserted in order). Unchanged with a null
 // convert.
 QVIniPlus ConvertPacketText(QVIniPlus packet, PacketTextConverter convert);
+// The same for the section and field names alone, for a packet whose values are converted already.
+QVIniPlus ConvertPacketNames(QVIniPlus packet, PacketTextConverter convert);

@@ -114,24 +114,16 @@ class StreamReader {
   }
 
   int Encoding() const { return encoding_; }
-  // The packet in the system's code page. The values to convert were noted as their records
-  // were made, and are converted together; names to convert (rare) send the whole packet
-  // through ConvertPacketText instead.
+  // The packet in the system's code page. Values were converted as their records were made where
+  // the conversion is direct; else the values to convert were noted then, and are converted
+  // together here. Names to convert (rare) send the whole packet through ConvertPacketText.
   QVIniPlus TakePacket() && {
-    if (namesToConvert_) return ConvertPacketText(std::move(packet_), convert_);
-    if (toConvert_.empty()) return std::move(packet_);
-    if (transcoder_.Ready()) {
-      // Each value in turn through the direct conversion, assigned into its own buffer, which
-      // the request's text needed as much room as.
-      std::string converted;
-      for (QVString* value : toConvert_) {
-        const size_t room = transcoder_.MaxSize(value->size());
-        if (converted.size() < room) converted.resize(std::max(room, 2 * converted.size()));
-        const char* end = transcoder_.Convert(*value, converted.data());
-        value->assign(converted.data(), static_cast<size_t>(end - converted.data()));
-      }
-      return std::move(packet_);
+    if (namesToConvert_) {
+      // Values converted already (see CloseRecord) are in the system's code page.
+      return transcoder_.Ready() ? ConvertPacketNames(std::move(packet_), convert_)
+                                 : ConvertPacketText(std::move(packet_), convert_);
     }
+    if (toConvert_.empty()) return std::move(packet_);
     InlineList<std::string_view, kUsualValues> texts;
     for (const QVString* value : toConvert_) texts.push_back(*value);
     const ConvertedTexts converted = ConvertTexts(convert_, texts.data(), texts.size());
@@ -293,6 +285,7 @@ class StreamReader {
       if (!ReadExpectedTag(name) && !ReadStartTag(name, empty)) return false;
       PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
       if (!empty && !ReadFieldText(name, field)) return false;
+      fieldBytes_ += name.size() + field.size;
     }
   }
 
@@ -316,8 +309,9 @@ class StreamReader {
         !short_bytes::Same(std::string_view(stop + 2, size), expected) || stop[size + 2] != '>')
       return false;
     const bool blank = stop != text && Is(*text, kSpace) && IsBlankRun(text, stop);
-    fields_.push_back(PendingField{std::string_view(start, size), text,
-                                   blank ? 0 : static_cast<size_t>(stop - text), 0});
+    const size_t valueSize = blank ? 0 : static_cast<size_t>(stop - text);
+    fields_.push_back(PendingField{std::string_view(start, size), text, valueSize, 0});
+    fieldBytes_ += size + valueSize;
     p_ = stop + size + 3;
     return true;
   }
@@ -408,7 +402,21 @@ class StreamReader {
       records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
     }
     QVProperty& record = records_->emplace_back();
-    record.reserve(count, chunks_);
+    if (convert_ == nullptr || transcoder_.Ready()) {
+      PutDeferredFields(record);
+    } else {
+      PutFields(record);
+    }
+    fields_.clear();
+    fieldBytes_ = 0;
+    decoded_.clear();
+  }
+
+  // Calls visit(field) for the fields of the record in name order, each name once: a field given
+  // again takes the later text.
+  template <class Visit>
+  void ForEachKeptField(Visit&& visit) const {
+    const size_t count = fields_.size();
     const PendingField* fields = fields_.data();
     const uint32_t* order = order_.data();
     for (size_t k = 0; k < count; ++k) {
@@ -416,18 +424,57 @@ class StreamReader {
       if (repeatedNames_ && k + 1 < count &&
           short_bytes::Same(fields[order[k + 1]].name, field.name))
         continue;
-      const char* value = field.value != nullptr ? field.value : decoded_.data() + field.offset;
+      visit(field);
+    }
+  }
+  std::string_view ValueOf(const PendingField& field) const {
+    return std::string_view(field.value != nullptr ? field.value : decoded_.data() + field.offset,
+                            field.size);
+  }
+
+  // The fields deferred (see QVFlatMap::ReserveDeferred), names and values copied into the
+  // record's block, values converted on the way: the usual road, with no conversion or a direct
+  // one.
+  void PutDeferredFields(QVProperty& record) {
+    // Without conversion the bytes of all fields are counted as they are read.
+    size_t room = fieldBytes_;
+    if (convert_ != nullptr) {
+      room = 0;
+      ForEachKeptField([&](const PendingField& field) {
+        const std::string_view value = ValueOf(field);
+        room +=
+            field.name.size() +
+            (NeedsConversion(convert_, value) ? transcoder_.MaxSize(value.size()) : value.size());
+      });
+    }
+    char* out = record.ReserveDeferred(fields_.size(), room, chunks_);
+    ForEachKeptField([&](const PendingField& field) {
+      char* key = out;
+      out = short_bytes::Copy(out, field.name);
+      const std::string_view value = ValueOf(field);
+      char* start = out;
+      out = NeedsConversion(convert_, value) ? transcoder_.Convert(value, out)
+                                             : short_bytes::Copy(out, value);
+      record.EmplaceDeferred(std::string_view(key, field.name.size()),
+                             std::string_view(start, static_cast<size_t>(out - start)));
+    });
+  }
+
+  // The fields as made strings; the values to convert are noted and converted together when the
+  // packet is taken.
+  void PutFields(QVProperty& record) {
+    record.reserve(fields_.size(), chunks_);
+    ForEachKeptField([&](const PendingField& field) {
+      const std::string_view value = ValueOf(field);
       // Key and value are made in their slot, not made and then moved there.
       QVString& made =
           record
               .emplace_back_ordered(std::piecewise_construct,
                                     std::forward_as_tuple(field.name.data(), field.name.size()),
-                                    std::forward_as_tuple(value, field.size))
+                                    std::forward_as_tuple(value.data(), value.size()))
               .second;
       if (NeedsConversion(convert_, made)) toConvert_.push_back(&made);
-    }
-    fields_.clear();
-    decoded_.clear();
+    });
   }
 
   // Records of one section mostly name the same fields in the same order as the one before.
@@ -593,13 +640,14 @@ class StreamReader {
   static constexpr size_t kUsualValues = 64;
   InlineList<QVString*, kUsualValues> toConvert_;
   bool namesToConvert_ = false;  // whether a section or field name is to be converted
-  SharedChunks chunks_;  // the records' blocks
+  SharedChunks chunks_;          // the records' blocks
   QVIniPlus packet_;
   // Where the reading writes, inside packet_ (see SdkXmlWalker).
   std::string_view sectionName_;
   QVPropertyVector* records_ = nullptr;
   InlineList<PendingField, kInlineFields> fields_;
-  std::string decoded_;  // the decoded values of the section occurrence being read
+  size_t fieldBytes_ = 0;  // the bytes of the names and values in fields_
+  std::string decoded_;    // the decoded values of the section occurrence being read
   // The field names of the last record whose names were sorted, and their order.
   InlineList<std::string_view, kInlineFields> lastNames_;
   InlineList<uint32_t, kInlineFields> order_;

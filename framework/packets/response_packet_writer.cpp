@@ -1,7 +1,6 @@
 #include "framework/packets/response_packet_writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -53,12 +52,17 @@ class XmlBuilder {
     text_.resize(used_ + size);
     std::memcpy(text_.data(), form.declaration, used_);
   }
+  XmlBuilder(const XmlBuilder&) = delete;
+  XmlBuilder& operator=(const XmlBuilder&) = delete;
+  ~XmlBuilder() {
+    for (size_t i = 0; i < std::min(knownCount_, kUsualFields); ++i) UsualName(i)->~KnownName();
+  }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
   // when that is no XML name.
-  std::string_view ElementName(const QVString& name, std::string& storage) const {
+  std::string_view ElementName(std::string_view name, std::string& storage) const {
     std::string_view element = name;
-    if (NeedsConversion(convert_, name)) element = storage = convert_(name);
+    if (NeedsConversion(convert_, name)) element = storage = convert_(std::string(name));
     return IsXmlName(element, codePage_) ? element : std::string_view();
   }
   void Open(std::string_view name) { AppendTag("<", name); }
@@ -67,16 +71,17 @@ class XmlBuilder {
   // must live until the text is taken.
   void Fields(const QVProperty& record) {
     size_t position = 0;
-    for (const auto& [key, value] : record) {
+    // The values as they stand, deferred ones too (see QVFlatMap::ReserveDeferred).
+    record.ForEachView([&](std::string_view key, std::string_view value) {
       if (const KnownName* known = KnownNameAt(position++, key)) {
         if (known->isName) KnownField(*known, value);
       } else {
         FieldAs(ElementName(key, keyStorage_), value);
       }
-    }
+    });
   }
   // A field element of the given element name; nothing when that is empty.
-  void FieldAs(std::string_view name, const QVString& value) {
+  void FieldAs(std::string_view name, std::string_view value) {
     if (name.empty()) return;
     if (NeedsConversion(convert_, value)) {
       Open(name);
@@ -138,14 +143,17 @@ class XmlBuilder {
   };
 
   // The known name of the key at the position; null for a key that needs converting.
-  const KnownName* KnownNameAt(size_t position, const QVString& key) {
+  const KnownName* KnownNameAt(size_t position, std::string_view key) {
     if (position < knownCount_ && short_bytes::Same(KnownAt(position).key, key)) {
       return &KnownAt(position);
     }
     if (NeedsConversion(convert_, key)) return nullptr;
     if (position >= knownCount_) {
+      if (position >= kUsualFields) moreNames_.resize(position + 1 - kUsualFields);
+      for (size_t i = knownCount_; i < std::min(position + 1, kUsualFields); ++i) {
+        ::new (UsualName(i)) KnownName();
+      }
       knownCount_ = position + 1;
-      if (knownCount_ > kUsualFields) moreNames_.resize(knownCount_ - kUsualFields);
     }
     KnownName& known = KnownAt(position);
     known.key = key;
@@ -168,7 +176,7 @@ class XmlBuilder {
   }
 
   // FieldAs for a field whose key is known to be a name.
-  void KnownField(const KnownName& known, const QVString& value) {
+  void KnownField(const KnownName& known, std::string_view value) {
     if (!known.shortTags) {
       FieldAs(known.key, value);
       return;
@@ -262,21 +270,26 @@ class XmlBuilder {
   static constexpr size_t kUsualPending = 64;
   static constexpr size_t kUsualFields = 16;
 
+  KnownName* UsualName(size_t position) {
+    return reinterpret_cast<KnownName*>(usualNames_) + position;
+  }
   KnownName& KnownAt(size_t position) {
-    return position < kUsualFields ? usualNames_[position] : moreNames_[position - kUsualFields];
+    return position < kUsualFields ? *UsualName(position) : moreNames_[position - kUsualFields];
   }
 
   PacketTextConverter convert_;
   platform::DirectTranscoder transcoder_;  // convert_ in its direct form, for values
   uint32_t codePage_;
   // The known names by position, the first ones in place.
-  std::array<KnownName, kUsualFields> usualNames_;
+  // The first kUsualFields known names in place, made as they become known (a small document
+  // makes a few), the first min(knownCount_, kUsualFields) of them.
+  alignas(KnownName) unsigned char usualNames_[kUsualFields * sizeof(KnownName)];
   std::vector<KnownName> moreNames_;
   size_t knownCount_ = 0;
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
   std::string scratch_;
-  std::string converted_;  // a converted value that needs another XML form
+  std::string converted_;   // a converted value that needs another XML form
   std::string keyStorage_;  // the converted key of the field being written
   // The values still to be converted, and where in text_ each goes.
   InlineList<std::string_view, kUsualPending> pendingValues_;
@@ -319,13 +332,18 @@ size_t PackageTextSize(const QVIniPlus& packet) {
     for (size_t i = 0; i < sampled; ++i) {
       const QVProperty& record = records[sampled == count ? i : i * (count - 1) / (sampled - 1)];
       sampleSize += 2 * name.size() + kTagBytes;
-      for (const auto& [key, value] : record) sampleSize += 2 * key.size() + value.size() + kTagBytes;
+      record.ForEachView([&sampleSize](std::string_view key, std::string_view value) {
+        sampleSize += 2 * key.size() + value.size() + kTagBytes;
+      });
     }
     const size_t estimate = sampled == count ? sampleSize : sampleSize * count / sampled;
     size += sampled == count ? estimate : estimate + estimate / 16;
   }
   return size;
 }
+
+// Room beyond the estimate for the longest conversion of one value of a UTF-8 document.
+constexpr size_t kConversionSlack = 256;
 
 bool IsDollarName(const QVString& name) {
   return !name.empty() && name.front() == '$' && name.back() == '$';
@@ -367,8 +385,12 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
   utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
+  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
+  // a text of such characters alone), and a value converted in place asks room for its longest
+  // conversion beyond that: room for both from the start, in place of regrowing the text.
+  const size_t size = PackageTextSize(packet);
   XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
-                 ResponseTranscoder(big5, utf8), PackageTextSize(packet));
+                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
   xml.Open(kRootElement);
   if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
     for (const QVProperty& record : *info) {
@@ -395,9 +417,15 @@ QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
-  const auto info = packet.find(kInfoSection);
-  if (info == packet.end()) return QVString();
-  const QVString dattyp = packet.GetField(kInfoSection, kDataTypeField, 0);
+  const QVPropertyVector* info = FindSection(packet, kInfoSection);
+  if (info == nullptr) return QVString();
+  // Looked at where it stands: the record is not made for it (see QVFlatMap::ReserveDeferred).
+  std::string_view dattyp;
+  if (!info->empty()) {
+    info->front().ForEachView([&dattyp](std::string_view key, std::string_view value) {
+      if (short_bytes::Same(key, kDataTypeField)) dattyp = value;
+    });
+  }
   if (dattyp == "0") return PacketToXmlSections(packet, big5);
   if (dattyp == "1") return PacketToXmlRecords(packet, big5);
   if (dattyp == "2") return PacketToXmlPackage(packet, big5, utf8);

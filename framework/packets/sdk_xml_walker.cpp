@@ -5,6 +5,7 @@
 
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
+#include "framework/text/short_bytes.h"
 
 namespace {
 
@@ -88,22 +89,27 @@ bool SdkXmlWalker::for_each(pugi::xml_node& node) {
 }
 
 QVString RequestShapeFault(const QVIniPlus& packet) {
-  // Asked of every request: the names are made once, and the values looked at where they are.
-  static const QVString info(kInfoSection);
-  static const QVString function(kFunctionField);
-  static const QVString dataType(kDataTypeField);
-  const auto section = packet.find(info);
-  if (section == packet.end()) return "SDK0184";
-  const QVProperty noRecord;
-  const QVProperty& first = section->second.empty() ? noRecord : section->second.front();
-  const auto valueOf = [&first](const QVString& name) {
-    const auto field = first.find(name);
-    return field == first.end() ? std::string_view() : std::string_view(field->second);
-  };
+  // Asked of every request: the names and values are compared where they are, inline (the
+  // packet has a few sections and INFO a few fields).
+  const QVPropertyVector* info = nullptr;
+  for (const auto& [name, records] : packet) {
+    if (short_bytes::Same(name, kInfoSection)) {
+      info = &records;
+      break;
+    }
+  }
+  if (info == nullptr) return "SDK0184";
+  std::string_view function;
+  std::string_view dattyp;
+  if (!info->empty()) {
+    info->front().ForEachView([&](std::string_view name, std::string_view value) {
+      if (short_bytes::Same(name, kFunctionField)) function = value;
+      if (short_bytes::Same(name, kDataTypeField)) dattyp = value;
+    });
+  }
   // Blank: empty or blanks (0x20) alone.
-  if (valueOf(function).find_first_not_of(' ') == std::string_view::npos) return "SDK0147";
-  const std::string_view dattyp = valueOf(dataType);
-  if (dattyp != "0" && dattyp != "1" && dattyp != "2") return "SDK0038";
+  if (function.find_first_not_of(' ') == std::string_view::npos) return "SDK0147";
+  if (dattyp.size() != 1 || dattyp[0] < '0' || dattyp[0] > '2') return "SDK0038";
   return QVString();
 }
 

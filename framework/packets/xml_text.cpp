@@ -248,7 +248,8 @@ bool FormOfPlainBytes(std::string_view value, uint32_t codePage, ValueForm& form
   if (bytes.special) return false;
   // Without bytes below 0x20 the only blank is the space.
   const DoubleByteRanges* ranges = bytes.high ? DoubleByteRangesOf(codePage) : nullptr;
-  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges), bytes.spacesOnly};
+  form = {ranges, ranges != nullptr && !IsWholeCharacters(value, *ranges),
+          !bytes.high && xml_text_detail::IsSpacesOnly(value)};
   return true;
 }
 #endif

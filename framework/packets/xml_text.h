@@ -50,35 +50,37 @@ bool IsXmlName(std::string_view text, uint32_t codePage = platform::kCodePageGbk
 namespace xml_text_detail {
 
 #if defined(__SSE2__)
-// Of a value's bytes, sixteen at a time: whether any is markup (< > & " ') or below 0x20, whether
-// any is 0x80 or above, and whether every one is a space. The value may not be empty.
+// Of a value's bytes, sixteen at a time: whether any is markup (< > & " ') or below 0x20, and
+// whether any is 0x80 or above. The value may not be empty.
 struct ValueBytes {
   bool special;
   bool high;
-  bool spacesOnly;
 };
 
 inline ValueBytes SummarizeValue(std::string_view value) {
   const __m128i belowBlank = _mm_set1_epi8(0x1F);
-  const __m128i space = _mm_set1_epi8(' ');
   __m128i special = _mm_setzero_si128();
   __m128i high = _mm_setzero_si128();
-  __m128i notSpace = _mm_setzero_si128();
   byte_scan::ForEachBlock(value.data(), value.size(), [&](__m128i v) {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, belowBlank), v);
-    const __m128i markup = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>'))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
-    special = _mm_or_si128(special, _mm_or_si128(control, markup));
+    // The markup bytes in three tests: " alone, & and ' (0x26, 0x27) as one with the low bit
+    // set, < and > (0x3C, 0x3E) as one with the second bit set.
+    const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+    const __m128i ampOrApos =
+        _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8('\''));
+    const __m128i angle = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
+    special = _mm_or_si128(
+        special, _mm_or_si128(_mm_or_si128(control, quote), _mm_or_si128(ampOrApos, angle)));
     high = _mm_or_si128(high, v);
-    notSpace = _mm_or_si128(notSpace, _mm_xor_si128(v, space));
   });
-  return {_mm_movemask_epi8(special) != 0, _mm_movemask_epi8(high) != 0,
-          _mm_movemask_epi8(_mm_cmpeq_epi8(notSpace, _mm_setzero_si128())) == 0xFFFF};
+  return {_mm_movemask_epi8(special) != 0, _mm_movemask_epi8(high) != 0};
 }
 #endif
+
+// Whether a value that is not empty holds nothing but spaces.
+inline bool IsSpacesOnly(std::string_view value) {
+  return value.front() == ' ' && value.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // IsPlainXmlValue byte by byte, with the code page's characters.
 bool IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage);
@@ -96,7 +98,8 @@ inline bool IsPlainXmlValue(std::string_view value, uint32_t codePage) {
   const xml_text_detail::ValueBytes bytes = xml_text_detail::SummarizeValue(value);
   if (!bytes.special) {
     // A value with a high byte is no value of spaces alone.
-    return bytes.high ? xml_text_detail::IsWholeInCodePage(value, codePage) : !bytes.spacesOnly;
+    return bytes.high ? xml_text_detail::IsWholeInCodePage(value, codePage)
+                      : !xml_text_detail::IsSpacesOnly(value);
   }
 #endif
   return xml_text_detail::IsPlainXmlValueInCodePage(value, codePage);

@@ -1,13 +1,18 @@
 // Copying, comparing and classifying short byte runs (the names and values of packet fields, mostly
 // a few bytes long) inline: a call of memcpy or memcmp costs more than such a run's bytes. Runs of
-// up to 16 bytes are moved in at most two overlapping fixed-size pieces; longer ones go to the C
-// library. Every read and write stays inside the given ranges.
+// up to 16 bytes are moved in at most two overlapping fixed-size pieces (copies of up to 32 bytes
+// in two vector pieces where there is SSE2); longer ones go to the C library. Every read and
+// write stays inside the given ranges.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace short_bytes {
 
@@ -48,6 +53,16 @@ inline bool SameTwo(const char* a, const char* b, size_t size) {
 inline char* Copy(char* to, const char* from, size_t size) {
   if (size >= 8) {
     if (size > 16) {
+#if defined(__SSE2__)
+      // Names and values of up to 32 bytes (most of the rest) in two pieces of sixteen.
+      if (size <= 32) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), head);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + size - 16), tail);
+        return to + size;
+      }
+#endif
       std::memcpy(to, from, size);
     } else {
       detail::CopyTwo<uint64_t>(to, from, size);

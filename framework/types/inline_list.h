@@ -7,8 +7,8 @@
 // A value object used by one thread at a time.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -19,8 +19,8 @@ class InlineList {
  public:
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T* data() { return heap_.empty() ? items_.data() : heap_.data(); }
-  const T* data() const { return heap_.empty() ? items_.data() : heap_.data(); }
+  T* data() { return heap_.empty() ? Inline() : heap_.data(); }
+  const T* data() const { return heap_.empty() ? Inline() : heap_.data(); }
   T& operator[](size_t i) { return data()[i]; }
   const T& operator[](size_t i) const { return data()[i]; }
   T* begin() { return data(); }
@@ -30,9 +30,9 @@ class InlineList {
 
   T& push_back(const T& item) {
     if (heap_.empty()) {
-      if (size_ < N) return items_[size_++] = item;
+      if (size_ < N) return *::new (storage_ + sizeof(T) * size_++) T(item);
       heap_.reserve(2 * N);
-      heap_.assign(items_.begin(), items_.end());
+      heap_.assign(Inline(), Inline() + N);
     }
     ++size_;
     return heap_.emplace_back(item);
@@ -43,7 +43,11 @@ class InlineList {
   }
 
  private:
-  std::array<T, N> items_;  // only the first size_ are ever read
+  T* Inline() { return reinterpret_cast<T*>(storage_); }
+  const T* Inline() const { return reinterpret_cast<const T*>(storage_); }
+
+  // The first N items: raw bytes until pushed, so that making a list writes none of them.
+  alignas(T) unsigned char storage_[N * sizeof(T)];
   std::vector<T> heap_;
   size_t size_ = 0;
 };

@@ -11,6 +11,14 @@
 // As with the standard map, an entry never moves: pointers and references to it stay valid until
 // it is erased, so record["A"] = record["B"] and f(record["A"], record["B"]) are sound. Unlike
 // there, inserting or erasing invalidates the iterators (erase returns the one to go on with).
+//
+// A map of text keys and values read from a packet may hold its entries deferred
+// (ReserveDeferred): their bytes wait in the map's block, and the entries are made the first time
+// any member reaches one, a const member too. Several threads may read one map at once, as with the
+// standard map: the first to reach the entries makes them while the others wait, and the map is
+// published whole (see MakeDeferredEntries). ForEachView reads them as they wait. A packet that is only read and written back thus makes no
+// string at all (a value past the string's inline room is one allocation and one free), and its
+// records are freed without reading their entries again.
 #pragma once
 
 #include <algorithm>
@@ -20,8 +28,11 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <atomic>
 #include <new>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -42,6 +53,8 @@ class QVFlatMap {
   using const_reference = const value_type&;
 
  private:
+  struct Deferred;  // entries waiting as bytes (see ReserveDeferred)
+
   // The sorted index: pointers to the entries, kept in the newest block of slots (each block has
   // room for the index of every slot of the map, so inserting never allocates).
   class Index {
@@ -146,6 +159,7 @@ class QVFlatMap {
     insert(first, last);
   }
   QVFlatMap(const QVFlatMap& other) {
+    other.MakeDeferred();
     try {
       reserve(other.size());
       for (const value_type* item : other.index_) index_.push_back(Construct(*item));
@@ -176,25 +190,41 @@ class QVFlatMap {
   }
   virtual ~QVFlatMap() { Release(); }
 
-  iterator begin() noexcept { return iterator(index_.begin()); }
-  const_iterator begin() const noexcept { return const_iterator(index_.cbegin()); }
-  const_iterator cbegin() const noexcept { return begin(); }
-  iterator end() noexcept { return iterator(index_.end()); }
-  const_iterator end() const noexcept { return const_iterator(index_.cend()); }
+  iterator begin() {
+    MakeDeferred();
+    return iterator(index_.begin());
+  }
+  const_iterator begin() const {
+    MakeDeferred();
+    return const_iterator(index_.cbegin());
+  }
+  const_iterator cbegin() const { return begin(); }
+  iterator end() {
+    MakeDeferred();
+    return iterator(index_.end());
+  }
+  const_iterator end() const {
+    MakeDeferred();
+    return const_iterator(index_.cend());
+  }
   const_iterator cend() const noexcept { return end(); }
-  reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-  const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-  reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-  const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
 
-  bool empty() const noexcept { return index_.empty(); }
-  size_type size() const noexcept { return index_.size(); }
+  bool empty() const noexcept { return size() == 0; }
+  size_type size() const noexcept {
+    const Deferred* deferred = Unmarked(LoadDeferred());
+    return deferred != nullptr ? deferred->count : index_.size();
+  }
   size_type max_size() const noexcept {
     return PTRDIFF_MAX / (sizeof(value_type) + sizeof(value_type*));
   }
   key_compare key_comp() const { return Compare(); }
   // Room for count entries in all without a further allocation.
   void reserve(size_type count) {
+    MakeDeferred();
     if (count <= size()) return;
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted);
@@ -202,25 +232,69 @@ class QVFlatMap {
   // The same, the block carved out of chunks where it fits one (see shared_chunks.h): for the
   // many records of one packet, made and freed together.
   void reserve(size_type count, SharedChunks& chunks) {
+    MakeDeferred();
     if (count <= size()) return;
     const size_type wanted = count - size();
     if (blocks_ == nullptr || blocks_->capacity - blocks_->used < wanted) AddBlock(wanted, &chunks);
   }
   void clear() noexcept { Release(); }
+  // clear(), with the blocks carved out of chunks given back through giveBacks (for many maps
+  // freed together, see SharedChunks::GiveBacks).
+  void ClearInto(SharedChunks::GiveBacks& giveBacks) noexcept { Release(&giveBacks); }
   void swap(QVFlatMap& other) noexcept {
     index_.swap(other.index_);
     std::swap(blocks_, other.blocks_);
     std::swap(freeSlots_, other.freeSlots_);
+    std::swap(deferred_, other.deferred_);
+  }
+
+  // Empties the map and gives it room for count entries, to be appended in key order by
+  // EmplaceDeferred, deferred (see above); returns room for bytes bytes in the map's block, where
+  // the caller puts the keys' and values' bytes before it appends their entries. The block holds
+  // the entries' views and bytes alone (slots and index come when they are made), carved out of
+  // chunks where it fits (see reserve).
+  char* ReserveDeferred(size_type count, size_t bytes, SharedChunks& chunks) {
+    Release();
+    const size_t entries = sizeof(Deferred) + count * sizeof(DeferredEntry);
+    Block* block = NewBlock(kSlotsOffset + entries + bytes, &chunks, 0);
+    deferred_ = ::new (reinterpret_cast<unsigned char*>(block) + kSlotsOffset) Deferred{0, count};
+    return reinterpret_cast<char*>(deferred_->Entries() + count);
+  }
+  // Appends the entry of key and value (bytes inside the room that ReserveDeferred returned),
+  // deferred, after every key present, as emplace_back_ordered does. At most the count given to
+  // ReserveDeferred, with no other member called between.
+  void EmplaceDeferred(std::string_view key, std::string_view value) {
+    if (deferred_->count == deferred_->capacity) throw std::length_error("QVFlatMap deferred");
+    deferred_->Entries()[deferred_->count++] = DeferredEntry{key, value};
+  }
+  // Calls visit(key, value) for every entry in key order, both as std::string_view, without
+  // making deferred entries.
+  template <class Visit>
+  void ForEachView(Visit&& visit) const {
+    // Entries being made by another reader still wait intact in the block.
+    if (const Deferred* deferred = Unmarked(LoadDeferred())) {
+      const DeferredEntry* entries = deferred->Entries();
+      for (size_type i = 0, count = deferred->count; i < count; ++i) {
+        visit(entries[i].key, entries[i].value);
+      }
+    } else {
+      for (const value_type* item : index_) {
+        visit(std::string_view(item->first), std::string_view(item->second));
+      }
+    }
   }
 
   iterator lower_bound(const Key& key) { return iterator(LowerBound(key)); }
   const_iterator lower_bound(const Key& key) const {
+    MakeDeferred();
     return const_iterator(std::lower_bound(index_.cbegin(), index_.cend(), key, KeyBelow()));
   }
   iterator upper_bound(const Key& key) {
+    MakeDeferred();
     return iterator(std::upper_bound(index_.begin(), index_.end(), key, KeyAbove()));
   }
   const_iterator upper_bound(const Key& key) const {
+    MakeDeferred();
     return const_iterator(std::upper_bound(index_.cbegin(), index_.cend(), key, KeyAbove()));
   }
   std::pair<iterator, iterator> equal_range(const Key& key) {
@@ -277,6 +351,7 @@ class QVFlatMap {
   }
   template <class... Args>
   std::pair<iterator, bool> emplace(Args&&... args) {
+    MakeDeferred();
     value_type* item = Construct(std::forward<Args>(args)...);
     return Keep(LowerBound(item->first), item);
   }
@@ -284,6 +359,7 @@ class QVFlatMap {
   // in order from a sorted source): no search and no comparison.
   template <class... Args>
   value_type& emplace_back_ordered(Args&&... args) {
+    MakeDeferred();
     value_type* item = Construct(std::forward<Args>(args)...);
     index_.push_back(item);
     return *item;
@@ -291,6 +367,7 @@ class QVFlatMap {
   // Goes straight to hint when the key belongs there (appending in key order costs no search).
   template <class... Args>
   iterator emplace_hint(const_iterator hint, Args&&... args) {
+    MakeDeferred();
     const difference_type offset = hint.it_ - index_.cbegin();
     value_type* item = Construct(std::forward<Args>(args)...);  // may move the index
     return Keep(PlaceFor(index_.cbegin() + offset, item->first), item).first;
@@ -322,6 +399,7 @@ class QVFlatMap {
   iterator erase(const_iterator pos) { return erase(pos, std::next(pos)); }
   iterator erase(iterator pos) { return erase(const_iterator(pos)); }
   iterator erase(const_iterator first, const_iterator last) {
+    MakeDeferred();
     for (auto it = first.it_; it != last.it_; ++it) Destroy(*it);
     return iterator(index_.erase(first.it_, last.it_));
   }
@@ -359,18 +437,23 @@ class QVFlatMap {
   }
 
   // A block of capacity slots followed by room for the index of all slots of the map, into which
-  // the index moves (the room it leaves stays unused in its block until the map is freed).
+  // the index moves (the room it leaves stays unused in its block until the map is freed), and
+  // by extra bytes, which it returns.
   void AddBlock(size_type capacity, SharedChunks* chunks = nullptr) {
     if (capacity > max_size() - index_.capacity()) throw std::length_error("QVFlatMap");
     const size_type indexCapacity = index_.capacity() + capacity;
     const size_type indexOffset = kSlotsOffset + capacity * sizeof(value_type);
-    const size_type bytes = indexOffset + indexCapacity * sizeof(value_type*);
+    Block* block = NewBlock(indexOffset + indexCapacity * sizeof(value_type*), chunks, capacity);
+    index_.MoveTo(
+        reinterpret_cast<value_type**>(reinterpret_cast<unsigned char*>(block) + indexOffset),
+        indexCapacity);
+  }
+  // A block of bytes bytes, first in the chain, with room for capacity slots.
+  Block* NewBlock(size_t bytes, SharedChunks* chunks, size_type capacity) {
     SharedChunks::Chunk* chunk = nullptr;
     void* memory = chunks != nullptr ? chunks->Take(bytes, chunk) : nullptr;
     if (memory == nullptr) memory = ::operator new(bytes);
-    blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
-    index_.MoveTo(reinterpret_cast<value_type**>(static_cast<unsigned char*>(memory) + indexOffset),
-                  indexCapacity);
+    return blocks_ = ::new (memory) Block{blocks_, chunk, capacity, 0};
   }
   // Raw storage for one entry; the index gets room for the new block's entries, which moves it.
   void* TakeSlot() {
@@ -403,19 +486,85 @@ class QVFlatMap {
     item->~value_type();
     GiveBack(item);
   }
-  void Release() noexcept {
-    for (value_type* item : index_) item->~value_type();
+  void Release(SharedChunks::GiveBacks* giveBacks = nullptr) noexcept {
+    // Deferred entries were never made.
+    if (deferred_ == nullptr) {
+      for (value_type* item : index_) item->~value_type();
+    }
     index_.Forget();
     while (blocks_ != nullptr) {
       Block* next = blocks_->next;
-      if (blocks_->chunk != nullptr) {
-        SharedChunks::GiveBack(blocks_->chunk);
-      } else {
+      if (blocks_->chunk == nullptr) {
         ::operator delete(blocks_);
+      } else if (giveBacks != nullptr) {
+        giveBacks->Add(blocks_->chunk);
+      } else {
+        SharedChunks::GiveBack(blocks_->chunk);
       }
       blocks_ = next;
     }
     freeSlots_ = nullptr;
+    deferred_ = nullptr;
+  }
+
+  // Makes the deferred entries, if any; from then on the map is an ordinary one.
+  void MakeDeferred() const {
+    if (LoadDeferred() != nullptr) [[unlikely]]
+      MakeDeferredEntries();
+  }
+
+  // The deferred pointer is read and published atomically, as readers on several threads may
+  // reach it at once; its low bit marks the entries as being made by one of them.
+  Deferred* LoadDeferred() const noexcept {
+    return std::atomic_ref<Deferred*>(deferred_).load(std::memory_order_acquire);
+  }
+  static Deferred* Unmarked(Deferred* deferred) noexcept {
+    return reinterpret_cast<Deferred*>(reinterpret_cast<uintptr_t>(deferred) & ~uintptr_t{1});
+  }
+  // One reader takes the mark and makes the entries; the others wait until it publishes them
+  // (two threads reaching a fresh map's entries at the same moment is rare, so they yield).
+  [[gnu::noinline]] void MakeDeferredEntries() const {
+    std::atomic_ref<Deferred*> shared(deferred_);
+    for (Deferred* seen = shared.load(std::memory_order_acquire); seen != nullptr;
+         seen = shared.load(std::memory_order_acquire)) {
+      if (Unmarked(seen) == seen) {
+        Deferred* marked =
+            reinterpret_cast<Deferred*>(reinterpret_cast<uintptr_t>(seen) | uintptr_t{1});
+        if (shared.compare_exchange_strong(seen, marked, std::memory_order_acquire)) {
+          MakeEntriesOf(*seen);
+          return;
+        }
+      }
+      std::this_thread::yield();
+    }
+  }
+  // The entries in the slots of a new block, and the index, then the map published without its
+  // deferred pointer. Should making one fail, the ones made go again and the map stays deferred
+  // (the new block stays unused in the chain until the map is freed). Changes mutable members
+  // only.
+  void MakeEntriesOf(const Deferred& deferred) const {
+    std::atomic_ref<Deferred*> shared(deferred_);
+    const size_type count = deferred.count;
+    const DeferredEntry* entries = deferred.Entries();
+    value_type* firstSlot = nullptr;
+    size_type made = 0;
+    try {
+      const_cast<QVFlatMap*>(this)->AddBlock(std::max(kFirstBlock, count));
+      firstSlot = SlotsOf(blocks_);
+      for (; made < count; ++made) {
+        const DeferredEntry& entry = entries[made];
+        index_.push_back(::new (firstSlot + made) value_type(
+            std::piecewise_construct, std::forward_as_tuple(entry.key.data(), entry.key.size()),
+            std::forward_as_tuple(entry.value.data(), entry.value.size())));
+      }
+    } catch (...) {
+      while (made != 0) firstSlot[--made].~value_type();
+      index_.Forget();
+      shared.store(const_cast<Deferred*>(&deferred), std::memory_order_release);
+      throw;
+    }
+    blocks_->used = count;
+    shared.store(nullptr, std::memory_order_release);
   }
 
   struct KeyBelow {
@@ -430,6 +579,7 @@ class QVFlatMap {
   };
 
   typename Index::iterator LowerBound(const Key& key) {
+    MakeDeferred();
     return std::lower_bound(index_.begin(), index_.end(), key, KeyBelow());
   }
   bool IsAt(typename Index::const_iterator it, const Key& key) const {
@@ -437,6 +587,7 @@ class QVFlatMap {
   }
   // The place of key: hint itself when key belongs right before it, else found by a search.
   typename Index::iterator PlaceFor(typename Index::const_iterator hint, const Key& key) {
+    MakeDeferred();
     const auto at = index_.begin() + (hint - index_.cbegin());
     const bool afterPrevious = at == index_.begin() || Compare()((*std::prev(at))->first, key);
     const bool beforeHint = at == index_.end() || !Compare()((*at)->first, key);
@@ -465,7 +616,23 @@ class QVFlatMap {
     return placed;
   }
 
-  Index index_;
-  Block* blocks_ = nullptr;
+  // Mutable: a map with deferred entries makes them when a const member first reaches one.
+  mutable Index index_;
+  mutable Block* blocks_ = nullptr;
   void* freeSlots_ = nullptr;
+  // The deferred entries in key order, after their count, in a block of their own; null when
+  // there are none.
+  struct DeferredEntry {
+    std::string_view key;
+    std::string_view value;
+  };
+  struct Deferred {
+    size_type count;
+    size_type capacity;
+    DeferredEntry* Entries() { return reinterpret_cast<DeferredEntry*>(this + 1); }
+    const DeferredEntry* Entries() const {
+      return reinterpret_cast<const DeferredEntry*>(this + 1);
+    }
+  };
+  mutable Deferred* deferred_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/types/qv_string_buffer.h"
+#include "framework/types/shared_chunks.h"
 #include "framework/types/shared_constants.h"
 
 namespace {
@@ -17,6 +18,11 @@ bool IsCommentLine(const std::string& text, size_t begin, size_t end) {
 }
 
 }  // namespace
+
+QVPropertyVector::~QVPropertyVector() {
+  SharedChunks::GiveBacks giveBacks;
+  for (QVProperty& row : *this) row.ClearInto(giveBacks);
+}
 
 QVPropertyVector::QVPropertyVector(const QVString& text, const QVString& fieldSeparator,
                                    const QVString& recordSeparator) {

@@ -14,6 +14,12 @@
 class QVPropertyVector : public QVVector<QVProperty> {
  public:
   QVPropertyVector() = default;
+  QVPropertyVector(const QVPropertyVector&) = default;
+  QVPropertyVector(QVPropertyVector&&) noexcept = default;
+  QVPropertyVector& operator=(const QVPropertyVector&) = default;
+  QVPropertyVector& operator=(QVPropertyVector&&) noexcept = default;
+  // The rows' blocks carved out of shared chunks (a read packet's) go back chunk by chunk.
+  ~QVPropertyVector();
   // With " ;" and CR LF, FromString(text); with any other separators,
   // FromString(text, fieldSeparator, recordSeparator).
   QVPropertyVector(const QVString& text, const QVString& fieldSeparator,

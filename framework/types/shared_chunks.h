@@ -32,10 +32,38 @@ class SharedChunks {
   // when size is more than a quarter of a chunk (the caller allocates such a block itself).
   void* Take(size_t size, Chunk*& chunk);
 
-  // Gives one block of chunk back.
-  static void GiveBack(Chunk* chunk) noexcept {
-    if (chunk->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(chunk);
+  // Gives count blocks of chunk back.
+  static void GiveBack(Chunk* chunk, uint64_t count = 1) noexcept {
+    if (chunk->holds.fetch_sub(count, std::memory_order_acq_rel) == count) Free(chunk);
   }
+
+  // Blocks given back one after another, those of one chunk in turn given back at once: freeing
+  // the many records of a packet, which lie in turn in a few chunks, costs one atomic operation
+  // per chunk instead of one per record. The rest is given back when it is destroyed.
+  class GiveBacks {
+   public:
+    GiveBacks() = default;
+    GiveBacks(const GiveBacks&) = delete;
+    GiveBacks& operator=(const GiveBacks&) = delete;
+    ~GiveBacks() { Flush(); }
+
+    void Add(Chunk* chunk) noexcept {
+      if (chunk != chunk_) {
+        Flush();
+        chunk_ = chunk;
+      }
+      ++count_;
+    }
+
+   private:
+    void Flush() noexcept {
+      if (count_ != 0) GiveBack(chunk_, count_);
+      count_ = 0;
+    }
+
+    Chunk* chunk_ = nullptr;
+    uint64_t count_ = 0;
+  };
 
  private:
   // A chunk being carved holds this many counts for blocks not yet handed out; more than a
@@ -47,6 +75,6 @@ class SharedChunks {
   void Drop() noexcept;
 
   Chunk* chunk_ = nullptr;
-  size_t used_ = 0;         // bytes of chunk_ taken, its header included
+  size_t used_ = 0;          // bytes of chunk_ taken, its header included
   uint64_t handed_out_ = 0;  // blocks of chunk_ handed out
 };

@@ -330,4 +330,47 @@ TEST_F(ResponseWriter, PackageOutputReadsBackAsTheSamePacket) {
   }
 }
 
+// A packet as the request reader leaves it (its records deferred, see QVFlatMap) writes the same
+// response as its copy, whose entries are made: records of more fields than the writer keeps in
+// place, key lists that change from record to record, names to convert among them, values to
+// convert, to escape and to clean.
+TEST_F(ResponseWriter, ReadPacketWritesAsItsMadeCopy) {
+  const std::string gbk = platform::Cp936(u8"代发工资");
+  // Names to convert (UTF-8) make every record of the packet as it is read.
+  const struct {
+    bool utf8;
+    bool chineseNames;
+  } forms[] = {{false, true}, {true, false}, {true, true}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(std::string(form.utf8 ? "UTF-8" : "GBK") + (form.chineseNames ? ", names" : ""));
+    std::string records;
+    for (int r = 0; r < 6; ++r) {
+      records += "<DETAIL>";
+      const int fields = r % 2 == 0 ? 20 : 3 + r;
+      for (int f = fields - 1; f >= 0; --f) {
+        const bool chinese = form.chineseNames && f == 2 && r >= 4;
+        const std::string name = chinese ? "N" + gbk : "F" + std::to_string(10 + f);
+        const std::string value = f % 3 == 0   ? gbk + std::to_string(r)
+                                  : f % 3 == 1 ? "a&amp;b"
+                                               : "";
+        records += "<" + name + ">" + value + (f == 5 ? "\x01\x81" : "") + "</" + name + ">";
+      }
+      records += "</DETAIL>";
+    }
+    const std::string body =
+        "<ZRTSDKPGK><INFO><FUNNAM>F</FUNNAM><DATTYP>2</DATTYP></INFO>" + records + "</ZRTSDKPGK>";
+    const std::string text = form.utf8 ? kUtf8 + platform::ConvertText(body, platform::kCodePageGbk,
+                                                                       platform::kCodePageUtf8)
+                                       : kGbk + body;
+    QVIniPlus read;
+    int encoding = -1;
+    QVString error;
+    ASSERT_TRUE(ParseRequestXml(text, read, encoding, error)) << error;
+    const QVString response = PacketToXml(read, false, form.utf8);
+    const QVIniPlus made(read);  // reaching the records makes their entries
+    EXPECT_EQ(PacketToXml(made, false, form.utf8), response);
+    EXPECT_EQ(PacketToXml(read, false, form.utf8), response);
+    EXPECT_NE(response.find("<F29>"), std::string::npos);
+  }
+}
 }  // namespace

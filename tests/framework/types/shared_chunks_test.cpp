@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/types/qv_property.h"
+#include "framework/types/qv_property_vector.h"
 #include "framework/types/qv_string.h"
 
 namespace {
@@ -64,6 +65,28 @@ TEST(SharedChunks, LargeRecordsAndEmptyCarvers) {
   QVProperty moved = std::move(records[0]);
   records.clear();
   EXPECT_EQ(moved.GetValue("F10"), "0");
+}
+
+// A table gives its rows' blocks back chunk by chunk when it goes (SharedChunks::GiveBacks): rows
+// of several chunks, interleaved with rows allocated alone and rows moved out, some destroyed
+// before the carver and some after it.
+TEST(SharedChunks, TablesGiveTheirRowsBackChunkByChunk) {
+  std::vector<QVProperty> kept;
+  {
+    QVPropertyVector later;
+    {
+      SharedChunks chunks;
+      QVPropertyVector table;
+      for (QVProperty& record : CarvedRecords(chunks, 150, 8)) table.push_back(std::move(record));
+      table.insert(table.begin() + 70, QVProperty("A=1 ;B=2"));  // not carved
+      for (size_t r = 0; r < table.size(); r += 40) kept.push_back(std::move(table[r]));
+      for (size_t r = 1; r < table.size(); r += 3) later.push_back(std::move(table[r]));
+    }  // table and carver gone
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[1].GetValue("F10"), "40");
+    EXPECT_EQ(later.front().GetValue("F11"), std::string(40, 'b'));
+  }  // later gone, kept still holds its chunks
+  EXPECT_EQ(kept[3].GetValue("F10"), "119");
 }
 
 }  // namespace
