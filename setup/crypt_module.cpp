@@ -134,11 +134,17 @@ std::string MakeInstallationGlobalKey(const std::string& libraryPath, platform::
   // Each draw is whole with a chance of (255/256)^36, about 87 %: 64 draws never all fail in
   // practice, and a bound keeps a broken library from holding the installer in a loop.
   constexpr int kDraws = 64;
-  std::string key;
-  for (int drawn = 0; drawn < kDraws; ++drawn) {
-    key = draw();
-    const CCryptModule crypt(libraryPath, key, fs);
-    if (!crypt.IsLoaded() || crypt.fileKey().find('\0') == std::string::npos) break;
+  std::string key = draw();
+  CCryptModule crypt(libraryPath, key, fs);
+  if (!crypt.IsLoaded()) return key;
+  std::string fileKey = crypt.fileKey();
+  try {
+    for (int drawn = 1; drawn < kDraws && fileKey.find('\0') != std::string::npos; ++drawn) {
+      key = draw();
+      fileKey = crypt.DeriveFileKey(key);
+    }
+  } catch (const TException&) {
+    // The library failed on the key: the installation step reports the library itself.
   }
   return key;
 }
