@@ -150,6 +150,11 @@ void QVSdkMain::Execute() {
   // window closed first) and which would then keep QVSDK loaded until the program's exit, where
   // QVSDK's own unloading of the base module runs inside the loader's finalisation and crashes.
   if (!logged_in) ReleaseBinding();
+  if (logged_in) {
+    // Known before the form lists the session, so that its first request is counted too.
+    std::lock_guard<std::mutex> lock(Gate().LoginLock());
+    ReadStatisticsSwitch();
+  }
   // The form takes the session into the map, or lets it go when the login failed or the name is
   // already there; the posted record shares the session, so it lives on while the form decides.
   platform::PostedMessage done;
@@ -172,7 +177,6 @@ void QVSdkMain::Execute() {
   RequestGate& gate = Gate();
   {
     std::lock_guard<std::mutex> lock(gate.LoginLock());
-    ReadStatisticsSwitch();
     gate.EnterServingLocked();
     SetStatus(kStatusWaiting, "#4");
   }
