@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/common/language_layer.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/qvsdk_main.h"
@@ -66,6 +67,16 @@ class InstantSdk final : public SdkBinding {
  private:
   const int user_;
   int32_t alive_ = 1;
+};
+
+// The language of the stand-in's messages and check packets: simplified Chinese, texts as they
+// are (the stand-in has no resource databases, whose absence would fail every login).
+class PlainLanguage final : public LanguageLayer {
+ public:
+  int CurrentCharset() override { return kCharsetSimplified; }
+  std::string TextInCurrentCharset(const std::string& text) override { return text; }
+  std::string CurrentMessageText(const std::string& text, bool) override { return text; }
+  std::string Big5ToGbText(const std::string& text) override { return text; }
 };
 
 class NoStore final : public SessionStore {
@@ -129,7 +140,11 @@ void Post(benchmark::State& state, int port, const std::string& request = kReque
   client.set_tcp_nodelay(true);
   for (auto _ : state) {
     auto answer = client.Post("/", request, "text/xml");
-    if (!answer || answer->status != 200) state.SkipWithError("no answer");
+    // The stand-in echoes the request: anything else is a failure, which must not be measured.
+    if (!answer || answer->status != 200 || answer->body != request) {
+      state.SkipWithError(answer ? ("a wrong answer: " + answer->body).c_str() : "no answer");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -153,6 +168,7 @@ int EchoPort() {
 // The manager's HTTP service with `users` logged-in sessions u0, u1 ...
 struct Manager {
   explicit Manager(int users) {
+    InstallLanguageLayer(std::make_shared<PlainLanguage>());
     SessionContext context;
     context.port = &port;
     context.gate = &gate;
