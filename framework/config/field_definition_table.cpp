@@ -8,6 +8,11 @@ namespace {
 
 const char* const kFieldDefinitionFiles[] = {"FLDDEF.INI", "SVRFLDDEF.INI"};
 
+// The coarsest modification time a file system keeps (two seconds on FAT). A folder whose time
+// lies within this of the look-up may change again without its time moving: its absent files are
+// not remembered.
+constexpr std::chrono::seconds kFolderTimeResolution{2};
+
 }  // namespace
 
 FieldDefinitionTable::Tables FieldDefinitionTable::Snapshot() const {
@@ -30,7 +35,20 @@ void FieldDefinitionTable::Clear() {
   {
     std::lock_guard<std::mutex> lock(lock_);
     released.swap(tables_);
+    absence_.reset();
   }
+}
+
+bool FieldDefinitionTable::AbsenceStillHolds(const std::string& folder,
+                                             FolderTime folderTime) const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return absence_ && absence_->folder == folder && absence_->folderTime == folderTime;
+}
+
+void FieldDefinitionTable::RememberAbsence(const std::string& folder, FolderTime folderTime) {
+  if (folderTime > std::chrono::system_clock::now() - kFolderTimeResolution) return;
+  std::lock_guard<std::mutex> lock(lock_);
+  absence_ = AbsenceSeen{folder, folderTime};
 }
 
 size_t FieldDefinitionTable::Size() const {
@@ -42,12 +60,25 @@ void FieldDefinitionTable::LoadFiles(const std::string& propDir, const Encrypted
                                      platform::FileSystem& fileSystem) {
   // The files to read are found without the load lock: callers that find nothing to load (the
   // files are loaded, or absent) do not wait for one another's look-ups in the folder.
-  std::vector<std::string> wanted;
+  std::vector<std::string> missing;
   for (const char* name : kFieldDefinitionFiles) {
     std::string path = propDir + name;
-    if (!Contains(path) && fileSystem.Exists(path)) wanted.push_back(std::move(path));
+    if (!Contains(path)) missing.push_back(std::move(path));
   }
-  if (wanted.empty()) return;
+  if (missing.empty()) return;
+  // The folder's time is taken before the files are looked for: a file made after the look-up
+  // moves it past the time remembered.
+  FolderTime folderTime;
+  const bool timed = fileSystem.ModificationTime(propDir, &folderTime).ok();
+  if (timed && AbsenceStillHolds(propDir, folderTime)) return;
+  std::vector<std::string> wanted;
+  for (std::string& path : missing) {
+    if (fileSystem.Exists(path)) wanted.push_back(std::move(path));
+  }
+  if (wanted.empty()) {
+    if (timed) RememberAbsence(propDir, folderTime);
+    return;
+  }
   std::lock_guard<std::mutex> loading(loadLock_);
   for (const std::string& path : wanted) {
     if (Contains(path)) continue;  // loaded meanwhile by another caller

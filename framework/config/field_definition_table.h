@@ -10,10 +10,12 @@
 // themselves (a file is read at most once between two clears) but never hold up the readers.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "framework/config/t_ini.h"
@@ -43,13 +45,28 @@ class FieldDefinitionTable {
   // followed directly by the name; a file that exists there and whose path the table lacks is
   // loaded and entered. An absent file is skipped silently; a path already loaded is not read
   // again. A loader's exception passes on: that file gets no entry and a later one is not tried.
+  // Every host reply calls this: once a file was found absent, it is looked for again only when
+  // the folder's modification time has moved (one look-up of the folder instead of a search of
+  // each file, which tries every letter case).
   void LoadFiles(const std::string& propDir, const EncryptedIniLoader& load,
                  platform::FileSystem& fileSystem = platform::DefaultFileSystem());
 
  private:
+  using FolderTime = std::chrono::system_clock::time_point;
+
+  // The folder whose missing files were looked for, and its modification time then.
+  struct AbsenceSeen {
+    std::string folder;
+    FolderTime folderTime;
+  };
+
+  bool AbsenceStillHolds(const std::string& folder, FolderTime folderTime) const;
+  void RememberAbsence(const std::string& folder, FolderTime folderTime);
+
   mutable std::mutex lock_;
   std::mutex loadLock_;  // taken before lock_, never the other way round
   Tables tables_;
+  std::optional<AbsenceSeen> absence_;
 };
 
 // The module's table, empty from module load to module unload unless a user fills it.

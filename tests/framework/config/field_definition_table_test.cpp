@@ -2,8 +2,10 @@
 // clears, and what a file that cannot be read leaves behind.
 #include "framework/config/field_definition_table.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "framework/types/t_exception.h"
+#include "qvplatform/file_system.h"
 
 namespace {
 
@@ -77,6 +80,40 @@ TEST_F(FieldDefinitionTableTest, AbsentFileIsSkippedSilently) {
   EXPECT_EQ(loaded_, std::vector<std::string>{propDir_ + "SVRFLDDEF.INI"});
   EXPECT_EQ(table_.Size(), 1u);
   EXPECT_TRUE(table_.Contains(propDir_ + "SVRFLDDEF.INI"));
+}
+
+// The real file system, counting the files looked for.
+class CountingFileSystem final : public platform::ForwardingFileSystem {
+ public:
+  CountingFileSystem() : ForwardingFileSystem(platform::DefaultFileSystem()) {}
+  bool Exists(std::string_view path) override {
+    ++lookups;
+    return ForwardingFileSystem::Exists(path);
+  }
+  int lookups = 0;
+};
+
+TEST_F(FieldDefinitionTableTest, AbsentFilesAreLookedForAgainOnlyWhenTheFolderChanges) {
+  // A folder last changed an hour ago.
+  const timespec hourAgo{::time(nullptr) - 3600, 0};
+  const timespec times[2] = {hourAgo, hourAgo};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (root_ + "SysProp").c_str(), times, 0), 0);
+  CountingFileSystem fileSystem;
+  table_.LoadFiles(propDir_, Loader(), fileSystem);
+  EXPECT_EQ(fileSystem.lookups, 2);
+  table_.LoadFiles(propDir_, Loader(), fileSystem);
+  EXPECT_EQ(fileSystem.lookups, 2) << "the unchanged folder was searched again";
+
+  // A file made in the folder moves its time: the next call finds and loads it.
+  WriteFile("SVRFLDDEF.INI", "[A]\r\nB=C&5004\r\n");
+  table_.LoadFiles(propDir_, Loader(), fileSystem);
+  EXPECT_EQ(loaded_, std::vector<std::string>{propDir_ + "SVRFLDDEF.INI"});
+
+  // A folder changed just now is searched at every call: its time may not move at a change.
+  const int before = fileSystem.lookups;
+  table_.LoadFiles(propDir_, Loader(), fileSystem);
+  table_.LoadFiles(propDir_, Loader(), fileSystem);
+  EXPECT_EQ(fileSystem.lookups, before + 2);
 }
 
 TEST_F(FieldDefinitionTableTest, UnreadableFileRaisesAndStopsTheLoad) {
