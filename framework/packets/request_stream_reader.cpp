@@ -193,11 +193,25 @@ class StreamReader {
     const std::string_view text(declaration, p_ - declaration);
     const size_t en = text.find("en", 6);
     if (en != std::string_view::npos && declaration + en != encodingName) return false;
-    std::string normalized;
-    if (!PacketEncodingCode(std::string(declared), encoding_, normalized)) return false;
+    if (!EncodingCode(declared, encoding_)) return false;
     convert_ = RequestTextConverter(encoding_);
     transcoder_ = RequestTranscoder(encoding_);
     return true;
+  }
+
+  // The code of the declared encoding (see PacketEncodingCode); the usual values, as the ERP
+  // system writes them, without making the upper-cased, stripped copy.
+  static bool EncodingCode(std::string_view declared, int& code) {
+    if (declared == "UTF-8") {
+      code = kPacketEncodingUtf8;
+      return true;
+    }
+    if (declared == "GBK") {
+      code = kPacketEncodingGbk;
+      return true;
+    }
+    std::string normalized;
+    return PacketEncodingCode(std::string(declared), code, normalized);
   }
 
   // After an attribute's name: blanks, "=", blanks, a quoted value. In the declaration the value
