@@ -49,7 +49,8 @@ class XmlBuilder {
              platform::DirectTranscoder transcoder = {}, size_t size = kUsualDocument)
       : convert_(convert), transcoder_(transcoder), codePage_(form.codePage) {
     used_ = std::strlen(form.declaration);
-    text_.resize(used_ + size);
+    text_.reserve(used_ + size);
+    text_.resize(std::min(used_ + size, kGrowthStep));
     std::memcpy(text_.data(), form.declaration, used_);
   }
   XmlBuilder(const XmlBuilder&) = delete;
@@ -133,18 +134,22 @@ class XmlBuilder {
   static constexpr size_t kTagBlock = 16;
   static constexpr size_t kShortTag = kTagBlock - 1;
   struct KnownName {
-    std::string key;
+    std::string longKey;  // the key where its tags do not fit their blocks
     bool isName = false;
     bool shortTags = false;  // both tags fit their blocks
     uint8_t openSize = 0;
     uint8_t closeSize = 0;
     char open[kTagBlock];   // "<" key ">"
     char close[kTagBlock];  // "</" key ">"
+
+    std::string_view Key() const {
+      return shortTags ? std::string_view(open + 1, openSize - 2u) : std::string_view(longKey);
+    }
   };
 
   // The known name of the key at the position; null for a key that needs converting.
   const KnownName* KnownNameAt(size_t position, std::string_view key) {
-    if (position < knownCount_ && short_bytes::Same(KnownAt(position).key, key)) {
+    if (position < knownCount_ && short_bytes::Same(KnownAt(position).Key(), key)) {
       return &KnownAt(position);
     }
     if (NeedsConversion(convert_, key)) return nullptr;
@@ -156,21 +161,25 @@ class XmlBuilder {
       knownCount_ = position + 1;
     }
     KnownName& known = KnownAt(position);
-    known.key = key;
     known.isName = IsXmlName(key, codePage_);
     known.shortTags = key.size() + 3 <= kShortTag;
     if (known.shortTags) {
-      known.openSize = static_cast<uint8_t>(key.size() + 2);
-      known.closeSize = static_cast<uint8_t>(key.size() + 3);
+      // The key is kept in the opening tag; its size bound told to the compiler, which then
+      // copies it inline.
+      const size_t size = std::min(key.size(), kShortTag - 3);
+      known.openSize = static_cast<uint8_t>(size + 2);
+      known.closeSize = static_cast<uint8_t>(size + 3);
       std::memset(known.open, 0, kTagBlock);
       std::memset(known.close, 0, kTagBlock);
       known.open[0] = '<';
-      key.copy(known.open + 1, key.size());
-      known.open[key.size() + 1] = '>';
+      short_bytes::Copy(known.open + 1, key.data(), size);
+      known.open[size + 1] = '>';
       known.close[0] = '<';
       known.close[1] = '/';
-      key.copy(known.close + 2, key.size());
-      known.close[key.size() + 2] = '>';
+      short_bytes::Copy(known.close + 2, key.data(), size);
+      known.close[size + 2] = '>';
+    } else {
+      known.longKey = key;
     }
     return &known;
   }
@@ -178,7 +187,7 @@ class XmlBuilder {
   // FieldAs for a field whose key is known to be a name.
   void KnownField(const KnownName& known, std::string_view value) {
     if (!known.shortTags) {
-      FieldAs(known.key, value);
+      FieldAs(known.Key(), value);
       return;
     }
     const bool convert = NeedsConversion(convert_, value);
@@ -191,7 +200,7 @@ class XmlBuilder {
     // A value to convert later leaves its place empty between the tags.
     const bool later = convert;
     if (!later && !IsPlainXmlValue(value, codePage_)) {
-      FieldAs(known.key, value);
+      FieldAs(known.Key(), value);
       return;
     }
     // Each tag's whole block is copied: what lies beyond the tag is written over next.
@@ -260,13 +269,22 @@ class XmlBuilder {
   }
 
   // Room for size more bytes after the text written so far. text_ is kept longer than the text
-  // (used_ bytes): growing it zero-fills, which is paid once per doubling, not once per element.
+  // (used_ bytes): growing it zero-fills, which is paid once per step, not once per element.
   char* Room(size_t size) {
-    if (text_.size() - used_ < size) text_.resize(std::max(2 * text_.size(), used_ + size));
+    if (text_.size() - used_ < size) Grow(size);
     return text_.data() + used_;
+  }
+  // Lengthens text_ by a step (inside the room reserved, which grows by doubling): the bytes a
+  // step zero-fills are written over while they are still in the cache, where zero-filling a
+  // large document's room at once would have them fetched from memory again.
+  [[gnu::noinline]] void Grow(size_t size) {
+    const size_t wanted = used_ + std::max(size, kGrowthStep);
+    if (wanted > text_.capacity()) text_.reserve(std::max(2 * text_.capacity(), wanted));
+    text_.resize(wanted);
   }
 
   static constexpr size_t kUsualDocument = 4096;
+  static constexpr size_t kGrowthStep = 16 * 1024;
   static constexpr size_t kUsualPending = 64;
   static constexpr size_t kUsualFields = 16;
 
@@ -296,9 +314,12 @@ class XmlBuilder {
   InlineList<size_t, kUsualPending> pendingOffsets_;
 };
 
-const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
-  const auto it = packet.find(name);
-  return it == packet.end() ? nullptr : &it->second;
+const QVPropertyVector* FindSection(const QVIniPlus& packet, std::string_view name) {
+  // A packet has a few sections: they are compared where they stand, as the request reader does.
+  for (const auto& [section, records] : packet) {
+    if (short_bytes::Same(section, name)) return &records;
+  }
+  return nullptr;
 }
 
 // The part layouts "0" and "1" share: RESPONSE, INFO's first record, then what writeRest adds.
@@ -349,6 +370,46 @@ bool IsDollarName(const QVString& name) {
   return !name.empty() && name.front() == '$' && name.back() == '$';
 }
 
+// Empty or blanks (0x20) alone: what QVString::Trim makes empty, without making the copy.
+bool IsBlankName(std::string_view name) {
+  return name.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Layout "2" (see PacketToXmlPackage) with INFO's records found already (null when there is no
+// INFO).
+QVString PackageDocument(const QVIniPlus& packet, const QVPropertyVector* info, bool big5,
+                         bool utf8) {
+  utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
+  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
+  // a text of such characters alone), and a value converted in place asks room for its longest
+  // conversion beyond that: room for both from the start, in place of regrowing the text.
+  const size_t size = PackageTextSize(packet);
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
+                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
+  xml.Open(kRootElement);
+  if (info != nullptr) {
+    for (const QVProperty& record : *info) {
+      xml.Open(kInfoSection);
+      xml.Fields(record);
+      xml.Close(kInfoSection);
+    }
+  }
+  // The sections in the packet's order, which is the order of GetSectionNames.
+  for (const auto& [name, records] : packet) {
+    if (records.empty() || &records == info || IsDollarName(name) || IsBlankName(name)) continue;
+    std::string storage;
+    const std::string_view element = xml.ElementName(name, storage);
+    if (element.empty()) continue;
+    for (const QVProperty& record : records) {
+      xml.Open(element);
+      xml.Fields(record);
+      xml.Close(element);
+    }
+  }
+  xml.Close(kRootElement);
+  return xml.TakeText();
+}
+
 }  // namespace
 
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5) {
@@ -384,36 +445,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 }
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
-  utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
-  // a text of such characters alone), and a value converted in place asks room for its longest
-  // conversion beyond that: room for both from the start, in place of regrowing the text.
-  const size_t size = PackageTextSize(packet);
-  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
-                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
-  xml.Open(kRootElement);
-  if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
-    for (const QVProperty& record : *info) {
-      xml.Open(kInfoSection);
-      xml.Fields(record);
-      xml.Close(kInfoSection);
-    }
-  }
-  // The sections in the packet's order, which is the order of GetSectionNames.
-  for (const auto& [name, records] : packet) {
-    if (records.empty() || name == kInfoSection || IsDollarName(name) || name.Trim().empty())
-      continue;
-    std::string storage;
-    const std::string_view element = xml.ElementName(name, storage);
-    if (element.empty()) continue;
-    for (const QVProperty& record : records) {
-      xml.Open(element);
-      xml.Fields(record);
-      xml.Close(element);
-    }
-  }
-  xml.Close(kRootElement);
-  return xml.TakeText();
+  return PackageDocument(packet, FindSection(packet, kInfoSection), big5, utf8);
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
@@ -428,6 +460,6 @@ QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
   }
   if (dattyp == "0") return PacketToXmlSections(packet, big5);
   if (dattyp == "1") return PacketToXmlRecords(packet, big5);
-  if (dattyp == "2") return PacketToXmlPackage(packet, big5, utf8);
+  if (dattyp == "2") return PackageDocument(packet, info, big5, utf8);
   return QVString();
 }
