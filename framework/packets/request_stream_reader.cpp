@@ -300,6 +300,7 @@ class StreamReader {
       PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
       if (!empty && !ReadFieldText(name, field)) return false;
       fieldBytes_ += name.size() + field.size;
+      valueBytes_ += field.size;
     }
   }
 
@@ -326,6 +327,7 @@ class StreamReader {
     const size_t valueSize = blank ? 0 : static_cast<size_t>(stop - text);
     fields_.push_back(PendingField{std::string_view(start, size), text, valueSize, 0});
     fieldBytes_ += size + valueSize;
+    valueBytes_ += valueSize;
     p_ = stop + size + 3;
     return true;
   }
@@ -423,6 +425,7 @@ class StreamReader {
     }
     fields_.clear();
     fieldBytes_ = 0;
+    valueBytes_ = 0;
     decoded_.clear();
   }
 
@@ -450,16 +453,12 @@ class StreamReader {
   // record's block, values converted on the way: the usual road, with no conversion or a direct
   // one.
   void PutDeferredFields(QVProperty& record) {
-    // Without conversion the bytes of all fields are counted as they are read.
+    // The bytes of all fields are counted as they are read; with a conversion the values take
+    // the room of their longest conversion, which for all of them together is that of their
+    // bytes together and one byte more for each (see DirectTranscoder::MaxSize).
     size_t room = fieldBytes_;
     if (convert_ != nullptr) {
-      room = 0;
-      ForEachKeptField([&](const PendingField& field) {
-        const std::string_view value = ValueOf(field);
-        room +=
-            field.name.size() +
-            (NeedsConversion(convert_, value) ? transcoder_.MaxSize(value.size()) : value.size());
-      });
+      room = fieldBytes_ - valueBytes_ + transcoder_.MaxSize(valueBytes_) + fields_.size();
     }
     char* out = record.ReserveDeferred(fields_.size(), room, chunks_);
     ForEachKeptField([&](const PendingField& field) {
@@ -661,6 +660,7 @@ class StreamReader {
   QVPropertyVector* records_ = nullptr;
   InlineList<PendingField, kInlineFields> fields_;
   size_t fieldBytes_ = 0;  // the bytes of the names and values in fields_
+  size_t valueBytes_ = 0;  // the bytes of the values alone
   std::string decoded_;    // the decoded values of the section occurrence being read
   // The field names of the last record whose names were sorted, and their order.
   InlineList<std::string_view, kInlineFields> lastNames_;

@@ -40,6 +40,9 @@ struct CodePageTables {
   // Whether every ASCII byte stands for itself both ways, so that runs of them are copied as
   // they are.
   bool asciiSame = false;
+  // Whether U+FFFD, what an invalid UTF-8 sequence becomes, takes at most one byte (or none, the
+  // default character standing for it): then no UTF-8 text converts to more bytes than it has.
+  bool replacementNarrow = false;
   // single and pairs with each character in its UTF-8 form, (byte count << 24) | bytes, the first
   // byte lowest; 0 where single or pairs holds no character.
   std::array<uint32_t, 256> singleUtf8{};
@@ -197,6 +200,7 @@ const CodePageTables* TablesOf(const CodePageInfo& info) {
   } else {
     BuildUtf8Forms(*tables);
     tables->asciiSame = AsciiSame(*tables);
+    tables->replacementNarrow = tables->encode[kReplacementChar] < (2u << 16);
   }
   entries.push_back({info.code_page, std::move(tables)});
   const size_t count = answered.load(std::memory_order_relaxed);
@@ -304,6 +308,14 @@ char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePag
     p += taken;
   }
   return next;
+}
+
+size_t TableFromUtf8Bound(size_t size, const CodePageTables& tables,
+                          std::string_view default_char) {
+  // Every character takes at most as many bytes as its UTF-8 form: one for ASCII, at most two for
+  // the others, two default characters for one of four bytes; one byte more is written over.
+  if (tables.replacementNarrow && default_char.size() <= 1) return size + 1;
+  return TableFromUtf8Bound(size, default_char);
 }
 
 char* Utf8ToTable(std::string_view text, const CodePageTables& tables,

@@ -100,7 +100,9 @@ class QVP_API DirectTranscoder {
   DirectTranscoder(uint32_t from_code_page, uint32_t to_code_page);
 
   bool Ready() const { return tables_ != nullptr; }
-  // The most bytes Convert writes for a text of size bytes.
+  // The most bytes Convert writes for a text of size bytes. MaxSize(a) + MaxSize(b) is at most
+  // MaxSize(a + b) + 1: the room for many texts is the room for their bytes together and one
+  // byte more for each text.
   size_t MaxSize(size_t size) const;
   // Writes the conversion of text at out, which has room for MaxSize(text.size()) bytes, and
   // returns the end of what it wrote; bytes of the room past that end may have been written
