@@ -152,6 +152,11 @@ class XmlBuilder {
     if (position < knownCount_ && short_bytes::Same(KnownAt(position).Key(), key)) {
       return &KnownAt(position);
     }
+    return LearnName(position, key);
+  }
+  // KnownNameAt for a key that the position does not know yet; kept out of the field loop, which
+  // meets it once per position and section.
+  [[gnu::noinline]] const KnownName* LearnName(size_t position, std::string_view key) {
     if (NeedsConversion(convert_, key)) return nullptr;
     if (position >= knownCount_) {
       if (position >= kUsualFields) moreNames_.resize(position + 1 - kUsualFields);
