@@ -413,9 +413,11 @@ class StreamReader {
     if (!(sameNames_ && count == lastNames_.size()) && !SameNamesAsLastRecord()) SortNames();
     // A section given a second time is mostly a list: room for as many records as the rest of
     // the text holds at this one's size, in place of regrowing (a regrowth moves every record).
-    if (records_->size() == 1) {
+    // Where the next element is the section again, the room is made before the first record.
+    const size_t records = records_->size();
+    if (records == 1 || (records == 0 && SectionFollows())) {
       const size_t recordBytes = static_cast<size_t>(p_ - sectionStart_);
-      records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
+      records_->reserve(records + 1 + static_cast<size_t>(end_ - p_) / recordBytes);
     }
     QVProperty& record = records_->emplace_back();
     if (convert_ == nullptr || transcoder_.Ready()) {
@@ -427,6 +429,17 @@ class StreamReader {
     fieldBytes_ = 0;
     valueBytes_ = 0;
     decoded_.clear();
+  }
+
+  // Whether the next element starts with the name of the section being read (blanks before it
+  // skipped; nothing is read).
+  bool SectionFollows() const {
+    const char* p = p_;
+    while (Is(*p, kSpace)) ++p;
+    const size_t size = sectionName_.size();
+    return *p == '<' && static_cast<size_t>(end_ - p) > size + 1 &&
+           short_bytes::Same(std::string_view(p + 1, size), sectionName_) &&
+           !Is(p[size + 1], kNameByte);
   }
 
   // Calls visit(field) for the fields of the record in name order, each name once: a field given
