@@ -233,7 +233,13 @@ class XmlBuilder {
     char* start = Room(transcoder_.MaxSize(value.size()));
     const char* end = transcoder_.Convert(value, start);
     const std::string_view converted(start, static_cast<size_t>(end - start));
-    if (IsPlainXmlValue(converted, codePage_)) {
+    // A conversion that keeps ASCII bytes apart gives markup or control bytes only where the
+    // value has them; the value is looked at then, as reading back the bytes just written waits
+    // for them. A value with a byte to convert is no value of spaces alone, and the conversion
+    // writes whole characters.
+    const bool plain = transcoder_.KeepsAscii() ? !xml_text_detail::HasMarkupOrControl(value)
+                                                : IsPlainXmlValue(converted, codePage_);
+    if (plain) {
       used_ += converted.size();
       return;
     }

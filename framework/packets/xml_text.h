@@ -77,6 +77,20 @@ inline ValueBytes SummarizeValue(std::string_view value) {
 }
 #endif
 
+// Whether the value holds markup (< > & " ') or a byte below 0x20, which IsPlainXmlValue never
+// passes.
+inline bool HasMarkupOrControl(std::string_view value) {
+#if defined(__SSE2__)
+  return !value.empty() && SummarizeValue(value).special;
+#else
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>&\"'").find(c) != std::string_view::npos)
+      return true;
+  }
+  return false;
+#endif
+}
+
 // Whether a value that is not empty holds nothing but spaces.
 inline bool IsSpacesOnly(std::string_view value) {
   return value.front() == ' ' && value.find_first_not_of(' ') == std::string_view::npos;

@@ -40,6 +40,9 @@ struct CodePageTables {
   // Whether every ASCII byte stands for itself both ways, so that runs of them are copied as
   // they are.
   bool asciiSame = false;
+  // Whether the UTF-8 form of a text holds no ASCII byte but its ASCII characters: no other byte
+  // or pair decodes to an ASCII character.
+  bool asciiApart = false;
   // Whether U+FFFD, what an invalid UTF-8 sequence becomes, takes at most one byte (or none, the
   // default character standing for it): then no UTF-8 text converts to more bytes than it has.
   bool replacementNarrow = false;
@@ -150,6 +153,17 @@ uint32_t Utf8Form(char32_t c) {
          (0x80 | (c & 0x3F)) << 16;
 }
 
+// Whether no byte of 0x80 and above, nor a pair, decodes to an ASCII character.
+bool AsciiApart(const CodePageTables& tables) {
+  for (size_t b = 0x80; b < tables.single.size(); ++b) {
+    if (tables.single[b] < 0x80) return false;
+  }
+  for (const char32_t c : tables.pairs) {
+    if (c < 0x80) return false;
+  }
+  return true;
+}
+
 // Whether each ASCII byte decodes to itself and each ASCII character encodes to its own byte.
 bool AsciiSame(const CodePageTables& tables) {
   for (char32_t c = 0; c < 0x80; ++c) {
@@ -200,6 +214,7 @@ const CodePageTables* TablesOf(const CodePageInfo& info) {
   } else {
     BuildUtf8Forms(*tables);
     tables->asciiSame = AsciiSame(*tables);
+    tables->asciiApart = AsciiApart(*tables);
     tables->replacementNarrow = tables->encode[kReplacementChar] < (2u << 16);
   }
   entries.push_back({info.code_page, std::move(tables)});
@@ -309,6 +324,8 @@ char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePag
   }
   return next;
 }
+
+bool KeepsAsciiToUtf8(const CodePageTables& tables) { return tables.asciiSame && tables.asciiApart; }
 
 size_t TableFromUtf8Bound(size_t size, const CodePageTables& tables,
                           std::string_view default_char) {

@@ -132,6 +132,7 @@ DirectTranscoder::DirectTranscoder(uint32_t from_code_page, uint32_t to_code_pag
     return;
   }
   tables_ = detail::DirectTables(*table_info_);
+  keeps_ascii_ = to_utf8_ && tables_ != nullptr && detail::KeepsAsciiToUtf8(*tables_);
 }
 
 size_t DirectTranscoder::MaxSize(size_t size) const {

@@ -211,7 +211,8 @@ TEST(TextConvert, UnsupportedCodePageGivesEmptyTextAndSaysSo) {
 
 // The direct form converts as ConvertText does, on texts valid and broken in the source code page,
 // writing nothing beyond its size bound, for the pairs it serves; it is not ready for any other
-// pair. The bound of many texts is that of their bytes together and one byte more for each.
+// pair. The bound of many texts is that of their bytes together and one byte more for each. Into
+// UTF-8 it writes no ASCII byte that the text does not hold.
 TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
   platform::ScopedTextSettings gbk({.ansi_code_page = kCodePageGbk});
   std::mt19937 random(7);
@@ -220,6 +221,9 @@ TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
     const platform::DirectTranscoder toUtf8(page, kCodePageUtf8);
     const platform::DirectTranscoder fromUtf8(kCodePageUtf8, page);
     ASSERT_TRUE(toUtf8.Ready() && fromUtf8.Ready()) << page;
+    // GBK and BIG5 characters take ASCII bytes as their second ones.
+    EXPECT_TRUE(toUtf8.KeepsAscii()) << page;
+    EXPECT_FALSE(fromUtf8.KeepsAscii()) << page;
     for (int round = 0; round < 200; ++round) {
       std::string text(random() % 40, '\0');
       for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? random() % 128 : random());
@@ -243,6 +247,13 @@ TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
         ASSERT_EQ(out, ConvertText(input, utf8Target ? page : kCodePageUtf8,
                                    utf8Target ? kCodePageUtf8 : page))
             << page;
+        if (transcoder->KeepsAscii()) {
+          for (const char c : out) {
+            ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x80 ||
+                        input.find(c) != std::string::npos)
+                << page;
+          }
+        }
       }
     }
     for (const platform::DirectTranscoder* transcoder : {&toUtf8, &fromUtf8}) {
