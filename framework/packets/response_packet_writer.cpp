@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,50 @@ DocumentForm FormOf(bool big5, bool utf8) {
   return {kGbkDeclaration, platform::kCodePageGbk};
 }
 
+// A key that needs no conversion, its verdict as an element name and its tags. Records of a
+// section name the same keys in turn, so these are kept by the key's position in the record.
+// A tag of up to kShortTag bytes is kept in a block of kTagBlock bytes, copied whole.
+constexpr size_t kTagBlock = 16;
+constexpr size_t kShortTag = kTagBlock - 1;
+struct KnownName {
+  std::string longKey;  // the key where its tags do not fit their blocks
+  bool isName = false;
+  bool shortTags = false;  // both tags fit their blocks
+  uint8_t openSize = 0;
+  uint8_t closeSize = 0;
+  char open[kTagBlock] = {};   // "<" key ">"
+  char close[kTagBlock] = {};  // "</" key ">"
+
+  std::string_view Key() const {
+    return shortTags ? std::string_view(open + 1, openSize - 2u) : std::string_view(longKey);
+  }
+};
+
+// The records whose keys are known apart: INFO's and those of the other sections, which name
+// other keys at the same positions.
+enum KeySet : size_t { kInfoKeys = 0, kRecordKeys = 1, kKeySets = 2 };
+
+// The known names by position of each key set, with the code page of their verdicts. Packets of
+// a kind name the same keys from one document to the next too: each thread keeps its sets for
+// its next document, where every key is still compared with the one known before it is used.
+struct KnownNameSets {
+  uint32_t codePage = 0;
+  std::vector<KnownName> sets[kKeySets];
+};
+
+thread_local std::unique_ptr<KnownNameSets> spareNameSets;
+
+// The sets the thread kept (or new ones), emptied when they were made for another code page.
+std::unique_ptr<KnownNameSets> TakeNameSets(uint32_t codePage) {
+  std::unique_ptr<KnownNameSets> names = std::move(spareNameSets);
+  if (names == nullptr) names = std::make_unique<KnownNameSets>();
+  if (names->codePage != codePage) {
+    for (std::vector<KnownName>& set : names->sets) set.clear();
+    names->codePage = codePage;
+  }
+  return names;
+}
+
 // Builds one document, declaration first, in one string. Names are converted as they come;
 // values of the packet that need converting are converted in place where the conversion has a
 // direct form (transcoder), else together when the text is taken (one conversion for the whole
@@ -47,7 +92,10 @@ class XmlBuilder {
   // Room for size bytes after the declaration from the start; a longer text grows by doubling.
   XmlBuilder(DocumentForm form, PacketTextConverter convert,
              platform::DirectTranscoder transcoder = {}, size_t size = kUsualDocument)
-      : convert_(convert), transcoder_(transcoder), codePage_(form.codePage) {
+      : convert_(convert),
+        transcoder_(transcoder),
+        codePage_(form.codePage),
+        names_(TakeNameSets(codePage_)) {
     used_ = std::strlen(form.declaration);
     text_.reserve(used_ + size);
     text_.resize(std::min(used_ + size, kGrowthStep));
@@ -56,7 +104,7 @@ class XmlBuilder {
   XmlBuilder(const XmlBuilder&) = delete;
   XmlBuilder& operator=(const XmlBuilder&) = delete;
   ~XmlBuilder() {
-    for (size_t i = 0; i < std::min(knownCount_, kUsualFields); ++i) UsualName(i)->~KnownName();
+    if (spareNameSets == nullptr) spareNameSets = std::move(names_);
   }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
@@ -70,7 +118,10 @@ class XmlBuilder {
   void Close(std::string_view name) { AppendTag("</", name); }
   // One element per field; nothing for a field whose converted key is no XML name. The values
   // must live until the text is taken.
-  void Fields(const QVProperty& record) {
+  void Fields(const QVProperty& record, KeySet keys) {
+    known_ = &names_->sets[keys];
+    knownNames_ = known_->data();
+    knownCount_ = known_->size();
     size_t position = 0;
     // The values as they stand, deferred ones too (see QVFlatMap::ReserveDeferred).
     record.ForEachView([&](std::string_view key, std::string_view value) {
@@ -128,29 +179,10 @@ class XmlBuilder {
   }
 
  private:
-  // A key that needs no conversion, its verdict as an element name and its tags. Records of a
-  // section name the same keys in turn, so these are kept by the key's position in the record.
-  // A tag of up to kShortTag bytes is kept in a block of kTagBlock bytes, copied whole.
-  static constexpr size_t kTagBlock = 16;
-  static constexpr size_t kShortTag = kTagBlock - 1;
-  struct KnownName {
-    std::string longKey;  // the key where its tags do not fit their blocks
-    bool isName = false;
-    bool shortTags = false;  // both tags fit their blocks
-    uint8_t openSize = 0;
-    uint8_t closeSize = 0;
-    char open[kTagBlock];   // "<" key ">"
-    char close[kTagBlock];  // "</" key ">"
-
-    std::string_view Key() const {
-      return shortTags ? std::string_view(open + 1, openSize - 2u) : std::string_view(longKey);
-    }
-  };
-
   // The known name of the key at the position; null for a key that needs converting.
   const KnownName* KnownNameAt(size_t position, std::string_view key) {
-    if (position < knownCount_ && short_bytes::Same(KnownAt(position).Key(), key)) {
-      return &KnownAt(position);
+    if (position < knownCount_ && short_bytes::Same(knownNames_[position].Key(), key)) {
+      return &knownNames_[position];
     }
     return LearnName(position, key);
   }
@@ -158,17 +190,18 @@ class XmlBuilder {
   // meets it once per position and section.
   [[gnu::noinline]] const KnownName* LearnName(size_t position, std::string_view key) {
     if (NeedsConversion(convert_, key)) return nullptr;
-    if (position >= knownCount_) {
-      if (position >= kUsualFields) moreNames_.resize(position + 1 - kUsualFields);
-      for (size_t i = knownCount_; i < std::min(position + 1, kUsualFields); ++i) {
-        ::new (UsualName(i)) KnownName();
-      }
-      knownCount_ = position + 1;
+    if (position >= known_->size()) {
+      known_->resize(position + 1);
+      knownNames_ = known_->data();
+      knownCount_ = known_->size();
     }
-    KnownName& known = KnownAt(position);
+    KnownName& known = (*known_)[position];
+    // The long key first, which may throw: the name stays as it was until it is whole.
+    const bool shortTags = key.size() + 3 <= kShortTag;
+    if (!shortTags) known.longKey = key;
     known.isName = IsXmlName(key, codePage_);
-    known.shortTags = key.size() + 3 <= kShortTag;
-    if (known.shortTags) {
+    known.shortTags = shortTags;
+    if (shortTags) {
       // The key is kept in the opening tag; its size bound told to the compiler, which then
       // copies it inline.
       const size_t size = std::min(key.size(), kShortTag - 3);
@@ -183,8 +216,6 @@ class XmlBuilder {
       known.close[1] = '/';
       short_bytes::Copy(known.close + 2, key.data(), size);
       known.close[size + 2] = '>';
-    } else {
-      known.longKey = key;
     }
     return &known;
   }
@@ -297,23 +328,13 @@ class XmlBuilder {
   static constexpr size_t kUsualDocument = 4096;
   static constexpr size_t kGrowthStep = 16 * 1024;
   static constexpr size_t kUsualPending = 64;
-  static constexpr size_t kUsualFields = 16;
-
-  KnownName* UsualName(size_t position) {
-    return reinterpret_cast<KnownName*>(usualNames_) + position;
-  }
-  KnownName& KnownAt(size_t position) {
-    return position < kUsualFields ? *UsualName(position) : moreNames_[position - kUsualFields];
-  }
 
   PacketTextConverter convert_;
   platform::DirectTranscoder transcoder_;  // convert_ in its direct form, for values
   uint32_t codePage_;
-  // The known names by position, the first ones in place.
-  // The first kUsualFields known names in place, made as they become known (a small document
-  // makes a few), the first min(knownCount_, kUsualFields) of them.
-  alignas(KnownName) unsigned char usualNames_[kUsualFields * sizeof(KnownName)];
-  std::vector<KnownName> moreNames_;
+  std::unique_ptr<KnownNameSets> names_;
+  std::vector<KnownName>* known_ = nullptr;  // the set of the record being written
+  KnownName* knownNames_ = nullptr;          // its names and their count, at hand
   size_t knownCount_ = 0;
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
@@ -341,7 +362,7 @@ QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRes
   XmlBuilder xml(FormOf(big5, false), ResponseTextConverter(big5, false));
   xml.Open("RESPONSE");
   xml.Open(kInfoSection);
-  xml.Fields(info->front());
+  xml.Fields(info->front(), kInfoKeys);
   xml.Close(kInfoSection);
   writeRest(xml);
   xml.Close("RESPONSE");
@@ -401,7 +422,7 @@ QVString PackageDocument(const QVIniPlus& packet, const QVPropertyVector* info, 
   if (info != nullptr) {
     for (const QVProperty& record : *info) {
       xml.Open(kInfoSection);
-      xml.Fields(record);
+      xml.Fields(record, kInfoKeys);
       xml.Close(kInfoSection);
     }
   }
@@ -413,7 +434,7 @@ QVString PackageDocument(const QVIniPlus& packet, const QVPropertyVector* info, 
     if (element.empty()) continue;
     for (const QVProperty& record : records) {
       xml.Open(element);
-      xml.Fields(record);
+      xml.Fields(record, kRecordKeys);
       xml.Close(element);
     }
   }
@@ -439,7 +460,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
     const QVPropertyVector* summary = FindSection(packet, kSummarySection);
     if (summary != nullptr && !summary->empty()) {
       xml.Open(kSummarySection);
-      xml.Fields(summary->front());
+      xml.Fields(summary->front(), kRecordKeys);
       xml.Close(kSummarySection);
     }
     const QVPropertyVector* detail = FindSection(packet, kDetailSection);
@@ -447,7 +468,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
       xml.Open(kDetailSection);
       for (const QVProperty& record : *detail) {
         xml.Open("RECORD");
-        xml.Fields(record);
+        xml.Fields(record, kRecordKeys);
         xml.Close("RECORD");
       }
       xml.Close(kDetailSection);
