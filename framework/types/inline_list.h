@@ -29,13 +29,8 @@ class InlineList {
   const T* end() const { return data() + size_; }
 
   T& push_back(const T& item) {
-    if (heap_.empty()) {
-      if (size_ < N) return *::new (storage_ + sizeof(T) * size_++) T(item);
-      heap_.reserve(2 * N);
-      heap_.assign(Inline(), Inline() + N);
-    }
-    ++size_;
-    return heap_.emplace_back(item);
+    if (size_ < N && heap_.empty()) return *::new (storage_ + sizeof(T) * size_++) T(item);
+    return PushOnHeap(item);
   }
   void clear() {
     size_ = 0;
@@ -43,6 +38,17 @@ class InlineList {
   }
 
  private:
+  // push_back past the first N items, kept apart so that the usual push_back stays small enough
+  // to be made inline wherever it is called.
+  [[gnu::noinline]] T& PushOnHeap(const T& item) {
+    if (heap_.empty()) {
+      heap_.reserve(2 * N);
+      heap_.assign(Inline(), Inline() + N);
+    }
+    ++size_;
+    return heap_.emplace_back(item);
+  }
+
   T* Inline() { return reinterpret_cast<T*>(storage_); }
   const T* Inline() const { return reinterpret_cast<const T*>(storage_); }
 
