@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/sdk_xml_walker.h"
+#include "framework/packets/section_field_names.h"
 #include "framework/text/byte_scan.h"
 #include "framework/text/short_bytes.h"
 #include "framework/types/inline_list.h"
@@ -100,6 +102,9 @@ class StreamReader {
  public:
   explicit StreamReader(const QVString& text)
       : p_(text.c_str()), end_(text.c_str() + text.size()) {}
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
+  ~StreamReader() { GiveBackSectionFieldNames(std::move(knownNames_)); }
 
   // The whole text; false when it is left to the tree reader.
   bool Read() {
@@ -110,7 +115,9 @@ class StreamReader {
     if (!ReadStartTag(name, empty) || name != packet_names::kRootElement || empty) return false;
     if (!ReadSections(name)) return false;
     SkipSpace();
-    return p_ == end_ && RequestShapeFault(packet_).empty();
+    if (p_ != end_ || !RequestShapeFault(packet_).empty()) return false;
+    if (namesSorted_) SaveNames();
+    return true;
   }
 
   int Encoding() const { return encoding_; }
@@ -398,10 +405,34 @@ class StreamReader {
     sameNames_ = true;
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
     if (records_ == nullptr || !short_bytes::Same(sectionName_, name)) {
+      if (namesSorted_) SaveNames();
       sectionName_ = name;
       records_ = &packet_[QVString(name.data(), name.size())];
       if (NeedsConversion(convert_, name)) namesToConvert_ = true;
+      LoadNames();
     }
+  }
+
+  // The field names the section's records had last, in this request or a request before (see
+  // SectionFieldNames), as the names the next record is expected to have; the names of the
+  // section before are kept where there are none.
+  [[gnu::noinline]] void LoadNames() {
+    const SectionFieldNames::Names* known = knownNames_->Find(sectionName_);
+    if (known == nullptr) return;
+    lastNames_.clear();
+    order_.clear();
+    for (size_t i = 0; i < known->Count(); ++i) {
+      lastNames_.push_back(known->Name(i));
+      order_.push_back(known->order[i]);
+    }
+    repeatedNames_ = known->repeated;
+    if (convert_ != nullptr && known->anyHigh) namesToConvert_ = true;
+  }
+  // Keeps the names last sorted for the section being left (see LoadNames).
+  [[gnu::noinline]] void SaveNames() {
+    knownNames_->Save(sectionName_, lastNames_.data(), order_.data(), lastNames_.size(),
+                      repeatedNames_);
+    namesSorted_ = false;
   }
 
   // The record of the section occurrence just read; none when it held no field. The fields are
@@ -488,7 +519,7 @@ class StreamReader {
 
   // The fields as made strings; the values to convert are noted and converted together when the
   // packet is taken.
-  void PutFields(QVProperty& record) {
+  [[gnu::noinline]] void PutFields(QVProperty& record) {
     record.reserve(fields_.size(), chunks_);
     ForEachKeptField([&](const PendingField& field) {
       const std::string_view value = ValueOf(field);
@@ -550,11 +581,12 @@ class StreamReader {
     for (size_t k = 1; k < count; ++k) {
       if (short_bytes::Same(names[order[k - 1]], names[order[k]])) repeatedNames_ = true;
     }
+    namesSorted_ = true;
   }
 
   // Text up to the next "<": CR LF and lone CR become LF, entities and character references are
   // decoded.
-  bool AppendText(std::string& out) {
+  [[gnu::noinline]] bool AppendText(std::string& out) {
     const char* run = p_;
     for (;;) {
       p_ = TextStop(p_);
@@ -636,7 +668,7 @@ class StreamReader {
   }
 
   // After "<![CDATA[": the section's bytes up to "]]>", CR LF and lone CR made LF.
-  bool AppendCdata(std::string& out) {
+  [[gnu::noinline]] bool AppendCdata(std::string& out) {
     const char* run = p_;
     for (;;) {
       const char c = *p_;
@@ -680,6 +712,8 @@ class StreamReader {
   InlineList<uint32_t, kInlineFields> order_;
   bool sameNames_ = false;              // whether every field so far had its expected name
   bool repeatedNames_ = false;          // whether lastNames_ names a field twice
+  bool namesSorted_ = false;            // whether lastNames_ changed in the section being read
+  std::unique_ptr<SectionFieldNames> knownNames_ = TakeSectionFieldNames();
   const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };
 
