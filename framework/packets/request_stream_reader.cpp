@@ -304,7 +304,7 @@ class StreamReader {
       std::string_view name;
       bool empty = false;
       if (!ReadExpectedTag(name) && !ReadStartTag(name, empty)) return false;
-      PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
+      PendingField& field = fields_.emplace_back(name, p_, size_t{0}, size_t{0});
       if (!empty && !ReadFieldText(name, field)) return false;
       fieldBytes_ += name.size() + field.size;
       valueBytes_ += field.size;
@@ -332,7 +332,7 @@ class StreamReader {
       return false;
     const bool blank = stop != text && Is(*text, kSpace) && IsBlankRun(text, stop);
     const size_t valueSize = blank ? 0 : static_cast<size_t>(stop - text);
-    fields_.push_back(PendingField{std::string_view(start, size), text, valueSize, 0});
+    fields_.emplace_back(std::string_view(start, size), text, valueSize, size_t{0});
     fieldBytes_ += size + valueSize;
     valueBytes_ += valueSize;
     p_ = stop + size + 3;

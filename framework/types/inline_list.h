@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class T, size_t N>
@@ -28,9 +29,15 @@ class InlineList {
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
 
-  T& push_back(const T& item) {
-    if (size_ < N && heap_.empty()) return *::new (storage_ + sizeof(T) * size_++) T(item);
-    return PushOnHeap(item);
+  T& push_back(const T& item) { return emplace_back(item); }
+  // The item made in its place from args: an item made first and then copied is read back from
+  // memory just after it was written, piece by piece, which the processor cannot pass on at once.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ < N && heap_.empty()) {
+      return *::new (storage_ + sizeof(T) * size_++) T(std::forward<Args>(args)...);
+    }
+    return PushOnHeap(T(std::forward<Args>(args)...));
   }
   void clear() {
     size_ = 0;
