@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "framework/packets/packet_encoding.h"
 #include "framework/packets/packet_names.h"
 #include "framework/packets/sdk_xml_walker.h"
+#include "framework/packets/section_field_names.h"
 #include "framework/text/byte_scan.h"
 #include "framework/text/short_bytes.h"
 #include "framework/types/inline_list.h"
@@ -100,6 +102,9 @@ class StreamReader {
  public:
   explicit StreamReader(const QVString& text)
       : p_(text.c_str()), end_(text.c_str() + text.size()) {}
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
+  ~StreamReader() { GiveBackSectionFieldNames(std::move(knownNames_)); }
 
   // The whole text; false when it is left to the tree reader.
   bool Read() {
@@ -110,7 +115,9 @@ class StreamReader {
     if (!ReadStartTag(name, empty) || name != packet_names::kRootElement || empty) return false;
     if (!ReadSections(name)) return false;
     SkipSpace();
-    return p_ == end_ && RequestShapeFault(packet_).empty();
+    if (p_ != end_ || !RequestShapeFault(packet_).empty()) return false;
+    if (namesSorted_) SaveNames();
+    return true;
   }
 
   int Encoding() const { return encoding_; }
@@ -193,11 +200,25 @@ class StreamReader {
     const std::string_view text(declaration, p_ - declaration);
     const size_t en = text.find("en", 6);
     if (en != std::string_view::npos && declaration + en != encodingName) return false;
-    std::string normalized;
-    if (!PacketEncodingCode(std::string(declared), encoding_, normalized)) return false;
+    if (!EncodingCode(declared, encoding_)) return false;
     convert_ = RequestTextConverter(encoding_);
     transcoder_ = RequestTranscoder(encoding_);
     return true;
+  }
+
+  // The code of the declared encoding (see PacketEncodingCode); the usual values, as the ERP
+  // system writes them, without making the upper-cased, stripped copy.
+  static bool EncodingCode(std::string_view declared, int& code) {
+    if (declared == "UTF-8") {
+      code = kPacketEncodingUtf8;
+      return true;
+    }
+    if (declared == "GBK") {
+      code = kPacketEncodingGbk;
+      return true;
+    }
+    std::string normalized;
+    return PacketEncodingCode(std::string(declared), code, normalized);
   }
 
   // After an attribute's name: blanks, "=", blanks, a quoted value. In the declaration the value
@@ -283,9 +304,10 @@ class StreamReader {
       std::string_view name;
       bool empty = false;
       if (!ReadExpectedTag(name) && !ReadStartTag(name, empty)) return false;
-      PendingField& field = fields_.push_back(PendingField{name, p_, 0, 0});
+      PendingField& field = fields_.emplace_back(name, p_, size_t{0}, size_t{0});
       if (!empty && !ReadFieldText(name, field)) return false;
       fieldBytes_ += name.size() + field.size;
+      valueBytes_ += field.size;
     }
   }
 
@@ -310,8 +332,9 @@ class StreamReader {
       return false;
     const bool blank = stop != text && Is(*text, kSpace) && IsBlankRun(text, stop);
     const size_t valueSize = blank ? 0 : static_cast<size_t>(stop - text);
-    fields_.push_back(PendingField{std::string_view(start, size), text, valueSize, 0});
+    fields_.emplace_back(std::string_view(start, size), text, valueSize, size_t{0});
     fieldBytes_ += size + valueSize;
+    valueBytes_ += valueSize;
     p_ = stop + size + 3;
     return true;
   }
@@ -382,10 +405,34 @@ class StreamReader {
     sameNames_ = true;
     // Repeated sections (DETAIL after DETAIL) keep their record list without a look-up.
     if (records_ == nullptr || !short_bytes::Same(sectionName_, name)) {
+      if (namesSorted_) SaveNames();
       sectionName_ = name;
       records_ = &packet_[QVString(name.data(), name.size())];
       if (NeedsConversion(convert_, name)) namesToConvert_ = true;
+      LoadNames();
     }
+  }
+
+  // The field names the section's records had last, in this request or a request before (see
+  // SectionFieldNames), as the names the next record is expected to have; the names of the
+  // section before are kept where there are none.
+  [[gnu::noinline]] void LoadNames() {
+    const SectionFieldNames::Names* known = knownNames_->Find(sectionName_);
+    if (known == nullptr) return;
+    lastNames_.clear();
+    order_.clear();
+    for (size_t i = 0; i < known->Count(); ++i) {
+      lastNames_.push_back(known->Name(i));
+      order_.push_back(known->order[i]);
+    }
+    repeatedNames_ = known->repeated;
+    if (convert_ != nullptr && known->anyHigh) namesToConvert_ = true;
+  }
+  // Keeps the names last sorted for the section being left (see LoadNames).
+  [[gnu::noinline]] void SaveNames() {
+    knownNames_->Save(sectionName_, lastNames_.data(), order_.data(), lastNames_.size(),
+                      repeatedNames_);
+    namesSorted_ = false;
   }
 
   // The record of the section occurrence just read; none when it held no field. The fields are
@@ -397,9 +444,11 @@ class StreamReader {
     if (!(sameNames_ && count == lastNames_.size()) && !SameNamesAsLastRecord()) SortNames();
     // A section given a second time is mostly a list: room for as many records as the rest of
     // the text holds at this one's size, in place of regrowing (a regrowth moves every record).
-    if (records_->size() == 1) {
+    // Where the next element is the section again, the room is made before the first record.
+    const size_t records = records_->size();
+    if (records == 1 || (records == 0 && SectionFollows())) {
       const size_t recordBytes = static_cast<size_t>(p_ - sectionStart_);
-      records_->reserve(2 + static_cast<size_t>(end_ - p_) / recordBytes);
+      records_->reserve(records + 1 + static_cast<size_t>(end_ - p_) / recordBytes);
     }
     QVProperty& record = records_->emplace_back();
     if (convert_ == nullptr || transcoder_.Ready()) {
@@ -409,7 +458,19 @@ class StreamReader {
     }
     fields_.clear();
     fieldBytes_ = 0;
+    valueBytes_ = 0;
     decoded_.clear();
+  }
+
+  // Whether the next element starts with the name of the section being read (blanks before it
+  // skipped; nothing is read).
+  bool SectionFollows() const {
+    const char* p = p_;
+    while (Is(*p, kSpace)) ++p;
+    const size_t size = sectionName_.size();
+    return *p == '<' && static_cast<size_t>(end_ - p) > size + 1 &&
+           short_bytes::Same(std::string_view(p + 1, size), sectionName_) &&
+           !Is(p[size + 1], kNameByte);
   }
 
   // Calls visit(field) for the fields of the record in name order, each name once: a field given
@@ -436,16 +497,12 @@ class StreamReader {
   // record's block, values converted on the way: the usual road, with no conversion or a direct
   // one.
   void PutDeferredFields(QVProperty& record) {
-    // Without conversion the bytes of all fields are counted as they are read.
+    // The bytes of all fields are counted as they are read; with a conversion the values take
+    // the room of their longest conversion, which for all of them together is that of their
+    // bytes together and one byte more for each (see DirectTranscoder::MaxSize).
     size_t room = fieldBytes_;
     if (convert_ != nullptr) {
-      room = 0;
-      ForEachKeptField([&](const PendingField& field) {
-        const std::string_view value = ValueOf(field);
-        room +=
-            field.name.size() +
-            (NeedsConversion(convert_, value) ? transcoder_.MaxSize(value.size()) : value.size());
-      });
+      room = fieldBytes_ - valueBytes_ + transcoder_.MaxSize(valueBytes_) + fields_.size();
     }
     char* out = record.ReserveDeferred(fields_.size(), room, chunks_);
     ForEachKeptField([&](const PendingField& field) {
@@ -462,7 +519,7 @@ class StreamReader {
 
   // The fields as made strings; the values to convert are noted and converted together when the
   // packet is taken.
-  void PutFields(QVProperty& record) {
+  [[gnu::noinline]] void PutFields(QVProperty& record) {
     record.reserve(fields_.size(), chunks_);
     ForEachKeptField([&](const PendingField& field) {
       const std::string_view value = ValueOf(field);
@@ -524,11 +581,12 @@ class StreamReader {
     for (size_t k = 1; k < count; ++k) {
       if (short_bytes::Same(names[order[k - 1]], names[order[k]])) repeatedNames_ = true;
     }
+    namesSorted_ = true;
   }
 
   // Text up to the next "<": CR LF and lone CR become LF, entities and character references are
   // decoded.
-  bool AppendText(std::string& out) {
+  [[gnu::noinline]] bool AppendText(std::string& out) {
     const char* run = p_;
     for (;;) {
       p_ = TextStop(p_);
@@ -610,7 +668,7 @@ class StreamReader {
   }
 
   // After "<![CDATA[": the section's bytes up to "]]>", CR LF and lone CR made LF.
-  bool AppendCdata(std::string& out) {
+  [[gnu::noinline]] bool AppendCdata(std::string& out) {
     const char* run = p_;
     for (;;) {
       const char c = *p_;
@@ -647,12 +705,15 @@ class StreamReader {
   QVPropertyVector* records_ = nullptr;
   InlineList<PendingField, kInlineFields> fields_;
   size_t fieldBytes_ = 0;  // the bytes of the names and values in fields_
+  size_t valueBytes_ = 0;  // the bytes of the values alone
   std::string decoded_;    // the decoded values of the section occurrence being read
   // The field names of the last record whose names were sorted, and their order.
   InlineList<std::string_view, kInlineFields> lastNames_;
   InlineList<uint32_t, kInlineFields> order_;
   bool sameNames_ = false;              // whether every field so far had its expected name
   bool repeatedNames_ = false;          // whether lastNames_ names a field twice
+  bool namesSorted_ = false;            // whether lastNames_ changed in the section being read
+  std::unique_ptr<SectionFieldNames> knownNames_ = TakeSectionFieldNames();
   const char* sectionStart_ = nullptr;  // where the section occurrence being read starts
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,50 @@ DocumentForm FormOf(bool big5, bool utf8) {
   return {kGbkDeclaration, platform::kCodePageGbk};
 }
 
+// A key that needs no conversion, its verdict as an element name and its tags. Records of a
+// section name the same keys in turn, so these are kept by the key's position in the record.
+// A tag of up to kShortTag bytes is kept in a block of kTagBlock bytes, copied whole.
+constexpr size_t kTagBlock = 16;
+constexpr size_t kShortTag = kTagBlock - 1;
+struct KnownName {
+  std::string longKey;  // the key where its tags do not fit their blocks
+  bool isName = false;
+  bool shortTags = false;  // both tags fit their blocks
+  uint8_t openSize = 0;
+  uint8_t closeSize = 0;
+  char open[kTagBlock] = {};   // "<" key ">"
+  char close[kTagBlock] = {};  // "</" key ">"
+
+  std::string_view Key() const {
+    return shortTags ? std::string_view(open + 1, openSize - 2u) : std::string_view(longKey);
+  }
+};
+
+// The records whose keys are known apart: INFO's and those of the other sections, which name
+// other keys at the same positions.
+enum KeySet : size_t { kInfoKeys = 0, kRecordKeys = 1, kKeySets = 2 };
+
+// The known names by position of each key set, with the code page of their verdicts. Packets of
+// a kind name the same keys from one document to the next too: each thread keeps its sets for
+// its next document, where every key is still compared with the one known before it is used.
+struct KnownNameSets {
+  uint32_t codePage = 0;
+  std::vector<KnownName> sets[kKeySets];
+};
+
+thread_local std::unique_ptr<KnownNameSets> spareNameSets;
+
+// The sets the thread kept (or new ones), emptied when they were made for another code page.
+std::unique_ptr<KnownNameSets> TakeNameSets(uint32_t codePage) {
+  std::unique_ptr<KnownNameSets> names = std::move(spareNameSets);
+  if (names == nullptr) names = std::make_unique<KnownNameSets>();
+  if (names->codePage != codePage) {
+    for (std::vector<KnownName>& set : names->sets) set.clear();
+    names->codePage = codePage;
+  }
+  return names;
+}
+
 // Builds one document, declaration first, in one string. Names are converted as they come;
 // values of the packet that need converting are converted in place where the conversion has a
 // direct form (transcoder), else together when the text is taken (one conversion for the whole
@@ -47,15 +92,19 @@ class XmlBuilder {
   // Room for size bytes after the declaration from the start; a longer text grows by doubling.
   XmlBuilder(DocumentForm form, PacketTextConverter convert,
              platform::DirectTranscoder transcoder = {}, size_t size = kUsualDocument)
-      : convert_(convert), transcoder_(transcoder), codePage_(form.codePage) {
+      : convert_(convert),
+        transcoder_(transcoder),
+        codePage_(form.codePage),
+        names_(TakeNameSets(codePage_)) {
     used_ = std::strlen(form.declaration);
-    text_.resize(used_ + size);
+    text_.reserve(used_ + size);
+    text_.resize(std::min(used_ + size, kGrowthStep));
     std::memcpy(text_.data(), form.declaration, used_);
   }
   XmlBuilder(const XmlBuilder&) = delete;
   XmlBuilder& operator=(const XmlBuilder&) = delete;
   ~XmlBuilder() {
-    for (size_t i = 0; i < std::min(knownCount_, kUsualFields); ++i) UsualName(i)->~KnownName();
+    if (spareNameSets == nullptr) spareNameSets = std::move(names_);
   }
 
   // The element name of a packet name: the name itself, or its conversion kept in storage; empty
@@ -69,7 +118,10 @@ class XmlBuilder {
   void Close(std::string_view name) { AppendTag("</", name); }
   // One element per field; nothing for a field whose converted key is no XML name. The values
   // must live until the text is taken.
-  void Fields(const QVProperty& record) {
+  void Fields(const QVProperty& record, KeySet keys) {
+    known_ = &names_->sets[keys];
+    knownNames_ = known_->data();
+    knownCount_ = known_->size();
     size_t position = 0;
     // The values as they stand, deferred ones too (see QVFlatMap::ReserveDeferred).
     record.ForEachView([&](std::string_view key, std::string_view value) {
@@ -127,50 +179,43 @@ class XmlBuilder {
   }
 
  private:
-  // A key that needs no conversion, its verdict as an element name and its tags. Records of a
-  // section name the same keys in turn, so these are kept by the key's position in the record.
-  // A tag of up to kShortTag bytes is kept in a block of kTagBlock bytes, copied whole.
-  static constexpr size_t kTagBlock = 16;
-  static constexpr size_t kShortTag = kTagBlock - 1;
-  struct KnownName {
-    std::string key;
-    bool isName = false;
-    bool shortTags = false;  // both tags fit their blocks
-    uint8_t openSize = 0;
-    uint8_t closeSize = 0;
-    char open[kTagBlock];   // "<" key ">"
-    char close[kTagBlock];  // "</" key ">"
-  };
-
   // The known name of the key at the position; null for a key that needs converting.
   const KnownName* KnownNameAt(size_t position, std::string_view key) {
-    if (position < knownCount_ && short_bytes::Same(KnownAt(position).key, key)) {
-      return &KnownAt(position);
+    if (position < knownCount_ && short_bytes::Same(knownNames_[position].Key(), key)) {
+      return &knownNames_[position];
     }
+    return LearnName(position, key);
+  }
+  // KnownNameAt for a key that the position does not know yet; kept out of the field loop, which
+  // meets it once per position and section.
+  [[gnu::noinline]] const KnownName* LearnName(size_t position, std::string_view key) {
     if (NeedsConversion(convert_, key)) return nullptr;
-    if (position >= knownCount_) {
-      if (position >= kUsualFields) moreNames_.resize(position + 1 - kUsualFields);
-      for (size_t i = knownCount_; i < std::min(position + 1, kUsualFields); ++i) {
-        ::new (UsualName(i)) KnownName();
-      }
-      knownCount_ = position + 1;
+    if (position >= known_->size()) {
+      known_->resize(position + 1);
+      knownNames_ = known_->data();
+      knownCount_ = known_->size();
     }
-    KnownName& known = KnownAt(position);
-    known.key = key;
+    KnownName& known = (*known_)[position];
+    // The long key first, which may throw: the name stays as it was until it is whole.
+    const bool shortTags = key.size() + 3 <= kShortTag;
+    if (!shortTags) known.longKey = key;
     known.isName = IsXmlName(key, codePage_);
-    known.shortTags = key.size() + 3 <= kShortTag;
-    if (known.shortTags) {
-      known.openSize = static_cast<uint8_t>(key.size() + 2);
-      known.closeSize = static_cast<uint8_t>(key.size() + 3);
+    known.shortTags = shortTags;
+    if (shortTags) {
+      // The key is kept in the opening tag; its size bound told to the compiler, which then
+      // copies it inline.
+      const size_t size = std::min(key.size(), kShortTag - 3);
+      known.openSize = static_cast<uint8_t>(size + 2);
+      known.closeSize = static_cast<uint8_t>(size + 3);
       std::memset(known.open, 0, kTagBlock);
       std::memset(known.close, 0, kTagBlock);
       known.open[0] = '<';
-      key.copy(known.open + 1, key.size());
-      known.open[key.size() + 1] = '>';
+      short_bytes::Copy(known.open + 1, key.data(), size);
+      known.open[size + 1] = '>';
       known.close[0] = '<';
       known.close[1] = '/';
-      key.copy(known.close + 2, key.size());
-      known.close[key.size() + 2] = '>';
+      short_bytes::Copy(known.close + 2, key.data(), size);
+      known.close[size + 2] = '>';
     }
     return &known;
   }
@@ -178,7 +223,7 @@ class XmlBuilder {
   // FieldAs for a field whose key is known to be a name.
   void KnownField(const KnownName& known, std::string_view value) {
     if (!known.shortTags) {
-      FieldAs(known.key, value);
+      FieldAs(known.Key(), value);
       return;
     }
     const bool convert = NeedsConversion(convert_, value);
@@ -191,7 +236,7 @@ class XmlBuilder {
     // A value to convert later leaves its place empty between the tags.
     const bool later = convert;
     if (!later && !IsPlainXmlValue(value, codePage_)) {
-      FieldAs(known.key, value);
+      FieldAs(known.Key(), value);
       return;
     }
     // Each tag's whole block is copied: what lies beyond the tag is written over next.
@@ -219,7 +264,13 @@ class XmlBuilder {
     char* start = Room(transcoder_.MaxSize(value.size()));
     const char* end = transcoder_.Convert(value, start);
     const std::string_view converted(start, static_cast<size_t>(end - start));
-    if (IsPlainXmlValue(converted, codePage_)) {
+    // A conversion that keeps ASCII bytes apart gives markup or control bytes only where the
+    // value has them; the value is looked at then, as reading back the bytes just written waits
+    // for them. A value with a byte to convert is no value of spaces alone, and the conversion
+    // writes whole characters.
+    const bool plain = transcoder_.KeepsAscii() ? !xml_text_detail::HasMarkupOrControl(value)
+                                                : IsPlainXmlValue(converted, codePage_);
+    if (plain) {
       used_ += converted.size();
       return;
     }
@@ -260,31 +311,30 @@ class XmlBuilder {
   }
 
   // Room for size more bytes after the text written so far. text_ is kept longer than the text
-  // (used_ bytes): growing it zero-fills, which is paid once per doubling, not once per element.
+  // (used_ bytes): growing it zero-fills, which is paid once per step, not once per element.
   char* Room(size_t size) {
-    if (text_.size() - used_ < size) text_.resize(std::max(2 * text_.size(), used_ + size));
+    if (text_.size() - used_ < size) Grow(size);
     return text_.data() + used_;
+  }
+  // Lengthens text_ by a step (inside the room reserved, which grows by doubling): the bytes a
+  // step zero-fills are written over while they are still in the cache, where zero-filling a
+  // large document's room at once would have them fetched from memory again.
+  [[gnu::noinline]] void Grow(size_t size) {
+    const size_t wanted = used_ + std::max(size, kGrowthStep);
+    if (wanted > text_.capacity()) text_.reserve(std::max(2 * text_.capacity(), wanted));
+    text_.resize(wanted);
   }
 
   static constexpr size_t kUsualDocument = 4096;
+  static constexpr size_t kGrowthStep = 16 * 1024;
   static constexpr size_t kUsualPending = 64;
-  static constexpr size_t kUsualFields = 16;
-
-  KnownName* UsualName(size_t position) {
-    return reinterpret_cast<KnownName*>(usualNames_) + position;
-  }
-  KnownName& KnownAt(size_t position) {
-    return position < kUsualFields ? *UsualName(position) : moreNames_[position - kUsualFields];
-  }
 
   PacketTextConverter convert_;
   platform::DirectTranscoder transcoder_;  // convert_ in its direct form, for values
   uint32_t codePage_;
-  // The known names by position, the first ones in place.
-  // The first kUsualFields known names in place, made as they become known (a small document
-  // makes a few), the first min(knownCount_, kUsualFields) of them.
-  alignas(KnownName) unsigned char usualNames_[kUsualFields * sizeof(KnownName)];
-  std::vector<KnownName> moreNames_;
+  std::unique_ptr<KnownNameSets> names_;
+  std::vector<KnownName>* known_ = nullptr;  // the set of the record being written
+  KnownName* knownNames_ = nullptr;          // its names and their count, at hand
   size_t knownCount_ = 0;
   std::string text_;  // the document's text is its first used_ bytes
   size_t used_ = 0;
@@ -296,9 +346,12 @@ class XmlBuilder {
   InlineList<size_t, kUsualPending> pendingOffsets_;
 };
 
-const QVPropertyVector* FindSection(const QVIniPlus& packet, const char* name) {
-  const auto it = packet.find(name);
-  return it == packet.end() ? nullptr : &it->second;
+const QVPropertyVector* FindSection(const QVIniPlus& packet, std::string_view name) {
+  // A packet has a few sections: they are compared where they stand, as the request reader does.
+  for (const auto& [section, records] : packet) {
+    if (short_bytes::Same(section, name)) return &records;
+  }
+  return nullptr;
 }
 
 // The part layouts "0" and "1" share: RESPONSE, INFO's first record, then what writeRest adds.
@@ -309,7 +362,7 @@ QVString ResponseDocument(const QVIniPlus& packet, bool big5, WriteRest writeRes
   XmlBuilder xml(FormOf(big5, false), ResponseTextConverter(big5, false));
   xml.Open("RESPONSE");
   xml.Open(kInfoSection);
-  xml.Fields(info->front());
+  xml.Fields(info->front(), kInfoKeys);
   xml.Close(kInfoSection);
   writeRest(xml);
   xml.Close("RESPONSE");
@@ -349,6 +402,46 @@ bool IsDollarName(const QVString& name) {
   return !name.empty() && name.front() == '$' && name.back() == '$';
 }
 
+// Empty or blanks (0x20) alone: what QVString::Trim makes empty, without making the copy.
+bool IsBlankName(std::string_view name) {
+  return name.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Layout "2" (see PacketToXmlPackage) with INFO's records found already (null when there is no
+// INFO).
+QVString PackageDocument(const QVIniPlus& packet, const QVPropertyVector* info, bool big5,
+                         bool utf8) {
+  utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
+  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
+  // a text of such characters alone), and a value converted in place asks room for its longest
+  // conversion beyond that: room for both from the start, in place of regrowing the text.
+  const size_t size = PackageTextSize(packet);
+  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
+                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
+  xml.Open(kRootElement);
+  if (info != nullptr) {
+    for (const QVProperty& record : *info) {
+      xml.Open(kInfoSection);
+      xml.Fields(record, kInfoKeys);
+      xml.Close(kInfoSection);
+    }
+  }
+  // The sections in the packet's order, which is the order of GetSectionNames.
+  for (const auto& [name, records] : packet) {
+    if (records.empty() || &records == info || IsDollarName(name) || IsBlankName(name)) continue;
+    std::string storage;
+    const std::string_view element = xml.ElementName(name, storage);
+    if (element.empty()) continue;
+    for (const QVProperty& record : records) {
+      xml.Open(element);
+      xml.Fields(record, kRecordKeys);
+      xml.Close(element);
+    }
+  }
+  xml.Close(kRootElement);
+  return xml.TakeText();
+}
+
 }  // namespace
 
 QVString PacketToXmlSections(const QVIniPlus& packet, bool big5) {
@@ -367,7 +460,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
     const QVPropertyVector* summary = FindSection(packet, kSummarySection);
     if (summary != nullptr && !summary->empty()) {
       xml.Open(kSummarySection);
-      xml.Fields(summary->front());
+      xml.Fields(summary->front(), kRecordKeys);
       xml.Close(kSummarySection);
     }
     const QVPropertyVector* detail = FindSection(packet, kDetailSection);
@@ -375,7 +468,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
       xml.Open(kDetailSection);
       for (const QVProperty& record : *detail) {
         xml.Open("RECORD");
-        xml.Fields(record);
+        xml.Fields(record, kRecordKeys);
         xml.Close("RECORD");
       }
       xml.Close(kDetailSection);
@@ -384,36 +477,7 @@ QVString PacketToXmlRecords(const QVIniPlus& packet, bool big5) {
 }
 
 QVString PacketToXmlPackage(const QVIniPlus& packet, bool big5, bool utf8) {
-  utf8 = utf8 && !big5;  // the two never come together; the BIG5 form wins
-  // A UTF-8 text takes three bytes for a character of two in the packet (half as many again for
-  // a text of such characters alone), and a value converted in place asks room for its longest
-  // conversion beyond that: room for both from the start, in place of regrowing the text.
-  const size_t size = PackageTextSize(packet);
-  XmlBuilder xml(FormOf(big5, utf8), ResponseTextConverter(big5, utf8),
-                 ResponseTranscoder(big5, utf8), utf8 ? size + size / 2 + kConversionSlack : size);
-  xml.Open(kRootElement);
-  if (const QVPropertyVector* info = FindSection(packet, kInfoSection)) {
-    for (const QVProperty& record : *info) {
-      xml.Open(kInfoSection);
-      xml.Fields(record);
-      xml.Close(kInfoSection);
-    }
-  }
-  // The sections in the packet's order, which is the order of GetSectionNames.
-  for (const auto& [name, records] : packet) {
-    if (records.empty() || name == kInfoSection || IsDollarName(name) || name.Trim().empty())
-      continue;
-    std::string storage;
-    const std::string_view element = xml.ElementName(name, storage);
-    if (element.empty()) continue;
-    for (const QVProperty& record : records) {
-      xml.Open(element);
-      xml.Fields(record);
-      xml.Close(element);
-    }
-  }
-  xml.Close(kRootElement);
-  return xml.TakeText();
+  return PackageDocument(packet, FindSection(packet, kInfoSection), big5, utf8);
 }
 
 QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
@@ -428,6 +492,6 @@ QVString PacketToXml(const QVIniPlus& packet, bool big5, bool utf8) {
   }
   if (dattyp == "0") return PacketToXmlSections(packet, big5);
   if (dattyp == "1") return PacketToXmlRecords(packet, big5);
-  if (dattyp == "2") return PacketToXmlPackage(packet, big5, utf8);
+  if (dattyp == "2") return PackageDocument(packet, info, big5, utf8);
   return QVString();
 }

@@ -199,11 +199,14 @@ constexpr bool IsNameCodePoint(char32_t c) {
 }
 
 // Per ASCII byte: 1 when it may start a name, 2 when it may stand further on.
-constexpr std::array<uint8_t, 128> MakeAsciiNameBytes() {
-  std::array<uint8_t, 128> bytes{};
-  for (char32_t c = 0; c < 128; ++c) {
-    bytes[c] =
-        static_cast<uint8_t>((IsNameStartCodePoint(c) ? 1 : 0) | (IsNameCodePoint(c) ? 2 : 0));
+// By byte: 1 where an ASCII byte may start a name, 2 where it may stand in one; both for the bytes
+// of non-ASCII characters, which are judged in their code page afterwards.
+constexpr std::array<uint8_t, 256> MakeNameBytes() {
+  std::array<uint8_t, 256> bytes{};
+  for (char32_t c = 0; c < 256; ++c) {
+    bytes[c] = c >= 0x80 ? 3
+                         : static_cast<uint8_t>((IsNameStartCodePoint(c) ? 1 : 0) |
+                                                (IsNameCodePoint(c) ? 2 : 0));
   }
   return bytes;
 }
@@ -308,16 +311,14 @@ QVString XmlValueText(const QVString& value, uint32_t codePage) {
 }
 
 bool IsXmlName(std::string_view text, uint32_t codePage) {
-  static constexpr std::array<uint8_t, 128> kAsciiNameBytes = MakeAsciiNameBytes();
+  static constexpr std::array<uint8_t, 256> kNameBytes = MakeNameBytes();
   if (text.empty()) return false;
-  bool wide = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x80) {
-      wide = true;
-    } else if ((kAsciiNameBytes[b] & (i == 0 ? 1 : 2)) == 0) {
-      return false;
-    }
+  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((kNameBytes[byteAt(0)] & 1) == 0) return false;
+  unsigned char seen = byteAt(0);  // every byte or'ed: whether any is non-ASCII
+  for (size_t i = 1; i < text.size(); ++i) {
+    if ((kNameBytes[byteAt(i)] & 2) == 0) return false;
+    seen |= byteAt(i);
   }
-  return !wide || IsWideXmlName(text, codePage);
+  return seen < 0x80 || IsWideXmlName(text, codePage);
 }

@@ -77,9 +77,30 @@ inline ValueBytes SummarizeValue(std::string_view value) {
 }
 #endif
 
-// Whether a value that is not empty holds nothing but spaces.
+// Whether the value holds markup (< > & " ') or a byte below 0x20, which IsPlainXmlValue never
+// passes.
+inline bool HasMarkupOrControl(std::string_view value) {
+#if defined(__SSE2__)
+  return !value.empty() && SummarizeValue(value).special;
+#else
+  for (const char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>&\"'").find(c) != std::string_view::npos)
+      return true;
+  }
+  return false;
+#endif
+}
+
+// Whether a value that is not empty holds nothing but spaces. Read through its bytes: a member
+// call that is not made inline would keep the caller's value in memory.
 inline bool IsSpacesOnly(std::string_view value) {
-  return value.front() == ' ' && value.find_first_not_of(' ') == std::string_view::npos;
+  const char* p = value.data();
+  const char* const end = p + value.size();
+  if (*p != ' ') return false;
+  while (++p != end) {
+    if (*p != ' ') return false;
+  }
+  return true;
 }
 
 // IsPlainXmlValue byte by byte, with the code page's characters.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <class T, size_t N>
@@ -28,14 +29,15 @@ class InlineList {
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
 
-  T& push_back(const T& item) {
-    if (heap_.empty()) {
-      if (size_ < N) return *::new (storage_ + sizeof(T) * size_++) T(item);
-      heap_.reserve(2 * N);
-      heap_.assign(Inline(), Inline() + N);
+  T& push_back(const T& item) { return emplace_back(item); }
+  // The item made in its place from args: an item made first and then copied is read back from
+  // memory just after it was written, piece by piece, which the processor cannot pass on at once.
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ < N && heap_.empty()) {
+      return *::new (storage_ + sizeof(T) * size_++) T(std::forward<Args>(args)...);
     }
-    ++size_;
-    return heap_.emplace_back(item);
+    return PushOnHeap(T(std::forward<Args>(args)...));
   }
   void clear() {
     size_ = 0;
@@ -43,6 +45,17 @@ class InlineList {
   }
 
  private:
+  // push_back past the first N items, kept apart so that the usual push_back stays small enough
+  // to be made inline wherever it is called.
+  [[gnu::noinline]] T& PushOnHeap(const T& item) {
+    if (heap_.empty()) {
+      heap_.reserve(2 * N);
+      heap_.assign(Inline(), Inline() + N);
+    }
+    ++size_;
+    return heap_.emplace_back(item);
+  }
+
   T* Inline() { return reinterpret_cast<T*>(storage_); }
   const T* Inline() const { return reinterpret_cast<const T*>(storage_); }
 

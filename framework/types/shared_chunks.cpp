@@ -10,6 +10,28 @@ constexpr size_t Aligned(size_t size) { return (size + kAlign - 1) / kAlign * kA
 
 constexpr size_t kHeaderBytes = Aligned(sizeof(SharedChunks::Chunk));
 
+// One freed chunk kept by each thread for its next one: a small packet's records take one chunk,
+// and getting a chunk of this size from the heap and giving it back costs more than reading such
+// a packet's fields. Given back to the heap when the thread ends.
+struct SpareChunk {
+  void* memory = nullptr;
+  bool ended = false;  // the thread is ending: chunks freed after this go to the heap
+  ~SpareChunk() {
+    ::operator delete(memory);
+    memory = nullptr;
+    ended = true;
+  }
+};
+
+thread_local SpareChunk spareChunk;
+
+void* NewChunkMemory() {
+  void* memory = spareChunk.memory;
+  if (memory == nullptr) return ::operator new(SharedChunks::kChunkBytes);
+  spareChunk.memory = nullptr;
+  return memory;
+}
+
 }  // namespace
 
 void* SharedChunks::Take(size_t size, Chunk*& chunk) {
@@ -17,7 +39,7 @@ void* SharedChunks::Take(size_t size, Chunk*& chunk) {
   if (size > kChunkBytes / 4) return nullptr;
   if (chunk_ == nullptr || kChunkBytes - used_ < size) {
     Drop();
-    chunk_ = ::new (::operator new(kChunkBytes)) Chunk{kCarverHold};
+    chunk_ = ::new (NewChunkMemory()) Chunk{kCarverHold};
     used_ = kHeaderBytes;
   }
   void* block = reinterpret_cast<unsigned char*>(chunk_) + used_;
@@ -37,5 +59,9 @@ void SharedChunks::Drop() noexcept {
 
 void SharedChunks::Free(Chunk* chunk) noexcept {
   chunk->~Chunk();
-  ::operator delete(chunk);
+  if (spareChunk.memory == nullptr && !spareChunk.ended) {
+    spareChunk.memory = chunk;
+  } else {
+    ::operator delete(chunk);
+  }
 }

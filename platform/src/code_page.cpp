@@ -1,5 +1,6 @@
 #include "qvplatform/code_page.h"
 
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <string>
@@ -66,6 +67,21 @@ uint16_t ReadSystemLanguageId() {
   return kLangIdChineseSimplified;
 }
 
+// The settings in force packed into one word, for reads without the lock: every conversion of a
+// packet asks for them, several times.
+constexpr uint64_t kPublished = uint64_t{1} << 63;
+
+uint64_t Pack(const TextSettings& settings) {
+  return kPublished | (uint64_t{settings.ansi_code_page} << 16) | settings.system_language_id;
+}
+
+TextSettings Unpack(uint64_t word) {
+  TextSettings settings;
+  settings.ansi_code_page = static_cast<uint32_t>(word >> 16);
+  settings.system_language_id = static_cast<uint16_t>(word & 0xFFFF);
+  return settings;
+}
+
 struct SettingsState {
   std::mutex mutex;
   std::optional<TextSettings> loaded;
@@ -73,6 +89,14 @@ struct SettingsState {
   // Counts reloads, so that a read that raced with ReloadTextSettings does not store stale
   // values.
   uint64_t generation = 0;
+  // Pack() of the settings in force (the override, else the loaded ones), or 0 while they are
+  // to be read; changed only under the mutex, whenever either of them changes.
+  std::atomic<uint64_t> published{0};
+
+  void Publish() {
+    const std::optional<TextSettings>& in_force = override_settings ? override_settings : loaded;
+    published.store(in_force ? Pack(*in_force) : 0, std::memory_order_release);
+  }
 };
 
 SettingsState& State() {
@@ -84,6 +108,7 @@ SettingsState& State() {
 
 TextSettings CurrentTextSettings() {
   SettingsState& state = State();
+  if (const uint64_t word = state.published.load(std::memory_order_acquire)) return Unpack(word);
   uint64_t generation;
   {
     std::lock_guard<std::mutex> lock(state.mutex);
@@ -97,7 +122,10 @@ TextSettings CurrentTextSettings() {
   read.system_language_id = ReadSystemLanguageId();
   std::lock_guard<std::mutex> lock(state.mutex);
   if (state.override_settings) return *state.override_settings;
-  if (!state.loaded && state.generation == generation) state.loaded = read;
+  if (!state.loaded && state.generation == generation) {
+    state.loaded = read;
+    state.Publish();
+  }
   return state.loaded ? *state.loaded : read;
 }
 
@@ -110,6 +138,7 @@ std::optional<TextSettings> SetTextSettingsOverride(std::optional<TextSettings> 
   std::lock_guard<std::mutex> lock(state.mutex);
   std::optional<TextSettings> previous = state.override_settings;
   state.override_settings = settings;
+  state.Publish();
   return previous;
 }
 
@@ -118,6 +147,7 @@ void ReloadTextSettings() {
   std::lock_guard<std::mutex> lock(state.mutex);
   state.loaded.reset();
   ++state.generation;
+  state.Publish();
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -31,9 +34,18 @@ struct CodePageTables {
   std::array<char32_t, 256> single{};
   // By lead * 256 + second byte: the code point of the pair, or kInvalid.
   std::vector<char32_t> pairs;
-  // By code point below U+10000: (byte count << 16) | bytes, the first byte high; 0 when the code
-  // page cannot hold it.
+  // By code point below U+10000: (byte count << 16) | bytes, the first byte lowest (as they lie
+  // in memory); 0 when the code page cannot hold it.
   std::vector<uint32_t> encode;
+  // Whether every ASCII byte stands for itself both ways, so that runs of them are copied as
+  // they are.
+  bool asciiSame = false;
+  // Whether the UTF-8 form of a text holds no ASCII byte but its ASCII characters: no other byte
+  // or pair decodes to an ASCII character.
+  bool asciiApart = false;
+  // Whether U+FFFD, what an invalid UTF-8 sequence becomes, takes at most one byte (or none, the
+  // default character standing for it): then no UTF-8 text converts to more bytes than it has.
+  bool replacementNarrow = false;
   // single and pairs with each character in its UTF-8 form, (byte count << 24) | bytes, the first
   // byte lowest; 0 where single or pairs holds no character.
   std::array<uint32_t, 256> singleUtf8{};
@@ -125,7 +137,7 @@ bool BuildEncoding(const CodePageInfo& info, CodePageTables& tables) {
     fits = answer.produced == 1 || answer.produced == 2;
     uint32_t bytes = 0;
     for (size_t i = 0; i < answer.produced && fits; ++i) {
-      bytes = (bytes << 8) | static_cast<unsigned char>(answer.out[i]);
+      bytes |= static_cast<uint32_t>(static_cast<unsigned char>(answer.out[i])) << (8 * i);
     }
     tables.encode[c] = static_cast<uint32_t>(answer.produced << 16) | bytes;
   }
@@ -139,6 +151,25 @@ uint32_t Utf8Form(char32_t c) {
   if (c < 0x800) return (2u << 24) | (0xC0 | (c >> 6)) | (0x80 | (c & 0x3F)) << 8;
   return (3u << 24) | (0xE0 | (c >> 12)) | (0x80 | ((c >> 6) & 0x3F)) << 8 |
          (0x80 | (c & 0x3F)) << 16;
+}
+
+// Whether no byte of 0x80 and above, nor a pair, decodes to an ASCII character.
+bool AsciiApart(const CodePageTables& tables) {
+  for (size_t b = 0x80; b < tables.single.size(); ++b) {
+    if (tables.single[b] < 0x80) return false;
+  }
+  for (const char32_t c : tables.pairs) {
+    if (c < 0x80) return false;
+  }
+  return true;
+}
+
+// Whether each ASCII byte decodes to itself and each ASCII character encodes to its own byte.
+bool AsciiSame(const CodePageTables& tables) {
+  for (char32_t c = 0; c < 0x80; ++c) {
+    if (tables.single[c] != c || tables.encode[c] != ((1u << 16) | c)) return false;
+  }
+  return true;
 }
 
 void BuildUtf8Forms(CodePageTables& tables) {
@@ -158,6 +189,19 @@ const CodePageTables* TablesOf(const CodePageInfo& info) {
     uint32_t codePage;
     std::unique_ptr<CodePageTables> tables;  // null: keeps iconv
   };
+  // The answers given so far, also for reads without the lock (every packet's conversions ask):
+  // an answer is written under the lock before the count that covers it is published.
+  struct Answer {
+    uint32_t codePage;
+    const CodePageTables* tables;
+  };
+  constexpr size_t kAnswers = 8;  // more than the 8-bit code pages served
+  static Answer answers[kAnswers];
+  static std::atomic<size_t> answered{0};
+  const size_t known = answered.load(std::memory_order_acquire);
+  for (size_t i = 0; i < known; ++i) {
+    if (answers[i].codePage == info.code_page) return answers[i].tables;
+  }
   static std::mutex mutex;
   static std::vector<Entry> entries;
   const std::lock_guard<std::mutex> lock(mutex);
@@ -169,9 +213,27 @@ const CodePageTables* TablesOf(const CodePageInfo& info) {
     tables.reset();
   } else {
     BuildUtf8Forms(*tables);
+    tables->asciiSame = AsciiSame(*tables);
+    tables->asciiApart = AsciiApart(*tables);
+    tables->replacementNarrow = tables->encode[kReplacementChar] < (2u << 16);
   }
   entries.push_back({info.code_page, std::move(tables)});
+  const size_t count = answered.load(std::memory_order_relaxed);
+  if (count < kAnswers) {
+    answers[count] = {info.code_page, entries.back().tables.get()};
+    answered.store(count + 1, std::memory_order_release);
+  }
   return entries.back().tables.get();
+}
+
+// Four bytes as one number, the first lowest.
+uint32_t LoadLittle32(const unsigned char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
 
 // How many bytes an invalid sequence at text[i] spans, as the iconv path counts them: a lead byte
@@ -219,40 +281,73 @@ const CodePageTables* DirectTables(const CodePageInfo& info) { return TablesOf(i
 
 char* TableToUtf8(std::string_view text, const CodePageInfo& info, const CodePageTables& tables,
                   ConversionReport& report, char* next) {
-  const auto byteAt = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = begin + text.size();
   const uint32_t replacement = Utf8Form(kReplacementChar);
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char lead = byteAt(i);
+  // Only a lead byte's row holds forms, so a pair's form found is a whole character.
+  const uint32_t* const pairs = tables.pairsUtf8.empty() ? nullptr : tables.pairsUtf8.data();
+  const auto* p = begin;
+  while (p != end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80 && tables.asciiSame) {
+      *next++ = static_cast<char>(lead);
+      ++p;
+      continue;
+    }
+    if (lead >= 0x80 && pairs != nullptr && end - p >= 2) {
+      const uint32_t form = pairs[lead * 256 + p[1]];
+      if (form != 0) {
+        // All four bytes at once (the last is written over next): two bytes read leave room
+        // for six.
+        next[0] = static_cast<char>(form & 0xFF);
+        next[1] = static_cast<char>((form >> 8) & 0xFF);
+        next[2] = static_cast<char>((form >> 16) & 0xFF);
+        next[3] = static_cast<char>(form >> 24);
+        next += form >> 24;
+        p += 2;
+        continue;
+      }
+    }
     uint32_t form = tables.singleUtf8[lead];
     size_t taken = 1;
-    if (form == 0 && tables.single[lead] == kLead && i + 1 < text.size()) {
-      form = tables.pairsUtf8[lead * 256 + byteAt(i + 1)];
-      taken = 2;
-    }
     if (form == 0) {
       form = replacement;
       report.invalid_input = true;
-      taken = InvalidSequenceLength(text, i, info);
+      taken = InvalidSequenceLength(text, static_cast<size_t>(p - begin), info);
     }
     // The bytes of the form, then the pointer moved on by its count.
     next[0] = static_cast<char>(form & 0xFF);
     next[1] = static_cast<char>((form >> 8) & 0xFF);
     next[2] = static_cast<char>((form >> 16) & 0xFF);
     next += form >> 24;
-    i += taken;
+    p += taken;
   }
   return next;
 }
 
+bool KeepsAsciiToUtf8(const CodePageTables& tables) { return tables.asciiSame && tables.asciiApart; }
+
+size_t TableFromUtf8Bound(size_t size, const CodePageTables& tables,
+                          std::string_view default_char) {
+  // Every character takes at most as many bytes as its UTF-8 form: one for ASCII, at most two for
+  // the others, two default characters for one of four bytes; one byte more is written over.
+  if (tables.replacementNarrow && default_char.size() <= 1) return size + 1;
+  return TableFromUtf8Bound(size, default_char);
+}
+
 char* Utf8ToTable(std::string_view text, const CodePageTables& tables,
                   std::string_view default_char, ConversionReport& report, char* next) {
+  // Both bytes of a character's form are written, the count tells how far the text goes on:
+  // there is room for two bytes per byte read.
+  const auto putBytes = [&](uint32_t bytes) {
+    next[0] = static_cast<char>(bytes & 0xFF);
+    next[1] = static_cast<char>((bytes >> 8) & 0xFF);
+    next += bytes >> 16;
+  };
   const auto put = [&](char32_t c) {
     const uint32_t bytes = c < kPlane ? tables.encode[c] : 0;
-    if (bytes >= (2u << 16)) {
-      *next++ = static_cast<char>((bytes >> 8) & 0xFF);
-      *next++ = static_cast<char>(bytes & 0xFF);
-    } else if (bytes != 0) {
-      *next++ = static_cast<char>(bytes & 0xFF);
+    if (bytes != 0) {
+      putBytes(bytes);
     } else {
       // One default character per UTF-16 unit, as WideCharToMultiByte gives.
       for (int copies = c >= kPlane ? 2 : 1; copies > 0; --copies) {
@@ -261,23 +356,32 @@ char* Utf8ToTable(std::string_view text, const CodePageTables& tables,
       report.used_default_char = true;
     }
   };
-  // ASCII and the usual three-byte characters (those ReadUtf8 takes on its short road) here; the
-  // rest of the text from the first other sequence on goes through ReadUtf8, which reads it as
-  // it would from the start, each sequence standing by itself.
+  // ASCII and the usual three-byte characters here, four bytes read at a time; the rest of the
+  // text from the first other sequence on (and its last three bytes) goes through ReadUtf8,
+  // which reads it as it would from the start, each sequence standing by itself.
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = p + text.size();
-  while (p != end) {
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      put(lead);
+  const uint32_t* const encode = tables.encode.data();
+  const bool asciiSame = tables.asciiSame;
+  while (end - p >= 4) {
+    const uint32_t word = LoadLittle32(p);
+    if ((word & 0x80) == 0) {
+      if (asciiSame) {
+        *next++ = static_cast<char>(word & 0x7F);
+      } else {
+        put(word & 0x7F);
+      }
       ++p;
       continue;
     }
-    if (lead < 0xE1 || lead > 0xEF || lead == 0xED || end - p < 3 || (p[1] & 0xC0) != 0x80 ||
-        (p[2] & 0xC0) != 0x80)
-      break;
-    put((static_cast<char32_t>(lead & 0x0F) << 12) | (static_cast<char32_t>(p[1] & 0x3F) << 6) |
-        (p[2] & 0x3F));
+    // A lead byte E0-EF and two continuation bytes (10 in their top bits).
+    if ((word & 0x00C0C0F0u) != 0x008080E0u) break;
+    const char32_t c = ((word & 0x0F) << 12) | ((word & 0x3F00) >> 2) | ((word >> 16) & 0x3F);
+    // Below U+0800 the form is overlong, which ReadUtf8 replaces; a character the code page
+    // lacks (surrogates among them) goes there too.
+    const uint32_t bytes = encode[c];
+    if (bytes == 0 || c < 0x800) break;
+    putBytes(bytes);
     p += 3;
   }
   if (p != end) {
@@ -317,11 +421,9 @@ bool EncodeWithTable(std::u32string_view code_points, const CodePageInfo& info,
   out.reserve(code_points.size() * 2);
   for (const char32_t c : code_points) {
     const uint32_t bytes = c < kPlane ? tables->encode[c] : 0;
-    if (bytes >= (2u << 16)) {
-      out += static_cast<char>((bytes >> 8) & 0xFF);
+    if (bytes != 0) {
       out += static_cast<char>(bytes & 0xFF);
-    } else if (bytes != 0) {
-      out += static_cast<char>(bytes & 0xFF);
+      if (bytes >= (2u << 16)) out += static_cast<char>((bytes >> 8) & 0xFF);
     } else {
       // One default character per UTF-16 unit, as WideCharToMultiByte gives.
       out.append(default_char);

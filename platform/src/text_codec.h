@@ -54,6 +54,11 @@ inline size_t Utf8FromTableBound(size_t size) { return 3 * size; }
 inline size_t TableFromUtf8Bound(size_t size, std::string_view default_char) {
   return (default_char.size() > 1 ? 2 * default_char.size() : 2) * size;
 }
+// Whether TableToUtf8 writes the text's ASCII characters as they are and no other ASCII byte.
+bool KeepsAsciiToUtf8(const CodePageTables& tables);
+// The bound of Utf8ToTable with the code page's tables at hand: the size and one byte where no
+// character takes more bytes than its UTF-8 form, else the bound above.
+size_t TableFromUtf8Bound(size_t size, const CodePageTables& tables, std::string_view default_char);
 // TranscodeTableToUtf8 and TranscodeUtf8ToTable with the tables at hand, written at next, which
 // has room for the bound above; they return the end of what they wrote (bytes of the room past
 // it may have been written over).

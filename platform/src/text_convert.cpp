@@ -132,11 +132,12 @@ DirectTranscoder::DirectTranscoder(uint32_t from_code_page, uint32_t to_code_pag
     return;
   }
   tables_ = detail::DirectTables(*table_info_);
+  keeps_ascii_ = to_utf8_ && tables_ != nullptr && detail::KeepsAsciiToUtf8(*tables_);
 }
 
 size_t DirectTranscoder::MaxSize(size_t size) const {
   return to_utf8_ ? detail::Utf8FromTableBound(size)
-                  : detail::TableFromUtf8Bound(size, ConvertOptions().default_char);
+                  : detail::TableFromUtf8Bound(size, *tables_, ConvertOptions().default_char);
 }
 
 char* DirectTranscoder::Convert(std::string_view text, char* out) const {

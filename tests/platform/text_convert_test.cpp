@@ -210,7 +210,9 @@ TEST(TextConvert, UnsupportedCodePageGivesEmptyTextAndSaysSo) {
 }
 
 // The direct form converts as ConvertText does, on texts valid and broken in the source code page,
-// within its size bound, for the pairs it serves; it is not ready for any other pair.
+// writing nothing beyond its size bound, for the pairs it serves; it is not ready for any other
+// pair. The bound of many texts is that of their bytes together and one byte more for each. Into
+// UTF-8 it writes no ASCII byte that the text does not hold.
 TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
   platform::ScopedTextSettings gbk({.ansi_code_page = kCodePageGbk});
   std::mt19937 random(7);
@@ -219,22 +221,44 @@ TEST(DirectTranscoder, ConvertsAsConvertTextWhereReady) {
     const platform::DirectTranscoder toUtf8(page, kCodePageUtf8);
     const platform::DirectTranscoder fromUtf8(kCodePageUtf8, page);
     ASSERT_TRUE(toUtf8.Ready() && fromUtf8.Ready()) << page;
+    // GBK and BIG5 characters take ASCII bytes as their second ones.
+    EXPECT_TRUE(toUtf8.KeepsAscii()) << page;
+    EXPECT_FALSE(fromUtf8.KeepsAscii()) << page;
     for (int round = 0; round < 200; ++round) {
       std::string text(random() % 40, '\0');
       for (char& c : text) c = static_cast<char>(random() % 3 == 0 ? random() % 128 : random());
       // Random bytes, then their UTF-8 form and that form cut anywhere (broken UTF-8).
       const std::string utf8 = ConvertText(text, page, kCodePageUtf8);
       const std::string cut = utf8.substr(0, random() % (utf8.size() + 1)) + "\xE4\xB8";
+      // A character beyond the Basic Multilingual Plane: two default characters.
+      const std::string wide = utf8 + "\xF0\x9F\x98\x80";
       const std::pair<const platform::DirectTranscoder*, std::string> cases[] = {
-          {&toUtf8, text}, {&fromUtf8, utf8}, {&fromUtf8, cut}, {&fromUtf8, text}};
+          {&toUtf8, text}, {&fromUtf8, utf8}, {&fromUtf8, cut}, {&fromUtf8, text},
+          {&fromUtf8, wide}};
       for (const auto& [transcoder, input] : cases) {
-        std::string out(transcoder->MaxSize(input.size()), '\0');
+        constexpr size_t kGuard = 8;
+        const size_t room = transcoder->MaxSize(input.size());
+        std::string out(room + kGuard, '\x5A');
         const char* end = transcoder->Convert(input, out.data());
-        ASSERT_LE(end - out.data(), static_cast<std::ptrdiff_t>(out.size()));
+        ASSERT_LE(end - out.data(), static_cast<std::ptrdiff_t>(room));
+        ASSERT_EQ(out.substr(room), std::string(kGuard, '\x5A')) << page;
         out.resize(static_cast<size_t>(end - out.data()));
         const bool utf8Target = transcoder == &toUtf8;
         ASSERT_EQ(out, ConvertText(input, utf8Target ? page : kCodePageUtf8,
                                    utf8Target ? kCodePageUtf8 : page))
+            << page;
+        if (transcoder->KeepsAscii()) {
+          for (const char c : out) {
+            ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x80 ||
+                        input.find(c) != std::string::npos)
+                << page;
+          }
+        }
+      }
+    }
+    for (const platform::DirectTranscoder* transcoder : {&toUtf8, &fromUtf8}) {
+      for (const auto& [a, b] : {std::pair<size_t, size_t>{0, 0}, {1, 0}, {3, 5}, {100, 1}}) {
+        EXPECT_LE(transcoder->MaxSize(a) + transcoder->MaxSize(b), transcoder->MaxSize(a + b) + 1)
             << page;
       }
     }

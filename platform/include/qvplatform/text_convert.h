@@ -100,8 +100,14 @@ class QVP_API DirectTranscoder {
   DirectTranscoder(uint32_t from_code_page, uint32_t to_code_page);
 
   bool Ready() const { return tables_ != nullptr; }
-  // The most bytes Convert writes for a text of size bytes.
+  // The most bytes Convert writes for a text of size bytes. MaxSize(a) + MaxSize(b) is at most
+  // MaxSize(a + b) + 1: the room for many texts is the room for their bytes together and one
+  // byte more for each text.
   size_t MaxSize(size_t size) const;
+  // Whether the ASCII bytes Convert writes are the text's own ASCII characters, as they stand
+  // (every other character taking bytes of 0x80 and above): a text without a given ASCII byte
+  // converts to one without it.
+  bool KeepsAscii() const { return keeps_ascii_; }
   // Writes the conversion of text at out, which has room for MaxSize(text.size()) bytes, and
   // returns the end of what it wrote; bytes of the room past that end may have been written
   // over. Only on a ready object.
@@ -111,6 +117,7 @@ class QVP_API DirectTranscoder {
   const detail::CodePageInfo* table_info_ = nullptr;  // the 8-bit side
   const detail::CodePageTables* tables_ = nullptr;
   bool to_utf8_ = false;
+  bool keeps_ascii_ = false;
 };
 
 }  // namespace platform

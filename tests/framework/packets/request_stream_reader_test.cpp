@@ -155,4 +155,25 @@ TEST(RequestStreamReader, LeftTextsKeepTheTreeReadersErrors) {
   }
 }
 
+// The names a section's records had in one request are expected in the next one read on the same
+// thread: requests whose records name other fields, in another order, a field twice, or the same
+// bytes in another encoding (a UTF-8 name converted to GBK), one after another, each read as the
+// tree reader reads it.
+TEST(RequestStreamReader, EachRequestReadWhateverTheOneBeforeNamed) {
+  platform::ScopedTextSettings settings(SimplifiedChinese());
+  const std::string name = reinterpret_cast<const char*>(u8"名");
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const Case cases[] = {
+      {"two fields", Package(kInfo + "<D><B>1</B><A>2</A></D><D><B>3</B><A>4</A></D>"), true},
+      {"the same again", Package(kInfo + "<D><B>1</B><A>2</A></D><D><B>3</B><A>4</A></D>"), true},
+      {"another order", Package(kInfo + "<D><A>2</A><B>1</B></D>"), true},
+      {"a field more", Package(kInfo + "<D><A>2</A><B>1</B><C>0</C></D>"), true},
+      {"a field twice", Package(kInfo + "<D><A>2</A><A>5</A><B>1</B></D>"), true},
+      {"a field fewer", Package(kInfo + "<D><A>2</A></D><D><A>3</A></D>"), true},
+      {"GBK bytes", Package(kInfo + "<D><" + name + ">1</" + name + "></D>"), true},
+      {"UTF-8 name", Package(kInfo + "<D><" + name + ">1</" + name + "></D>", utf8), true},
+  };
+  for (const Case& c : cases) ExpectSameAsTree(c);
+}
+
 }  // namespace

@@ -231,6 +231,18 @@ TEST_F(ResponseWriter, ChineseConversions) {
   EXPECT_EQ(PacketToXml(t, false, true), kUtf8 + body(reinterpret_cast<const char*>(u8"銀行")));
 }
 
+// The writer keeps what it knows of a key for the next document; a document of another code page
+// judges the key again.
+TEST_F(ResponseWriter, KeysAreJudgedAgainInAnotherCodePage) {
+  const std::string key = "\xB0\x80";  // a GBK character; no BIG5 one (0x80 is no BIG5 trail)
+  QVIniPlus p;
+  p.PutField("INFO", "DATTYP", "2", 0);
+  p.PutField("S", key, "1", 0);
+  EXPECT_NE(PacketToXml(p, false, false).find("<" + key + ">1</" + key + ">"), std::string::npos);
+  platform::ScopedTextSettings traditional(Settings(950, platform::kLangIdChineseTraditional));
+  EXPECT_EQ(PacketToXml(p, true, false).find(key), std::string::npos);
+}
+
 TEST_F(ResponseWriter, Utf8ConversionKeepsTheWholeValue) {
   QVIniPlus p;
   p.PutField("INFO", "DATTYP", "2", 0);
