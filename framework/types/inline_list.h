@@ -35,9 +35,9 @@ class InlineList {
   template <class... Args>
   T& emplace_back(Args&&... args) {
     if (size_ < N && heap_.empty()) {
-      return *::new (storage_ + sizeof(T) * size_++) T(std::forward<Args>(args)...);
+      return *::new (storage_ + sizeof(T) * size_++) T(Make(std::forward<Args>(args)...));
     }
-    return PushOnHeap(T(std::forward<Args>(args)...));
+    return PushOnHeap(Make(std::forward<Args>(args)...));
   }
   void clear() {
     size_ = 0;
@@ -54,6 +54,17 @@ class InlineList {
     }
     ++size_;
     return heap_.emplace_back(item);
+  }
+
+  // An aggregate is made from its members in braces: not every compiler takes them in
+  // parentheses yet. The result is made in its place all the same (guaranteed copy elision).
+  template <class... Args>
+  static T Make(Args&&... args) {
+    if constexpr (std::is_aggregate_v<T>) {
+      return T{std::forward<Args>(args)...};
+    } else {
+      return T(std::forward<Args>(args)...);
+    }
   }
 
   T* Inline() { return reinterpret_cast<T*>(storage_); }
