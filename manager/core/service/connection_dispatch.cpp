@@ -46,8 +46,8 @@ void ConnectionDispatch::Stop() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stopping_ = true;
+    for (IdleWorker* worker : idle_) worker->wake.notify_one();
   }
-  wake_.notify_all();
   room_.Stop();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
@@ -97,8 +97,7 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
     Line& line = lines_[address];
     if (line.serving < per_address_) {
       ++line.serving;
-      ready_.push_back({std::move(connection), std::move(address)});
-      wake_.notify_one();
+      HandLocked({std::move(connection), std::move(address)});
     } else if (lined_ < waiting_limit_) {
       line.waiting.push_back({std::move(connection), std::move(address)});
       ++lined_;
@@ -108,15 +107,39 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
   }
 }
 
+void ConnectionDispatch::HandLocked(Ready ready) {
+  if (idle_.empty()) {
+    ready_.push_back(std::move(ready));
+    return;
+  }
+  IdleWorker* worker = idle_.back();
+  idle_.pop_back();
+  worker->handed = std::move(ready);
+  worker->wake.notify_one();
+}
+
 void ConnectionDispatch::Work() {
+  IdleWorker self;
   for (;;) {
     Ready next;
     {
       std::unique_lock<std::mutex> guard(lock_);
-      wake_.wait(guard, [this] { return stopping_ || !ready_.empty(); });
-      if (stopping_) return;
-      next = std::move(ready_.front());
-      ready_.pop_front();
+      if (ready_.empty() && !stopping_) {
+        idle_.push_back(&self);
+        self.wake.wait(guard, [this, &self] { return stopping_ || self.handed.has_value(); });
+      }
+      if (stopping_) {
+        // A connection handed at the last moment is closed with the others.
+        idle_.erase(std::remove(idle_.begin(), idle_.end(), &self), idle_.end());
+        return;
+      }
+      if (self.handed) {
+        next = std::move(*self.handed);
+        self.handed.reset();
+      } else {
+        next = std::move(ready_.front());
+        ready_.pop_front();
+      }
     }
     try {
       serve_(std::move(next.connection));
@@ -126,11 +149,11 @@ void ConnectionDispatch::Work() {
     std::lock_guard<std::mutex> guard(lock_);
     Line& line = lines_[next.address];
     if (!line.waiting.empty()) {
-      // The address's next ready connection takes the place this one held.
+      // The address's next ready connection takes the place this one held; this worker, about
+      // to take from the queue, serves it or one that waited longer.
       ready_.push_back(std::move(line.waiting.front()));
       line.waiting.pop_front();
       --lined_;
-      wake_.notify_one();
     } else {
       if (line.serving > 0) --line.serving;
       if (line.serving == 0) lines_.erase(next.address);

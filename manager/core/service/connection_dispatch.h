@@ -12,7 +12,10 @@
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
-// - connection_workers threads serve.
+// - connection_workers threads serve. A ready connection goes to the worker that became idle
+//   last: a worker that has served before has its stack, its heap arena and its thread's caches
+//   at hand, and one that has slept since the service started pays for all of them on its first
+//   connection (a client that reconnected after a long kept-alive connection waited milliseconds).
 //
 // Threads: Park from any thread (the acceptor, or a worker handing a connection back); Serve runs
 // on the workers. Stop closes every waiting connection and joins the workers after they end what
@@ -25,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -67,7 +71,16 @@ class ConnectionDispatch {
     std::deque<Ready> waiting;
   };
 
+  // A worker waiting for a connection, on its own stack; a connection handed to it is set here.
+  struct IdleWorker {
+    std::condition_variable wake;
+    std::optional<Ready> handed;
+  };
+
   void Admit(std::unique_ptr<ServiceConnection> connection);
+  // Under lock_: to the worker that became idle last, else to the queue that workers take from
+  // as they finish.
+  void HandLocked(Ready ready);
   void Work();
 
   const size_t workers_;
@@ -76,9 +89,9 @@ class ConnectionDispatch {
   const Serve serve_;
   WaitingRoom room_;
   mutable std::mutex lock_;
-  std::condition_variable wake_;
   bool stopping_ = true;  // until Start
-  std::deque<Ready> ready_;
+  std::deque<Ready> ready_;  // only while no worker is idle
+  std::vector<IdleWorker*> idle_;  // the worker idle longest first
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines
   std::vector<std::thread> threads_;

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -199,6 +201,27 @@ TEST_F(HttpServiceTest, ConnectionsOverTheCapWaitAndAreAllAnswered) {
   }
   for (int i = 0; i < 12; ++i) EXPECT_EQ(answers[i].get(), "<echo>" + std::to_string(i));
   EXPECT_EQ(most.load(), 3);
+}
+
+TEST_F(HttpServiceTest, NewConnectionsOneAfterAnotherAreServedByTheWorkersIdleLast) {
+  std::mutex lock;
+  std::set<std::thread::id> workers;
+  port_.SetProcessor([&](const std::string& request, RequestValues&) {
+    std::lock_guard<std::mutex> guard(lock);
+    workers.insert(std::this_thread::get_id());
+    return "<echo>" + request;
+  });
+  ServiceLimits limits;
+  limits.connection_workers = 8;
+  StartService("HTTP", limits);
+  for (int i = 0; i < 24; ++i) {
+    auto answer = Client().Post("/", std::to_string(i), "text/xml");  // a connection each
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, "<echo>" + std::to_string(i));
+  }
+  // The worker that served the last connection, or one that finished just before it when that
+  // one has not yet gone back to wait, not each of the eight in turn.
+  EXPECT_LE(workers.size(), 3u);
 }
 
 class HttpsServiceTest : public HttpServiceTest {
