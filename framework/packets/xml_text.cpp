@@ -110,24 +110,20 @@ uint64_t WordAt(const char* text, size_t i, size_t size) {
 
 #if defined(__SSE2__)
 // Per byte of a text of 8 to 32 bytes, one bit each in text order: which bytes are high (0x80 and
-// above), which are pair bytes (from ranges.pairMin to 0xFE, both a lead and a trail byte), and
-// which are ASCII trail bytes (0x40-0x7E). Read in two overlapping pieces, inside the text.
+// above), and which are pair bytes (from ranges.pairMin to 0xFE, both a lead and a trail byte).
+// Read in two overlapping pieces, inside the text.
 struct TextBits {
   uint64_t high;
   uint64_t pair;
-  uint64_t asciiTrail;
 };
 
 TextBits BitsOfVector(__m128i v, const DoubleByteRanges& ranges) {
   const __m128i pairMin = _mm_set1_epi8(static_cast<char>(ranges.pairMin));
   const __m128i atLeastMin = _mm_cmpeq_epi8(_mm_max_epu8(v, pairMin), v);
   const __m128i ff = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF)));
-  const __m128i clamped =
-      _mm_min_epu8(_mm_max_epu8(v, _mm_set1_epi8(0x40)), _mm_set1_epi8(0x7E));
-  const auto bits = [](__m128i m) {
-    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
-  };
-  return {bits(v), bits(_mm_andnot_si128(ff, atLeastMin)), bits(_mm_cmpeq_epi8(clamped, v))};
+  return {static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))),
+          static_cast<uint64_t>(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(ff, atLeastMin))))};
 }
 
 TextBits BitsOfText(const char* text, size_t size, const DoubleByteRanges& ranges) {
@@ -137,8 +133,7 @@ TextBits BitsOfText(const char* text, size_t size, const DoubleByteRanges& range
     const TextBits tail =
         BitsOfVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)), ranges);
     const size_t shift = size - 16;
-    return {head.high | tail.high << shift, head.pair | tail.pair << shift,
-            head.asciiTrail | tail.asciiTrail << shift};
+    return {head.high | tail.high << shift, head.pair | tail.pair << shift};
   }
   // Eight to fifteen bytes: the first eight in the low half, the last eight in the high half.
   int64_t head;
@@ -148,30 +143,34 @@ TextBits BitsOfText(const char* text, size_t size, const DoubleByteRanges& range
   const TextBits both = BitsOfVector(_mm_set_epi64x(tail, head), ranges);
   const size_t shift = size - 8;
   const auto join = [shift](uint64_t bits) { return (bits & 0xFF) | (bits >> 8) << shift; };
-  return {join(both.high), join(both.pair), join(both.asciiTrail)};
+  return {join(both.high), join(both.pair)};
 }
 
 // IsWholeCharacters without a loop for a text of 8 to 32 bytes whose high bytes are all pair
 // bytes (most Chinese text): each run of them pairs up from its start, and a run of odd length
-// ends with a lead byte, whole only where an ASCII trail byte follows it. The runs of odd length
-// are found as in a carry-less count: adding each run's first bit to the run carries to the bit
-// after it, which lies at a parity other than the first bit's exactly when the run is odd.
-// Unknown (no answer) for any other text.
+// ends with a lead byte, whole only where an ASCII trail byte (0x40-0x7E) follows it. The runs of
+// odd length are found as in a carry-less count: adding each run's first bit to the run carries
+// to the bit after it, which lies at a parity other than the first bit's exactly when the run is
+// odd. Unknown (no answer) for any other text.
 enum class Whole { kYes, kNo, kUnknown };
 
-Whole WholeShortText(std::string_view text, const DoubleByteRanges& ranges) {
+inline Whole WholeShortText(std::string_view text, const DoubleByteRanges& ranges) {
   const size_t size = text.size();
   if (size < 8 || size > 32) return Whole::kUnknown;
-  const uint64_t inText = (uint64_t{1} << size) - 1;
   const TextBits bits = BitsOfText(text.data(), size, ranges);
-  const uint64_t high = bits.high & inText;
+  const uint64_t high = bits.high & ((uint64_t{1} << size) - 1);
   if ((high & ~bits.pair) != 0) return Whole::kUnknown;
   constexpr uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAULL;
   const uint64_t starts = high & ~(high << 1);
   const uint64_t afterEvenStarts = ((starts & ~kOddBits) + high) & ~high;
   const uint64_t afterOddStarts = ((starts & kOddBits) + high) & ~high;
-  const uint64_t afterOddRuns = (afterEvenStarts & kOddBits) | (afterOddStarts & ~kOddBits);
-  return (afterOddRuns & ~(bits.asciiTrail & inText)) == 0 ? Whole::kYes : Whole::kNo;
+  // The bytes after a run of odd length, mostly none.
+  for (uint64_t after = (afterEvenStarts & kOddBits) | (afterOddStarts & ~kOddBits); after != 0;
+       after &= after - 1) {
+    const size_t i = static_cast<size_t>(__builtin_ctzll(after));
+    if (i >= size || text[i] < 0x40 || text[i] > 0x7E) return Whole::kNo;
+  }
+  return Whole::kYes;
 }
 #endif
 
@@ -356,7 +355,13 @@ ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
 
 bool xml_text_detail::IsWholeInCodePage(std::string_view value, uint32_t codePage) {
   const DoubleByteRanges* ranges = DoubleByteRangesOf(codePage);
-  return ranges == nullptr || IsWholeCharacters(value, *ranges);
+  if (ranges == nullptr) return true;
+#if defined(__SSE2__)
+  // The usual value asked here, in place of a call.
+  const Whole whole = WholeShortText(value, *ranges);
+  if (whole != Whole::kUnknown) return whole == Whole::kYes;
+#endif
+  return IsWholeCharacters(value, *ranges);
 }
 
 bool xml_text_detail::IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage) {
