@@ -108,11 +108,81 @@ uint64_t WordAt(const char* text, size_t i, size_t size) {
   return word >> (8 * (8 - (size - i)));
 }
 
+#if defined(__SSE2__)
+// Per byte of a text of 8 to 32 bytes, one bit each in text order: which bytes are high (0x80 and
+// above), and which are pair bytes (from ranges.pairMin to 0xFE, both a lead and a trail byte).
+// Read in two overlapping pieces, inside the text.
+struct TextBits {
+  uint64_t high;
+  uint64_t pair;
+};
+
+TextBits BitsOfVector(__m128i v, const DoubleByteRanges& ranges) {
+  const __m128i pairMin = _mm_set1_epi8(static_cast<char>(ranges.pairMin));
+  const __m128i atLeastMin = _mm_cmpeq_epi8(_mm_max_epu8(v, pairMin), v);
+  const __m128i ff = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF)));
+  return {static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))),
+          static_cast<uint64_t>(
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(ff, atLeastMin))))};
+}
+
+TextBits BitsOfText(const char* text, size_t size, const DoubleByteRanges& ranges) {
+  if (size >= 16) {
+    const TextBits head =
+        BitsOfVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), ranges);
+    const TextBits tail =
+        BitsOfVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16)), ranges);
+    const size_t shift = size - 16;
+    return {head.high | tail.high << shift, head.pair | tail.pair << shift};
+  }
+  // Eight to fifteen bytes: the first eight in the low half, the last eight in the high half.
+  int64_t head;
+  int64_t tail;
+  std::memcpy(&head, text, sizeof head);
+  std::memcpy(&tail, text + size - 8, sizeof tail);
+  const TextBits both = BitsOfVector(_mm_set_epi64x(tail, head), ranges);
+  const size_t shift = size - 8;
+  const auto join = [shift](uint64_t bits) { return (bits & 0xFF) | (bits >> 8) << shift; };
+  return {join(both.high), join(both.pair)};
+}
+
+// IsWholeCharacters without a loop for a text of 8 to 32 bytes whose high bytes are all pair
+// bytes (most Chinese text): each run of them pairs up from its start, and a run of odd length
+// ends with a lead byte, whole only where an ASCII trail byte (0x40-0x7E) follows it. The runs of
+// odd length are found as in a carry-less count: adding each run's first bit to the run carries
+// to the bit after it, which lies at a parity other than the first bit's exactly when the run is
+// odd. Unknown (no answer) for any other text.
+enum class Whole { kYes, kNo, kUnknown };
+
+inline Whole WholeShortText(std::string_view text, const DoubleByteRanges& ranges) {
+  const size_t size = text.size();
+  if (size < 8 || size > 32) return Whole::kUnknown;
+  const TextBits bits = BitsOfText(text.data(), size, ranges);
+  const uint64_t high = bits.high & ((uint64_t{1} << size) - 1);
+  if ((high & ~bits.pair) != 0) return Whole::kUnknown;
+  constexpr uint64_t kOddBits = 0xAAAAAAAAAAAAAAAAULL;
+  const uint64_t starts = high & ~(high << 1);
+  const uint64_t afterEvenStarts = ((starts & ~kOddBits) + high) & ~high;
+  const uint64_t afterOddStarts = ((starts & kOddBits) + high) & ~high;
+  // The bytes after a run of odd length, mostly none.
+  for (uint64_t after = (afterEvenStarts & kOddBits) | (afterOddStarts & ~kOddBits); after != 0;
+       after &= after - 1) {
+    const size_t i = static_cast<size_t>(__builtin_ctzll(after));
+    if (i >= size || text[i] < 0x40 || text[i] > 0x7E) return Whole::kNo;
+  }
+  return Whole::kYes;
+}
+#endif
+
 // Whether text is made of whole characters: each byte of 0x80 and above starts a character of
 // the code page or completes one. Words of eight bytes let runs of ASCII bytes and runs of
 // lead-and-trail bytes (which pair up two by two from a character's start) pass at once; the
 // characters where runs meet are read one by one.
 bool IsWholeCharacters(std::string_view text, const DoubleByteRanges& ranges) {
+#if defined(__SSE2__)
+  const Whole whole = WholeShortText(text, ranges);
+  if (whole != Whole::kUnknown) return whole == Whole::kYes;
+#endif
   const size_t size = text.size();
   const bool words = std::endian::native == std::endian::little && size >= 8;
   for (size_t i = 0; i < size;) {
@@ -285,7 +355,13 @@ ValueForm FormOfValue(std::string_view value, uint32_t codePage) {
 
 bool xml_text_detail::IsWholeInCodePage(std::string_view value, uint32_t codePage) {
   const DoubleByteRanges* ranges = DoubleByteRangesOf(codePage);
-  return ranges == nullptr || IsWholeCharacters(value, *ranges);
+  if (ranges == nullptr) return true;
+#if defined(__SSE2__)
+  // The usual value asked here, in place of a call.
+  const Whole whole = WholeShortText(value, *ranges);
+  if (whole != Whole::kUnknown) return whole == Whole::kYes;
+#endif
+  return IsWholeCharacters(value, *ranges);
 }
 
 bool xml_text_detail::IsPlainXmlValueInCodePage(std::string_view value, uint32_t codePage) {

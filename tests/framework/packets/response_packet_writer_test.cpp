@@ -132,6 +132,14 @@ TEST_F(ResponseWriter, LongValuesOfWholeAndBrokenCharacters) {
       {"a lead byte alone at the end", bank + "\xD2", 936, bank + "?"},
       {"a lead byte before ASCII below the trail range", bank + "\xD2\x30" + bank, 936,
        bank + "?0" + bank},
+      // Values of 8 to 32 bytes, whose runs of double-byte characters are paired up at once.
+      {"an odd run of high bytes ended by an ASCII trail byte", bank.substr(0, 7) + "@abcd", 936,
+       bank.substr(0, 7) + "@abcd"},
+      {"an odd run of high bytes before a byte below the trail range",
+       bank.substr(0, 7) + "0" + bank.substr(0, 8), 936,
+       bank.substr(0, 6) + "?0" + bank.substr(0, 8)},
+      {"a lead byte alone at the end of 32 bytes", "a" + bank + bank.substr(0, 14) + "\xD2", 936,
+       "a" + bank + bank.substr(0, 14) + "?"},
       {"whole BIG5", "\xA4\xA1\xA4\xA1\xA4\xA1\xA4\xA1\xA4\x40", 950,
        "\xA4\xA1\xA4\xA1\xA4\xA1\xA4\xA1\xA4\x40"},
       // The byte after a broken one is read afresh: here it starts a character.
