@@ -11,10 +11,15 @@ thread_local std::unique_ptr<SectionFieldNames> spareSectionFieldNames;
 }  // namespace
 
 const SectionFieldNames::Names* SectionFieldNames::Find(std::string_view section) const {
-  for (const Names& names : sections_) {
-    if (!names.ends.empty() && short_bytes::Same(names.section, section)) return &names;
+  const size_t place = PlaceOf(section);
+  return place < kSections ? &sections_[place] : nullptr;
+}
+
+size_t SectionFieldNames::PlaceOf(std::string_view section) const {
+  for (size_t i = 0; i < kSections; ++i) {
+    if (!sections_[i].ends.empty() && short_bytes::Same(sections_[i].section, section)) return i;
   }
-  return nullptr;
+  return kSections;
 }
 
 void SectionFieldNames::Save(std::string_view section, const std::string_view* names,
@@ -30,12 +35,12 @@ void SectionFieldNames::Save(std::string_view section, const std::string_view* n
   }
   made.order.assign(order, order + count);
   made.repeated = repeated;
-  Names* place = const_cast<Names*>(Find(section));
-  if (place == nullptr) {
-    place = &sections_[next_];
+  size_t place = PlaceOf(section);
+  if (place == kSections) {
+    place = next_;
     next_ = (next_ + 1) % kSections;
   }
-  *place = std::move(made);
+  sections_[place] = std::move(made);
 }
 
 std::unique_ptr<SectionFieldNames> TakeSectionFieldNames() {

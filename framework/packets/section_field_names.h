@@ -42,6 +42,10 @@ class SectionFieldNames {
 
  private:
   static constexpr size_t kSections = 4;
+
+  // The place holding the section's names; kSections when none does.
+  size_t PlaceOf(std::string_view section) const;
+
   Names sections_[kSections];
   size_t next_ = 0;  // the place to take when the section has none
 };
