@@ -229,8 +229,9 @@ TEST_P(ManagerFormsTest, SystemCheckRunsWhenShownAndShowsRedSpans) {
     EXPECT_TRUE(check.btnSystemCheck->Enabled());
     EXPECT_TRUE(check.btnSaveResult->Enabled());
     EXPECT_EQ(check.btnSystemCheck->Caption(), MessageText("SDKM110", true));
-    // Checking again; closing is refused while that run goes on.
-    Press(check.btnSystemCheck);
+    // Checking again; closing is refused while that run goes on. Nothing is pumped between the
+    // click and the close: a run whose checks all end at once could end in between.
+    qobject_cast<QAbstractButton*>(check.btnSystemCheck->Widget())->click();
     ASSERT_TRUE(check.Core().Running());
     ui_test::AnswerNextBox("OK", &refusal);
     check.Close();
