@@ -1,6 +1,7 @@
 #include "setup/copy_worker.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/files/file_utils.h"
 #include "qvplatform/paths.h"
@@ -29,7 +30,50 @@ bool TargetUnderSysProp(const std::string& target) {
   return ToLower(platform::ToLinuxPath(target)).find("/sysprop/") != std::string::npos;
 }
 
+// The entry itself, not what a link points to; kMissing also when it cannot be told.
+platform::EntryKind KindOf(const std::string& path, platform::FileSystem& fs) {
+  platform::EntryKind kind = platform::EntryKind::kMissing;
+  (void)fs.KindOf(path, &kind);
+  return kind;
+}
+
+// An installed file that the copy may leave alone: a regular file. A link in its place is
+// replaced, never kept or written through.
+bool InstalledFileThere(const std::string& target, platform::FileSystem& fs) {
+  return KindOf(target, fs) == platform::EntryKind::kFile;
+}
+
+// The first entry below `folder` (at most `depth` levels down) that is neither a regular file nor
+// a folder, in the copy's order; empty when there is none.
+std::string FirstForeignEntry(const std::string& folder, platform::FileSystem& fs, int depth) {
+  std::vector<platform::FolderEntry> entries;
+  if (depth > kMaxFolderDepth || !fs.ListFolder(folder, &entries).ok()) return {};
+  for (const platform::FolderEntry& entry : entries) {
+    const std::string path = platform::JoinPath(folder, entry.name);
+    const platform::EntryKind kind = KindOf(path, fs);
+    if (kind == platform::EntryKind::kFolder) {
+      std::string found = FirstForeignEntry(path, fs, depth + 1);
+      if (!found.empty()) return found;
+    } else if (kind == platform::EntryKind::kLink || kind == platform::EntryKind::kOther) {
+      return PackageEntryRefusal(path, kind);
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind) {
+  const char* what = kind == platform::EntryKind::kLink
+                         ? "a symbolic link"
+                         : "a special file (a pipe, socket or device)";
+  return "The installation package holds \"" + path + "\", which is " + what +
+         ". A package may hold only files and folders: the installation is refused.";
+}
+
+std::string CheckPackage(const std::string& folder, platform::FileSystem& fs) {
+  return FirstForeignEntry(folder, fs, 0);
+}
 
 void CopyProgressQueue::PostCopyProgress(CopyProgress message) {
   {
@@ -121,11 +165,19 @@ bool CopyJob::CopyTree(const std::string& source, const std::string& destination
     if (!gate_.Proceed()) return false;
     const std::string path = platform::JoinPath(source, entry.name);
     const std::string rel = path.substr(std::min(rootSource_.size(), path.size()));
-    if (entry.is_folder) {
+    // The entry itself, not what a link points to: only files and folders are copied.
+    const platform::EntryKind kind = KindOf(path, fs_);
+    if (kind == platform::EntryKind::kFolder) {
       if (topLevel) uninstallList += rel + "\\";
-      (void)fs_.CreateFolder(destination + rel);
+      (void)fs_.CreateFolderInTree(destination, rel);
       if (!CopyTree(path, destination, total, false, depth + 1)) return false;
       continue;
+    }
+    if (kind == platform::EntryKind::kLink || kind == platform::EntryKind::kOther) {
+      if (!gate_.Quitting()) {
+        ShowSetupBox(PackageEntryRefusal(path, kind), platform::MessageBoxIcon::kError);
+      }
+      return false;
     }
     CopyFileEntry(path, rel, total, topLevel, uninstallList, ok);
     if (!ok) return false;
@@ -152,20 +204,27 @@ void CopyJob::CopyFileEntry(const std::string& path, const std::string& rel, uin
                                         std::string(platform::PathFolder(target)),
                                         std::string(platform::PathFileName(target))});
 
-  if (IsSysPropFolder(rel) && IsFileExist(target, fs_)) return;
-  if (IsSameBinary(path, target, fs_)) return;
-  if (TargetUnderSysProp(target) && IsFileExist(target, fs_)) return;
-  ok = CopyOneFile(path, target);
+  const bool there = InstalledFileThere(target, fs_);
+  if (IsSysPropFolder(rel) && there) return;
+  if (there && IsSameBinary(path, target, fs_)) return;
+  if (TargetUnderSysProp(target) && there) return;
+  ok = systemFile ? CopyOneFile(path, systemDir_, name)
+                  : CopyOneFile(path, parameters_.destination, rel);
 }
 
-bool CopyJob::CopyOneFile(const std::string& source, const std::string& destination) {
+bool CopyJob::CopyOneFile(const std::string& source, const std::string& root,
+                          const std::string& relative) {
   for (;;) {
     std::string content;
-    platform::FsStatus status = fs_.ReadFile(source, &content);
-    if (status.ok()) status = fs_.WriteFile(destination, content, InstalledFileMode(content));
+    std::unique_ptr<platform::RegularFile> file;
+    platform::FsStatus status = fs_.OpenRegularFile(source, &file);
+    if (status.ok()) status = file->Read(0, static_cast<size_t>(file->Size()), &content);
+    if (status.ok()) {
+      status = fs_.WriteFileInTree(root, relative, content, InstalledFileMode(content));
+    }
     if (status.ok()) return true;
     if (gate_.Quitting()) return false;
-    switch (AskAbortRetryIgnore(destination + "\n" + status.error())) {
+    switch (AskAbortRetryIgnore(root + relative + "\n" + status.error())) {
       case platform::MessageBoxButton::kRetry:
         continue;
       case platform::MessageBoxButton::kIgnore:

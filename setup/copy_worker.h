@@ -13,9 +13,15 @@
 // target lies under a "sysprop" folder, is installed only when it is not there yet; a program or
 // library identical in size, version and time (IsSameBinary) is left alone; a file named exactly
 // as an entry of the System32 list goes into the system folder; everything else is overwritten.
-// A failed copy asks Abort/Retry/Ignore. The top-level entries reached (files of the system
-// folder aside) are written, each followed by "\", as the uninstall list "Uninstall.un", every
-// byte shifted by kUninstallListOffset.
+// A failed copy asks Abort/Retry/Ignore.
+//
+// The install folder's tree is made without following links: a symbolic link where a folder or
+// file of the package belongs is removed and replaced, never written through, so the copy writes
+// nowhere but into the install folder (and the system folder's listed files). Only regular files
+// and folders of the package are copied: an entry that is a link or a special file stops the copy
+// with an error box (CheckPackage refuses such a package before the copy starts). The top-level
+// entries reached (files of the system folder aside) are written, each followed by "\", as the
+// uninstall list "Uninstall.un", every byte shifted by kUninstallListOffset.
 //
 // Threads: a CopyJob runs on the worker thread only. The window pauses it between files through
 // the WorkerGate while it asks the user, and tells it to quit.
@@ -89,6 +95,13 @@ struct CopyParameters {
   std::string destination;  // the install folder, with its closing separator
 };
 
+// The refusal text of a package entry that is a symbolic link or a special file.
+std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind);
+// The refusal of the package in `folder` when any entry of it is neither a regular file nor a
+// folder; empty otherwise.
+std::string CheckPackage(const std::string& folder,
+                         platform::FileSystem& fs = platform::DefaultFileSystem());
+
 class CopyJob {
  public:
   CopyJob(CopyParameters parameters, WorkerGate& gate, std::string system32List,
@@ -101,9 +114,11 @@ class CopyJob {
   // source of the first call); false when a copy failed for good or the worker was told to quit.
   bool CopyTree(const std::string& source, const std::string& destination, uint64_t total,
                 bool topLevel, int depth = 0);
-  // Copies one file, replacing the destination; on failure asks Abort (false), Retry or Ignore
-  // (true). A worker told to quit asks nothing: the wizard no longer waits for an answer.
-  bool CopyOneFile(const std::string& source, const std::string& destination);
+  // Copies one regular file (a link or special file is not read) to `relative` below `root`,
+  // replacing what is there without following a link (FileSystem::WriteFileInTree); on failure
+  // asks Abort (false), Retry or Ignore (true). A worker told to quit asks nothing: the wizard no
+  // longer waits for an answer.
+  bool CopyOneFile(const std::string& source, const std::string& root, const std::string& relative);
 
   // The progress value of a share of the bytes: ten-thousandths less one, at most 9999 (a tree
   // that grew while copying never reports the end early); -1 while nothing is counted.

@@ -122,6 +122,11 @@ void CMainWnd::StartInstall() {
                  platform::MessageBoxIcon::kError);
     return;
   }
+  // A link or special file in the package would be copied as what it points to.
+  if (const std::string refusal = CheckPackage(env_.currentDir, env_.fs); !refusal.empty()) {
+    ShowSetupBox(refusal, platform::MessageBoxIcon::kError);
+    return;
+  }
   RemovePreviousInstall(SettingOf(settings_, "UninstallName"));
 
   // Setup.xml with the install folder and the key, read again.

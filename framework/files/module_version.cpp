@@ -52,8 +52,25 @@ bool CModuleVersion::Load(const char* fileName) {
   std::string file;
   if (fileName == nullptr || !fs_.ReadFile(fileName, &file).ok()) return false;
   const std::optional<std::string_view> section = FindElfSection(file, kSectionName);
-  if (!section) return false;
-  std::string_view text = section->substr(0, section->find('\0'));
+  return section && Parse(*section);
+}
+
+bool CModuleVersion::LoadBounded(const char* fileName, uint64_t maxSection) {
+  std::unique_ptr<platform::RegularFile> file;
+  if (fileName == nullptr || !fs_.OpenRegularFile(fileName, &file).ok()) return false;
+  const ElfReadAt readAt = [&file](uint64_t offset, size_t length, std::string* out) {
+    return file->Read(offset, length, out).ok();
+  };
+  const std::optional<ElfSectionPlace> place =
+      LocateElfSection(readAt, file->Size(), kSectionName, maxSection);
+  std::string section;
+  return place && place->size <= maxSection &&
+         readAt(place->offset, static_cast<size_t>(place->size), &section) &&
+         section.size() == place->size && Parse(section);
+}
+
+bool CModuleVersion::Parse(std::string_view section) {
+  std::string_view text = section.substr(0, section.find('\0'));
   auto data = std::make_unique<std::map<std::string, std::string>>();
   bool first = true;
   while (!text.empty()) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/types/qv_string.h"
 #include "qvplatform/file_system.h"
@@ -49,6 +50,13 @@ class CModuleVersion : public VsFixedFileInfo {
   // keep their earlier values (0 for a new object).
   bool Load(const char* fileName);
 
+  // Load for a file that may be hostile (one of the plug-in folder, say), at a bounded cost
+  // whatever the file is: it is opened without following a symbolic link and only a regular file
+  // is read, and of it only the ELF headers, the section names compared and the version section;
+  // a version section or section-header table larger than `maxSection` bytes counts as none.
+  static constexpr uint64_t kMaxVersionSection = 64 * 1024;
+  bool LoadBounded(const char* fileName, uint64_t maxSection = kMaxVersionSection);
+
   // The string value of that name in the block of the language and code page
   // ("\StringFileInfo\080403a8\FileVersion"), or empty.
   QVString GetValue(const QVString& name) const;
@@ -60,6 +68,9 @@ class CModuleVersion : public VsFixedFileInfo {
   uint16_t codePage = 0;
 
  private:
+  // Reads the version resource from the bytes of the ".qvversion" section.
+  bool Parse(std::string_view section);
+
   platform::FileSystem& fs_;
   // Every "path=value" line of the resource; null until a resource was read.
   std::unique_ptr<std::map<std::string, std::string>> versionData_;

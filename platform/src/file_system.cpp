@@ -10,24 +10,13 @@
 #include <atomic>
 #include <cerrno>
 
+#include "fd_io.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/unique_fd.h"
+#include "tree_files.h"
 
 namespace platform {
 namespace {
-
-// Writes all of `data`; 0 or the errno of the failing write.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
 
 // Appends everything up to the end of the file; 0 or the errno of the failing read.
 int ReadToEnd(int fd, std::string* data) {
@@ -69,6 +58,26 @@ FsStatus Refuse(PrivateFile* file, PrivateFileRefusal refusal, FsStatus status, 
   return status;
 }
 
+class PosixRegularFile final : public RegularFile {
+ public:
+  PosixRegularFile(UniqueFd fd, uint64_t size, std::string path)
+      : fd_(std::move(fd)), size_(size), path_(std::move(path)) {}
+
+  uint64_t Size() const override { return size_; }
+
+  FsStatus Read(uint64_t offset, size_t length, std::string* contents) override {
+    if (const int error = fd_io::ReadRange(fd_.get(), offset, length, contents)) {
+      return ErrnoStatus("cannot read", path_, error);
+    }
+    return {};
+  }
+
+ private:
+  UniqueFd fd_;
+  uint64_t size_;
+  std::string path_;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   bool Exists(std::string_view path) override {
@@ -83,10 +92,54 @@ class PosixFileSystem final : public FileSystem {
   bool IsFolder(std::string_view path) override {
     struct stat st;
     bool found = false;
-    OnPathAsFound(path, [&](const std::string& real) {
-      return found = ::stat(real.c_str(), &st) == 0;
-    });
+    OnPathAsFound(path,
+                  [&](const std::string& real) { return found = ::stat(real.c_str(), &st) == 0; });
     return found && S_ISDIR(st.st_mode);
+  }
+
+  FsStatus KindOf(std::string_view path, EntryKind* kind) override {
+    struct stat st;
+    bool found = false;
+    const std::string real = OnPathAsFound(
+        path, [&](const std::string& tried) { return found = ::lstat(tried.c_str(), &st) == 0; });
+    if (!found) {
+      if (errno != ENOENT && errno != ENOTDIR) return ErrnoStatus("cannot inspect", real, errno);
+      *kind = EntryKind::kMissing;
+      return {};
+    }
+    *kind = S_ISREG(st.st_mode)   ? EntryKind::kFile
+            : S_ISDIR(st.st_mode) ? EntryKind::kFolder
+            : S_ISLNK(st.st_mode) ? EntryKind::kLink
+                                  : EntryKind::kOther;
+    return {};
+  }
+
+  FsStatus OpenRegularFile(std::string_view path, std::unique_ptr<RegularFile>* file) override {
+    UniqueFd fd;
+    const std::string real = OnPathAsFound(path, [&](const std::string& tried) {
+      // O_NONBLOCK: a FIFO is refused below, never waited on.
+      fd = UniqueFd(::open(tried.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      return fd.valid();
+    });
+    if (!fd.valid()) {
+      if (errno == ELOOP) return FsStatus::Error("\"" + real + "\" is a symbolic link");
+      return ErrnoStatus("cannot open", real, errno);
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return ErrnoStatus("cannot inspect", real, errno);
+    if (!S_ISREG(st.st_mode)) return FsStatus::Error("\"" + real + "\" is not a regular file");
+    *file =
+        std::make_unique<PosixRegularFile>(std::move(fd), static_cast<uint64_t>(st.st_size), real);
+    return {};
+  }
+
+  FsStatus CreateFolderInTree(std::string_view root, std::string_view relative) override {
+    return tree_files::CreateFolder(root, relative);
+  }
+
+  FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
+                           std::string_view contents, int mode) override {
+    return tree_files::WriteFile(root, relative, contents, mode);
   }
 
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
@@ -111,19 +164,10 @@ class PosixFileSystem final : public FileSystem {
       return fd.valid();
     });
     if (!fd.valid()) return ErrnoStatus("cannot open", real, errno);
-    std::string data(length, '\0');
-    size_t done = 0;
-    while (done < length) {
-      const ssize_t n =
-          ::pread(fd.get(), data.data() + done, length - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return ErrnoStatus("cannot read", real, errno);
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
+    std::string data;
+    if (const int error = fd_io::ReadRange(fd.get(), offset, length, &data)) {
+      return ErrnoStatus("cannot read", real, error);
     }
-    data.resize(done);
     *contents = std::move(data);
     return {};
   }
@@ -176,7 +220,8 @@ class PosixFileSystem final : public FileSystem {
     if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) {
       return ErrnoStatus("cannot set the permissions of", real, errno);
     }
-    if (const int error = WriteAll(fd, contents)) return ErrnoStatus("cannot write", real, error);
+    if (const int error = fd_io::WriteAll(fd, contents))
+      return ErrnoStatus("cannot write", real, error);
     if (::fsync(fd) != 0) return ErrnoStatus("cannot flush", real, errno);
     if (const int error = closer.Close()) return ErrnoStatus("cannot write", real, error);
     return {};
@@ -190,7 +235,7 @@ class PosixFileSystem final : public FileSystem {
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) return ErrnoStatus("cannot lock", real, errno);
     }
-    if (const int error = WriteAll(fd, contents))
+    if (const int error = fd_io::WriteAll(fd, contents))
       return ErrnoStatus("cannot append to", real, error);
     if (const int error = closer.Close()) return ErrnoStatus("cannot append to", real, error);
     return {};
@@ -292,6 +337,7 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
+RegularFile::~RegularFile() = default;
 FileSystem::~FileSystem() = default;
 
 FsStatus FileSystem::WriteFile(std::string_view path, std::string_view contents, int mode) {

@@ -254,6 +254,13 @@ class FailingWrites final : public platform::ForwardingFileSystem {
     }
     return ForwardingFileSystem::WriteNewFile(path, contents, mode);
   }
+  platform::FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
+                                     std::string_view contents, int mode) override {
+    if (relative.find(name_) != std::string_view::npos) {
+      return platform::FsStatus::Error(std::string(relative) + ": disk full");
+    }
+    return ForwardingFileSystem::WriteFileInTree(root, relative, contents, mode);
+  }
 
  private:
   std::string name_;

@@ -38,6 +38,7 @@
 #include "qvplatform/child_process.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/installation.h"
+#include "qvplatform/paths.h"
 #include "qvplatform/text_convert.h"
 #include "setup/setup_configuration.h"
 #include "setup/shell_launcher.h"
@@ -106,19 +107,27 @@ class HeldCopy final : public platform::ForwardingFileSystem {
   }
 
   platform::FsStatus RenameFile(std::string_view from, std::string_view to) override {
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (!suffix_.empty() && to.size() >= suffix_.size() &&
-          to.substr(to.size() - suffix_.size()) == suffix_) {
-        holding_ = true;
-        released_.wait(lock, [this] { return suffix_.empty(); });
-        holding_ = false;
-      }
-    }
+    HoldIfNamed(to);
     return ForwardingFileSystem::RenameFile(from, to);
+  }
+  // The copy's files take their names here.
+  platform::FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
+                                     std::string_view contents, int mode) override {
+    HoldIfNamed(platform::ToLinuxPath(std::string(root) + "/" + std::string(relative)));
+    return ForwardingFileSystem::WriteFileInTree(root, relative, contents, mode);
   }
 
  private:
+  void HoldIfNamed(std::string_view to) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!suffix_.empty() && to.size() >= suffix_.size() &&
+        to.substr(to.size() - suffix_.size()) == suffix_) {
+      holding_ = true;
+      released_.wait(lock, [this] { return suffix_.empty(); });
+      holding_ = false;
+    }
+  }
+
   std::mutex mutex_;
   std::condition_variable released_;
   std::string suffix_;

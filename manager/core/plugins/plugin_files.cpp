@@ -2,6 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "framework/config/registry_helpers.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/manager_options.h"
@@ -13,6 +16,41 @@ namespace manager {
 namespace {
 
 constexpr std::string_view kModuleSuffix = ".so";
+
+std::string HexOf(const unsigned char* bytes, unsigned int length) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < length; ++i) {
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+// The SHA-256 digest of a whole file, read a piece at a time.
+std::string FileSha256Hex(platform::RegularFile& file) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
+    throw TException("SHA-256 digest failed");
+  }
+  constexpr size_t kPiece = 1 << 20;
+  for (uint64_t offset = 0; offset < file.Size(); offset += kPiece) {
+    std::string piece;
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(kPiece, file.Size() - offset));
+    if (const platform::FsStatus read = file.Read(offset, length, &piece); !read.ok()) {
+      throw TException(read.error());
+    }
+    if (EVP_DigestUpdate(digest.get(), piece.data(), piece.size()) != 1) {
+      throw TException("SHA-256 digest failed");
+    }
+  }
+  unsigned char bytes[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(digest.get(), bytes, &length) != 1) {
+    throw TException("SHA-256 digest failed");
+  }
+  return HexOf(bytes, length);
+}
 
 std::string DigestsKey() { return OptionsKey(kManagerAppName) + "\\" + kPluginDigestsKey; }
 
@@ -40,13 +78,7 @@ std::string Sha256Hex(std::string_view bytes) {
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
     throw TException("SHA-256 digest failed");
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0x0F];
-  }
-  return text;
+  return HexOf(digest, length);
 }
 
 void RecordPluginDigest(const std::string& name, const std::string& digest) {
@@ -59,13 +91,29 @@ std::string RecordedPluginDigest(const std::string& name) {
   return ReadRegValue(platform::kHKeyLocalMachine, DigestsKey(), name);
 }
 
+void CheckNotCaseTwinOfInstalled(const std::string& name) {
+  if (std::string(GetOption(kOptPluginIntalled, false, "")) != "TRUE") return;
+  const std::string installed = GetOption(kOptPlugInFile, false, "");
+  if (name != installed && platform::AsciiLower(name) == platform::AsciiLower(installed)) {
+    throw TException("SDKM246  ;" + name);
+  }
+}
+
 void CheckPluginFile(const std::string& name, platform::FileSystem& fs) {
   if (!IsPluginFileName(name)) throw TException("SDKM243  ;" + name);
+  CheckNotCaseTwinOfInstalled(name);
   const std::string recorded = RecordedPluginDigest(name);
-  std::string bytes;
-  const platform::FsStatus read = fs.ReadFile(PluginFolderPath() + name, &bytes);
-  if (!read.ok()) throw TException(read.error());
-  if (recorded.empty() || Sha256Hex(bytes) != recorded) throw TException("SDKM244  ;" + name);
+  const std::string path = PluginFolderPath() + name;
+  // Only a regular file, not a link, of a plug-in's size is read, a piece at a time.
+  std::unique_ptr<platform::RegularFile> file;
+  if (const platform::FsStatus opened = fs.OpenRegularFile(path, &file); !opened.ok()) {
+    throw TException(opened.error());
+  }
+  if (file->Size() > kMaxPluginFileSize) {
+    throw TException("\"" + path + "\" is larger than a plug-in may be (" +
+                     std::to_string(kMaxPluginFileSize) + " bytes).");
+  }
+  if (recorded.empty() || FileSha256Hex(*file) != recorded) throw TException("SDKM244  ;" + name);
 }
 
 std::shared_ptr<ConversionPlugin> LoadCheckedPlugin(const std::string& name) {

@@ -9,11 +9,14 @@
 // Downloaded code is trusted only as downloaded: the download records the SHA-256 digest of the
 // bytes it wrote, by file name, under the Options key's sub key "PluginDigests" (beside the
 // options PlugInFile and PluginIntalled), and a plug-in is installed or loaded only when its file
-// still has that digest (SDKM244 otherwise, a file without a record included).
+// still has that digest (SDKM244 otherwise, a file without a record included). A name that
+// differs only in letter case from the installed plug-in's is refused (SDKM246): it would
+// replace the installed file and its digest record.
 //
 // No state; any thread (the registry and the file system guard themselves).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +41,20 @@ void RecordPluginDigest(const std::string& name, const std::string& digest);
 // The recorded digest of the file name; empty when none is recorded.
 std::string RecordedPluginDigest(const std::string& name);
 
-// Raises TException ("SDKM243  ;" + name, "SDKM244  ;" + name, or the reason the file cannot be
-// read) unless the name is a plug-in file name whose file in the Plugin folder has the recorded
-// digest.
+// The largest plug-in file that is read for its digest.
+inline constexpr uint64_t kMaxPluginFileSize = 64ull << 20;
+
+// Raises TException ("SDKM246  ;" + name) when the name differs from the installed plug-in's
+// (options PluginIntalled "TRUE" and PlugInFile) only in letter case: the Plugin folder's names
+// and the digest records are matched regardless of case, so such a name would reach the
+// installed plug-in's file and record and replace them.
+void CheckNotCaseTwinOfInstalled(const std::string& name);
+
+// Raises TException ("SDKM243  ;" + name, "SDKM246  ;" + name, "SDKM244  ;" + name, or the
+// reason the file cannot be read) unless the name is a plug-in file name, no case twin of the
+// installed one, whose file in the Plugin folder has the recorded digest. The file is read only
+// when it is a regular file (a symbolic link, a FIFO or a device is refused) of at most
+// kMaxPluginFileSize bytes, one piece at a time.
 void CheckPluginFile(const std::string& name,
                      platform::FileSystem& fs = platform::DefaultFileSystem());
 

@@ -9,6 +9,7 @@
 #include "framework/text/code_page_text.h"
 #include "manager/core/options/manager_options.h"
 #include "manager/tools/log_viewer/comm_log_reader.h"
+#include "qvplatform/paths.h"
 #include "qvplatform/user_interface.h"
 
 namespace manager {
@@ -20,8 +21,9 @@ constexpr uint64_t kMiB = 1048576;
 }  // namespace
 
 std::string PlainLogPath(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  return (dot == std::string::npos ? path : path.substr(0, dot)) + "_plain.txt";
+  // Only the file name's extension goes: a dot in a folder's name must not move the file out of
+  // the log's folder.
+  return path.substr(0, path.size() - platform::PathExtension(path).size()) + "_plain.txt";
 }
 
 bool IsPlainTextLog(const std::string& path) {

@@ -2,7 +2,7 @@
 // files; the plain-text logs (a path containing "SysLog", "CommCheckLog" or "TraceLog", anywhere,
 // case included) are shown as they are, any other file is read as a communication log and decoded
 // entry by entry (comm_log_reader.h): into the form when it is small, into a plain-text file
-// beside it (the path cut at its last "." + "_plain.txt") from 11 MiB on. The text shown can be
+// beside it (the path without its file name's extension + "_plain.txt") from 11 MiB on. The text shown can be
 // saved as a plain-text file.
 //
 // The widget layer implements LogViewerView and binds btnSelect, btnSaveLog and btnRefresh to
@@ -23,8 +23,8 @@ namespace manager {
 // A communication log is decoded into a file when its size in whole MiB is above 10.
 inline constexpr uint64_t kLargeCommLogMiB = 10;
 
-// The viewer's plain file of a communication log: the path up to its last "." (anywhere in the
-// path, folders included) followed by "_plain.txt".
+// The viewer's plain file of a communication log, in the log's own folder: the path without the
+// file name's extension (a dot in a folder's name is kept) followed by "_plain.txt".
 std::string PlainLogPath(const std::string& path);
 // Whether the path names one of the plain-text logs.
 bool IsPlainTextLog(const std::string& path);

@@ -93,6 +93,12 @@ void PluginDownloadFormCore::btnDownClick() {
     ShowErrorMessage("SDKM243  ;" + name, "");
     return;
   }
+  try {
+    CheckNotCaseTwinOfInstalled(name);
+  } catch (const TException& e) {
+    ShowErrorMessage(e.GetMessage(), "");
+    return;
+  }
   const std::string folder = PluginFolderPath();
   if (folder.empty()) {  // no installation folder: never a path of the current folder
     ShowInfoMessage("SDKM173  ;" + std::string(kNoInstallation), "");

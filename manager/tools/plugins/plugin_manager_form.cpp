@@ -55,7 +55,9 @@ void PluginManagerFormCore::FormCreate() {
     for (const platform::FolderEntry& entry : entries) {
       if (entry.is_folder || !IsLibraryName(entry.name)) continue;
       CModuleVersion version(*services_.fs);
-      if (!version.Load((PluginPath + entry.name).c_str())) continue;
+      // The folder may hold anything: only regular files, and of them only the headers and the
+      // version section are read.
+      if (!version.LoadBounded((PluginPath + entry.name).c_str())) continue;
       const std::string original = version.GetValue("OriginalFilename");
       if (!IsPluginFileName(original)) {
         ShowErrorMessage("SDKM243  ;" + original, "");

@@ -1,10 +1,11 @@
 // The logic of the plug-in manager form (TPluginManagerFrm), without widgets, over its FormView:
 // the conversion plug-ins of the installation's Plugin folder in lvPlugin, one row a "lib*.so"
-// file (letter case ignored, in name order) that carries a version section: "*" for the installed
-// one, then ProductName, FileVersion, OriginalFilename and FileDescription. Install loads the
-// selected row's OriginalFilename into the process at once and records it in the options
-// PlugInFile and PluginIntalled; uninstall takes it out again and clears them. One plug-in at a
-// time.
+// regular file (letter case ignored, in name order; links and special files left out) that
+// carries a version section, of which only the ELF headers and that section are read: "*" for
+// the installed one, then ProductName, FileVersion, OriginalFilename and FileDescription. Install
+// loads the selected row's OriginalFilename into the process at once and records it in the
+// options PlugInFile and PluginIntalled; uninstall takes it out again and clears them. One
+// plug-in at a time.
 //
 // The process's plug-in is the slot the request service and the sessions read
 // (ConversionPluginSlot, the design's g_QVPlugin). Each request holds the plug-in it started with,

@@ -5,6 +5,12 @@
 // exact path does not exist. Every call returns an FsStatus (qvplatform/fs_status.h) whose error
 // text names the path; out-parameters are written only on success.
 //
+// Files that come from outside the system's control (an installer's package, an install folder
+// others may write, a plug-in folder) are reached with the calls that never follow a symbolic
+// link where it matters: KindOf tells an entry without following it, OpenRegularFile reads only a
+// regular file, and CreateFolderInTree and WriteFileInTree make a tree's folders and files without
+// writing through a link.
+//
 // DefaultFileSystem() is the real implementation. ForwardingFileSystem passes every call to
 // another FileSystem, so that a test overrides one call to inject a fault (tests never use file
 // modes for that: CI runs as root). WriteFile is built on the virtual calls WriteNewFile,
@@ -15,6 +21,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +39,27 @@ struct FolderEntry {
   bool operator==(const FolderEntry&) const = default;
 };
 
+// What an entry is, told without following a symbolic link.
+enum class EntryKind {
+  kMissing,
+  kFile,  // a regular file
+  kFolder,
+  kLink,   // a symbolic link, whatever it points to
+  kOther,  // a FIFO, socket or device
+};
+
+// A regular file opened by FileSystem::OpenRegularFile, read by offset so that a caller takes
+// only the parts it needs. One thread at a time.
+class QVP_API RegularFile {
+ public:
+  virtual ~RegularFile();
+  // The file's size when it was opened.
+  virtual uint64_t Size() const = 0;
+  // Up to `length` bytes from `offset` (fewer where the file ends). The caller bounds `length`:
+  // that much memory is taken.
+  virtual FsStatus Read(uint64_t offset, size_t length, std::string* contents) = 0;
+};
+
 class QVP_API FileSystem {
  public:
   // For WriteFile: keep the permission bits of the file it replaces; a new file gets 0666 less
@@ -43,6 +71,31 @@ class QVP_API FileSystem {
   // Whether a file or folder is there (a symbolic link counts by what it points to).
   virtual bool Exists(std::string_view path) = 0;
   virtual bool IsFolder(std::string_view path) = 0;
+
+  // The kind of the entry at `path` itself (lstat): a symbolic link is kLink whatever it points
+  // to. A missing entry (or a missing folder on the way) is success with kMissing.
+  virtual FsStatus KindOf(std::string_view path, EntryKind* kind) = 0;
+
+  // Opens a regular file for reading. A symbolic link as the last component is not followed but
+  // refused ("... is a symbolic link"), and a FIFO is never waited on; the file is checked on the
+  // open descriptor ("... is not a regular file" for a FIFO, device, socket or folder), so the file
+  // checked is the file read.
+  virtual FsStatus OpenRegularFile(std::string_view path, std::unique_ptr<RegularFile>* file) = 0;
+
+  // Creates the folder `relative` ("\" or "/" separated, no "." or ".." component) and its
+  // missing parents below the existing folder `root`. `root` is used as found; below it nothing is
+  // followed: a symbolic link where a folder belongs is removed (with a warning in the log) and a
+  // folder made in its place; any other entry that is not a folder fails. Each component that does
+  // not exist as written takes an entry of another letter case, as ResolvePath does.
+  virtual FsStatus CreateFolderInTree(std::string_view root, std::string_view relative) = 0;
+
+  // Replaces the file `relative` below `root` as WriteFile does: its folders are reached (and
+  // made) as CreateFolderInTree does, the content goes to a new temporary file in that folder,
+  // which is then renamed over the file's name, so that a symbolic link of that name is replaced
+  // and never written through. `mode` is kKeepMode (the bits of the regular file replaced) or
+  // permission bits applied exactly. On failure the file is unchanged.
+  virtual FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
+                                   std::string_view contents, int mode) = 0;
 
   // The whole content of a file.
   virtual FsStatus ReadFile(std::string_view path, std::string* contents) = 0;
@@ -108,6 +161,19 @@ class QVP_API ForwardingFileSystem : public FileSystem {
 
   bool Exists(std::string_view path) override { return target_.Exists(path); }
   bool IsFolder(std::string_view path) override { return target_.IsFolder(path); }
+  FsStatus KindOf(std::string_view path, EntryKind* kind) override {
+    return target_.KindOf(path, kind);
+  }
+  FsStatus OpenRegularFile(std::string_view path, std::unique_ptr<RegularFile>* file) override {
+    return target_.OpenRegularFile(path, file);
+  }
+  FsStatus CreateFolderInTree(std::string_view root, std::string_view relative) override {
+    return target_.CreateFolderInTree(root, relative);
+  }
+  FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
+                           std::string_view contents, int mode) override {
+    return target_.WriteFileInTree(root, relative, contents, mode);
+  }
   FsStatus ReadFile(std::string_view path, std::string* contents) override {
     return target_.ReadFile(path, contents);
   }

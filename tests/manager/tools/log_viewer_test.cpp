@@ -65,7 +65,10 @@ TEST(LogViewerPathsTest, PlainFileNamesAndPlainTextLogs) {
     const char* path;
     const char* plain;
   } plains[] = {{"C:\\Log\\2026\\20260305_1.txt", "C:\\Log\\2026\\20260305_1_plain.txt"},
-                {"D:\\logs.old\\today", "D:\\logs_plain.txt"},
+                {"D:\\logs.old\\today", "D:\\logs.old\\today_plain.txt"},
+                {"/home/op/my.logs/commlog", "/home/op/my.logs/commlog_plain.txt"},
+                {"/home/op/my.logs/commlog.txt", "/home/op/my.logs/commlog_plain.txt"},
+                {"/l/2026/.hidden", "/l/2026/.hidden_plain.txt"},
                 {"today", "today_plain.txt"}};
   for (const auto& p : plains) EXPECT_EQ(manager::PlainLogPath(p.path), p.plain);
 

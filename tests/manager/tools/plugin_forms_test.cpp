@@ -237,6 +237,25 @@ TEST_F(PluginDownloadTest, AWriteThatFailsLeavesTheOldFileAndReportsNothing) {
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
 }
 
+TEST_F(PluginDownloadTest, ANameOfTheInstalledPluginInAnotherLetterCaseReplacesNothing) {
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(Plugin("libA.so"), "installed").ok());
+  manager::RecordPluginDigest("libA.so", manager::Sha256Hex("installed"));
+  env_.SetOption("PlugInFile", "libA.so");
+  env_.SetOption("PluginIntalled", "TRUE");
+  files_.files["DCPLUGIN/liba.so"] = "another plug-in";
+  PluginDownloadFormCore form = Form();
+  form.FormCreate();
+  view_.SetRows("lvPlugin", {{"P5", {"5", "liba.so"}, true}});
+  env_.ui().QueueMessageBoxAnswer(MessageBoxButton::kOk);  // were it asked to replace the file
+  form.btnDownClick();
+  EXPECT_EQ(env_.Boxes(), std::vector<std::string>{"SDKM246: SDKM246  ;liba.so"});
+  EXPECT_TRUE(files_.asked.empty());
+  EXPECT_EQ(FolderNames(env_.install() + "Plugin"), std::vector<std::string>{"libA.so"});
+  EXPECT_EQ(ReadFile(Plugin("libA.so")), "installed");
+  EXPECT_EQ(manager::RecordedPluginDigest("libA.so"), manager::Sha256Hex("installed"));
+  EXPECT_TRUE(Sent("DCPLGLOG").empty());
+}
+
 // A plug-in that only counts.
 class NamedPlugin final : public manager::ConversionPlugin {
  public:
