@@ -82,7 +82,7 @@ std::string FailedLoginText(const std::string& login_name, bool relogin) {
   if (login_name.empty()) {
     return MessageText("SDKM104", true) + ":";
   }
-  return MessageText((relogin ? "SDKM246  ;" : "SDKM103  ;") + login_name, true);
+  return MessageText((relogin ? "SDKM247  ;" : "SDKM103  ;") + login_name, true);
 }
 
 // The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
