@@ -60,7 +60,7 @@ std::vector<CollectEntry> ParseCollectFile(std::string_view text) {
       }
     } catch (const TException& failure) {
       throw TException(platform::Cp936(u8"读取属性文件") + entry.name +
-                       platform::Cp936(u8"时报错:") + failure.GetMessage());
+                       platform::Cp936(u8"时报错:") + FilledComMessage(failure.GetMessage()));
     }
     entries.push_back(std::move(entry));
   }

@@ -62,7 +62,7 @@ void PropDownload::Run() {
         DownloadCollectFile(name);
       } catch (const TException& failure) {
         throw TException(platform::Cp936(u8"下载文件:") + name + platform::Cp936(u8"报错,") +
-                         failure.GetMessage());
+                         FilledComMessage(failure.GetMessage()));
       }
     }
     result[name] = value;

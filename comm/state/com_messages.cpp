@@ -79,6 +79,28 @@ std::string ComMessageWith(std::string_view id, const std::vector<std::string>& 
   return text;
 }
 
+std::string FilledComMessage(const std::string& message) {
+  constexpr std::string_view kSeparator = " ;";
+  size_t at = message.find(kSeparator);
+  if (at == std::string::npos) return message;
+  std::string filled = message.substr(0, at);
+  for (size_t number = 1; at != std::string::npos; ++number) {
+    const size_t start = at + kSeparator.size();
+    at = message.find(kSeparator, start);
+    const std::string value =
+        message.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    if (value.empty() && at == std::string::npos) break;  // the template's own closing " ;"
+    const std::string marker = "%" + std::to_string(number);
+    const size_t place = filled.find(marker);
+    if (place != std::string::npos) {
+      filled.replace(place, marker.size(), value);
+    } else {
+      filled += "(" + value + ")";
+    }
+  }
+  return filled;
+}
+
 std::string NotAvailableText(std::string_view what) {
   return ComMessage(kNotAvailableId) + std::string(what);
 }

@@ -80,6 +80,11 @@ std::string ComMessage(std::string_view id);
 std::string NoChannelText(std::string_view id);
 // The id's text followed by each value after " ;" (a text that ends with " ;" has its first one).
 std::string ComMessageWith(std::string_view id, const std::vector<std::string>& values);
+// A message of ComMessageWith's form with its values put in place: value i fills the marker
+// "%i" of the text before the first " ;", or is appended in parentheses. A message that goes
+// inside another text is filled first: only a message that starts the text has its values
+// filled where it is shown. A text without " ;" comes back as it is.
+std::string FilledComMessage(const std::string& message);
 // "QVCM190 此版本尚未提供该功能:%1 ;" followed by the name of what is missing.
 std::string NotAvailableText(std::string_view what);
 

@@ -5,12 +5,15 @@ namespace qvcom {
 
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
+// The communication log and the property files are the user's alone.
+constexpr int kPrivateFileMode = 0600;
 }  // namespace
 
 bool SaveTextToFile(platform::FileSystem& files, const std::string& path, std::string_view text,
                     SaveMode mode) {
   const platform::FsStatus status =
-      mode == SaveMode::kAppend ? files.AppendFile(path, text) : files.WriteFile(path, text);
+      mode == SaveMode::kAppend ? files.AppendFile(path, text)
+                                 : files.WriteFile(path, text, kPrivateFileMode);
   return status.ok();
 }
 

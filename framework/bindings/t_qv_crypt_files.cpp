@@ -16,6 +16,7 @@
 namespace {
 
 constexpr char kDataFileKeySetting[] = "DataFileKey";
+constexpr int kPrivateFileMode = 0600;
 constexpr size_t kPasswordMaxLength = kQvCryptPasswordMaxLength;
 // "非法文件：" (illegal file:) in code page 936.
 constexpr char kIllegalFileText[] = "\xB7\xC7\xB7\xA8\xCE\xC4\xBC\xFE\xA3\xBA";
@@ -123,7 +124,8 @@ bool TQVCrypt::LoadEncryptIniPlus(const std::string& file, TIniPlus& out) {
 
 void TQVCrypt::WriteQVEncryptedFile(const std::string& file, const std::string& content) {
   const std::string bytes = SymkeyEncrypt(content, platform::ReadSetting(kDataFileKeySetting));
-  const platform::FsStatus status = fileSystem_->WriteFile(file, bytes);
+  // Encrypted files hold settings and records of the user's: readable by the user alone.
+  const platform::FsStatus status = fileSystem_->WriteFile(file, bytes, kPrivateFileMode);
   if (!status.ok()) throw TException("write file error:" + file);
 }
 

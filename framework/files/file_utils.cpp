@@ -146,6 +146,11 @@ bool CreateDir(const std::string& path, platform::FileSystem& fs) {
   return fs.CreateFolder(path).ok();
 }
 
+bool CreatePrivateDir(const std::string& path, platform::FileSystem& fs) {
+  constexpr int kPrivateFolderMode = 0700;
+  return CreateDir(path, fs) && fs.SetPermissions(path, kPrivateFolderMode).ok();
+}
+
 bool RemoveFile(const std::string& path, platform::FileSystem& fs) {
   return fs.DeleteFile(path).ok();
 }

@@ -29,6 +29,10 @@ std::string GetFileName(const std::string& path, int flag);
 bool IsFileExist(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());
 // Creates one folder whose parent exists; false when it exists already or cannot be made.
 bool CreateDir(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());
+// CreateDir for a folder of logs or settings: a folder it makes is the user's alone (0700). An
+// existing folder keeps its permissions.
+bool CreatePrivateDir(const std::string& path,
+                      platform::FileSystem& fs = platform::DefaultFileSystem());
 bool RemoveFile(const std::string& path, platform::FileSystem& fs = platform::DefaultFileSystem());
 // Deletes everything in the folder (a path ending in a separator) and, with removeFolder, the
 // folder itself. A symbolic link is removed as a link: the folder it points to is never entered.

@@ -22,8 +22,9 @@ constexpr int kOpenAttempts = 5;
 // An open file held under an exclusive flock; the lock goes with the descriptor.
 class LockedFile {
  public:
+  // A log made here is the user's alone (0600).
   LockedFile(const std::string& path, int flags)
-      : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0666)) {
+      : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0600)) {
     if (!fd_.valid()) return;
     int rc;
     do {

@@ -11,8 +11,8 @@ namespace {
 // readers and the writer need them. A folder that cannot be made shows as the file's error.
 std::string SettingsFileWithFolders() {
   const std::string root = TLocalFile().GetRootDir();
-  CreateDir(root + "SysProp");
-  CreateDir(root + "SysProp\\formats");
+  CreatePrivateDir(root + "SysProp");
+  CreatePrivateDir(root + "SysProp\\formats");
   return root + kSettingsFileRelativePath;
 }
 

@@ -229,7 +229,8 @@ class PosixFileSystem final : public FileSystem {
 
   FsStatus AppendFile(std::string_view path, std::string_view contents) override {
     const std::string real = ResolvePath(path);
-    UniqueFd closer(::open(real.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    // What is appended is a log or a record of the user's: a new file is the user's alone.
+    UniqueFd closer(::open(real.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     const int fd = closer.get();
     if (fd < 0) return ErrnoStatus("cannot open", real, errno);
     while (::flock(fd, LOCK_EX) != 0) {

@@ -41,7 +41,10 @@ QVString GetLogFolder(const QVString& appName) {
   if (install.empty()) return QVString();
   QVString folder = install + "Log\\";
   platform::FileSystem& fs = platform::DefaultFileSystem();
-  if (!fs.IsFolder(folder)) static_cast<void>(fs.CreateFolder(folder));
+  // The logs are the user's alone: a log folder made here is 0700.
+  if (!fs.IsFolder(folder) && fs.CreateFolder(folder).ok()) {
+    static_cast<void>(fs.SetPermissions(folder, 0700));
+  }
   return folder;
 }
 

@@ -48,6 +48,13 @@ int PasswordCallback(char* buffer, int size, int, void* user_data) {
   return length;
 }
 
+// TLS 1.2 suites offered: forward-secret key exchange (ECDHE) with an AEAD cipher only. Static RSA
+// key exchange and CBC suites with SHA-1 are refused. TLS 1.3 keeps OpenSSL's suites, all AEAD.
+constexpr char kTls12Suites[] =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:"
+    "ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
 }  // namespace
 
 TlsContext MakeServerTlsContext(const TlsFiles& files, const std::string& key_password,
@@ -59,7 +66,8 @@ TlsContext MakeServerTlsContext(const TlsFiles& files, const std::string& key_pa
     return nullptr;
   }
   TlsContext context(SSL_CTX_new(TLS_server_method()));
-  if (context == nullptr || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1) {
+  if (context == nullptr || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1 ||
+      SSL_CTX_set_cipher_list(context.get(), kTls12Suites) != 1) {
     error = "TLS context: " + OpenSslError();
     return nullptr;
   }
@@ -101,6 +109,7 @@ TlsContext MakeServerTlsContext(const TlsFiles& files, const std::string& key_pa
     error = "root certificate " + files.root_file + " holds no certificate";
     return nullptr;
   }
+  SSL_CTX_set_options(context.get(), SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
   return context;
 }

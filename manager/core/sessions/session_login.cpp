@@ -76,12 +76,13 @@ void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRec
 }
 
 // The head of a failed login's text: with the user's name, or without one when none is known
-// (an empty value would leave the name's marker in the text).
-std::string FailedLoginText(const std::string& login_name) {
+// (an empty value would leave the name's marker in the text). A logged-in user's session logs in
+// again only after its keep-alive failed: that text says the connection to the bank was lost.
+std::string FailedLoginText(const std::string& login_name, bool relogin) {
   if (login_name.empty()) {
     return MessageText("SDKM104", true) + ":";
   }
-  return MessageText("SDKM103  ;" + login_name, true);
+  return MessageText((relogin ? "SDKM247  ;" : "SDKM103  ;") + login_name, true);
 }
 
 // The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
@@ -235,7 +236,8 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   } else {
     message->state = 1;
     message->text =
-        FailedLoginText(login_name.empty() ? QVString(context_.given_login_name) : login_name) +
+        FailedLoginText(login_name.empty() ? QVString(context_.given_login_name) : login_name,
+                        !first) +
         login_message + ";" + error;
     error = message->text;
   }

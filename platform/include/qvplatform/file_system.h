@@ -118,8 +118,9 @@ class QVP_API FileSystem {
   // leave a partial file behind; WriteFile removes it.
   virtual FsStatus WriteNewFile(std::string_view path, std::string_view contents, int mode) = 0;
 
-  // Appends `contents` to a file (created when missing) in one write under an exclusive flock, so
-  // that lines of several processes never interleave.
+  // Appends `contents` to a file (created when missing, 0600: what the system appends to is a log
+  // or a record of the user's) in one write under an exclusive flock, so that lines of several
+  // processes never interleave.
   virtual FsStatus AppendFile(std::string_view path, std::string_view contents) = 0;
 
   virtual FsStatus DeleteFile(std::string_view path) = 0;

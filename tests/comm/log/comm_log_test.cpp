@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +83,23 @@ TEST_F(CommLogTest, FileAbove5120BytesIsStartedAnew) {
   ASSERT_TRUE(qvcom::AppendCommLog(install_, "h", "again", qvcom::kCommLogInfo));
   ASSERT_EQ(Entries().size(), 1u) << "5121 bytes and more: replaced";
   EXPECT_NE(Entries()[0].find(",again"), std::string::npos);
+}
+
+TEST_F(CommLogTest, TheLogIsTheUsersAloneWhenMadeAndWhenStartedAnew) {
+  const auto mode = [&] { return std::filesystem::status(log_).permissions(); };
+  constexpr auto kOwnerOnly =
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  const mode_t umask_before = ::umask(022);
+  const bool made = qvcom::AppendCommLog(install_, "h", "first", qvcom::kCommLogInfo);
+  ::umask(umask_before);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mode(), kOwnerOnly);
+  // A log left open to others by an earlier version is closed when it starts anew.
+  std::filesystem::permissions(log_, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  std::ofstream(log_, std::ios::binary | std::ios::app) << std::string(qvcom::kCommLogMaxSize, 'x');
+  ASSERT_TRUE(qvcom::AppendCommLog(install_, "h", "again", qvcom::kCommLogInfo));
+  EXPECT_EQ(mode(), kOwnerOnly);
 }
 
 TEST_F(CommLogTest, NothingIsWrittenWithoutAFolderAndFailuresAreReported) {

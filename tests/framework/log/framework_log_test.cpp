@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -37,6 +39,15 @@ TEST_F(FrameworkLogTest, PlainEntryIsTimeIdLevelAndText) {
                 R"(\[\d{4}:\d{2}:\d{2}: \d{2}:\d{2}:\d{2}\]\[NotLogin\]\[INFO\]request received)")))
       << line;
   EXPECT_EQ(ReadFileBytes(log_.path()).substr(ReadFileBytes(log_.path()).size() - 2), "\r\n");
+}
+
+TEST_F(FrameworkLogTest, ANewLogIsTheUsersAlone) {
+  std::filesystem::remove(log_.path());
+  const mode_t umask_before = ::umask(022);
+  LogInfo("first entry");
+  ::umask(umask_before);
+  EXPECT_EQ(std::filesystem::status(log_.path()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(FrameworkLogTest, TaggedVariantsPutTheTagAfterTheLevel) {

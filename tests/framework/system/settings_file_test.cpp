@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "framework/bindings/gdm.h"
@@ -66,10 +68,29 @@ TEST_F(SettingsFileTest, AMissingFileIsCreatedEmpty) {
 
 TEST_F(SettingsFileTest, AFreshInstallationWithoutTheFormatsFolderGetsIt) {
   std::filesystem::remove_all(system.root() + "SysProp/formats");
+  const mode_t umask_before = ::umask(022);
   EXPECT_EQ(GetSettingValue("connect", "url"), "");
   SetSettingValue("connect", "SelectedName", "B");
+  ::umask(umask_before);
   EXPECT_EQ(GetSettingValue("connect", "SelectedName"), "B");
-  EXPECT_TRUE(std::filesystem::exists(system.root() + "SysProp/formats/settings.dat"));
+  const std::string file = system.root() + "SysProp/formats/settings.dat";
+  EXPECT_TRUE(std::filesystem::exists(file));
+  // The settings are the user's alone, as is the folder made for them.
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat((system.root() + "SysProp/formats").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+TEST_F(SettingsFileTest, RewritingSettingsClosesAFileOthersCouldRead) {
+  WriteSettings("[connect]\r\nselected=hostB ;\r\n");
+  const std::string linuxPath = system.root() + "SysProp/formats/settings.dat";
+  ASSERT_EQ(::chmod(linuxPath.c_str(), 0644), 0);
+  SetSettingValue("connect", "selected", "hostC");
+  struct stat st {};
+  ASSERT_EQ(::stat(linuxPath.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(SettingsFileTest, WithoutTheCryptoBindingTheReadFails) {

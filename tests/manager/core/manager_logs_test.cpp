@@ -82,13 +82,22 @@ TEST_F(ManagerLogsTest, CommunicationLogFileNames) {
 }
 
 TEST_F(ManagerLogsTest, FilesArePrivate) {
+  std::filesystem::remove_all(env_.install() + "Log");
+  const mode_t umask_before = ::umask(022);
   logs_.WriteCommLog("entry", "u1");
-  struct stat folder {};
-  struct stat file {};
-  ASSERT_EQ(stat(Year().c_str(), &folder), 0);
-  ASSERT_EQ(stat((Year() + "u1_20260307_1.txt").c_str(), &file), 0);
-  EXPECT_EQ(folder.st_mode & 0777, 0700u);
-  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  logs_.WriteSysLog("started", 0);
+  logs_.WriteTraceLog("queued", 7);
+  ::umask(umask_before);
+  const auto mode = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(mode(env_.install() + "Log"), 0700u);
+  EXPECT_EQ(mode(Year()), 0700u);
+  for (const char* name : {"u1_20260307_1.txt", "SysLog.txt", "TraceLog.txt"}) {
+    EXPECT_EQ(mode(Year() + name), 0600u) << name;
+  }
 }
 
 TEST_F(ManagerLogsTest, FileLimitIsReachedExactlyAndNotPassed) {

@@ -290,6 +290,9 @@ TEST_F(SessionTest, ARequestWhoseSessionIsDeadLogsInAgainFirst) {
   EXPECT_EQ(failed.result, -3);
   EXPECT_NE(failed.error.find("host down"), std::string::npos);
   EXPECT_EQ(session->GetFailureCount(), 1);
+  // A logged-in user's failed re-login says the connection was lost, not that a login failed.
+  EXPECT_EQ(failed.error.rfind("SDKM247  ;ann", 0), 0u) << failed.error;
+  EXPECT_EQ(failed.error.find("SDKM103"), std::string::npos) << failed.error;
 }
 
 // The keep-alive and the request's host calls read the channel's settings: one request reads

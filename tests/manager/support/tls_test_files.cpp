@@ -21,8 +21,9 @@ void WritePem(const std::string& path, const std::function<int(BIO*)>& write) {
 
 }  // namespace
 
-TlsFiles WriteTlsTestFiles(const std::string& folder, const std::string& password) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
+TlsFiles WriteTlsTestFiles(const std::string& folder, const std::string& password,
+                           TlsTestKey kind) {
+  EVP_PKEY* key = kind == TlsTestKey::kRsa2048 ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
   X509* certificate = X509_new();
   X509_set_version(certificate, 2);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
