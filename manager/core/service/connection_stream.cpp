@@ -81,11 +81,11 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
       waits_for_bytes_ = true;
       return Gathered::kOverBudget;
     }
-    const size_t before = input_.size();
-    input_.resize(before + kGatherPiece);
+    // Read into a piece of the stack, so that a connection keeps only the bytes that came.
+    char piece[kGatherPiece];
     size_t count = 0;
-    const Received received = ReceiveNow(input_.data() + before, kGatherPiece, count);
-    input_.resize(before + count);
+    const Received received = ReceiveNow(piece, sizeof piece, count);
+    input_.append(piece, count);
     counted_ += count;
     gathering_.Give(kGatherPiece - count);
     if (received == Received::kBytes) {

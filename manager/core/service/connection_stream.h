@@ -108,7 +108,7 @@ class ConnectionStream final : public httplib::Stream {
   ssize_t Send(const char* ptr, size_t size) const;
   bool SendAll(const char* ptr, size_t size) const;
 
-  static constexpr size_t kGatherPiece = 64 * 1024;
+  static constexpr size_t kGatherPiece = 16 * 1024;
   static constexpr size_t kWriteGatherBytes = 64 * 1024;
 
   const int socket_;

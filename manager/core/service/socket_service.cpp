@@ -81,6 +81,10 @@ void SocketService::Stop() {
   running_.store(false);
 }
 
+size_t SocketService::WaitingConnections() const {
+  return running_.load() ? dispatch_->WaitingCount() : 0;
+}
+
 void SocketService::Accept() {
   while (!stopping_.load()) {
     pollfd descriptor{listener_, POLLIN, 0};

@@ -35,6 +35,8 @@ class SocketService {
   void Stop();
   bool IsRunning() const { return running_.load(); }
   int BoundPort() const { return bound_port_.load(); }
+  // Connections waiting for their request or for their address's turn; 0 when stopped.
+  size_t WaitingConnections() const;
 
  private:
   void Accept();
