@@ -187,7 +187,7 @@ TEST_P(HostileClientsTest, ARefusedAddressSendingSlowlyGetsItsAnswerWithoutHoldi
   ServiceLimits limits;
   limits.connection_workers = 1;
   StartService(limits);
-  // The refused address sends its request a byte every 40 ms, about three seconds in all.
+  // The refused address sends its request a byte every 20 ms, one to three seconds in all.
   std::string answer;
   std::thread refused([&] {
     RawClient client(Port(), "127.0.0.2");
@@ -199,7 +199,7 @@ TEST_P(HostileClientsTest, ARefusedAddressSendingSlowlyGetsItsAnswerWithoutHoldi
               "application/x-www-form-urlencoded\r\nContent-Length: 18\r\n\r\n" + body;
     for (const char byte : bytes) {
       if (!client.Send(std::string(1, byte))) break;
-      std::this_thread::sleep_for(40ms);
+      std::this_thread::sleep_for(20ms);
     }
     answer = client.ReadAll(5s);
   });
@@ -208,6 +208,16 @@ TEST_P(HostileClientsTest, ARefusedAddressSendingSlowlyGetsItsAnswerWithoutHoldi
   ExpectGoodRequestAnswered("while a refused address sends slowly");
   refused.join();
   EXPECT_NE(answer.find("SDKM035"), std::string::npos) << answer;
+}
+
+// Past the budget of gathered bytes a request is read while it is served, the way a worker reads
+// a request that it waits for.
+TEST_P(HostileClientsTest, WithTheGatheringBudgetSpentRequestsAreReadAsTheyAreServed) {
+  ServiceLimits limits;
+  limits.gathered_bytes_limit = 1;
+  StartService(limits);
+  const std::string packet = "<r>" + std::string(100'000, 'p') + "</r>";
+  EXPECT_NE(Request(packet, "127.0.0.1", 10s).find(packet), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryService, HostileClientsTest,
