@@ -9,9 +9,10 @@
 // - The waiting room holds connections that wait for bytes (idle ones, new or kept alive, and
 //   those whose request is partly there) on one thread: they cost a descriptor and the bytes
 //   they sent, not a worker. A connection's wait is given with it; when it passes, the
-//   connection is closed (or served, marked timed out, when it is to be answered). At most idle_connection_limit connections wait in
-//   the room and the lines together (never more than the process's descriptors allow): past it,
-//   the one in the room nearest its time-out is closed.
+//   connection is closed (or served, marked timed out, when it is to be answered). At most
+//   idle_connection_limit connections wait in the room and the lines together (never more than
+//   the process's descriptors allow): past it, the one in the room nearest its time-out is
+//   closed.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
@@ -96,8 +97,8 @@ class ConnectionDispatch {
   GatheringBudget budget_;
   WaitingRoom room_;
   mutable std::mutex lock_;
-  bool stopping_ = true;  // until Start
-  std::deque<Ready> ready_;  // only while no worker is idle
+  bool stopping_ = true;           // until Start
+  std::deque<Ready> ready_;        // only while no worker is idle
   std::vector<IdleWorker*> idle_;  // the worker idle longest first
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines

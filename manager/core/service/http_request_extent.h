@@ -49,7 +49,7 @@ class HttpRequestExtent {
   Part part_ = Part::kHeader;
   size_t given_ = 0;
   size_t pos_ = 0;
-  size_t searched_ = 0;  // where the search for the end of the line at pos_ goes on
+  size_t searched_ = 0;   // where the search for the end of the line at pos_ goes on
   size_t remaining_ = 0;  // bytes of the body (kLength) or of the chunk (kChunkData) still due
   bool expects_continue_ = false;
 };

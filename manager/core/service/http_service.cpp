@@ -130,8 +130,9 @@ class ServiceServer final : public httplib::Server {
   bool process_and_close_socket(socket_t socket) override {
     // The library accepts without it: the programs the manager starts must not inherit clients.
     fcntl(socket, F_SETFD, FD_CLOEXEC);
-    dispatch_.Park(std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
-                   limits_.request_read_timeout);
+    dispatch_.Park(
+        std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
+        limits_.request_read_timeout);
     return true;
   }
 

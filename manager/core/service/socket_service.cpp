@@ -55,7 +55,8 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   bound_port_.store(ntohs(bound.sin_port));
   stopping_.store(false);
   dispatch_ = std::make_unique<ConnectionDispatch>(
-      limits_, [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
+      limits_,
+      [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
   if (!dispatch_->Start(error)) {
     dispatch_.reset();
     close(listener_);

@@ -196,7 +196,8 @@ TEST_P(HostileClientsTest, ARefusedAddressSendingSlowlyGetsItsAnswerWithoutHoldi
         std::string(GetParam().type) == "SOCKET"
             ? "00000018" + body
             : "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-              "application/x-www-form-urlencoded\r\nContent-Length: 18\r\n\r\n" + body;
+              "application/x-www-form-urlencoded\r\nContent-Length: 18\r\n\r\n" +
+                  body;
     for (const char byte : bytes) {
       if (!client.Send(std::string(1, byte))) break;
       std::this_thread::sleep_for(20ms);

@@ -42,8 +42,8 @@ TEST(HttpRequestExtentTest, ARequestIsWholeExactlyAtItsLastByte) {
       {"chunks with their last", Post("Transfer-Encoding: chunked\r\n", "4\r\n<r/>\r\n0\r\n\r\n"),
        true},
       {"chunks without their last", Post("Transfer-Encoding: chunked\r\n", "4\r\n<r/>\r\n"), false},
-      {"chunks with a trailer", Post("Transfer-Encoding: chunked\r\n", "1\r\na\r\n0\r\nT: 1\r\n\r\n"),
-       true},
+      {"chunks with a trailer",
+       Post("Transfer-Encoding: chunked\r\n", "1\r\na\r\n0\r\nT: 1\r\n\r\n"), true},
       {"a body to the connection's end", Post("", "<r/>"), false},
       // Refused from the bytes at hand: the reader needs no more.
       {"a compressed body", Post("Content-Encoding: gzip\r\nContent-Length: 100\r\n", ""), true},

@@ -2,8 +2,6 @@
 // wait without a worker (2,000 of them leave a good request answered within a second, over HTTP
 // and HTTPS), one client address's slow senders take no more than its share of the workers, and
 // the socket service answers a connection that stays silent without having held a worker.
-#include "support/held_connections.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/resource.h>
@@ -15,6 +13,7 @@
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
 #include "support/fake_manager_port.h"
+#include "support/held_connections.h"
 #include "support/id_language_layer.h"
 #include "support/raw_client.h"
 #include "support/tls_test_files.h"

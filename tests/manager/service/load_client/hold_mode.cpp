@@ -109,7 +109,8 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
     return SendOne(held);
   }
   if (kind == "tls") return SendPlain(held.fd, hello.substr(0, hello.size() / 2));
-  if (kind == "socket") return SendPlain(held.fd, in_body ? kSocketPacketStart : kSocketHeaderStart);
+  if (kind == "socket")
+    return SendPlain(held.fd, in_body ? kSocketPacketStart : kSocketHeaderStart);
   return SendPlain(held.fd, in_body ? kHttpBodyStart : kHttpHeadStart);
 }
 
@@ -151,7 +152,8 @@ int HoldConnections(int argc, char** argv) {
     openers.emplace_back([&, t] {
       for (size_t i = t; i < held.size(); i += kOpeners) {
         const std::string from =
-            "127.0.0." + std::to_string(first + static_cast<int>(i % static_cast<size_t>(addresses)));
+            "127.0.0." +
+            std::to_string(first + static_cast<int>(i % static_cast<size_t>(addresses)));
         if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello)) {
           std::fprintf(stderr, "connection %zu from %s could not be opened\n", i, from.c_str());
           return;
