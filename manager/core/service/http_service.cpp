@@ -201,6 +201,7 @@ HttpService::~HttpService() { Stop(); }
 bool HttpService::Start(const std::string& service_type, const std::string& address, uint16_t port,
                         TlsContext tls, std::string& error) {
   Stop();
+  KeepLargeBlocksApart();
   auto server = std::make_unique<ServiceServer>(limits_, std::move(tls));
   server->set_payload_max_length(limits_.largest_request);
   server->set_read_timeout(
