@@ -80,10 +80,13 @@ constexpr SettingDefault kSettingDefaults[] = {
     // its own to end, holding no worker, so that slow senders from one address cannot take the
     // workers that other addresses' requests need.
     {"ServiceConnectionsPerAddress", "32"},
-    // Connections that wait for their next request at once (they hold no worker, only a
-    // descriptor); past it the one nearest its time-out is closed. Kept below the process's
-    // descriptor limit whatever the setting says.
+    // Connections that wait for their next request, or for the rest of it, at once (they hold
+    // no worker, only a descriptor and what they sent); past it the one nearest its time-out is
+    // closed. Kept below the process's descriptor limit whatever the setting says.
     {"ServiceIdleConnectionLimit", "10000"},
+    // The bytes of arriving requests that a service gathers, all its connections together,
+    // before their requests are whole; past it a request is read while it is served.
+    {"ServiceGatheredBytesLimit", "268435456"},
     // Password of the HTTPS service's private key file QVSdkSSL.key.
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.

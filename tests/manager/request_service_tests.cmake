@@ -42,10 +42,16 @@ if(TARGET manager_plugins_tests)
 endif()
 
 # The client process of the connection tests (service/load_client/): many connections at once,
-# or idle ones held for a test.
-add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp)
+# or idle, partial and slow ones held for a test.
+add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/hold_mode.cpp)
+find_package(OpenSSL REQUIRED)
+target_link_libraries(manager_load_client PRIVATE OpenSSL::SSL Threads::Threads)
 set_target_properties(manager_load_client PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+if(TARGET manager_hostile_tests)
+  add_dependencies(manager_hostile_tests manager_load_client)
+endif()
 if(TARGET manager_service_tests)
   add_dependencies(manager_service_tests manager_load_client)
   # The request bounds are checked with bombs against the process's peak memory.

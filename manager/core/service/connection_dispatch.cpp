@@ -25,6 +25,7 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
       per_address_(std::max<size_t>(1, limits.connections_per_address)),
       waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
       serve_(std::move(serve)),
+      budget_(limits.gathered_bytes_limit),
       room_([this](std::unique_ptr<ServiceConnection> connection) {
         Admit(std::move(connection));
       }) {}
@@ -64,10 +65,6 @@ void ConnectionDispatch::Stop() {
 
 void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
                               std::chrono::milliseconds wait) {
-  if (connection->HasPendingBytes()) {
-    Admit(std::move(connection));
-    return;
-  }
   size_t lined = 0;
   {
     std::lock_guard<std::mutex> guard(lock_);

@@ -1,14 +1,18 @@
 // ConnectionDispatch: who serves the accepted connections of a request service, and where they
-// wait meanwhile. A connection holds a worker only while bytes of a request are there to read:
+// wait meanwhile. A connection holds a worker only for a moment while its request arrives (to
+// take the bytes that came, without waiting for more) and then once its whole request is there:
 //
-//   accepted / between requests --Park--> waiting room --bytes come--> its address's line
-//       --a worker and a place of the address free--> Serve (on a worker) --Park again or close
+//   accepted / between requests / request not whole yet --Park--> waiting room
+//       --bytes come--> its address's line --a worker and a place of the address free-->
+//       Serve (on a worker: gathers what came; serves a whole request) --Park again or close
 //
-// - The waiting room holds connections that have sent nothing yet (idle ones, new or kept alive)
-//   on one thread: they cost a descriptor, not a worker. A connection's wait is given with it;
-//   when it passes, the connection is closed. At most idle_connection_limit connections wait in
-//   the room and the lines together (never more than the process's descriptors allow): past it,
-//   the one in the room nearest its time-out is closed.
+// - The waiting room holds connections that wait for bytes (idle ones, new or kept alive, and
+//   those whose request is partly there) on one thread: they cost a descriptor and the bytes
+//   they sent, not a worker. A connection's wait is given with it; when it passes, the
+//   connection is closed (or served, marked timed out, when it is to be answered). At most
+//   idle_connection_limit connections wait in the room and the lines together (never more than
+//   the process's descriptors allow): past it, the one in the room nearest its time-out is
+//   closed.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
@@ -34,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "manager/core/service/gathering_budget.h"
 #include "manager/core/service/service_connection.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/waiting_room.h"
@@ -52,9 +57,11 @@ class ConnectionDispatch {
   bool Start(std::string& error);
   void Stop();
 
-  // A connection that waits for its next request, at most `wait`; one whose bytes are already
-  // at hand goes to its line at once.
+  // A connection that waits for bytes of its request, at most `wait`.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
+
+  // The bytes that the service's connections may hold of requests that are arriving.
+  GatheringBudget& Budget() { return budget_; }
 
   // Connections that wait in the room and in the lines (for tests and monitoring).
   size_t WaitingCount() const;
@@ -87,10 +94,11 @@ class ConnectionDispatch {
   const size_t per_address_;
   const size_t waiting_limit_;
   const Serve serve_;
+  GatheringBudget budget_;
   WaitingRoom room_;
   mutable std::mutex lock_;
-  bool stopping_ = true;  // until Start
-  std::deque<Ready> ready_;  // only while no worker is idle
+  bool stopping_ = true;           // until Start
+  std::deque<Ready> ready_;        // only while no worker is idle
   std::vector<IdleWorker*> idle_;  // the worker idle longest first
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines

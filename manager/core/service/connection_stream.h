@@ -1,22 +1,27 @@
 // ConnectionStream: one accepted connection of the HTTP service as the HTTP library's stream,
-// plain or TLS, with bounded waits and sizes:
-// - reading a request has a deadline (StartRequest arms it): a client that sends its request
-//   slowly, a byte at a time, is dropped when the deadline passes, and frees its worker;
+// plain or TLS, with bounded waits and sizes.
+//
+// A request is gathered before it is served: Gather takes what has come (the TLS handshake's
+// steps, then the request's bytes) without waiting, and tells whether the request is whole
+// (http_request_extent.h). Until it is, the connection waits in the waiting room, not on a
+// worker; the HTTP library then parses the gathered bytes, and a read beyond them takes only what
+// the socket holds at once. Only a request that the gathering budget could not hold is read as
+// it is served, waiting for its bytes until its deadline.
+//
+// Bounds:
+// - a request has a deadline from its first byte (request_read_timeout), and a connection waits
+//   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
 // - the bytes of one request are bounded (request_byte_budget.h): the header in bytes and lines,
 //   the body to the largest request and its chunk framing. A read past a bound fails, and
 //   Overrun() tells the service which bound refused the request.
+// Writes are gathered: the HTTP library writes an answer's header and body apart, and two sends
+// would reach the client as two segments, each waking it. What was written goes out at the latest
+// with Flush, before any read and at the end of the stream; a write that would pass
+// kWriteGatherBytes sends what was gathered first.
 // The socket is non-blocking; the stream owns it and closes it (and the TLS session) at the end.
-// Reads go through a buffer of the stream's own: the HTTP library reads a request's header a
-// byte at a time, which would otherwise cost a receive call for every byte. The buffer and the
-// TLS session are made when first needed, so that a connection that waits idle costs little.
-// Writes are gathered too: the HTTP library writes an answer's header and body apart, and two
-// sends would reach the client as two segments, each waking it. What was written goes out at the
-// latest with Flush, before any read (an interim "100 Continue" must reach the client before
-// its body is awaited) and at the end of the stream; a write that would pass kWriteGatherBytes
-// sends what was gathered first.
 //
-// Threads: a stream belongs to the worker thread that serves its connection.
+// Threads: a stream belongs to the worker that holds its connection.
 #pragma once
 
 #include <httplib.h>
@@ -27,35 +32,49 @@
 #include <memory>
 #include <string>
 
+#include "manager/core/service/gathering_budget.h"
+#include "manager/core/service/http_request_extent.h"
 #include "manager/core/service/request_byte_budget.h"
 
 class ConnectionStream final : public httplib::Stream {
  public:
-  // tls_context: null for plain HTTP; largest_request: the most body bytes of one request.
+  enum class Gathered {
+    kWaiting,     // more bytes are due: wait for the socket (WantsWrite tells which way)
+    kWhole,       // the whole request is at hand (or the bytes that refuse it)
+    kEnded,       // the client ended or failed first: what came is served as it is
+    kOverBudget,  // the gathering budget is spent: the request is read as it is served
+    kClosed,      // nothing to serve: the TLS handshake failed, or the client left without a byte
+  };
+
+  // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
+  // largest_request: the most body bytes of one request. The connection waits read_deadline for
+  // its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
-                   std::chrono::milliseconds write_timeout, size_t largest_request);
+                   std::chrono::milliseconds write_timeout, size_t largest_request,
+                   GatheringBudget& gathering);
   ~ConnectionStream() override;
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
 
-  // The TLS handshake (within the read deadline); plain connections are open at once. Called
-  // before anything is read or written.
-  bool Open();
-  // Arms the read deadline and the byte bounds for the next request.
-  void StartRequest();
-  // Whether bytes of the next request have been read ahead (into the stream's buffer or the TLS
-  // session's), so that the socket itself may stay silent.
-  bool HasPendingBytes() const;
-  // Whether bytes are there to read now: read ahead, or waiting in the socket.
-  bool HasBytesNow() const;
+  Gathered Gather();
+  bool WantsWrite() const { return wants_write_; }
+  // What is left of the present wait: for the request's first byte, or for the whole request.
+  std::chrono::milliseconds TimeLeft() const;
   // Whether bytes are there to read now or come within `grace`.
   bool BytesComeWithin(std::chrono::milliseconds grace) const;
+  // After a request: drops its bytes and waits `first_byte_wait` for the next one (bytes that
+  // came after it start it at once). Returns the bytes the request took.
+  size_t AwaitRequest(std::chrono::milliseconds first_byte_wait);
   // Which bound, if any, made a read of the current request fail.
-  RequestByteBudget::Overrun Overrun() const { return budget_.overrun(); }
+  RequestByteBudget::Overrun Overrun() const { return bounds_.overrun(); }
   // Ends a connection whose request was refused before all its bytes were read: the sending side
-  // is closed and what the client still sends is read and dropped for a short while, so that the
+  // is closed, and what the client still sends is dropped (Drain) for a short while, so that the
   // answer reaches it rather than being cut off by a reset.
-  void LingeringClose();
+  void StartDraining();
+  bool Draining() const { return draining_; }
+  // Drops what came; false once the client has ended (or sent too much), true while it may send
+  // more within TimeLeft.
+  bool Drain();
   // Sends the bytes written so far; false when the connection cannot take them (in time), and
   // from then on every write fails.
   bool Flush() const;
@@ -69,31 +88,53 @@ class ConnectionStream final : public httplib::Stream {
   socket_t socket() const override { return socket_; }
 
  private:
+  enum class Received { kBytes, kWouldBlock, kEnd, kError };
+
+  // One step of the TLS handshake; kBytes once it is done.
+  Received Handshake();
+  // Reads what the connection holds now, without waiting.
+  Received ReceiveNow(char* ptr, size_t size, size_t& count);
+  // Up to `size` bytes, waiting until the read deadline (a request read as it is served).
+  ssize_t ReceiveWaiting(char* ptr, size_t size);
   // Waits for the socket to be readable (or writable) until the deadline; false when it passed.
   bool WaitFor(short events, std::chrono::steady_clock::time_point until) const;
-  // Up to `size` bytes from the connection itself, waiting until the read deadline.
-  ssize_t Receive(char* ptr, size_t size);
-  bool HasBuffered() const { return buffered_begin_ < buffered_end_; }
-  ssize_t ReadBounded(char* ptr, size_t size);
+  // The request's first byte has come: its deadline starts.
+  void MarkStarted();
+  void SendInterimAnswerOnce();
+  // Replaces the gathered bytes with `rest` (bytes of the next request), freeing the others and
+  // giving back to the budget what they held.
+  void KeepOnly(std::string rest);
   // Sends some of the bytes at once, waiting up to the write time-out for room; -1 on failure.
   ssize_t Send(const char* ptr, size_t size) const;
   bool SendAll(const char* ptr, size_t size) const;
 
-  static constexpr size_t kBufferSize = 4096;
+  static constexpr size_t kGatherPiece = 16 * 1024;
   static constexpr size_t kWriteGatherBytes = 64 * 1024;
 
   const int socket_;
   SSL_CTX* const tls_context_;
   SSL* ssl_ = nullptr;
+  bool handshake_done_ = false;
+  bool wants_write_ = false;
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
-  std::chrono::steady_clock::time_point read_until_;
-  std::unique_ptr<char[]> buffer_;
-  size_t buffered_begin_ = 0;
-  size_t buffered_end_ = 0;
+  std::chrono::steady_clock::time_point until_;
+  bool started_ = false;
+  // Read as served: reads wait for bytes until the deadline.
+  bool waits_for_bytes_ = false;
+  bool draining_ = false;
+  size_t drained_ = 0;
+  // The request's bytes as gathered; the HTTP library reads them from input_begin_ on.
+  std::string input_;
+  size_t input_begin_ = 0;
+  GatheringBudget& gathering_;
+  size_t counted_ = 0;  // bytes of input_ taken from the budget
+  HttpRequestExtent extent_;
+  // An interim answer went out while the body was gathered; the library's own is not repeated.
+  bool continue_sent_ = false;
   // Written, not yet sent; sending them changes nothing the stream shows, so the const waits for
   // bytes (which must send them first) may.
-  mutable std::string gathered_;
+  mutable std::string gathered_writes_;
   mutable bool write_failed_ = false;
   // The addresses of the connection, asked for by every request: looked up once, when first
   // known (an empty ip: not known yet).
@@ -101,5 +142,5 @@ class ConnectionStream final : public httplib::Stream {
   mutable int remote_port_ = -1;
   mutable std::string local_ip_;
   mutable int local_port_ = -1;
-  RequestByteBudget budget_;
+  RequestByteBudget bounds_;
 };

@@ -14,6 +14,7 @@
 #include "manager/core/service/connection_stream.h"
 #include "manager/core/service/http_request_refusal.h"
 #include "manager/core/service/http_request_text.h"
+#include "manager/core/service/memory_return.h"
 
 namespace {
 
@@ -82,18 +83,17 @@ class HandOverTaskQueue final : public httplib::TaskQueue {
   void shutdown() override {}
 };
 
-// An accepted connection of the service between its requests.
+// An accepted connection of the service between its turns on a worker.
 class HttpConnection final : public ServiceConnection {
  public:
-  HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits)
+  HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
       : stream(socket, tls, limits.request_read_timeout, limits.write_timeout,
-               limits.largest_request),
+               limits.largest_request, budget),
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
-  bool HasPendingBytes() const override { return stream.HasPendingBytes(); }
+  bool WaitsToWrite() const override { return stream.WantsWrite(); }
 
   ConnectionStream stream;
-  bool open = false;  // the TLS handshake is done (at once for plain HTTP)
   size_t requests_left;
 };
 
@@ -130,50 +130,62 @@ class ServiceServer final : public httplib::Server {
   bool process_and_close_socket(socket_t socket) override {
     // The library accepts without it: the programs the manager starts must not inherit clients.
     fcntl(socket, F_SETFD, FD_CLOEXEC);
-    dispatch_.Park(std::make_unique<HttpConnection>(socket, tls_.get(), limits_),
-                   limits_.request_read_timeout);
+    dispatch_.Park(
+        std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
+        limits_.request_read_timeout);
     return true;
   }
 
-  // Serves the requests whose bytes are at hand, then hands the connection back to wait for its
-  // next one, or lets it close.
+  // Takes what came on the connection; serves each request that is whole, then hands the
+  // connection back to wait for the rest of its request or for its next one, or lets it close.
   void Serve(std::unique_ptr<ServiceConnection> connection) {
     auto& http = static_cast<HttpConnection&>(*connection);
     ConnectionStream& stream = http.stream;
-    if (!http.open) {
-      stream.StartRequest();
-      if (!stream.Open()) return;
-      http.open = true;
-      // A TLS client sends its request after the handshake: until then it holds no worker.
-      if (!stream.HasBytesNow()) {
-        dispatch_.Park(std::move(connection), limits_.request_read_timeout);
-        return;
-      }
+    if (stream.Draining()) {
+      if (stream.Drain()) dispatch_.Park(std::move(connection), stream.TimeLeft());
+      return;
     }
-    while (serving_.load() && http.requests_left > 0) {
-      stream.StartRequest();
-      t_served = ServedRequest{&stream, false, {}};
-      bool connection_closed = false;
-      const bool ok =
-          process_request(stream, http.requests_left == 1, connection_closed, TakeContentType);
-      --http.requests_left;
-      // The answer goes out now, header and body in one send where they fit.
-      const bool sent = stream.Flush();
-      const bool refused = t_served.refused;
-      t_served = ServedRequest{};
-      if (refused) {
-        // The rest of the request is not read.
-        stream.LingeringClose();
+    bool answered = false;
+    while (serving_.load()) {
+      ConnectionStream::Gathered gathered = stream.Gather();
+      // A client that sends request after request is served on by the same worker.
+      if (gathered == ConnectionStream::Gathered::kWaiting && answered && !stream.WantsWrite() &&
+          stream.BytesComeWithin(kNextRequestGrace)) {
+        gathered = stream.Gather();
+      }
+      if (gathered == ConnectionStream::Gathered::kClosed) return;
+      if (gathered == ConnectionStream::Gathered::kWaiting) {
+        dispatch_.Park(std::move(connection), stream.TimeLeft());
         return;
       }
-      if (!ok || !sent || connection_closed) return;
-      if (!stream.BytesComeWithin(kNextRequestGrace)) {
-        if (serving_.load() && http.requests_left > 0) {
-          dispatch_.Park(std::move(connection), limits_.keep_alive_timeout);
-        }
+      if (http.requests_left == 0 || !ServeRequest(http)) return;
+      if (stream.Draining()) {
+        dispatch_.Park(std::move(connection), stream.TimeLeft());
         return;
       }
+      answered = true;
     }
+  }
+
+  // One request whose bytes are at hand; false when the connection ends after it.
+  bool ServeRequest(HttpConnection& http) {
+    ConnectionStream& stream = http.stream;
+    t_served = ServedRequest{&stream, false, {}};
+    bool connection_closed = false;
+    const bool ok =
+        process_request(stream, http.requests_left == 1, connection_closed, TakeContentType);
+    --http.requests_left;
+    // The answer goes out now, header and body in one send where they fit.
+    const bool sent = stream.Flush();
+    const bool refused = t_served.refused;
+    t_served = ServedRequest{};
+    ReturnMemoryAfterRequest(stream.AwaitRequest(limits_.keep_alive_timeout));
+    if (refused && sent) {
+      // The rest of the request is not read: it is dropped while the answer reaches the client.
+      stream.StartDraining();
+      return true;
+    }
+    return ok && sent && !connection_closed && http.requests_left > 0;
   }
 
   const ServiceLimits limits_;
@@ -189,6 +201,7 @@ HttpService::~HttpService() { Stop(); }
 bool HttpService::Start(const std::string& service_type, const std::string& address, uint16_t port,
                         TlsContext tls, std::string& error) {
   Stop();
+  KeepLargeBlocksApart();
   auto server = std::make_unique<ServiceServer>(limits_, std::move(tls));
   server->set_payload_max_length(limits_.largest_request);
   server->set_read_timeout(

@@ -3,11 +3,14 @@
 // processing and is answered with status 200 and the response packet as the body.
 //
 // Bounds:
-// - a connection holds a worker only while a request's bytes are there to read: connections that
-//   have sent nothing yet, new or kept alive between requests, wait without one, and one client
-//   address takes at most its share of the workers (connection_dispatch.h);
-// - a client gets request_read_timeout to send a whole request, so a slow sender is dropped and
-//   frees its worker;
+// - a connection holds a worker only once its whole request has come (connection_stream.h):
+//   connections that have sent nothing yet, new or kept alive between requests, and those whose
+//   request (or TLS handshake) is still arriving wait without one, and one client address takes
+//   at most its share of the workers (connection_dispatch.h);
+// - a client gets request_read_timeout from its first byte to send a whole request, so a slow
+//   sender is dropped;
+// - after a request above a megabyte the freed memory goes back to the system
+//   (memory_return.h);
 // - the header is bounded in bytes and lines, the body to 10,485,760 bytes (chunked ones too),
 //   and a body is never inflated: a Content-Encoding other than identity is refused from the
 //   header (http_request_refusal.h). Each refusal, and an exception on the way, is answered with

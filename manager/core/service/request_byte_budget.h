@@ -22,6 +22,11 @@ class RequestByteBudget {
   // they would pass a bound.
   bool Take(const char* bytes, size_t count);
   Overrun overrun() const { return overrun_; }
+  // Whether the header has ended, and its bytes (with the blank line) once it has.
+  bool InBody() const { return in_body_; }
+  size_t HeaderBytes() const { return header_taken_; }
+  // Every byte counted since the request started.
+  size_t Taken() const { return header_taken_ + body_taken_; }
 
  private:
   const size_t header_bytes_;

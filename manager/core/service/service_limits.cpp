@@ -29,6 +29,8 @@ ServiceLimits ServiceLimits::FromSettings() {
       CountSetting("ServiceConnectionsPerAddress", limits.connections_per_address);
   limits.idle_connection_limit =
       CountSetting("ServiceIdleConnectionLimit", limits.idle_connection_limit);
+  limits.gathered_bytes_limit =
+      CountSetting("ServiceGatheredBytesLimit", limits.gathered_bytes_limit);
   limits.request_read_timeout =
       TimeSetting("ServiceRequestReadTimeoutMs", limits.request_read_timeout);
   limits.write_timeout = TimeSetting("ServiceWriteTimeoutMs", limits.write_timeout);

@@ -23,11 +23,14 @@ struct ServiceLimits {
   // Connections of one client address served at once; more from that address wait, holding no
   // worker, until one of its own ends.
   size_t connections_per_address = 32;
-  // Connections waiting for their next request at once (they hold no worker); past it the one
-  // nearest its time-out is closed.
+  // Connections waiting for their next request, or for the rest of one, at once (they hold no
+  // worker); past it the one nearest its time-out is closed.
   size_t idle_connection_limit = 10'000;
-  // Longest time a client may take to send one whole request (slow senders are dropped); a new
-  // connection waits this long for its first request without holding a worker.
+  // Bytes of requests that have not arrived whole, gathered by the waiting connections together;
+  // past it a request is read while it is served (holding its worker).
+  size_t gathered_bytes_limit = 256u << 20;
+  // Longest time a client may take to send one whole request from its first byte (slow senders
+  // are dropped); a new connection waits this long for its first byte without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
   // Longest wait for a connection to take the bytes of one write, and for the socket service's
   // data waits.
@@ -38,7 +41,7 @@ struct ServiceLimits {
   size_t largest_request = kLargestRequestBytes;
 
   // The limits from the settings ServiceConnectionLimit, ServiceConnectionsPerAddress,
-  // ServiceIdleConnectionLimit, ServiceRequestReadTimeoutMs and ServiceWriteTimeoutMs; the
-  // defaults above where a setting is unreadable.
+  // ServiceIdleConnectionLimit, ServiceGatheredBytesLimit, ServiceRequestReadTimeoutMs and
+  // ServiceWriteTimeoutMs; the defaults above where a setting is unreadable.
   static ServiceLimits FromSettings();
 };

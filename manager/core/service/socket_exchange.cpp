@@ -30,20 +30,19 @@ bool WaitFor(int socket, short events, std::chrono::milliseconds wait, Clock::ti
   }
 }
 
-std::string ReadExact(int socket, size_t count, const SocketExchangeLimits& limits,
-                      Clock::time_point deadline, const std::atomic<bool>& stopping) {
-  std::string result;
-  result.reserve(count);
+// Reads what is still due of the frame, waiting for it.
+void ReadRest(int socket, SocketRequestFrame& frame, const SocketExchangeLimits& limits,
+              const std::atomic<bool>& stopping) {
+  const Clock::time_point deadline = Clock::now() + limits.request_time;
   char piece[kSocketPieceBytes];
-  while (result.size() < count) {
+  while (frame.Due() > 0) {
     if (stopping.load()) {
       throw TException(MessageWithCode("SDKM008"));
     }
     if (!WaitFor(socket, POLLIN, limits.data_wait, deadline)) {
       throw TException(MessageWithCode("SDKM009"));
     }
-    const size_t want = std::min(count - result.size(), kSocketPieceBytes);
-    const ssize_t got = recv(socket, piece, want, MSG_DONTWAIT);
+    const ssize_t got = recv(socket, piece, std::min(frame.Due(), kSocketPieceBytes), MSG_DONTWAIT);
     if (got == 0) {
       // The peer ended the stream: what came so far is no whole packet.
       throw TException(MessageWithCode("SDKM008"));
@@ -52,38 +51,29 @@ std::string ReadExact(int socket, size_t count, const SocketExchangeLimits& limi
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       throw TException(MessageWithCode("SDKM008"));
     }
-    result.append(piece, static_cast<size_t>(got));
+    frame.Add(piece, static_cast<size_t>(got));
   }
-  return result;
 }
 
 int32_t SystemEncoding() { return IsSystemBig5Lang() ? 1 : 0; }
 
 }  // namespace
 
-std::string ReadSocketRequest(int socket, const SocketExchangeLimits& limits,
+std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathering gathering,
+                              const SocketExchangeLimits& limits,
                               const std::atomic<bool>& stopping) {
   if (socket < 0) {
     throw TException(MessageWithCode("SDKM007"));
   }
-  const Clock::time_point deadline = Clock::now() + limits.request_time;
-  const std::string received = ReadExact(socket, kSocketHeaderBytes, limits, deadline, stopping);
-  std::string header = received;
-  header.erase(header.find_last_not_of(' ') + 1);
-  if (header.empty()) {
-    throw TException(MessageText("SDKM088", false));
+  if (gathering == SocketGathering::kOverBudget) ReadRest(socket, frame, limits, stopping);
+  if (!frame.Fault().empty()) {
+    throw TException(frame.Fault());
   }
-  if (header.find_first_not_of("0123456789") != std::string::npos) {
-    throw TException(MessageText("SDKM067", false));
+  if (!frame.Whole()) {
+    throw TException(
+        MessageWithCode(gathering == SocketGathering::kTimedOut ? "SDKM009" : "SDKM008"));
   }
-  const size_t length = std::stoul(header);  // at most 8 digits
-  if (length == 0) {
-    throw TException(MessageText("SDKM089", false));
-  }
-  if (length > kLargestRequestBytes) {
-    throw TException(MessageText("SDKM169", false));
-  }
-  return received + ReadExact(socket, length, limits, deadline, stopping);
+  return frame.Take();
 }
 
 std::string SocketResponseHeader(size_t length) {
@@ -117,13 +107,14 @@ std::string WriteSocketResponse(int socket, const std::string& response,
 }
 
 void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimits& limits,
-                         const std::atomic<bool>& stopping) {
+                         const std::atomic<bool>& stopping, SocketRequestFrame& frame,
+                         SocketGathering gathering) {
   RequestValues values;
   std::string request, response, log_text;
   const std::string client = PeerAddress(socket);
   try {
     try {
-      request = ReadSocketRequest(socket, limits, stopping);
+      request = TakeSocketRequest(socket, frame, gathering, limits, stopping);
       port.LogReceive(values, request, client);
       response = port.Process(request, client, values);
       if (response.size() > kLargestSocketResponseBytes) {

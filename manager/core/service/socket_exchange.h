@@ -8,9 +8,12 @@
 // received followed by the packet. The answer goes back framed the same way (the decimal length
 // and blanks up to 8 characters), in pieces of at most 10,240 bytes.
 //
-// Bounds and faults: a read waits at most the data wait for bytes and the whole request must
-// arrive within the request time-out; the end of the stream (a read of 0 bytes) ends the read
-// (SDKM008), so a partial packet is never passed on; an answer of 100,000,000 bytes or more, which
+// The request is gathered before the exchange (socket_connection.h) and handed over with how its
+// gathering ended. Bounds and faults: a request whose bytes stop for the data wait, or that is
+// not whole within the request time-out, is answered with SDKM009; the end of the stream (a read
+// of 0 bytes) before a whole request is answered with SDKM008, so a partial packet is never
+// passed on; a request that the gathering budget could not hold is read while it is served, with
+// the same waits; an answer of 100,000,000 bytes or more, which
 // an 8-digit header cannot frame, is replaced by the error packet; a failed write is a connection
 // error. Every failure of the request is answered with the manager's error packet where the
 // connection still allows it, and the exchange is always written to the communication log.
@@ -24,20 +27,20 @@
 #include <string>
 
 #include "framework/types/t_exception.h"
+#include "manager/core/service/socket_request_frame.h"
 
 class ManagerPort;
-
-inline constexpr size_t kSocketPieceBytes = 10'240;
-inline constexpr size_t kSocketHeaderBytes = 8;
 
 struct SocketExchangeLimits {
   std::chrono::milliseconds data_wait{30'000};
   std::chrono::milliseconds request_time{30'000};
 };
 
-// Reads one framed request (header as received + packet); raises TException with the message of
-// the fault (SDKM007 to SDKM009, SDKM067, SDKM088, SDKM089, SDKM169).
-std::string ReadSocketRequest(int socket, const SocketExchangeLimits& limits,
+// The request text of the frame (header as received + packet), read whole first when its
+// gathering ran out of budget; raises TException with the message of the fault (SDKM007 to
+// SDKM009, SDKM067, SDKM088, SDKM089, SDKM169).
+std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathering gathering,
+                              const SocketExchangeLimits& limits,
                               const std::atomic<bool>& stopping);
 
 // The 8-byte header of a response of that length: the decimal length and blanks after it.
@@ -49,6 +52,8 @@ std::string WriteSocketResponse(int socket, const std::string& response,
                                 const SocketExchangeLimits& limits,
                                 const std::atomic<bool>& stopping);
 
-// The whole exchange on a connection; never throws. The caller closes the socket.
+// The whole exchange on a connection whose request was gathered into the frame; never throws.
+// The caller closes the socket.
 void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimits& limits,
-                         const std::atomic<bool>& stopping);
+                         const std::atomic<bool>& stopping, SocketRequestFrame& frame,
+                         SocketGathering gathering);

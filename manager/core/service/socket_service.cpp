@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "manager/core/service/memory_return.h"
+#include "manager/core/service/socket_connection.h"
+
 namespace {
 
 constexpr int kListenBacklog = 1024;
@@ -27,6 +30,7 @@ SocketService::~SocketService() { Stop(); }
 
 bool SocketService::Start(const std::string& address, uint16_t port, std::string& error) {
   Stop();
+  KeepLargeBlocksApart();
   sockaddr_in bind_address{};
   bind_address.sin_family = AF_INET;
   bind_address.sin_port = htons(port);
@@ -52,14 +56,8 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   bound_port_.store(ntohs(bound.sin_port));
   stopping_.store(false);
   dispatch_ = std::make_unique<ConnectionDispatch>(
-      limits_, [this](std::unique_ptr<ServiceConnection> connection) {
-        // A connection silent for the whole data wait gets its answer at once: the wait for
-        // its request has passed already.
-        SocketExchangeLimits limits = exchange_limits_;
-        if (connection->IsSilent()) limits.request_time = std::chrono::milliseconds(0);
-        ServeSocketExchange(connection->Socket(), port_, limits, stopping_);
-        shutdown(connection->Socket(), SHUT_RDWR);
-      });
+      limits_,
+      [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
   if (!dispatch_->Start(error)) {
     dispatch_.reset();
     close(listener_);
@@ -85,6 +83,10 @@ void SocketService::Stop() {
   running_.store(false);
 }
 
+size_t SocketService::WaitingConnections() const {
+  return running_.load() ? dispatch_->WaitingCount() : 0;
+}
+
 void SocketService::Accept() {
   while (!stopping_.load()) {
     pollfd descriptor{listener_, POLLIN, 0};
@@ -96,8 +98,27 @@ void SocketService::Accept() {
       }
       continue;
     }
-    // Until its first bytes come (at most a data wait) the connection waits without a worker.
-    dispatch_->Park(std::make_unique<PlainConnection>(connection),
-                    std::min(exchange_limits_.data_wait, exchange_limits_.request_time));
+    // Until its request has come the connection waits without a worker.
+    auto waiting =
+        std::make_unique<SocketConnection>(connection, exchange_limits_, dispatch_->Budget());
+    const std::chrono::milliseconds wait = waiting->TimeLeft();
+    dispatch_->Park(std::move(waiting), wait);
   }
+}
+
+void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {
+  auto& waiting = static_cast<SocketConnection&>(*connection);
+  // A connection whose wait passed gets its answer at once.
+  const SocketGathering gathering =
+      waiting.TimedOut() ? SocketGathering::kTimedOut : waiting.Gather();
+  if (gathering == SocketGathering::kWaiting) {
+    if (!stopping_.load()) dispatch_->Park(std::move(connection), waiting.TimeLeft());
+    return;
+  }
+  const size_t request_bytes = waiting.Frame().Size();
+  ServeSocketExchange(waiting.Socket(), port_, exchange_limits_, stopping_, waiting.Frame(),
+                      gathering);
+  shutdown(waiting.Socket(), SHUT_RDWR);
+  connection.reset();
+  ReturnMemoryAfterRequest(request_bytes);
 }

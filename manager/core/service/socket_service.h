@@ -1,8 +1,10 @@
 // SocketService: the SOCKET request service. It listens on a TCP port, and a bounded pool of
 // workers serves one framed exchange per accepted connection (socket_exchange.h), then closes
-// it. A connection takes a worker only once its first bytes have come, and one client address
-// at most its share of the workers (connection_dispatch.h); connections over the pool's size
-// wait for a worker rather than being refused.
+// it. A connection takes a worker only for a moment each time bytes of its request come (to
+// gather them, socket_connection.h) and then once its request is whole (or refused, ended or
+// late), and one client address at most its share of the workers (connection_dispatch.h);
+// connections over the pool's size wait for a worker rather than being refused. After a request
+// above a megabyte the freed memory goes back to the system (memory_return.h).
 //
 // Threads: Start and Stop on one controlling thread; Stop closes the listening socket, tells the
 // workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
@@ -33,9 +35,13 @@ class SocketService {
   void Stop();
   bool IsRunning() const { return running_.load(); }
   int BoundPort() const { return bound_port_.load(); }
+  // Connections waiting for their request or for their address's turn; 0 when stopped.
+  size_t WaitingConnections() const;
 
  private:
   void Accept();
+  // Gathers what came of the connection's request; serves it once it is whole.
+  void Serve(std::unique_ptr<ServiceConnection> connection);
 
   ManagerPort& port_;
   const ServiceLimits limits_;

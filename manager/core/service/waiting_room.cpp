@@ -74,7 +74,7 @@ void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
     std::lock_guard<std::mutex> guard(lock_);
     const uint32_t generation = ++next_generation_;
     epoll_event event{};
-    event.events = EPOLLIN | EPOLLRDHUP;
+    event.events = connection->WaitsToWrite() ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
     event.data.u64 = GuestTag(generation, socket);
     if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
       refused = std::move(connection);
@@ -160,8 +160,8 @@ void WaitingRoom::Run() {
         epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
         std::unique_ptr<ServiceConnection> connection = std::move(guests_[socket].connection);
         guests_.erase(socket);
-        if (connection->ServedWhenSilent()) {
-          connection->MarkSilent();
+        if (connection->ServedWhenTimedOut()) {
+          connection->MarkTimedOut();
           ready.push_back(std::move(connection));
         } else {
           expired.push_back(std::move(connection));

@@ -1,8 +1,9 @@
-// WaitingRoom: connections that wait for the first bytes of their next request, held by one
-// thread on epoll rather than each by a worker, so that idle connections cost a descriptor and a
-// few bytes, not a thread. A connection leaves the room when its socket becomes readable (or its
-// peer ends or fails), handed to the ready callback, or when its wait passes: closed, or handed
-// over marked silent when it is to be answered (ServiceConnection::ServedWhenSilent).
+// WaitingRoom: connections that wait for bytes of their request (or for room to write, as a TLS
+// handshake may), held by one thread on epoll rather than each by a worker, so that waiting
+// connections cost a descriptor and what they have sent so far, not a thread. A connection leaves
+// the room when its socket becomes ready (or its peer ends or fails), handed to the ready
+// callback, or when its wait passes: closed, or handed over marked timed out when it is to be
+// answered (ServiceConnection::ServedWhenTimedOut).
 //
 // Threads: Park, EvictNearest and Count from any thread; the callback runs on the room's thread,
 // never under the room's lock. Stop closes every waiting connection and joins the thread; a park
@@ -36,7 +37,7 @@ class WaitingRoom {
   bool Start(std::string& error);
   void Stop();
 
-  // Holds the connection until bytes come or `wait` passes.
+  // Holds the connection until its socket is ready or `wait` passes.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
   // Closes the waiting connection nearest its time-out; false when none waits.
   bool EvictNearest();

@@ -2,8 +2,6 @@
 // wait without a worker (2,000 of them leave a good request answered within a second, over HTTP
 // and HTTPS), one client address's slow senders take no more than its share of the workers, and
 // the socket service answers a connection that stays silent without having held a worker.
-#include "support/idle_connections.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/resource.h>
@@ -15,6 +13,7 @@
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
 #include "support/fake_manager_port.h"
+#include "support/held_connections.h"
 #include "support/id_language_layer.h"
 #include "support/raw_client.h"
 #include "support/tls_test_files.h"
@@ -87,7 +86,7 @@ TEST_P(IdleConnectionsTest, TwoThousandIdleConnectionsLeaveAGoodRequestAnsweredW
     GTEST_SKIP() << "the hard limit of open descriptors is below " << kIdleConnections + 1024;
   }
   StartService(type);
-  IdleConnections idle(QV_MANAGER_LOAD_CLIENT, service_->BoundPort(), kIdleConnections);
+  HeldConnections idle(QV_MANAGER_LOAD_CLIENT, service_->BoundPort(), kIdleConnections);
   ASSERT_EQ(idle.held(), kIdleConnections);
   ASSERT_TRUE(WaitForWaiting(*service_, kIdleConnections)) << service_->WaitingConnections();
 

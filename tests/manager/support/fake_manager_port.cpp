@@ -12,6 +12,11 @@ void FakeManagerPort::SetProcessor(Processor processor) {
   processor_ = std::move(processor);
 }
 
+void FakeManagerPort::SetAllowedClient(const std::string& address) {
+  std::lock_guard<std::mutex> guard(lock_);
+  allowed_client_ = address;
+}
+
 std::vector<std::string> FakeManagerPort::SysLog() const {
   std::lock_guard<std::mutex> guard(lock_);
   return sys_log_;
@@ -49,22 +54,27 @@ std::string FakeManagerPort::HandleRequest(const std::string& request, const std
 
 void FakeManagerPort::LogReceive(const RequestValues&, const std::string& request,
                                  const std::string&) {
+  if (!record_texts.load()) return;
   std::lock_guard<std::mutex> guard(lock_);
   received_.push_back(request);
 }
 
-std::string FakeManagerPort::Process(const std::string& request, const std::string&,
+std::string FakeManagerPort::Process(const std::string& request, const std::string& client,
                                      RequestValues& values) {
   Processor processor;
+  std::string allowed;
   {
     std::lock_guard<std::mutex> guard(lock_);
     processor = processor_;
+    allowed = allowed_client_;
   }
+  if (!allowed.empty() && client != allowed) return BuildErrorPacket({}, -1, "SDKM035", 0);
   return processor ? processor(request, values) : "<echo>" + request;
 }
 
 void FakeManagerPort::LogSend(const RequestValues&, const std::string&, const std::string& sent,
                               const std::string&) {
+  if (!record_texts.load()) return;
   std::lock_guard<std::mutex> guard(lock_);
   sent_.push_back(sent);
 }

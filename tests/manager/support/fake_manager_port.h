@@ -23,6 +23,9 @@ class FakeManagerPort final : public ManagerPort {
 
   void SetOption(const std::string& name, const std::string& value);
   void SetProcessor(Processor processor);
+  // Requests from any other client address are answered with the error packet of SDKM035, as
+  // the client-address check answers them; empty: every client is allowed.
+  void SetAllowedClient(const std::string& address);
   std::vector<std::string> SysLog() const;
   std::vector<std::string> TraceLog() const;
   std::vector<std::string> Sent() const;      // LogSend's sent texts
@@ -30,6 +33,8 @@ class FakeManagerPort final : public ManagerPort {
   bool SysLogContains(const std::string& part) const;
   std::atomic<int32_t> failed_requests{0};
   std::atomic<int32_t> relogin_interval_ms{0};
+  // Off: the request and sent texts are not kept (tests of the memory that requests leave).
+  std::atomic<bool> record_texts{true};
 
   std::string HandleRequest(const std::string& request, const std::string& client) override;
   void LogReceive(const RequestValues& values, const std::string& request,
@@ -54,6 +59,7 @@ class FakeManagerPort final : public ManagerPort {
   mutable std::mutex lock_;
   std::map<std::string, std::string> options_;
   Processor processor_;
+  std::string allowed_client_;
   std::vector<std::string> sys_log_;
   std::vector<std::string> trace_log_;
   std::vector<std::string> sent_;

@@ -13,6 +13,13 @@
 // Opens the connections and sends nothing on them; prints "held <n>" once they are open, holds
 // them until its standard input ends, then prints "still open <k>" (those the server had not
 // closed) and ends with 0 when all were opened.
+//
+//   manager_load_client hold <http|socket|tls> <port> <partial> <slow> <first> <addresses>
+//
+// The same for connections that start a request and stop (inside the header or handshake, or
+// inside the body or packet, in turn), and slow senders that send a request a byte a second
+// (over TLS after a whole handshake), from the addresses 127.0.0.<first> on, <addresses> of them
+// in turn (hold_mode.h).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +33,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "hold_mode.h"
 
 namespace {
 
@@ -50,13 +59,6 @@ int Connect(int port) {
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
   return fd;
-}
-
-void RaiseDescriptorLimit() {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 int HoldIdle(int port, int count) {
@@ -89,13 +91,18 @@ int HoldIdle(int port, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "hold") {
+    return HoldConnections(argc, argv);
+  }
   if (argc == 4 && std::string(argv[1]) == "idle") {
     return HoldIdle(std::atoi(argv[2]), std::atoi(argv[3]));
   }
   if (argc != 4) {
     std::fprintf(stderr,
                  "usage: manager_load_client <port> <connections> <slow senders>\n"
-                 "       manager_load_client idle <port> <connections>\n");
+                 "       manager_load_client idle <port> <connections>\n"
+                 "       manager_load_client hold <http|socket|tls> <port> <partial> <slow> "
+                 "<first> <addresses>\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);

@@ -1,4 +1,4 @@
-#include "support/idle_connections.h"
+#include "support/held_connections.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,7 +33,10 @@ int ReadCount(int from_child, const std::string& prefix) {
 
 }  // namespace
 
-IdleConnections::IdleConnections(const char* client, int port, int count) {
+HeldConnections::HeldConnections(const char* client, int port, int count)
+    : HeldConnections(client, {"idle", std::to_string(port), std::to_string(count)}) {}
+
+HeldConnections::HeldConnections(const char* client, std::vector<std::string> arguments) {
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
@@ -41,7 +44,7 @@ IdleConnections::IdleConnections(const char* client, int port, int count) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  std::vector<std::string> arguments{client, "idle", std::to_string(port), std::to_string(count)};
+  arguments.insert(arguments.begin(), client);
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -54,9 +57,9 @@ IdleConnections::IdleConnections(const char* client, int port, int count) {
   if (child_ > 0) held_ = ReadCount(from_child_, "held ");
 }
 
-IdleConnections::~IdleConnections() { Release(); }
+HeldConnections::~HeldConnections() { Release(); }
 
-int IdleConnections::Release() {
+int HeldConnections::Release() {
   if (to_child_ >= 0) {
     close(to_child_);
     to_child_ = -1;

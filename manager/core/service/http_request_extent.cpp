@@ -1,0 +1,162 @@
+#include "manager/core/service/http_request_extent.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "manager/core/service/http_request_refusal.h"
+#include "qvplatform/ascii.h"
+
+namespace {
+
+constexpr const char* kMethodsWithBody[] = {"POST", "PUT", "PATCH", "PRI", "DELETE"};
+
+bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The header lines as the HTTP library keeps them: lines that end in CR LF, split at the first
+// colon, the value without the blanks around it and URL-decoded; lines without a value dropped.
+httplib::Headers HeaderFields(std::string_view header, std::string& method) {
+  httplib::Headers fields;
+  size_t at = header.find('\n');
+  const std::string_view request_line = header.substr(0, at);
+  method = std::string(request_line.substr(0, request_line.find(' ')));
+  while (at != std::string_view::npos && at + 1 < header.size()) {
+    const size_t start = at + 1;
+    at = header.find('\n', start);
+    if (at == std::string_view::npos || at == start || header[at - 1] != '\r') continue;
+    std::string_view line = header.substr(start, at - 1 - start);
+    while (!line.empty() && IsSpaceOrTab(line.back())) line.remove_suffix(1);
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    size_t value = colon + 1;
+    while (value < line.size() && IsSpaceOrTab(line[value])) ++value;
+    if (value < line.size()) {
+      fields.emplace(std::string(line.substr(0, colon)),
+                     httplib::detail::decode_url(std::string(line.substr(value)), false));
+    }
+  }
+  return fields;
+}
+
+const std::string* FirstField(const httplib::Headers& fields, const char* name) {
+  const auto field = fields.find(name);
+  return field == fields.end() ? nullptr : &field->second;
+}
+
+}  // namespace
+
+HttpRequestExtent::HttpRequestExtent(size_t header_bytes, size_t header_lines, size_t body_bytes,
+                                     size_t largest_request)
+    : budget_(header_bytes, header_lines, body_bytes), largest_request_(largest_request) {}
+
+void HttpRequestExtent::Restart() {
+  budget_.Restart();
+  part_ = Part::kHeader;
+  given_ = pos_ = searched_ = remaining_ = 0;
+  expects_continue_ = false;
+}
+
+bool HttpRequestExtent::Whole(std::string_view bytes) {
+  if (part_ == Part::kEnd) return true;
+  if (bytes.size() > given_) {
+    // Past a bound the reader refuses the request from the bytes at hand.
+    if (!budget_.Take(bytes.data() + given_, bytes.size() - given_)) part_ = Part::kEnd;
+    given_ = bytes.size();
+  }
+  if (part_ == Part::kHeader) {
+    if (!budget_.InBody()) return false;
+    pos_ = searched_ = budget_.HeaderBytes();
+    ReadHeader(bytes.substr(0, pos_));
+  }
+  while (part_ != Part::kEnd) {
+    if (!ScanPart(bytes)) return false;
+  }
+  expects_continue_ = false;
+  return true;
+}
+
+void HttpRequestExtent::ReadHeader(std::string_view header) {
+  std::string method;
+  const httplib::Headers fields = HeaderFields(header, method);
+  part_ = Part::kEnd;
+  if (RefusalByHeader(fields, largest_request_) != RequestRefusal::kNone) return;
+  bool has_body = false;
+  for (const char* with_body : kMethodsWithBody) has_body = has_body || method == with_body;
+  if (!has_body) return;
+  const std::string* expect = FirstField(fields, "Expect");
+  expects_continue_ = expect != nullptr && *expect == "100-continue";
+  const std::string* coding = FirstField(fields, "Transfer-Encoding");
+  const std::string* length = FirstField(fields, "Content-Length");
+  if (coding != nullptr && platform::AsciiEqualNoCase(*coding, "chunked")) {
+    part_ = Part::kChunkSize;
+  } else if (length == nullptr) {
+    part_ = Part::kToClose;
+  } else {
+    // The reader's own reading of the number: a leading sign or trailing letters pass.
+    const unsigned long long stated = std::strtoull(length->c_str(), nullptr, 10);
+    if (stated == 0 || stated > largest_request_) return;
+    remaining_ = static_cast<size_t>(stated);
+    part_ = Part::kLength;
+  }
+}
+
+bool HttpRequestExtent::ScanPart(std::string_view bytes) {
+  std::string_view line;
+  switch (part_) {
+    case Part::kLength:
+    case Part::kChunkData: {
+      const size_t taken = std::min(remaining_, bytes.size() - pos_);
+      pos_ += taken;
+      remaining_ -= taken;
+      if (remaining_ > 0) return false;
+      part_ = part_ == Part::kLength ? Part::kEnd : Part::kChunkEnd;
+      searched_ = pos_;
+      return true;
+    }
+    case Part::kToClose:
+      return false;  // only the connection's end (or the body's bound) ends it
+    case Part::kChunkSize: {
+      if (!NextLine(bytes, line)) return false;
+      const std::string size(line);
+      char* end = nullptr;
+      const unsigned long chunk = std::strtoul(size.c_str(), &end, 16);
+      if (end == size.c_str() || chunk == ULONG_MAX) {
+        part_ = Part::kEnd;  // no size: the reading ends there (refused)
+      } else if (chunk == 0) {
+        part_ = Part::kTrailer;
+      } else {
+        remaining_ = chunk;
+        part_ = Part::kChunkData;
+      }
+      return true;
+    }
+    case Part::kChunkEnd:
+      if (!NextLine(bytes, line)) return false;
+      // Data not followed by CR LF ends the reading (refused).
+      part_ = line == "\r" ? Part::kChunkSize : Part::kEnd;
+      return true;
+    case Part::kTrailer:
+      if (!NextLine(bytes, line)) return false;
+      if (line == "\r") part_ = Part::kEnd;
+      return true;
+    case Part::kHeader:
+    case Part::kEnd:
+      break;
+  }
+  part_ = Part::kEnd;
+  return true;
+}
+
+bool HttpRequestExtent::NextLine(std::string_view bytes, std::string_view& line) {
+  const size_t end = bytes.find('\n', searched_);
+  if (end == std::string_view::npos) {
+    searched_ = bytes.size();
+    return false;
+  }
+  line = bytes.substr(pos_, end - pos_);
+  pos_ = searched_ = end + 1;
+  return true;
+}

@@ -1,0 +1,51 @@
+#include "manager/core/service/socket_connection.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
+                                   GatheringBudget& budget)
+    : socket_(socket),
+      limits_(limits),
+      budget_(budget),
+      until_(Clock::now() + std::min(limits.data_wait, limits.request_time)) {}
+
+SocketConnection::~SocketConnection() {
+  budget_.Give(counted_);
+  close(socket_);
+}
+
+SocketGathering SocketConnection::Gather() {
+  char piece[kSocketPieceBytes];
+  while (frame_.Due() > 0) {
+    const size_t want = std::min(frame_.Due(), kSocketPieceBytes);
+    if (!budget_.Take(want)) return SocketGathering::kOverBudget;
+    const ssize_t got = recv(socket_, piece, want, MSG_DONTWAIT);
+    const size_t taken = got > 0 ? static_cast<size_t>(got) : 0;
+    budget_.Give(want - taken);
+    counted_ += taken;
+    if (got > 0) {
+      const Clock::time_point now = Clock::now();
+      if (!started_) {
+        started_ = true;
+        request_until_ = now + limits_.request_time;
+      }
+      until_ = std::min(now + limits_.data_wait, request_until_);
+      frame_.Add(piece, taken);
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return SocketGathering::kWaiting;
+    return SocketGathering::kEnded;
+  }
+  return SocketGathering::kWhole;
+}
+
+std::chrono::milliseconds SocketConnection::TimeLeft() const {
+  const auto left = until_ - Clock::now();
+  if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
+  return std::chrono::ceil<std::chrono::milliseconds>(left);
+}

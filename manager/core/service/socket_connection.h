@@ -1,0 +1,47 @@
+// SocketConnection: an accepted connection of the socket service while its request arrives. Its
+// bytes are gathered into the request's frame as they come, without waiting (Gather), so that
+// the connection holds a worker only for a moment each time bytes come and waits in the waiting
+// room in between; the exchange is served once the request is whole, refused by its header, or
+// ended.
+//
+// Waits: the first byte is awaited for the data wait (or the request time-out, when shorter);
+// then each further byte for the data wait, and the whole request for the request time-out from
+// its first byte. A connection whose wait passes is served, to be answered with SDKM009.
+//
+// Threads: one worker at a time holds the connection.
+#pragma once
+
+#include <chrono>
+
+#include "manager/core/service/gathering_budget.h"
+#include "manager/core/service/service_connection.h"
+#include "manager/core/service/socket_exchange.h"
+
+class SocketConnection final : public ServiceConnection {
+ public:
+  SocketConnection(int socket, const SocketExchangeLimits& limits, GatheringBudget& budget);
+  ~SocketConnection() override;
+  SocketConnection(const SocketConnection&) = delete;
+  SocketConnection& operator=(const SocketConnection&) = delete;
+
+  int Socket() const override { return socket_; }
+  bool ServedWhenTimedOut() const override { return true; }
+
+  // Takes the bytes that came, up to the end of the request.
+  SocketGathering Gather();
+  // What is left of the present wait.
+  std::chrono::milliseconds TimeLeft() const;
+  SocketRequestFrame& Frame() { return frame_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  const int socket_;
+  const SocketExchangeLimits limits_;
+  GatheringBudget& budget_;
+  size_t counted_ = 0;  // bytes of the frame taken from the budget
+  SocketRequestFrame frame_;
+  Clock::time_point request_until_;
+  Clock::time_point until_;
+  bool started_ = false;
+};

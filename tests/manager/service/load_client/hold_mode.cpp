@@ -1,0 +1,189 @@
+#include "hold_mode.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The starts of requests that the partial connections send, two of each kind: one stops inside
+// the header (or the handshake), one inside the body (or packet).
+const char kHttpHeadStart[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-";
+const char kHttpBodyStart[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n<r";
+const char kSocketHeaderStart[] = "0000";
+const char kSocketPacketStart[] = "00000100<r";
+// What the slow senders send, a byte a second: more than a test lasts.
+const char kHttpSlow[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
+const char kSocketSlow[] = "00100000<r n=\"slow\"/>";
+
+constexpr size_t kOpeners = 4;
+
+struct Held {
+  int fd = -1;
+  SSL* ssl = nullptr;
+  std::string slow_bytes;  // empty for a partial connection
+  size_t sent = 0;
+};
+
+int ConnectFrom(const std::string& from, int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  // Bounds the blocking handshake of a TLS connection.
+  timeval timeout{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  // The handshake's small writes go out at once, not after the server's delayed acknowledgement.
+  const int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
+
+// The first bytes a TLS client sends (its hello), made without a connection.
+std::string ClientHello(SSL_CTX* context) {
+  SSL* ssl = SSL_new(context);
+  BIO* in = BIO_new(BIO_s_mem());
+  BIO* out = BIO_new(BIO_s_mem());
+  SSL_set_bio(ssl, in, out);
+  SSL_set_connect_state(ssl);
+  SSL_do_handshake(ssl);
+  std::string hello(static_cast<size_t>(BIO_ctrl_pending(out)), '\0');
+  BIO_read(out, hello.data(), static_cast<int>(hello.size()));
+  SSL_free(ssl);
+  return hello;
+}
+
+bool SendPlain(int fd, const std::string& bytes) {
+  return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool SendOne(Held& held) {
+  const char byte = held.slow_bytes[held.sent];
+  const bool sent = held.ssl != nullptr ? SSL_write(held.ssl, &byte, 1) == 1
+                                        : send(held.fd, &byte, 1, MSG_NOSIGNAL) == 1;
+  if (sent) ++held.sent;
+  return sent;
+}
+
+// Opens connection i and sends its first bytes; false when it could not.
+bool Open(Held& held, const std::string& kind, int port, const std::string& from, bool slow,
+          size_t i, SSL_CTX* tls, const std::string& hello) {
+  held.fd = ConnectFrom(from, port);
+  if (held.fd < 0) return false;
+  const bool in_body = i % 2 == 1;
+  if (kind == "tls" && (slow || in_body)) {
+    held.ssl = SSL_new(tls);
+    SSL_set_fd(held.ssl, held.fd);
+    if (SSL_connect(held.ssl) != 1) return false;
+    SetNonBlocking(held.fd);
+    if (!slow) return SSL_write(held.ssl, kHttpBodyStart, sizeof kHttpBodyStart - 1) > 0;
+  }
+  if (slow) {
+    held.slow_bytes = kind == "socket" ? kSocketSlow : kHttpSlow;
+    return SendOne(held);
+  }
+  if (kind == "tls") return SendPlain(held.fd, hello.substr(0, hello.size() / 2));
+  if (kind == "socket")
+    return SendPlain(held.fd, in_body ? kSocketPacketStart : kSocketHeaderStart);
+  return SendPlain(held.fd, in_body ? kHttpBodyStart : kHttpHeadStart);
+}
+
+bool InputEnded(int wait_ms) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, wait_ms) <= 0) return false;
+  char ignored[64];
+  return read(STDIN_FILENO, ignored, sizeof ignored) <= 0;
+}
+
+}  // namespace
+
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+int HoldConnections(int argc, char** argv) {
+  if (argc != 8) return 2;
+  const std::string kind = argv[2];
+  const int port = std::atoi(argv[3]);
+  const size_t partial = std::strtoul(argv[4], nullptr, 10);
+  const size_t slow = std::strtoul(argv[5], nullptr, 10);
+  const int first = std::atoi(argv[6]);
+  const int addresses = std::atoi(argv[7]);
+  RaiseDescriptorLimit();
+  SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_verify(tls, SSL_VERIFY_NONE, nullptr);
+  const std::string hello = ClientHello(tls);
+
+  // A few threads open them, each every kOpeners-th: TLS handshakes one after another would take
+  // longer than a test should.
+  std::vector<Held> held(partial + slow);
+  std::atomic<size_t> opened{0};
+  std::vector<std::thread> openers;
+  for (size_t t = 0; t < kOpeners; ++t) {
+    openers.emplace_back([&, t] {
+      for (size_t i = t; i < held.size(); i += kOpeners) {
+        const std::string from =
+            "127.0.0." +
+            std::to_string(first + static_cast<int>(i % static_cast<size_t>(addresses)));
+        if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello)) {
+          std::fprintf(stderr, "connection %zu from %s could not be opened\n", i, from.c_str());
+          return;
+        }
+        opened.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& opener : openers) opener.join();
+  std::printf("held %zu\n", opened.load());
+  std::fflush(stdout);
+  // A byte a second on each slow connection until the test ends the hold.
+  while (!InputEnded(1000)) {
+    for (size_t i = partial; i < held.size(); ++i) {
+      if (held[i].fd >= 0 && held[i].sent < held[i].slow_bytes.size()) SendOne(held[i]);
+    }
+  }
+  int open = 0;
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (held[i].fd < 0) continue;
+    // Open: what the server sent (a TLS session's tickets) is followed by no end of the stream.
+    char bytes[4096];
+    ssize_t n = 0;
+    while ((n = recv(held[i].fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+    if (held[i].ssl != nullptr) SSL_free(held[i].ssl);
+    close(held[i].fd);
+  }
+  SSL_CTX_free(tls);
+  std::printf("still open %d\n", open);
+  return opened.load() == held.size() ? 0 : 1;
+}
