@@ -104,7 +104,9 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
 namespace {
 
 // The online login without widgets: the form in memory, its fields filled from the answers of the
-// login dialog seam.
+// login dialog seam. When the seam has no further answer after a refused attempt, the dialog is
+// left with that refusal as its result text: it is the reason the login did not happen, where
+// the cancel's own text would hide it from a caller that shows no dialog.
 int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
   forms::MemoryFormView view;
   TOnlineLoginFrm form(view, owner);
@@ -120,6 +122,10 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
     const std::optional<platform::OnlineLoginAnswer> answer = dialogs->AskOnlineLogin(prompt);
     if (!answer) {
       form.ExitBtnClick();
+      if (!form.LastError().empty()) {
+        resultText = form.LastError();
+        return form.ModalResult();
+      }
       break;
     }
     if (answer->certificate_mode != Info().UserInfo.GetCertLogin()) form.LgnTypClick();

@@ -238,6 +238,8 @@ TEST_F(BaseLoginTest, CancelledAndRefusedDialogs) {
   EXPECT_EQ(Login("", error), -7);
   ASSERT_EQ(dialogs_->onlinePrompts().size(), 3u);
   EXPECT_EQ(dialogs_->onlinePrompts().back().error_text, "NCB0001 wrong password");
+  // Left without an answer after the refusal, the login gives the refusal as its reason.
+  EXPECT_NE(error.find("NCB0001 wrong password"), std::string::npos) << error;
   EXPECT_EQ(Status(), 0);
 }
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kLoginCancelled = -7;
 constexpr int32_t kLoginException = -9;
 constexpr int32_t kLoginRefused = -1;
 
@@ -75,15 +74,6 @@ void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRec
   platform::PostToMainForm(std::move(message));
 }
 
-// The head of a failed login's text: with the user's name, or without one when none is known
-// (an empty value would leave the name's marker in the text).
-std::string FailedLoginText(const std::string& login_name) {
-  if (login_name.empty()) {
-    return MessageText("SDKM104", true) + ":";
-  }
-  return MessageText("SDKM103  ;" + login_name, true);
-}
-
 // The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
 std::chrono::milliseconds ChannelTimeout() {
   int64_t value = 0;
@@ -92,6 +82,14 @@ std::chrono::milliseconds ChannelTimeout() {
 }
 
 }  // namespace
+
+// Without a name the text has none (an empty value would leave the name's marker in the text).
+std::string FailedLoginText(const std::string& login_name) {
+  if (login_name.empty()) {
+    return MessageText("SDKM104", true) + ":";
+  }
+  return MessageText("SDKM103  ;" + login_name, true);
+}
 
 bool QVSdkMain::Login() {
   QVString error;
@@ -209,6 +207,9 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
     }
   } else {
     if (result == kLoginCancelled) {
+      // No 1126 reports it; the base module's text (the reason, when the dialog was left after
+      // a refusal) stays in the reply for a caller that showed no dialog.
+      error = login_message;
       return kLoginCancelled;
     }
     if (context_.port != nullptr &&
