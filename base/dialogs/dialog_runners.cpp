@@ -104,9 +104,10 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
 namespace {
 
 // The online login without widgets: the form in memory, its fields filled from the answers of the
-// login dialog seam. When the seam has no further answer after a refused attempt, the dialog is
-// left with that refusal as its result text: it is the reason the login did not happen, where
-// the cancel's own text would hide it from a caller that shows no dialog.
+// login dialog seam. Left after a failure it showed (the bank's refusal with no further answer,
+// a preparation that failed), the login failed (kModalAbort) with that failure as its result
+// text: nobody cancelled a dialog nobody saw, and a cancel's text would hide the reason from a
+// caller that shows none.
 int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
   forms::MemoryFormView view;
   TOnlineLoginFrm form(view, owner);
@@ -122,10 +123,6 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
     const std::optional<platform::OnlineLoginAnswer> answer = dialogs->AskOnlineLogin(prompt);
     if (!answer) {
       form.ExitBtnClick();
-      if (!form.LastError().empty()) {
-        resultText = form.LastError();
-        return form.ModalResult();
-      }
       break;
     }
     if (answer->certificate_mode != Info().UserInfo.GetCertLogin()) form.LgnTypClick();
@@ -133,6 +130,10 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
     view.SetText("LgnPwdEd", answer->password);
     if (view.Visible("IccPwdEd")) view.SetText("IccPwdEd", answer->pin);
     form.LoginBtnClick(std::string());
+  }
+  if (form.ModalResult() == forms::kModalCancel && !form.LastError().empty()) {
+    resultText = form.LastError();
+    return forms::kModalAbort;
   }
   resultText = form.ResultText();
   return form.ModalResult();

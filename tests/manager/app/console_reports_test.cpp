@@ -1,6 +1,6 @@
 // The program without a window says each login's outcome on its console; a login of the command
-// line that failed without a report of its session (its dialog left without an answer, or no
-// credentials at all) is said with its reason and written to the system log as a failed login.
+// line that failed without a report of its session (its dialog left, or no credentials at all)
+// is said with its reason and written to the system log as a failed login.
 #include "manager/app/console_reports.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +42,15 @@ class ConsoleReportsTest : public SessionFixture {
   ConsoleReports reports_{form_, [this](const std::string& line) { said_.push_back(line); }};
 };
 
+// QVSDK reports no failure of a dialog that was left (-7, the base module's text of a cancel):
+// without a window nobody saw that dialog, so the console names it as the login's failure.
 TEST_F(ConsoleReportsTest, ALoginWhoseDialogWasLeftIsAFailureWithItsReason) {
   sdk_.login_result = -7;
-  sdk_.SetLoginMessage("NCB0001 wrong password");
+  sdk_.SetLoginMessage("BAS0008 cancelled");
   const std::vector<std::string> said = LogInAndReport("ann");
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "SDKM103  ;annNCB0001 wrong password");
-  EXPECT_TRUE(port_.SysLogContains("SDKM103  ;annNCB0001 wrong password"));
+  EXPECT_EQ(said[0], "SDKM103  ;annBAS0008 cancelled");
+  EXPECT_TRUE(port_.SysLogContains("SDKM103  ;annBAS0008 cancelled"));
   ASSERT_FALSE(form_.LogList().empty());
   EXPECT_EQ(form_.LogList().back().level, 1) << "an error line";
 }
