@@ -28,6 +28,7 @@ namespace forms {
 inline constexpr int kModalNone = 0;
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;
+inline constexpr int kModalAbort = 3;
 
 // One row of a list view: a caption, its sub-items and whether the row is selected.
 struct ListViewRow {

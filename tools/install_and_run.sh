@@ -106,7 +106,14 @@ else
   install -m 0644 "$pki/BankRoots.pem" "$install_dir/Bin/BankRoots.pem"
   # The demo bank's request definitions, so that the checks after a login reach the demo bank.
   install -m 0644 "$demo_fld" "$install_dir/SysData/resource.fld"
-  if [ ! -e "$install_dir/UserKey/key.info" ]; then
+  # The test PKI's user key, under its PIN of test_pki/user_pin. A test key that an earlier demo
+  # installed (the same key number) from an earlier test PKI, under another PIN, is replaced; a
+  # key of another number is the user's own and stays.
+  test_key_no='^KeyNo=QVTESTUSER01'
+  if [ ! -e "$install_dir/UserKey/key.info" ] ||
+    { grep -q "$test_key_no" "$install_dir/UserKey/key.info" &&
+      ! cmp -s "$pki/user/certificate.der" "$install_dir/UserKey/certificate.der"; }; then
+    rm -rf "$install_dir/UserKey"
     install -d -m 0700 "$install_dir/UserKey"
     cp -rp "$pki/user/." "$install_dir/UserKey/"
   fi
@@ -124,6 +131,9 @@ else
   "$reg" set HKEY_LOCAL_MACHINE "$settings_key" AllowPlainHostListUrl sz 1
   "$reg" set HKEY_LOCAL_MACHINE 'SOFTWARE\ZRT\QvSdk\Comm' Proxy sz NONEPROXY
   echo "Bank: the demo bank (qvhostsim) at http://$bank/"
+  if grep -q "$test_key_no" "$install_dir/UserKey/key.info"; then
+    echo "The test key's PIN (View > Certificate, or a certificate login) is in $pki/user_pin"
+  fi
 fi
 
 # The HTTP service on a free loopback port, open to this machine only.
@@ -134,9 +144,11 @@ options='SOFTWARE\ZRT\QVSDK\Options'
 "$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
 "$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
 
+demo_login=0
 if [ $# -eq 0 ]; then
   set -- --start-service --listen 127.0.0.1
   if [ "$demo" = 1 ]; then
+    demo_login=1
     # The demo bank's first test user (tests/hostsim/transactions/login_transactions.cpp), in a
     # file only this user can read.
     (umask 077 && printf 'hsuser01\nLogin#2026\n' >"$run_dir/credentials")
@@ -163,10 +175,19 @@ done &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
 demo_user=hsuser01
-logged_in() { in_log "QVSdkManager: .*$demo_user"; }
-if [ "$demo" = 1 ] && [ -e "$run_dir/credentials" ]; then
-  wait_for "$manager_pid" "QVSdkManager" logged_in || exit 1
+# The line of the demo user's login, whatever its outcome; its success (SDKM041) says "登录成功",
+# in UTF-8 or GBK as the terminal takes it, or "logged in" in English.
+login_said() { in_log "QVSdkManager: .*$demo_user"; }
+login_succeeded() {
+  LC_ALL=C grep -a "QVSdkManager: .*$demo_user" "$run_dir/manager.log" |
+    LC_ALL=C grep -qF -e $'\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f' \
+      -e $'\xb5\xc7\xc2\xbc\xb3\xc9\xb9\xa6' -e ' logged in'
+}
+logged_in=0
+if [ "$demo_login" = 1 ]; then
+  wait_for "$manager_pid" "QVSdkManager" login_said || exit 1
   rm -f "$run_dir/credentials"
+  login_succeeded && logged_in=1
 fi
 
 user=$demo_user
@@ -179,7 +200,13 @@ if [[ " $* " == *" --start-service "* ]]; then
   [ "$demo" = 1 ] && stops="the manager and the demo bank"
   echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops $stops)."
   # The answer is in GBK, as the request says; iconv shows it in UTF-8.
-  echo "The account list of the logged-in user $user:"
+  if [ "$logged_in" = 1 ]; then
+    echo "The account list of the logged-in user $user:"
+  elif [ "$demo_login" = 0 ] && [[ " $* " == *" --login "* ]]; then
+    echo "The account list of the user that --login logs in (the login name in place of $user):"
+  else
+    echo "No user is logged in. Once one is (the login command, or --login), the user's account list:"
+  fi
   echo "  curl -s -d '$request' http://127.0.0.1:$port/ | iconv -f GB18030 -t UTF-8"
   if [ "${QVSDK_DEMO_CHECK:-0}" = 1 ]; then
     answer=$(curl -s --max-time 30 -d "$request" "http://127.0.0.1:$port/" | iconv -f GB18030 -t UTF-8)

@@ -14,7 +14,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   curl
   qt6-base-dev qt6-qpa-plugins
-  xvfb xauth openbox trayer tango-icon-theme librsvg2-bin
+  xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev
 )
 
 missing=()

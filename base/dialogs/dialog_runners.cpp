@@ -104,7 +104,10 @@ bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin) {
 namespace {
 
 // The online login without widgets: the form in memory, its fields filled from the answers of the
-// login dialog seam.
+// login dialog seam. Left after a failure it showed (the bank's refusal with no further answer,
+// a preparation that failed), the login failed (kModalAbort) with that failure as its result
+// text: nobody cancelled a dialog nobody saw, and a cancel's text would hide the reason from a
+// caller that shows none.
 int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
   forms::MemoryFormView view;
   TOnlineLoginFrm form(view, owner);
@@ -127,6 +130,10 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
     view.SetText("LgnPwdEd", answer->password);
     if (view.Visible("IccPwdEd")) view.SetText("IccPwdEd", answer->pin);
     form.LoginBtnClick(std::string());
+  }
+  if (form.ModalResult() == forms::kModalCancel && !form.LastError().empty()) {
+    resultText = form.LastError();
+    return forms::kModalAbort;
   }
   resultText = form.ResultText();
   return form.ModalResult();

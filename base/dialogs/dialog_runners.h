@@ -21,6 +21,9 @@ int RunCommConfigDialog(uint64_t owner);
 // The new key registration; true when the key was registered.
 bool RunNewKeyRegistrationDialog(uint64_t owner, bool setPin);
 // The online and the key-PIN login; the modal result, resultText the dialog's result text.
+// Without widgets, an online login left after a failure it showed (no answer after a refusal, a
+// failed preparation) ends kModalAbort with that failure as its text (a failed login, not a
+// cancel).
 int RunOnlineLoginDialog(uint64_t owner, std::string& resultText);
 int RunKeyPinLoginDialog(uint64_t owner, std::string& resultText);
 // The login password change of loginName; the modal result.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "base/forms/dialog_layout.h"
+#include "base/forms/dialog_places.h"
 #include "base/forms/dialog_window.h"
 #include "forms/vcl_forms/component_form_view.h"
 #include "framework/types/t_exception.h"
@@ -29,13 +30,17 @@ class WindowGuard {
 
 }  // namespace
 
-std::optional<int> BaseFormHost::ShowModal(const std::string& form, uint64_t,
+std::optional<int> BaseFormHost::ShowModal(const std::string& form, uint64_t owner,
                                            forms::FormEvents& events) {
   const DialogLayout* layout = FindDialogLayout(form);
   if (layout == nullptr || !vcl::Application().Running()) return std::nullopt;
   try {
     vcl::TForm* window = MakeDialogWindow(*layout, events);
     const WindowGuard guard(window);
+    const DialogPlace place(*window);
+    // Above its owner's window (the main window), also after the user brought that one to the
+    // front; an owner that names no window of this process gives the main window.
+    window->SetPopupParent(owner);
     forms::ComponentFormView view(*window);
     events.Attach(view);
     FollowCompanions(*window, *layout);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "manager/app/console_reports.h"
 #include "manager/app/console_text.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/app/window_road.h"
@@ -54,14 +55,21 @@ void Say(const std::string& text) {
   std::fflush(stdout);
 }
 
-// The credentials from standard input (the password not echoed on a terminal) or from a file
-// that only the user can read.
-std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
+// The credentials from standard input (each line asked for on the terminal, the password not
+// echoed) or from a file that only the user can read; nullopt with the reason in refusal.
+std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options,
+                                                std::string& refusal) {
   std::string text;
   if (options.credentials_file.empty()) {
     std::string line;
-    for (int i = 0; i < 2 && ReadInputLine(std::cin, line, i == 1); ++i) text += line + "\n";
+    const char* const prompts[] = {"Login name: ", "Password: "};
+    for (int i = 0; i < 2; ++i) {
+      PromptOnTerminal(STDIN_FILENO, prompts[i]);
+      if (!ReadInputLine(std::cin, line, i == 1)) break;
+      text += line + "\n";
+    }
     WipeText(line);
+    refusal = "the login name and the password are the first two lines of standard input";
   } else {
     platform::PrivateFileRule rule;
     rule.refused_mode_bits = 077;
@@ -70,24 +78,29 @@ std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options) {
     const platform::FsStatus status =
         platform::DefaultFileSystem().ReadPrivateFile(options.credentials_file, rule, &file);
     if (!status.ok()) {
-      std::fprintf(stderr, "QVSdkManager: credentials refused: %s\n", status.error().c_str());
+      refusal = "credentials refused: " + status.error();
       return std::nullopt;
     }
     text = std::move(file.contents);
+    refusal = "the login name and the password are the first two lines of " +
+              options.credentials_file;
   }
   std::optional<LoginCredentials> credentials = ParseLoginCredentials(text);
   WipeText(text);
+  if (credentials) refusal.clear();
   return credentials;
 }
 
-// The log-in command with the credentials of the command line; false when there were none.
-bool LogInFromCommandLine(const ProgramOptions& options, MainFormCore& form) {
-  std::optional<LoginCredentials> credentials = ReadCredentials(options);
-  if (!credentials) return false;
+// The log-in command with the credentials of the command line: the login name handed, or nullopt
+// (the reason in refusal) when there were none.
+std::optional<std::string> LogInFromCommandLine(const ProgramOptions& options, MainFormCore& form,
+                                                std::string& refusal) {
+  std::optional<LoginCredentials> credentials = ReadCredentials(options, refusal);
+  if (!credentials) return std::nullopt;
   const std::string login_name = credentials->login_name;
   HandLoginCredentials(std::move(*credentials));
   form.LogIn(login_name);
-  return true;
+  return login_name;
 }
 
 // The timers' view without a window: no panels, no selected row, no auto lock.
@@ -118,23 +131,17 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
   if (options.start_service && form.StartService()) {
     Say(form.ServiceType() + " service on port " + std::to_string(form.BoundPort()));
   }
-  if (options.login) LogInFromCommandLine(options, form);
-
-  auto handler = [&form](platform::PostedMessage& message) {
-    // The log list of the window: each login's outcome, remarks and notices.
-    if (const auto* login = dynamic_cast<const LoginMessage*>(message.record.get())) {
-      Say(login->text);
-    } else if (const auto* done = dynamic_cast<const SessionPosted*>(message.record.get())) {
-      // A login that was refused or cancelled (no 1126 reports a cancel) is said as well.
-      const QVProperty reply = done->session ? done->session->GetLoginProperty() : QVProperty();
-      if (done->session && reply.GetValue("RETCOD") != "0") {
-        Say(MessageText("SDKM104", true) + ": " + std::string(reply.GetValue("ERRMSG")));
-      }
-    } else if (!message.text.empty()) {
-      Say(message.text);
+  ConsoleReports reports(form, Say);
+  if (options.login) {
+    std::string refusal;
+    if (std::optional<std::string> handed = LogInFromCommandLine(options, form, refusal)) {
+      reports.SetLoginName(*handed);
+    } else {
+      reports.FailedLogin(refusal);
     }
-    form.HandleMessage(message);
-  };
+  }
+
+  auto handler = [&reports](platform::PostedMessage& message) { reports.Handle(message); };
   while (!g_stop.load()) {
     queue.Dispatch(handler, std::chrono::milliseconds(200));
     for (; timers && std::chrono::steady_clock::now() >= next_tick;
@@ -195,7 +202,14 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
         result = RunConsole(*queue, form, monitors, options);
       } else if (manager::TMainFrm* main_form = OpenMainWindow(*assembly, monitors)) {
         result = RunMainWindow(
-            main_form, options, [&] { return LogInFromCommandLine(options, form); }, Say, g_stop);
+            main_form, options,
+            [&] {
+              std::string refusal;
+              if (LogInFromCommandLine(options, form, refusal)) return true;
+              std::fprintf(stderr, "QVSdkManager: %s\n", refusal.c_str());
+              return false;
+            },
+            Say, g_stop);
       } else {
         result = 1;
       }

@@ -201,7 +201,8 @@ TEST_F(BaseCertLoginTest, AChangedKeyWithoutCertificateNeedsTheBanksDoubleCertif
   env.com().On("GetDoubleCert").Fail("no double certificate for this key");
   dialogs_->OnlineLogins().push_back({"carol", "Cert-Pw9q", kPin, true});
   std::string output, error;
-  EXPECT_EQ(env.base().Login("", output, error), -7);
+  EXPECT_EQ(env.base().Login("", output, error), -9);
+  EXPECT_NE(error.find("no double certificate"), std::string::npos) << error;
   ASSERT_FALSE(dialogs_->onlinePrompts().empty());
   EXPECT_NE(dialogs_->onlinePrompts().back().error_text.find("no double certificate"),
             std::string::npos)

@@ -232,10 +232,12 @@ TEST_F(BaseLoginTest, CancelledAndRefusedDialogs) {
   std::string error;
   EXPECT_EQ(Login("LGNTYP=1 ;", error), -7);
   EXPECT_EQ(error.rfind("BAS0008 ", 0), 0u) << error;
-  // A wrong password is shown and the dialog asks again; nothing more is handed: cancel.
+  // A wrong password is shown and the dialog asks again; nothing more is handed: the login
+  // failed, with the refusal as its reason (nobody cancelled).
   env.com().On("Comm", "NTUSRLGN").Fail("NCB0001 wrong password");
   dialogs_->OnlineLogins().push_back({kLoginName, "Wrong-pass9", "", false});
-  EXPECT_EQ(Login("", error), -7);
+  EXPECT_EQ(Login("", error), -9);
+  EXPECT_NE(error.find("NCB0001 wrong password"), std::string::npos) << error;
   ASSERT_EQ(dialogs_->onlinePrompts().size(), 3u);
   EXPECT_EQ(dialogs_->onlinePrompts().back().error_text, "NCB0001 wrong password");
   EXPECT_EQ(Status(), 0);

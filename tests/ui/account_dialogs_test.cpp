@@ -562,13 +562,15 @@ TEST_P(AccountDialogsTest, ANewUserSetsUpTheLoginWithTheBanksCode) {
   Type(*dialog, "verifyCodeEd", hostsim::kVerificationCode);
   const std::string done = PressForBox(*dialog, "OkBtn");
   EXPECT_FALSE(done.empty());
-  // The window then shows the base module's text of the registration, and the command ends.
+  // The command then ends; a box the window shows after it holds a text, never nothing.
+  std::vector<std::string> after;
   EXPECT_TRUE(AnswerBoxesUntil(
       [this] {
         return ShownWindow("NewUserRegistrationFrm") == nullptr &&
                !host_->form().Config().Running();
       },
-      nullptr));
+      &after));
+  for (const std::string& box : after) EXPECT_FALSE(box.empty()) << "an empty information box";
   EXPECT_EQ(hostsim::AccountChanges(host_->host()),
             (std::vector<std::string>{"QVCODCHK", "NTSETUSR " + user.userNumber + " zhouba09"}));
   EXPECT_EQ(SecretsFound({"24681357", hostsim::kVerificationCode}), std::vector<std::string>{});

@@ -54,7 +54,9 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   client.join();
   EXPECT_NE(answer.find("<RETCOD>0</RETCOD>"), std::string::npos) << answer;
 
-  // The same name again: SDKM017, still one row.
+  // The same name again: SDKM017, still one row, selected and ready to be logged out.
+  form_->LoginInfoLv->Items()[0]->SetSelected(false);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !form_->ToolButtonLogout->Enabled(); }, 5s));
   std::string duplicate;
   ui_test::AnswerNextBox("OK", &duplicate);
   HandLoginCredentials({first.loginName, first.typedPassword});
@@ -62,6 +64,8 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   ASSERT_TRUE(ui_test::PumpUntil([&] { return !duplicate.empty(); }));
   EXPECT_EQ(duplicate.rfind("SDKM017", 0), 0u) << duplicate;
   EXPECT_EQ(form_->LoginInfoLv->Items().Count(), 1);
+  EXPECT_TRUE(form_->LoginInfoLv->Items()[0]->Selected());
+  EXPECT_TRUE(form_->ToolButtonLogout->Enabled());
 
   const hostsim::TestUser& second = hostsim::LoadTestUsers().front();
   ASSERT_TRUE(LogIn(second)) << host_->LogText();

@@ -156,6 +156,16 @@ TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
     ASSERT_EQ(settings.listAddress->Items().Count(), 2);
     EXPECT_EQ(settings.listAddress->Items()[1]->Caption(), "10.1.2.3");
 
+    // The first address clicked and deleted: its row goes, and the delete button with it.
+    auto* addresses = qobject_cast<QTreeWidget*>(settings.listAddress->Widget());
+    ASSERT_NE(addresses, nullptr);
+    QTest::mouseClick(addresses->viewport(), Qt::LeftButton, {},
+                      addresses->visualItemRect(addresses->topLevelItem(0)).center());
+    ASSERT_TRUE(ui_test::PumpUntil([&] { return settings.btnDelete->Enabled(); }, 5s));
+    Press(settings.btnDelete);
+    ASSERT_EQ(settings.listAddress->Items().Count(), 1);
+    EXPECT_FALSE(settings.btnDelete->Enabled()) << "nothing left to delete";
+
     settings.pcSetting->SetActivePageIndex(4);
     Press(settings.chkRunInfo);
     EXPECT_FALSE(settings.chkRunInfo->Checked());
@@ -166,7 +176,7 @@ TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
   EXPECT_EQ(Owned<TSettingFrm>("SettingFrm"), nullptr) << "the form is freed";
   EXPECT_EQ(Option("ServiceType"), "HTTPS");
   EXPECT_EQ(Option("ServicePort"), "00080");
-  EXPECT_EQ(Option("IPCheckList"), "10.0.0.1; 10.1.2.3");
+  EXPECT_EQ(Option("IPCheckList"), "10.1.2.3");
   EXPECT_EQ(Option("RunInfo"), "FALSE");
   // Applied to the window at once.
   EXPECT_FALSE(form_->QVGroupBox3->Visible());

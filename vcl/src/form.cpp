@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <vector>
 
@@ -219,6 +220,7 @@ void TForm::SetVisible(bool visible) {
   if (visible) {
     AfterConstruction();
     Center();
+    ApplyPopupParent();
   }
   TControl::SetVisible(visible);
   if (visible) {
@@ -256,6 +258,21 @@ void TForm::Center() {
       return;
   }
   SetBounds(left + (width - Width()) / 2, top + (height - Height()) / 2, Width(), Height());
+}
+
+void TForm::ApplyPopupParent() {
+  if (!popup_parent_) return;
+  std::shared_ptr<internal::ComponentLink> above = internal::FindWindow(*popup_parent_);
+  if (above == nullptr) above = internal::FindWindow(MainFormHandle());
+  if (above == nullptr) return;
+  WithWidget([&above](QWidget& w) {
+    auto* parent = qobject_cast<QWidget*>(above->object.data());
+    // A window never shown has no native window to stay above.
+    if (parent == nullptr || parent == &w || parent->windowHandle() == nullptr) return;
+    // Set before the window maps, so that the desktop reads it when the window appears.
+    if (w.windowHandle() == nullptr) w.winId();
+    if (w.windowHandle() != nullptr) w.windowHandle()->setTransientParent(parent->windowHandle());
+  });
 }
 
 namespace {

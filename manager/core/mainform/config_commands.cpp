@@ -17,7 +17,9 @@ namespace {
 
 constexpr int32_t kCancelled = -7;
 
+// An empty text shows no box: an information box with nothing in it tells nothing.
 void Inform(const std::string& text) {
+  if (text.empty()) return;
   platform::MessageBoxRequest box;
   box.text = text;
   box.icon = platform::MessageBoxIcon::kInformation;
@@ -94,7 +96,8 @@ void ConfigCommands::RegisterAdmin() {
     if (sdk == nullptr) return;
     std::string text;
     const int32_t result = sdk->SetConfig(kNewUser, text);
-    // The base module's text is shown after a registration too.
+    // The base module's text is shown after a registration too, when it gave one (the dialog
+    // said its own success already).
     if (result != kCancelled) Inform(text);
   });
 }

@@ -263,6 +263,8 @@ void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
     session->Stop();
     selected_ = login_name;
     ShowRows();
+    // The row selected by the form runs what a selection runs (the log-out command enabled).
+    LoginInfoLvSelectItem(login_name, true);
     Inform("SDKM017 " + MessageText("SDKM017  ;" + login_name, true));
     return;
   }

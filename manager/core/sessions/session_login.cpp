@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kLoginCancelled = -7;
 constexpr int32_t kLoginException = -9;
 constexpr int32_t kLoginRefused = -1;
 
@@ -75,14 +74,13 @@ void Post(uint32_t number, std::string text, std::unique_ptr<platform::PostedRec
   platform::PostToMainForm(std::move(message));
 }
 
-// The head of a failed login's text: with the user's name, or without one when none is known
-// (an empty value would leave the name's marker in the text). A logged-in user's session logs in
-// again only after its keep-alive failed: that text says the connection to the bank was lost.
-std::string FailedLoginText(const std::string& login_name, bool relogin) {
+// A logged-in user's session logs in again only after its keep-alive failed: the head of that
+// failure's text says the connection to the bank was lost (without a name, as FailedLoginText).
+std::string FailedReloginText(const std::string& login_name) {
   if (login_name.empty()) {
-    return MessageText("SDKM104", true) + ":";
+    return FailedLoginText(login_name);
   }
-  return MessageText((relogin ? "SDKM247  ;" : "SDKM103  ;") + login_name, true);
+  return MessageText("SDKM247  ;" + login_name, true);
 }
 
 // The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
@@ -93,6 +91,14 @@ std::chrono::milliseconds ChannelTimeout() {
 }
 
 }  // namespace
+
+// Without a name the text has none (an empty value would leave the name's marker in the text).
+std::string FailedLoginText(const std::string& login_name) {
+  if (login_name.empty()) {
+    return MessageText("SDKM104", true) + ":";
+  }
+  return MessageText("SDKM103  ;" + login_name, true);
+}
 
 bool QVSdkMain::Login() {
   QVString error;
@@ -210,6 +216,9 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
     }
   } else {
     if (result == kLoginCancelled) {
+      // No 1126 reports it; the base module's text (the reason, when the dialog was left after
+      // a refusal) stays in the reply for a caller that showed no dialog.
+      error = login_message;
       return kLoginCancelled;
     }
     if (context_.port != nullptr &&
@@ -236,8 +245,8 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   } else {
     message->state = 1;
     message->text =
-        FailedLoginText(login_name.empty() ? QVString(context_.given_login_name) : login_name,
-                        !first) +
+        (first ? FailedLoginText : FailedReloginText)(
+            login_name.empty() ? QVString(context_.given_login_name) : login_name) +
         login_message + ";" + error;
     error = message->text;
   }

@@ -24,6 +24,13 @@ inline constexpr uint32_t kSessionNotice = 1128;
 // The base module's reminder to renew a certificate (the message's text).
 inline constexpr uint32_t kCertificateReminder = 6024;
 
+// The login result of a dialog the user left (QVSDK's Login); no 1126 reports it.
+inline constexpr int32_t kLoginCancelled = -7;
+
+// The head of a failed login's text (SDKM103 with the user's name, or SDKM104 and a colon when
+// no name is known), which the reason follows.
+std::string FailedLoginText(const std::string& login_name);
+
 // The outcome of one login attempt, for the main form's log list and the user's row.
 struct LoginMessage final : platform::PostedRecord {
   int32_t state = 0;  // 0 the login succeeded, 1 it failed

@@ -203,6 +203,9 @@ void SettingFormCore::btnDeleteClick() {
     if (!row.selected) kept.push_back(row);
   }
   view_.SetRows(kAddressList, kept);
+  // The selected rows are gone, and with them what the button deletes; the list reports no
+  // change of selection for rows it lost.
+  view_.SetEnabled("btnDelete", false);
 }
 
 std::vector<std::string> SettingFormCore::AddressRows() const {

@@ -84,6 +84,7 @@ TEST_F(MainFormLogicTest, ALoginAddsOneRowOfSixColumnsAndFollowsTheServiceAndSel
   form_.HandleMessage(done);
   EXPECT_EQ(view_.Rows("LoginInfoLv").size(), 1u);
   EXPECT_TRUE(view_.Rows("LoginInfoLv")[0].selected);
+  EXPECT_TRUE(On("MenuLogout")) << "the selected row can be logged out";
   EXPECT_EQ(ui_->MessageBoxes().back().text, "SDKM017 SDKM017  ;ann");
 }
 

@@ -300,8 +300,7 @@ TEST_F(SettingsFormTest, HandlersOfTheButtonsAndTheList) {
   view().At("listAddress").rows.at(0).selected = true;
   form_->btnDeleteClick();
   EXPECT_EQ(view().Addresses().size(), 1u);
-  form_->listAddressSelectItem(false);
-  EXPECT_FALSE(view().At("btnDelete").enabled);
+  EXPECT_FALSE(view().At("btnDelete").enabled) << "its address is gone";
 }
 
 TEST(CheckIPAddressTest, TheAddressRule) {

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "qvplatform/user_interface.h"
@@ -116,6 +117,13 @@ class TForm : public TWinControl {
   // An id of the window, unique in the process and never reused; 0 is no window.
   uint64_t Handle() const { return handle_; }
 
+  // The window this one stays above while shown (its transient parent on the desktop, which
+  // keeps it over that window when the user brings that one to the front), by its Handle: a
+  // form of any thread, such as the main window for a dialog of a worker thread. A handle of no
+  // form names the application's main form. Applies from the next showing. Without one the
+  // window stacks as the desktop places it.
+  void SetPopupParent(uint64_t handle) { popup_parent_ = handle; }
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -143,6 +151,7 @@ class TForm : public TWinControl {
   void ApplyAlphaBlend();
   void WindowStateByDesktop(TWindowState state);
   void Center();
+  void ApplyPopupParent();
   void EndModalLoop();
 
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
@@ -160,6 +169,7 @@ class TForm : public TWinControl {
   bool created_ = false;
   bool destroying_ = false;
   uint64_t handle_ = 0;
+  std::optional<uint64_t> popup_parent_;
   int menu_bar_height_ = 0;
   void* modal_loop_ = nullptr;  // the running QEventLoop on the GUI thread
 };
