@@ -186,7 +186,6 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
 
   timer_view_ = std::make_unique<TimerView>(*this);
   settings_ = std::make_unique<WindowSettings>(*this);
-  form_sessions_ = std::make_unique<MapFormSessions>(services_.core->Sessions());
   services_.core->SetView(&view_);
   services_.core->SetStopWait(
       [](const std::function<bool()>& ended) { vcl::Application().WaitUntil(ended); });
@@ -550,7 +549,7 @@ void TMainFrm::menuSystemCheckClick(vcl::TObject*) {
 void TMainFrm::MenuLookModalClick(vcl::TObject*) {
   const std::string login = services_.core->SelectedLogin();
   if (login.empty()) return;
-  auto* modes = vcl::Create<TModalViewFrm>(this, *form_sessions_, login);
+  auto* modes = vcl::Create<TModalViewFrm>(this, services_.core->Sessions(), login);
   modes->ShowModal();
   vcl::Free(modes);
 }
@@ -561,7 +560,7 @@ void TMainFrm::menuDownPluginClick(vcl::TObject*) {
   ChannelSessionFiles files(
       services_.core->Sessions(), services_.com,
       [](const std::function<bool()>& done) { vcl::Application().WaitUntil(done); });
-  auto* download = vcl::Create<TPluginDownloadFrm>(this, *form_sessions_, files, login);
+  auto* download = vcl::Create<TPluginDownloadFrm>(this, services_.core->Sessions(), files, login);
   download->ShowModal();
   vcl::Free(download);
 }
