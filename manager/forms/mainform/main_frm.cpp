@@ -35,8 +35,11 @@ namespace manager {
 namespace {
 
 constexpr int kClientWidth = 954;
-constexpr int kClientHeight = 744;
-constexpr int kUserPanelHeight = 164;
+// 8 pixels below the form's 744 (taken from the login list's panel, so that the log and the
+// chart keep their heights): with its menu bar and a window manager's title bar, the window
+// centred on a 1280 x 800 desktop then ends above the screen's bottom edge.
+constexpr int kClientHeight = 736;
+constexpr int kUserPanelHeight = 156;
 constexpr int kLogPanelHeight = 365;
 constexpr int kLogPanelAloneHeight = 513;
 constexpr int kLogBoxWidth = 681;
