@@ -31,6 +31,7 @@
 #include "manager/core/options/message_text.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/forms/lock/lock_forms.h"
+#include "manager/monitoring/stats/run_status.h"
 #include "manager_host_fixture.h"
 #include "qvplatform/text_convert.h"
 #include "support/layout_check.h"
@@ -93,10 +94,17 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
   QWidget& Window() { return *form_->Widget(); }
   std::string Language() const { return GetParam() == "English" ? "en" : "zh"; }
 
-  // Saves the window and checks its layout.
+  // Saves the window and checks its layout (in the main window, the run status chart's legend
+  // box too).
   void Check(QWidget& window, const std::string& name) {
     EXPECT_TRUE(ui_test::SaveScreenshot(window, name + "_" + Language())) << name;
-    const std::vector<std::string> problems = ui_test::LayoutProblems(window);
+    ui_test::LayoutRules rules;
+    if (&window == &Window() && form_->lineChart->Visible()) {
+      const RunStatus::Box legend = RunStatus::LegendBox(form_->lineChart->Width());
+      rules.picture_frames.push_back(
+          {"lineChart", legend.left, legend.top, legend.right, legend.bottom});
+    }
+    const std::vector<std::string> problems = ui_test::LayoutProblems(window, rules);
     EXPECT_TRUE(problems.empty()) << name << " in " << GetParam() << ":\n" << Joined(problems);
   }
 

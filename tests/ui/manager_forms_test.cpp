@@ -57,12 +57,13 @@ class ManagerFormsTest : public MainWindowFixture {
     });
   }
 
-  // Runs act on the modal form of that name once it is up (its FormShow has run).
+  // Runs act on the modal form of that name once it is up (its FormShow has run) and takes
+  // input (a form waiting for its session's answer is disabled, and the wait serves the events).
   template <class F>
   void WhenFormUp(const char* name, std::function<void(F&, QWidget&)> act) {
     ui_test::WhenModal([this, name, act](QWidget& modal) {
       F* form = Owned<F>(name);
-      if (modal.objectName() != name || form == nullptr) return false;
+      if (modal.objectName() != name || form == nullptr || !modal.isEnabled()) return false;
       act(*form, modal);
       return true;
     });

@@ -52,13 +52,13 @@ CRequestQueue::CRequestQueue(platform::Event* request_event, QueueLimits limits)
 
 CRequestQueue::~CRequestQueue() = default;
 
-bool CRequestQueue::Push(QVSDKDATA* record) {
+bool CRequestQueue::Push(QVSDKDATAPtr record) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (closed_ || static_cast<int32_t>(records_.size()) >= limits_.max_queue_size) {
       return false;
     }
-    records_.push_back(record);
+    records_.push_back(std::move(record));
     count_.store(static_cast<int32_t>(records_.size()));
   }
   // Signalled once the queue's lock is released: the session thread it wakes takes the record
@@ -69,18 +69,30 @@ bool CRequestQueue::Push(QVSDKDATA* record) {
   return true;
 }
 
-QVSDKDATA* CRequestQueue::Pop() {
+QVSDKDATAPtr CRequestQueue::Pop() {
   std::lock_guard<std::mutex> guard(lock_);
   if (records_.empty()) {
     return nullptr;
   }
-  QVSDKDATA* record = records_.front();
+  QVSDKDATAPtr record = std::move(records_.front());
   records_.pop_front();
   count_.store(static_cast<int32_t>(records_.size()));
   return record;
 }
 
-std::vector<QVSDKDATA*> CRequestQueue::GetItems() const {
+bool CRequestQueue::Withdraw(const QVSDKDATA* record) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const auto found = std::find_if(records_.begin(), records_.end(),
+                                  [record](const QVSDKDATAPtr& kept) { return kept.get() == record; });
+  if (found == records_.end()) {
+    return false;
+  }
+  records_.erase(found);
+  count_.store(static_cast<int32_t>(records_.size()));
+  return true;
+}
+
+std::vector<QVSDKDATAPtr> CRequestQueue::GetItems() const {
   std::lock_guard<std::mutex> guard(lock_);
   return {records_.begin(), records_.end()};
 }
@@ -89,25 +101,27 @@ std::vector<QueuedRequestInfo> CRequestQueue::GetItemInfo() const {
   std::lock_guard<std::mutex> guard(lock_);
   std::vector<QueuedRequestInfo> items;
   items.reserve(records_.size());
-  for (const QVSDKDATA* record : records_) items.push_back({record->function, record->submit_time});
+  for (const QVSDKDATAPtr& record : records_) {
+    items.push_back({record->function, record->submit_time});
+  }
   return items;
 }
 
 int32_t CRequestQueue::Close(int32_t result, const QVString& error) {
-  std::deque<QVSDKDATA*> waiting;
+  std::deque<QVSDKDATAPtr> waiting;
   {
     std::lock_guard<std::mutex> guard(lock_);
     closed_ = true;
     waiting.swap(records_);
     count_.store(0);
   }
-  for (QVSDKDATA* record : waiting) {
+  for (const QVSDKDATAPtr& record : waiting) {
     if (record == nullptr) {
       continue;
     }
     record->result = result;
     record->error = error;
-    // The submitter may free the record as soon as it is signalled: nothing touches it after.
+    record->MarkAnswered();
     record->response_event.Set();
   }
   return static_cast<int32_t>(waiting.size());

@@ -1,6 +1,7 @@
 // CRequestQueue: the per-user queue of requests waiting for the user's session thread. Many
 // producers (service threads, the main thread) push; one consumer, the session thread, pops. The
-// queue holds record pointers only: records belong to their submitters.
+// queue shares each record with its submitter until the record is popped, withdrawn or answered
+// by Close.
 //
 // Limits: MaxQueueSize (0 to 100, default 20) bounds the waiting records; MaxQueueTime (10 to 900
 // seconds, default 300) is the longest wait the session thread accepts. Both are read once, from
@@ -54,16 +55,18 @@ class CRequestQueue {
 
   // Appends the record unless the queue is full or closed; signals the request event. True when
   // added.
-  bool Push(QVSDKDATA* record);
+  bool Push(QVSDKDATAPtr record);
   // Removes and returns the oldest record; null when the queue is empty.
-  QVSDKDATA* Pop();
+  QVSDKDATAPtr Pop();
+  // Takes the record out while it still waits (its submitter gave up waiting): true when it was
+  // waiting, and then no session will serve it; false when it was popped or answered already.
+  bool Withdraw(const QVSDKDATA* record);
   bool IsEmpty() const { return count_.load() == 0; }
   int32_t GetCount() const { return count_.load(); }
   // A copy of the waiting records, oldest first.
-  std::vector<QVSDKDATA*> GetItems() const;
+  std::vector<QVSDKDATAPtr> GetItems() const;
   // The function and submit time of each waiting record, oldest first, copied under the queue's
-  // lock: a record popped meanwhile may be freed by its submitter, so a display never keeps the
-  // pointers of GetItems.
+  // lock: what a display shows of the queue, without keeping records alive.
   std::vector<QueuedRequestInfo> GetItemInfo() const;
 
   // Refuses every later push and answers each waiting record (result, error) and signals it.
@@ -78,7 +81,7 @@ class CRequestQueue {
   platform::Event* const request_event_;
   const QueueLimits limits_;
   mutable std::mutex lock_;
-  std::deque<QVSDKDATA*> records_;
+  std::deque<QVSDKDATAPtr> records_;
   std::atomic<int32_t> count_{0};
   bool closed_ = false;
 };

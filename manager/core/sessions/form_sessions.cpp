@@ -9,7 +9,7 @@
 
 int MapFormSessions::Send(const QVString& login_name, const QVString& function_name,
                           QVIniPlus& request, QVIniPlus& reply, QVString& error) {
-  return SendSessionRequest(sessions_, login_name, function_name, request, reply, error);
+  return SendSessionRequest(sessions_, login_name, function_name, request, reply, error, wait_);
 }
 
 bool MapFormSessions::AuthorisedModes(const QVString& login_name, QVPropertyVector& modes) {

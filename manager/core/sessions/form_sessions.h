@@ -7,7 +7,9 @@
 // scope and gives the thread its own back when the scope ends, whatever happens inside: the forms
 // read the user's values through it and never stay attached.
 //
-// Threads: the main thread; the request waits, without a limit, for the session thread.
+// Threads: the main thread; the request waits for the session thread through the RequestWait
+// given (request_wait.h: the window serves its events and gives up after a bound), or without a
+// limit when none is given.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "framework/types/qv_string.h"
 
 class QVSdkMainMap;
+class RequestWait;
 
 class FormSessions {
  public:
@@ -29,13 +32,16 @@ class FormSessions {
 
 class MapFormSessions final : public FormSessions {
  public:
-  explicit MapFormSessions(QVSdkMainMap& sessions) : sessions_(sessions) {}
+  // wait: not owned, outlives this object; null blocks until the answer.
+  explicit MapFormSessions(QVSdkMainMap& sessions, RequestWait* wait = nullptr)
+      : sessions_(sessions), wait_(wait) {}
   int Send(const QVString& login_name, const QVString& function_name, QVIniPlus& request,
            QVIniPlus& reply, QVString& error) override;
   bool AuthorisedModes(const QVString& login_name, QVPropertyVector& modes) override;
 
  private:
   QVSdkMainMap& sessions_;
+  RequestWait* wait_;
 };
 
 class ScopedStoreAttachment {

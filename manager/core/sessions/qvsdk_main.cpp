@@ -230,9 +230,10 @@ void QVSdkMain::Execute() {
 
 void QVSdkMain::ServeQueue() {
   while (!queue_.IsEmpty()) {
-    QVSDKDATA* record = queue_.Pop();
+    // Held while served: a submitter that stopped waiting no longer keeps the record alive.
+    const QVSDKDATAPtr record = queue_.Pop();
     if (record != nullptr) {
-      ServeRecord(record);
+      ServeRecord(record.get());
     }
   }
 }

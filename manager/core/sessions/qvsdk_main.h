@@ -32,6 +32,7 @@
 class ManagerPort;
 class QVSdkMain;
 class RequestGate;
+class RequestWait;
 class QVSdkMainMap;
 class SessionStore;
 
@@ -79,10 +80,14 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   uint32_t ThreadId() const { return thread_id_.load(); }
 
   // Serves one request on the session (any thread): queues it, waits for the answer. The result
-  // is the record's (0 with the reply when served), or -1 when the queue refused it.
+  // is the record's (0 with the reply when served), or -1 when the queue refused it. wait: how
+  // the caller waits (request_wait.h); null blocks until the answer. A bounded wait that ends
+  // first gives -1 with SDKM256; the request is then withdrawn from the queue, or served for no
+  // one when the session has it already (SDKM257 in the system log).
   static int32_t SubmitRequest(QVSdkMain* session, const QVString& request, const QVString& funnam,
                                QVString& reply, QVString& error, int32_t& waited_seconds,
-                               QVProperty& user, int32_t& waited_milliseconds);
+                               QVProperty& user, int32_t& waited_milliseconds,
+                               RequestWait* wait = nullptr);
 
   static int32_t GetActiveCount();
 

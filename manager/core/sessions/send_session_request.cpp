@@ -10,7 +10,7 @@
 
 int SendSessionRequest(QVSdkMainMap& sessions, const QVString& login_name,
                        const QVString& function_name, QVIniPlus& request, QVIniPlus& reply,
-                       QVString& error) {
+                       QVString& error, RequestWait* wait) {
   try {
     const std::shared_ptr<QVSdkMain> session = sessions.Find(login_name);
     if (session == nullptr) {
@@ -28,7 +28,7 @@ int SendSessionRequest(QVSdkMainMap& sessions, const QVString& login_name,
     int32_t waited_seconds = 0, waited_milliseconds = 0;
     QVProperty user;
     if (QVSdkMain::SubmitRequest(session.get(), text, function_name, reply_text, session_error,
-                                 waited_seconds, user, waited_milliseconds) != 0) {
+                                 waited_seconds, user, waited_milliseconds, wait) != 0) {
       throw TException(session_error);
     }
     int encoding = 0;

@@ -5,14 +5,17 @@
 // otherwise, with the text: SDKM013 for a user without a session, the session's error, the
 // parser's text, or the bank's ERRMSG (the parsed reply then stays available).
 //
-// Threads: called on the main thread; it waits, without a limit of its own, for the session.
+// Threads: any thread; wait (request_wait.h) is how it waits for the session: the window's
+// thread serves its events meanwhile and gives up after the bound (SDKM256), null blocks until
+// the answer.
 #pragma once
 
 #include "framework/config/qv_ini_plus.h"
 #include "framework/types/qv_string.h"
 
 class QVSdkMainMap;
+class RequestWait;
 
 int SendSessionRequest(QVSdkMainMap& sessions, const QVString& login_name,
                        const QVString& function_name, QVIniPlus& request, QVIniPlus& reply,
-                       QVString& error);
+                       QVString& error, RequestWait* wait = nullptr);

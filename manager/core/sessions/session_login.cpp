@@ -11,6 +11,7 @@
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
 #include "manager/core/sessions/request_gate.h"
+#include "manager/core/sessions/request_wait.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/sessions/session_status.h"
 #include "manager/core/sessions/session_store.h"
@@ -81,13 +82,6 @@ std::string FailedReloginText(const std::string& login_name) {
     return FailedLoginText(login_name);
   }
   return MessageText("SDKM247  ;" + login_name, true);
-}
-
-// The channel's time-out for one exchange with the bank (the setting ChannelPostTimeoutMs).
-std::chrono::milliseconds ChannelTimeout() {
-  int64_t value = 0;
-  if (!platform::ReadSettingInt("ChannelPostTimeoutMs", &value) || value <= 0) value = 60'000;
-  return std::chrono::milliseconds(value);
 }
 
 }  // namespace

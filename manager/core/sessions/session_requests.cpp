@@ -1,16 +1,17 @@
 // One request's road through a session: submission on the receiving thread, service on the
 // session thread, XmlComm through the request gate.
+#include <chrono>
 #include <ctime>
 #include <exception>
 
-#include "framework/config/qv_ini_plus.h"
-#include "framework/packets/request_packet_reader.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"
+#include "manager/core/sessions/reply_info.h"
 #include "manager/core/sessions/request_gate.h"
+#include "manager/core/sessions/request_wait.h"
 #include "manager/core/sessions/session_status.h"
 #include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/settings.h"
@@ -18,6 +19,26 @@
 namespace {
 
 constexpr int32_t kQueueBusyCount = 10;
+// The result of a request whose submitter stopped waiting for it.
+constexpr int32_t kRequestAbandoned = -1;
+
+// Waits for the session's answer: without limit, or through the submitter's bounded wait. False
+// when the bounded wait ended first: the record is taken out of the queue while it still waits
+// there, and otherwise left to the session, which serves it for no one.
+bool AwaitAnswer(CRequestQueue& queue, QVSDKDATA& record, RequestWait* wait,
+                 std::chrono::milliseconds bound) {
+  if (wait == nullptr) {
+    record.response_event.Wait(platform::kInfinite);
+    return true;
+  }
+  if (wait->Wait([&record] { return record.response_event.IsSignalled(); }, bound)) {
+    return true;
+  }
+  if (queue.Withdraw(&record) || record.MarkAbandoned()) return false;
+  // The answer came first: its signal follows at once.
+  record.response_event.Wait(platform::kInfinite);
+  return true;
+}
 
 // Gives the request's unit back however XmlComm ends. A dialog that the request opens (a
 // configuration dialog of the base module) gives it back while it waits for its user
@@ -58,7 +79,7 @@ bool IsNoLoginFunction(const QVString& funnam) {
 int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
                                  const QVString& funnam, QVString& reply, QVString& error,
                                  int32_t& waited_seconds, QVProperty& user,
-                                 int32_t& waited_milliseconds) {
+                                 int32_t& waited_milliseconds, RequestWait* wait) {
   if (session == nullptr) {
     error = MessageText("SDKM013", false);
     return -1;
@@ -66,11 +87,11 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
   session->requests_.fetch_add(1);
   session->request_bytes_.fetch_add(request.size());
 
-  QVSDKDATA record;
-  record.request = request;
-  record.function = funnam;
-  record.submit_time = static_cast<int64_t>(std::time(nullptr));
-  record.submit_clock = platform::TickCount();
+  const QVSDKDATAPtr record = std::make_shared<QVSDKDATA>();
+  record->request = request;
+  record->function = funnam;
+  record->submit_time = static_cast<int64_t>(std::time(nullptr));
+  record->submit_clock = platform::TickCount();
   user = session->GetLoginProperty();
   const std::string cornbr = user.GetValue("CORNBR");
   const std::string lgnnam = user.GetValue("LGNNAM");
@@ -80,7 +101,7 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
     monitoring.AddQueueBusy(cornbr, lgnnam);
   }
 
-  if (!session->queue_.Push(&record)) {
+  if (!session->queue_.Push(record)) {
     waited_seconds = 0;
     session->failures_.fetch_add(1);
     // A closed queue belongs to a session that is stopping: its user is no longer logged in.
@@ -95,22 +116,32 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
   }
 
   // Every queued record is answered exactly once: by the session, or by the queue when it closes.
-  record.response_event.Wait(platform::kInfinite);
-  const int32_t result = record.result;
-  waited_seconds = record.waited_seconds;
-  waited_milliseconds = record.waited_milliseconds;
-  reply = record.reply;
-  error = record.error;
+  const std::chrono::milliseconds bound =
+      wait != nullptr ? SessionRequestBound() : std::chrono::milliseconds::max();
+  if (!AwaitAnswer(session->queue_, *record, wait, bound)) {
+    waited_seconds = 0;
+    session->failures_.fetch_add(1);
+    error = MessageText("SDKM256  ;" + funnam + "  ;" + std::to_string((bound.count() + 999) / 1000),
+                        false);
+    if (statistics) {
+      monitoring.AddFailure(cornbr, lgnnam, funnam, error);
+      monitoring.AddRequest(cornbr, lgnnam);
+      monitoring.AddBytes(cornbr, lgnnam, request.size());
+    }
+    return kRequestAbandoned;
+  }
+  const int32_t result = record->result;
+  waited_seconds = record->waited_seconds;
+  waited_milliseconds = record->waited_milliseconds;
+  reply = record->reply;
+  error = record->error;
 
   bool failure_to_record = false;
-  QVIniPlus packet;
-  int encoding = 0;
-  QVString parse_error;
-  if (!ParseRequestXml(reply, packet, encoding, parse_error)) {
+  QVProperty info;
+  if (!ReadReplyInfo(reply, info)) {
     session->failures_.fetch_add(1);
     failure_to_record = true;
   } else {
-    const QVProperty info = packet.GetProperty("INFO", 0);
     const int64_t retcod = info.GetValue("RETCOD").Trim().ToLong();
     if (result != 0 || retcod != 0) {
       session->failures_.fetch_add(1);
@@ -145,7 +176,14 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
     served = DoRequest(record);
   }
   SetCurrentFunction("");
-  // The submitter may free the record as soon as it is signalled: nothing touches it after.
+  if (!record->MarkAnswered()) {
+    // Its window stopped waiting (the wait's own message told the operator): the answer is only
+    // noted here, the record goes when the queue's caller lets go of it.
+    WriteSysLog(MessageText("SDKM257  ;" + record->function + "  ;" +
+                                std::to_string(record->result),
+                            false),
+                2);
+  }
   record->response_event.Set();
   if (!served && context_.port != nullptr) {
     // A failed re-login pauses the session before its next record (or until it is stopped).

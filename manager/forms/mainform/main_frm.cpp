@@ -35,8 +35,11 @@ namespace manager {
 namespace {
 
 constexpr int kClientWidth = 954;
-constexpr int kClientHeight = 744;
-constexpr int kUserPanelHeight = 164;
+// 8 pixels below the form's 744 (taken from the login list's panel, so that the log and the
+// chart keep their heights): with its menu bar and a window manager's title bar, the window
+// centred on a 1280 x 800 desktop then ends above the screen's bottom edge.
+constexpr int kClientHeight = 736;
+constexpr int kUserPanelHeight = 156;
 constexpr int kLogPanelHeight = 365;
 constexpr int kLogPanelAloneHeight = 513;
 constexpr int kLogBoxWidth = 681;
@@ -186,7 +189,6 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
 
   timer_view_ = std::make_unique<TimerView>(*this);
   settings_ = std::make_unique<WindowSettings>(*this);
-  form_sessions_ = std::make_unique<MapFormSessions>(services_.core->Sessions());
   services_.core->SetView(&view_);
   services_.core->SetStopWait(
       [](const std::function<bool()>& ended) { vcl::Application().WaitUntil(ended); });
@@ -550,7 +552,7 @@ void TMainFrm::menuSystemCheckClick(vcl::TObject*) {
 void TMainFrm::MenuLookModalClick(vcl::TObject*) {
   const std::string login = services_.core->SelectedLogin();
   if (login.empty()) return;
-  auto* modes = vcl::Create<TModalViewFrm>(this, *form_sessions_, login);
+  auto* modes = vcl::Create<TModalViewFrm>(this, services_.core->Sessions(), login);
   modes->ShowModal();
   vcl::Free(modes);
 }
@@ -561,7 +563,7 @@ void TMainFrm::menuDownPluginClick(vcl::TObject*) {
   ChannelSessionFiles files(
       services_.core->Sessions(), services_.com,
       [](const std::function<bool()>& done) { vcl::Application().WaitUntil(done); });
-  auto* download = vcl::Create<TPluginDownloadFrm>(this, *form_sessions_, files, login);
+  auto* download = vcl::Create<TPluginDownloadFrm>(this, services_.core->Sessions(), files, login);
   download->ShowModal();
   vcl::Free(download);
 }

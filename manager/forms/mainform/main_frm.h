@@ -24,7 +24,6 @@
 #include "forms/vcl_forms/component_form_view.h"
 #include "manager/core/lock/keyed_file_cipher.h"
 #include "manager/core/mainform/main_form_core.h"
-#include "manager/core/sessions/form_sessions.h"
 #include "manager/monitoring/stats/main_form_timers.h"
 #include "manager/tools/settings/settings_form.h"
 #include "vcl/bars.h"
@@ -166,7 +165,6 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   forms::ComponentFormView view_{*this};
   std::unique_ptr<TimerView> timer_view_;
   std::unique_ptr<WindowSettings> settings_;
-  std::unique_ptr<FormSessions> form_sessions_;
   std::unique_ptr<MainFormTimers> timers_;
   std::unique_ptr<ImageChartCanvas> chart_canvas_;
   TLockFrm* lock_form_ = nullptr;

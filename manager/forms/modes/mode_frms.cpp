@@ -47,9 +47,9 @@ void Columns(vcl::TListView& list, const char8_t* first, const char8_t* second) 
 
 }  // namespace
 
-TModalPropertyFrm::TModalPropertyFrm(vcl::TComponent* owner, FormSessions& sessions,
+TModalPropertyFrm::TModalPropertyFrm(vcl::TComponent* owner, QVSdkMainMap& sessions,
                                      const std::string& login_name, const QVProperty& mode)
-    : forms::TTemplateFrm(owner) {
+    : forms::TTemplateFrm(owner), sessions_(sessions, &wait_) {
   SetName("ModalPropertyFrm");
   SetCaption(Cp936(u8"业务模式属性"));
   SetPosition(vcl::TPosition::poMainFormCenter);
@@ -94,7 +94,7 @@ TModalPropertyFrm::TModalPropertyFrm(vcl::TComponent* owner, FormSessions& sessi
   listAccounts = Aligned<vcl::TQVListBox>(*this, *groupAcc, "listAccounts", vcl::TAlign::alClient);
   btnOk = Captioned<vcl::TQVButton>(*this, *pnlBottom, "btnOk", u8"确定[&O]", 430, 5, 88, 26);
   btnOk->SetModalResult(vcl::mrOk);
-  core_ = std::make_unique<ModalPropertyFormCore>(view_, sessions, login_name, mode,
+  core_ = std::make_unique<ModalPropertyFormCore>(view_, sessions_, login_name, mode,
                                                   ModeNames::FromSystemParameters());
 }
 
@@ -102,9 +102,10 @@ TModalPropertyFrm::~TModalPropertyFrm() = default;
 
 void TModalPropertyFrm::InitForm() { core_->InitForm(); }
 
-TModalViewFrm::TModalViewFrm(vcl::TComponent* owner, FormSessions& sessions,
+TModalViewFrm::TModalViewFrm(vcl::TComponent* owner, QVSdkMainMap& sessions,
                              const std::string& login_name)
-    : forms::TTemplateFrm(owner), sessions_(sessions), login_name_(login_name) {
+    : forms::TTemplateFrm(owner), map_(sessions), sessions_(sessions, &wait_),
+      login_name_(login_name) {
   SetName("ModalViewFrm");
   SetCaption(Cp936(u8"查看用户可经办业务模式"));
   SetPosition(vcl::TPosition::poOwnerFormCenter);
@@ -168,7 +169,7 @@ TModalViewFrm::TModalViewFrm(vcl::TComponent* owner, FormSessions& sessions,
 TModalViewFrm::~TModalViewFrm() = default;
 
 void TModalViewFrm::OpenProperty(const QVProperty& mode) {
-  auto* property = vcl::Create<TModalPropertyFrm>(this, sessions_, login_name_, mode);
+  auto* property = vcl::Create<TModalPropertyFrm>(this, map_, login_name_, mode);
   property->ShowModal();
   vcl::Free(property);
 }

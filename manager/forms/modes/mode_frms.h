@@ -1,7 +1,9 @@
 // The business-mode forms on the template form, thin layers over their logic
 // (manager/tools/modes/mode_forms.h): the view of a user's modes (TModalViewFrm) and the
 // properties of one mode (TModalPropertyFrm), which the view opens on a double click. They make and
-// name the controls, bind each event to the logic's handler of the same name and forward.
+// name the controls, bind each event to the logic's handler of the same name and forward. Each
+// sends its requests through the user's session with a wait of its own (FormRequestWait): the
+// form is disabled while the GUI serves its events, until the answer or the wait's bound.
 //
 // Threads: the main thread.
 #pragma once
@@ -11,6 +13,8 @@
 
 #include "forms/vcl_forms/component_form_view.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "manager/core/sessions/form_sessions.h"
+#include "manager/forms/requests/form_request_wait.h"
 #include "manager/tools/modes/mode_forms.h"
 #include "vcl/bars.h"
 #include "vcl/list_view.h"
@@ -23,7 +27,8 @@ class TModalPropertyFrm : public forms::TTemplateFrm {
   VCL_CLASS(TModalPropertyFrm, TTemplateFrm)
 
  public:
-  TModalPropertyFrm(vcl::TComponent* owner, FormSessions& sessions, const std::string& login_name,
+  // sessions: the main form's map of sessions, which outlives the form.
+  TModalPropertyFrm(vcl::TComponent* owner, QVSdkMainMap& sessions, const std::string& login_name,
                     const QVProperty& mode);
   ~TModalPropertyFrm() override;
   void InitForm() override;
@@ -37,6 +42,8 @@ class TModalPropertyFrm : public forms::TTemplateFrm {
   vcl::TQVButton* btnOk;
 
  private:
+  FormRequestWait wait_{*this};
+  MapFormSessions sessions_;
   forms::ComponentFormView view_{*this};
   std::unique_ptr<ModalPropertyFormCore> core_;
 };
@@ -45,7 +52,8 @@ class TModalViewFrm : public forms::TTemplateFrm {
   VCL_CLASS(TModalViewFrm, TTemplateFrm)
 
  public:
-  TModalViewFrm(vcl::TComponent* owner, FormSessions& sessions, const std::string& login_name);
+  // sessions: the main form's map of sessions, which outlives the form.
+  TModalViewFrm(vcl::TComponent* owner, QVSdkMainMap& sessions, const std::string& login_name);
   ~TModalViewFrm() override;
 
   vcl::TQVPanel *pnlTop, *pnlClient, *qvpnl1;
@@ -59,7 +67,9 @@ class TModalViewFrm : public forms::TTemplateFrm {
  private:
   void OpenProperty(const QVProperty& mode);
 
-  FormSessions& sessions_;
+  QVSdkMainMap& map_;
+  FormRequestWait wait_{*this};
+  MapFormSessions sessions_;
   std::string login_name_;
   forms::ComponentFormView view_{*this};
   std::unique_ptr<ModalViewFormCore> core_;

@@ -41,9 +41,9 @@ vcl::TQVButton* Button(vcl::TForm& form, const char* name, const char8_t* captio
 
 }  // namespace
 
-TPluginDownloadFrm::TPluginDownloadFrm(vcl::TComponent* owner, FormSessions& sessions,
+TPluginDownloadFrm::TPluginDownloadFrm(vcl::TComponent* owner, QVSdkMainMap& sessions,
                                        SessionFiles& files, const std::string& login_name)
-    : forms::TTemplateFrm(owner) {
+    : forms::TTemplateFrm(owner), sessions_(sessions, &wait_) {
   SetName("PluginDownloadFrm");
   SetCaption(Cp936(u8"插件下载"));
   SetPosition(vcl::TPosition::poOwnerFormCenter);
@@ -59,7 +59,7 @@ TPluginDownloadFrm::TPluginDownloadFrm(vcl::TComponent* owner, FormSessions& ses
                          {u8"失效日期", 200}});
   btnDown = Button(*this, "btnDown", u8"下载", 347, 455, 166);
 
-  core_ = std::make_unique<PluginDownloadFormCore>(view_, sessions, files, login_name);
+  core_ = std::make_unique<PluginDownloadFormCore>(view_, sessions_, files, login_name);
   PublishMethod<void(vcl::TObject*)>("FormCreate", [this](vcl::TObject* s) { FormCreate(s); });
   PublishMethod<void(vcl::TObject*)>("btnDownClick",
                                      [this](vcl::TObject*) { core_->btnDownClick(); });

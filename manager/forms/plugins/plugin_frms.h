@@ -3,6 +3,8 @@
 // user (TPluginDownloadFrm) and the manager of the Plugin folder's plug-ins (TPluginManagerFrm).
 // They make and name the controls, bind each event to the logic's handler of the same name and
 // forward; their FormCreate runs the form base's first (the translated texts), then the logic's.
+// The download form sends its requests through the user's session with a wait of its own
+// (FormRequestWait).
 //
 // Threads: the main thread.
 #pragma once
@@ -12,6 +14,8 @@
 
 #include "forms/vcl_forms/component_form_view.h"
 #include "forms/vcl_forms/template_frm.h"
+#include "manager/core/sessions/form_sessions.h"
+#include "manager/forms/requests/form_request_wait.h"
 #include "manager/tools/plugins/plugin_download_form.h"
 #include "manager/tools/plugins/plugin_manager_form.h"
 #include "vcl/list_view.h"
@@ -23,7 +27,8 @@ class TPluginDownloadFrm : public forms::TTemplateFrm {
   VCL_CLASS(TPluginDownloadFrm, TTemplateFrm)
 
  public:
-  TPluginDownloadFrm(vcl::TComponent* owner, FormSessions& sessions, SessionFiles& files,
+  // sessions: the main form's map of sessions, which outlives the form.
+  TPluginDownloadFrm(vcl::TComponent* owner, QVSdkMainMap& sessions, SessionFiles& files,
                      const std::string& login_name);
   ~TPluginDownloadFrm() override;
 
@@ -33,6 +38,8 @@ class TPluginDownloadFrm : public forms::TTemplateFrm {
   vcl::TQVButton* btnDown;
 
  private:
+  FormRequestWait wait_{*this};
+  MapFormSessions sessions_;
   forms::ComponentFormView view_{*this};
   std::unique_ptr<PluginDownloadFormCore> core_;
 };

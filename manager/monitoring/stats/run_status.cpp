@@ -58,6 +58,11 @@ void RunStatus::WriteText(int x, int y, const std::string& text) {
   canvas_->Text(x, y, text, style);
 }
 
+RunStatus::Box RunStatus::LegendBox(int image_width) {
+  const int w = image_width - kMargin;
+  return {w - 122, 18, w - 10, 55};
+}
+
 void RunStatus::SetScale(int maximum) {
   scale_maximum_ = maximum;
   units_per_pixel_ = static_cast<float>(scale_maximum_) / kPlotHeight;
@@ -84,7 +89,8 @@ void RunStatus::DrawFrame() {
     ++d;
     ++t;
   }
-  canvas_->FrameRect(w - 122, 18, w - 10, 55, kChartTextColor);
+  const Box legend = LegendBox(canvas_->Width());
+  canvas_->FrameRect(legend.left, legend.top, legend.right, legend.bottom, kChartTextColor);
   WriteText(w - 120, 20, labels_("SDKM204"));
   WriteText(w - 50, 30, labels_("SDKM205"));
   WriteText(w - 50, 40, labels_("SDKM206"));
@@ -158,7 +164,8 @@ void RunStatus::AddSample(int successes, int failures) {
 
   const int w = canvas_->Width() - kMargin;
   if (legend_shown_ && SampleX(sample_index_) > w - 124) {
-    canvas_->FillRect(w - 122, 18, w - 10, 55, kHotLightColor);
+    const Box legend = LegendBox(canvas_->Width());
+    canvas_->FillRect(legend.left, legend.top, legend.right, legend.bottom, kHotLightColor);
     legend_shown_ = false;
   }
 

@@ -56,6 +56,12 @@ class RunStatus {
   // y of a value on the current scale (truncated toward zero).
   int ValueY(int value) const;
 
+  // The legend's box on an image of that width; right and bottom lie just outside its border.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  static Box LegendBox(int image_width);
+
   static std::tm LocalNow();
   static std::string MessageLabel(const std::string& id);
 

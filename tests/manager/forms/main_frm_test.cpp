@@ -49,7 +49,7 @@ TEST_F(MainFrmTest, TheControlTreeIsAsDesigned) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(threads_started_, 1);
   EXPECT_EQ(form->ClientWidth(), 954);
-  EXPECT_EQ(form->ClientHeight(), 744);
+  EXPECT_EQ(form->ClientHeight(), 736) << "8 below the design's 744, to fit a 1280 x 800 screen";
   EXPECT_EQ(form->BorderStyle(), vcl::TBorderStyle::bsSingle);
   const std::pair<const char*, const char*> kinds[] = {
       {"QVToolBar1", "TQVToolBar"},     {"ToolButtonStart", "TToolButton"},
@@ -74,7 +74,7 @@ TEST_F(MainFrmTest, TheControlTreeIsAsDesigned) {
   EXPECT_EQ(widths, (std::vector<int>{154, 154, 116, 206, 193, 116}));
   EXPECT_EQ(form->listLog->Columns().Count(), 3);
   EXPECT_EQ(form->StatusBar1->Panels().Count(), 4);
-  EXPECT_EQ(form->pnlUser->Height(), 164);
+  EXPECT_EQ(form->pnlUser->Height(), 156) << "the 8 pixels come from the login list";
   EXPECT_EQ(form->pnlLog->Height(), 365);
   EXPECT_EQ(form->QVGroupBox2->Width(), 637) << "beside the run information";
   const std::pair<const char*, const char*> shortcuts[] = {

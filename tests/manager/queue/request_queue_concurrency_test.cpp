@@ -16,8 +16,8 @@ TEST(RequestQueueConcurrencyTest, EveryRecordIsTakenOrAnsweredExactlyOnce) {
   CRequestQueue queue(&request_event, QueueLimits{100, 300});
   constexpr int kProducers = 8;
   constexpr int kEach = 200;
-  std::vector<std::unique_ptr<QVSDKDATA>> records(kProducers * kEach);
-  for (auto& record : records) record = std::make_unique<QVSDKDATA>();
+  std::vector<QVSDKDATAPtr> records(kProducers * kEach);
+  for (auto& record : records) record = std::make_shared<QVSDKDATA>();
   std::atomic<int> pushed{0};
   std::atomic<int> taken{0};
   std::atomic<bool> producing{true};
@@ -26,7 +26,7 @@ TEST(RequestQueueConcurrencyTest, EveryRecordIsTakenOrAnsweredExactlyOnce) {
     while (producing.load() || !queue.IsEmpty()) {
       request_event.Wait(10);
       while (!queue.IsEmpty()) {
-        QVSDKDATA* record = queue.Pop();
+        const QVSDKDATAPtr record = queue.Pop();
         if (record == nullptr) continue;
         record->result = 1;
         record->response_event.Set();
@@ -39,7 +39,7 @@ TEST(RequestQueueConcurrencyTest, EveryRecordIsTakenOrAnsweredExactlyOnce) {
   for (int p = 0; p < kProducers; ++p) {
     producers.emplace_back([&, p] {
       for (int i = 0; i < kEach; ++i) {
-        QVSDKDATA* record = records[p * kEach + i].get();
+        const QVSDKDATAPtr& record = records[p * kEach + i];
         while (!queue.Push(record)) {
           if (queue.IsClosed()) return;
           std::this_thread::yield();

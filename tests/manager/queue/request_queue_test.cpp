@@ -33,10 +33,10 @@ TEST(ReadQueueLimitsTest, OptionTextsGiveTheLimits) {
 
 class RequestQueueTest : public ::testing::Test {
  protected:
-  std::vector<std::unique_ptr<QVSDKDATA>> MakeRecords(int count) {
-    std::vector<std::unique_ptr<QVSDKDATA>> records;
+  std::vector<QVSDKDATAPtr> MakeRecords(int count) {
+    std::vector<QVSDKDATAPtr> records;
     for (int i = 0; i < count; ++i) {
-      records.push_back(std::make_unique<QVSDKDATA>());
+      records.push_back(std::make_shared<QVSDKDATA>());
       records.back()->request = "r" + std::to_string(i);
     }
     return records;
@@ -47,13 +47,13 @@ class RequestQueueTest : public ::testing::Test {
 TEST_F(RequestQueueTest, RecordsComeOutInPushOrderAndEachPushSignals) {
   CRequestQueue queue(&request_event_, QueueLimits{});
   auto records = MakeRecords(3);
-  for (auto& record : records) ASSERT_TRUE(queue.Push(record.get()));
+  for (auto& record : records) ASSERT_TRUE(queue.Push(record));
   EXPECT_TRUE(request_event_.IsSignalled());
   EXPECT_EQ(queue.GetCount(), 3);
-  EXPECT_EQ(queue.GetItems().front(), records[0].get());
-  EXPECT_EQ(queue.Pop(), records[0].get());
-  EXPECT_EQ(queue.Pop(), records[1].get());
-  EXPECT_EQ(queue.Pop(), records[2].get());
+  EXPECT_EQ(queue.GetItems().front(), records[0]);
+  EXPECT_EQ(queue.Pop(), records[0]);
+  EXPECT_EQ(queue.Pop(), records[1]);
+  EXPECT_EQ(queue.Pop(), records[2]);
   EXPECT_TRUE(queue.IsEmpty());
   EXPECT_EQ(queue.Pop(), nullptr);
 }
@@ -65,7 +65,7 @@ TEST_F(RequestQueueTest, ItemInfoCopiesTheWaitingRecordsFunctionsAndTimesOldestF
   records[0]->submit_time = 10;
   records[1]->function = "F1";
   records[1]->submit_time = 20;
-  for (auto& record : records) ASSERT_TRUE(queue.Push(record.get()));
+  for (auto& record : records) ASSERT_TRUE(queue.Push(record));
   queue.Pop();
   const std::vector<QueuedRequestInfo> items = queue.GetItemInfo();
   ASSERT_EQ(items.size(), 1u);
@@ -76,24 +76,23 @@ TEST_F(RequestQueueTest, ItemInfoCopiesTheWaitingRecordsFunctionsAndTimesOldestF
 TEST_F(RequestQueueTest, AFullQueueRefusesUntilOneIsTaken) {
   CRequestQueue queue(&request_event_, QueueLimits{2, 300});
   auto records = MakeRecords(3);
-  EXPECT_TRUE(queue.Push(records[0].get()));
-  EXPECT_TRUE(queue.Push(records[1].get()));
-  EXPECT_FALSE(queue.Push(records[2].get()));
+  EXPECT_TRUE(queue.Push(records[0]));
+  EXPECT_TRUE(queue.Push(records[1]));
+  EXPECT_FALSE(queue.Push(records[2]));
   queue.Pop();
-  EXPECT_TRUE(queue.Push(records[2].get()));
+  EXPECT_TRUE(queue.Push(records[2]));
 }
 
 TEST_F(RequestQueueTest, SizeZeroRefusesEveryPush) {
   CRequestQueue queue(&request_event_, QueueLimits{0, 300});
-  QVSDKDATA record;
-  EXPECT_FALSE(queue.Push(&record));
+  EXPECT_FALSE(queue.Push(std::make_shared<QVSDKDATA>()));
   EXPECT_FALSE(request_event_.IsSignalled());
 }
 
 TEST_F(RequestQueueTest, CloseAnswersEveryWaitingRecordOnceAndRefusesLaterPushes) {
   CRequestQueue queue(&request_event_, QueueLimits{});
   auto records = MakeRecords(3);
-  for (auto& record : records) ASSERT_TRUE(queue.Push(record.get()));
+  for (auto& record : records) ASSERT_TRUE(queue.Push(record));
   EXPECT_EQ(queue.Close(-1, "stopped"), 3);
   for (auto& record : records) {
     EXPECT_EQ(record->response_event.Wait(0), platform::WaitResult::kSignalled);
@@ -102,9 +101,28 @@ TEST_F(RequestQueueTest, CloseAnswersEveryWaitingRecordOnceAndRefusesLaterPushes
     EXPECT_EQ(record->error, "stopped");
   }
   EXPECT_TRUE(queue.IsEmpty());
-  QVSDKDATA late;
-  EXPECT_FALSE(queue.Push(&late));
+  EXPECT_FALSE(queue.Push(std::make_shared<QVSDKDATA>()));
   EXPECT_TRUE(queue.IsClosed());
+}
+
+// A submitter that stops waiting takes its record out while it waits; once popped or answered
+// by the close, the record is no longer the queue's to give back.
+TEST_F(RequestQueueTest, AWithdrawnRecordIsNeverServedAndAPoppedOneCannotBeWithdrawn) {
+  CRequestQueue queue(&request_event_, QueueLimits{});
+  auto records = MakeRecords(4);
+  for (auto& record : records) ASSERT_TRUE(queue.Push(record));
+  const QVSDKDATAPtr popped = queue.Pop();
+  ASSERT_EQ(popped, records[0]);
+  EXPECT_FALSE(queue.Withdraw(records[0].get()));
+  EXPECT_TRUE(queue.Withdraw(records[2].get()));
+  EXPECT_FALSE(queue.Withdraw(records[2].get()));
+  EXPECT_EQ(queue.GetCount(), 2);
+  EXPECT_EQ(queue.Pop(), records[1]);
+  EXPECT_EQ(queue.Close(-1, "stopped"), 1);
+  EXPECT_FALSE(queue.Withdraw(records[3].get()));
+  EXPECT_FALSE(records[2]->response_event.IsSignalled()) << "a withdrawn record gets no answer";
+  EXPECT_TRUE(records[3]->response_event.IsSignalled());
+  EXPECT_FALSE(records[3]->MarkAbandoned()) << "the close answered it first";
 }
 
 }  // namespace

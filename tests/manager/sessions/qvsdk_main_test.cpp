@@ -4,11 +4,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 
+#include "manager/core/sessions/request_wait.h"
 #include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/process_seam.h"
 #include "qvplatform/registry.h"
@@ -350,6 +353,126 @@ TEST_F(SessionTest, XmlCommFailuresComeBackWithTheirTextAndCountAsFailures) {
   EXPECT_EQ(empty.reply, "");
   EXPECT_EQ(session->GetFailureCount(), 3);
   EXPECT_EQ(gate_.FreeUnits(), 1);
+}
+
+// XmlComm answers DATTYP "0" and "1" in the RESPONSE layout: its INFO is read as the package
+// layout's is, so a success counts no failure and only a refusal raises the service's count.
+TEST_F(SessionTest, EachReplyLayoutCountsAFailureOnlyWhenRefusedOrUnreadable) {
+  const std::string response_info = "<?xml version=\"1.0\" encoding=\"GBK\"?><RESPONSE><INFO>"
+                                    "<DATTYP>1</DATTYP><FUNNAM>ListAccount</FUNNAM>";
+  struct Case {
+    const char* name;
+    std::string reply;
+    int32_t session_failures;  // added by the request
+    int32_t failed_requests;   // added to the service's count
+  };
+  const Case cases[] = {
+      {"package, success", ReplyPacket("F", "0"), 0, 0},
+      {"package, refused", ReplyPacket("F", "-5", "", "refused"), 1, 1},
+      {"response, success",
+       response_info + "<ERRMSG></ERRMSG><RETCOD>0</RETCOD></INFO><DETAIL><RECORD><ACCNBR>1"
+                       "</ACCNBR></RECORD></DETAIL></RESPONSE>",
+       0, 0},
+      {"response of DATTYP 0, success",
+       "<?xml version=\"1.0\" encoding=\"GBK\"?><RESPONSE><INFO><DATTYP>0</DATTYP><FUNNAM>F"
+       "</FUNNAM><RETCOD> 0 </RETCOD></INFO><SUMMARY>A=1 ;</SUMMARY><DETAIL></DETAIL></RESPONSE>",
+       0, 0},
+      {"response, refused",
+       response_info + "<ERRMSG><![CDATA[no <account>]]></ERRMSG><RETCOD>-5</RETCOD></INFO>"
+                       "</RESPONSE>",
+       1, 1},
+      {"response without INFO", "<?xml version=\"1.0\"?><RESPONSE><DETAIL/></RESPONSE>", 1, 0},
+      {"no reply", "", 1, 0},
+      {"not XML", "<RESPONSE><INFO>", 1, 0},
+  };
+  std::string reply;
+  sdk_.SetXmlComm([&](const std::string&, std::string& out, std::string&) {
+    out = reply;
+    return 0;
+  });
+  auto session = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reply = c.reply;
+    const int32_t failures = session->GetFailureCount();
+    const int32_t failed = port_.failed_requests.load();
+    EXPECT_EQ(Submit(session.get(), "<r/>").result, 0);
+    EXPECT_EQ(session->GetFailureCount() - failures, c.session_failures);
+    EXPECT_EQ(port_.failed_requests.load() - failed, c.failed_requests);
+  }
+}
+
+// A bounded wait of the window that runs out: a request still queued is withdrawn and never
+// served; one the session already serves is answered to no one, noted in the system log, and
+// the session goes on.
+TEST_F(SessionTest, ARequestWhoseWaitRunsOutIsWithdrawnOrServedForNoOne) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex seen_lock;
+  std::vector<std::string> seen;
+  sdk_.SetXmlComm([&](const std::string& request, std::string& reply, std::string&) {
+    {
+      std::lock_guard<std::mutex> guard(seen_lock);
+      seen.push_back(request);
+    }
+    if (request == "<slow/>") {
+      entered.set_value();
+      EXPECT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
+    reply = ReplyPacket("F", "0");
+    return 0;
+  });
+  auto session = LogIn();
+  ASSERT_TRUE(WaitForActive(1));
+
+  // Gives up once the condition holds, as a window's wait does when its bound has passed.
+  struct GiveUp final : RequestWait {
+    std::function<bool()> over;
+    std::chrono::milliseconds bound{0};
+    bool Wait(const std::function<bool()>& answered, std::chrono::milliseconds limit) override {
+      bound = limit;
+      for (int i = 0; i < 2500 && !over(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      return answered();
+    }
+  };
+  std::future<void> in_service = entered.get_future();
+  GiveUp served_wait;
+  served_wait.over = [&] {
+    return in_service.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  };
+  Answer slow;
+  slow.result = QVSdkMain::SubmitRequest(session.get(), "<slow/>", "SLOW", slow.reply, slow.error,
+                                         slow.waited_seconds, slow.user, slow.waited_ms,
+                                         &served_wait);
+  EXPECT_EQ(slow.result, -1);
+  EXPECT_NE(slow.error.find("SDKM256"), std::string::npos) << slow.error;
+  EXPECT_EQ(slow.reply, "");
+  EXPECT_GT(served_wait.bound.count(), 0);
+
+  GiveUp queued_wait;
+  queued_wait.over = [] { return true; };
+  Answer queued;
+  queued.result = QVSdkMain::SubmitRequest(session.get(), "<queued/>", "QUEUED", queued.reply,
+                                           queued.error, queued.waited_seconds, queued.user,
+                                           queued.waited_ms, &queued_wait);
+  EXPECT_EQ(queued.result, -1);
+  EXPECT_EQ(session->GetQueueCount(), 0) << "withdrawn";
+
+  release.set_value();
+  const Answer after = Submit(session.get(), "<after/>");
+  EXPECT_EQ(after.result, 0);
+  EXPECT_EQ(after.reply, ReplyPacket("F", "0"));
+  EXPECT_TRUE(port_.SysLogContains("SDKM257")) << "the late answer is noted";
+  {
+    std::lock_guard<std::mutex> guard(seen_lock);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "<queued/>"), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "<after/>"), 1);
+  }
+  EXPECT_EQ(session->GetFailureCount(), 2);
 }
 
 TEST_F(SessionTest, AFullQueueRefusesWithItsText) {

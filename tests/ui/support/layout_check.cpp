@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <optional>
 
 namespace ui_test {
 namespace {
@@ -177,17 +179,59 @@ class Checker {
   const LayoutRules& rules_;
 };
 
+// The first border pixel of the frame whose colour differs from the frame's top-left corner;
+// nullopt when the border is whole.
+std::optional<QPoint> BrokenBorder(const QImage& picture, const PictureFrame& frame) {
+  const QRgb colour = picture.pixel(frame.left, frame.top);
+  std::vector<QPoint> border;
+  for (int x = frame.left; x < frame.right; ++x) {
+    border.emplace_back(x, frame.top);
+    border.emplace_back(x, frame.bottom - 1);
+  }
+  for (int y = frame.top; y < frame.bottom; ++y) {
+    border.emplace_back(frame.left, y);
+    border.emplace_back(frame.right - 1, y);
+  }
+  for (const QPoint& point : border) {
+    if (picture.pixel(point) != colour) return point;
+  }
+  return std::nullopt;
+}
+
+void PictureFrames(QWidget& window, const LayoutRules& rules, std::vector<std::string>& problems) {
+  for (const PictureFrame& frame : rules.picture_frames) {
+    const std::string where = frame.picture + ": the frame (" + std::to_string(frame.left) + ", " +
+                              std::to_string(frame.top) + ")-(" + std::to_string(frame.right) +
+                              ", " + std::to_string(frame.bottom) + ")";
+    auto* label = window.findChild<QLabel*>(QString::fromStdString(frame.picture));
+    const QImage picture = label != nullptr ? label->pixmap().toImage() : QImage();
+    if (picture.isNull() || !picture.rect().contains(QRect(QPoint(frame.left, frame.top),
+                                                           QPoint(frame.right - 1, frame.bottom - 1)))) {
+      problems.push_back(where + " is not in a shown picture");
+      continue;
+    }
+    if (const std::optional<QPoint> broken = BrokenBorder(picture, frame)) {
+      problems.push_back(where + " is broken at (" + std::to_string(broken->x()) + ", " +
+                         std::to_string(broken->y()) + ")");
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutProblems(QWidget& window, const LayoutRules& rules) {
   Checker checker(rules);
   checker.Walk(window);
   checker.Menus(window);
+  PictureFrames(window, rules, checker.problems);
+  // The frame as the window manager placed it: a window of a fitting size can still reach past
+  // an edge of the screen.
   const QRect frame = window.frameGeometry();
-  if (frame.width() > kScreenWidth || frame.height() > kScreenHeight) {
-    checker.problems.push_back(Name(window) + ": the window (" + std::to_string(frame.width()) +
-                               " x " + std::to_string(frame.height()) +
-                               ") does not fit 1280 x 800");
+  if (!QRect(0, 0, kScreenWidth, kScreenHeight).contains(frame)) {
+    checker.problems.push_back(
+        Name(window) + ": the window (" + std::to_string(frame.width()) + " x " +
+        std::to_string(frame.height()) + " at " + std::to_string(frame.x()) + ", " +
+        std::to_string(frame.y()) + ") does not lie on a 1280 x 800 screen");
   }
   return checker.problems;
 }
