@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <tuple>
 
 #include "framework/bindings/t_qv_com.h"
 #include "main_window_fixture.h"
@@ -71,13 +72,6 @@ class SystemCheckOperatorTest : public MainWindowFixture {
     return lines;
   }
 
-  // The text of a message with one value, up to the value's end.
-  static std::string StartOf(const std::string& id, const std::string& value) {
-    const std::string text = MessageText(id + "  ;" + value, true);
-    const size_t at = text.find(value);
-    return at == std::string::npos ? text : text.substr(0, at + value.size());
-  }
-
   static int LinesEqualTo(const std::vector<std::string>& lines, const std::string& text) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));
   }
@@ -88,17 +82,21 @@ class SystemCheckOperatorTest : public MainWindowFixture {
     return count;
   }
 
-  // The operator tries to end the form while it runs, and the refusal's text is handed over.
-  static std::string RefusedWhileRunning(OperatorThread& op, const std::function<void()>& attempt,
-                                         TfrmSystemCheck*& check) {
+  // The operator tries to end the form while it runs; the refusal's text, and whether the form
+  // is still open and running afterwards.
+  std::pair<std::string, bool> RefusedWhileRunning(OperatorThread& op,
+                                                   const std::function<void()>& attempt,
+                                                   TfrmSystemCheck* check) {
     auto refusal = std::make_shared<std::string>();
     op.Look([refusal] { ui_test::AnswerNextBox("OK", refusal.get()); });
     op.Act(attempt);
-    EXPECT_TRUE(op.WaitFor([refusal] { return !refusal->empty(); }, 10s)) << "no refusal";
+    op.WaitFor([refusal] { return !refusal->empty(); }, 10s);
     bool open = false;
-    op.Look([&] { open = check->Widget()->isVisible() && check->Core().Running(); });
-    EXPECT_TRUE(open) << "the form must stay open while the check runs";
-    return *refusal;
+    op.Look([&] {
+      open = Owned<TfrmSystemCheck>("frmSystemCheck") == check && check->Widget()->isVisible() &&
+             check->Core().Running();
+    });
+    return {*refusal, open};
   }
 
   NoPingRunner runner_;
@@ -109,6 +107,11 @@ TEST_P(SystemCheckOperatorTest, ClosingIsRefusedWhileItRunsAndTheServerTestsPass
   Click(form_->ToolButtonStart);
   ASSERT_TRUE(LogIn(hostsim::TestUsers().front())) << host_->LogText();
   runner_.Hold(true);
+  // The user's server: the host, as its server list names it ("127.0.0.1:<port>").
+  const std::string list = platform::ReadSetting("HostListUrl");
+  const size_t from = list.find("://") + 3;
+  const std::string entry = list.substr(from, list.find('/', from) - from);
+  ASSERT_EQ(entry.rfind("127.0.0.1:", 0), 0u) << list;
 
   std::string exitRefusal, closeRefusal;
   std::vector<std::string> passed, unusable;
@@ -118,17 +121,21 @@ TEST_P(SystemCheckOperatorTest, ClosingIsRefusedWhileItRunsAndTheServerTestsPass
       check = Owned<TfrmSystemCheck>("frmSystemCheck");
       return check != nullptr && check->Widget()->isVisible() && check->Core().Running();
     })) << "the form did not start its check";
-    exitRefusal = RefusedWhileRunning(
+    bool open = false;
+    std::tie(exitRefusal, open) = RefusedWhileRunning(
         me, [&] { QTest::mouseClick(check->btnExit->Widget(), Qt::LeftButton); }, check);
-    closeRefusal = RefusedWhileRunning(me, [&] { check->Widget()->close(); }, check);
+    ASSERT_TRUE(open) << "Exit ended the form while the check ran";
+    std::tie(closeRefusal, open) = RefusedWhileRunning(
+        me, [&] { check->Widget()->close(); }, check);
+    ASSERT_TRUE(open) << "the window's close ended the form while the check ran";
 
     runner_.Hold(false);
     ASSERT_TRUE(me.WaitFor([&] { return !check->Core().Running(); }, 120s));
     me.Look([&] { passed = ResultLines(*check); });
 
     // A server-list address the library cannot use: the failure names its reason.
-    host_->installation().SetValue(platform::kHKeyLocalMachine,
-                                   std::string(platform::kSettingsKey), "HostListUrl", "https://");
+    host_->installation().SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
+                                   "HostListUrl", "https://");
     me.Act([&] { QTest::mouseClick(check->btnSystemCheck->Widget(), Qt::LeftButton); });
     ASSERT_TRUE(me.WaitFor([&] { return check->Core().Running(); }, 10s));
     ASSERT_TRUE(me.WaitFor([&] { return !check->Core().Running(); }, 120s));
@@ -145,17 +152,20 @@ TEST_P(SystemCheckOperatorTest, ClosingIsRefusedWhileItRunsAndTheServerTestsPass
   EXPECT_EQ(closeRefusal, ui_test::Shown("SDKM163", false));
 
   const std::string joined = ui_test::Joined(passed);
-  const std::string server = "127.0.0.1";
   // The server list answered; the server took a connection in place of the ping, answered its
   // test page five times alike, and gave its speed-test file.
+  const std::string address = "127.0.0.1";
   EXPECT_EQ(LinesEqualTo(passed, MessageText("SDKM118", true)), 1) << joined;
-  EXPECT_EQ(LinesStartingWith(passed, StartOf("SDKM276", server + ":")), 1) << joined;
-  EXPECT_EQ(LinesStartingWith(passed, StartOf("SDKM156", server)), 5) << joined;
-  EXPECT_EQ(LinesEqualTo(passed, MessageText("SDKM123  ;" + server, true)), 1) << joined;
-  EXPECT_EQ(LinesStartingWith(passed, MessageText("SDKM161", true) + server + ":"), 1) << joined;
+  EXPECT_EQ(LinesEqualTo(passed, MessageText("SDKM276  ;" + entry, true)), 1) << joined;
+  EXPECT_EQ(LinesStartingWith(passed, MessageText("SDKM156  ;" + address, true)), 5) << joined;
+  EXPECT_EQ(LinesEqualTo(passed, MessageText("SDKM123  ;" + address, true)), 1) << joined;
+  EXPECT_EQ(LinesStartingWith(passed,
+                              MessageText("SDKM161", true) + entry + MessageText("SDKM162", true)),
+            1)
+      << joined;
   for (const std::string& failure :
-       {MessageText("SDKM119", true), StartOf("SDKM120", server), MessageText("SDKM160", true),
-        StartOf("SDKM277", server + ":")}) {
+       {MessageText("SDKM119", true), MessageText("SDKM120  ;" + address, true),
+        MessageText("SDKM160", true), MessageText("SDKM277  ;" + entry, true)}) {
     EXPECT_EQ(LinesStartingWith(passed, failure), 0) << failure << "\n" << joined;
   }
 

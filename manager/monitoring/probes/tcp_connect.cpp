@@ -77,9 +77,8 @@ bool ConnectTcp(const std::string& host, const std::string& port, std::string& r
     if (error == 0) return true;
     if (error == ETIMEDOUT && Clock::now() >= end) break;
   }
-  reason = error == ETIMEDOUT
-               ? "no answer within " + std::to_string(limit.count()) + " ms"
-               : ErrorText(error);
+  reason = error == ETIMEDOUT ? "no answer within " + std::to_string(limit.count()) + " ms"
+                              : ErrorText(error);
   return false;
 }
 

@@ -18,7 +18,7 @@ TEST(HostListAddressTest, TheConnectUrlElseTheSettingAndPlainHttpOnlyWhenAllowed
   std::filesystem::create_directories(system.root() + "SysProp/formats");
   const struct {
     const char* name;
-    const char* connectUrl;  // the settings file's connect url
+    const char* connectUrl;   // the settings file's connect url
     const char* hostListUrl;  // the setting HostListUrl ("": the built-in default)
     const char* allowPlain;
     std::string url;

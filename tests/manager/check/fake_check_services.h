@@ -113,8 +113,7 @@ class FakeCheckServices final : public syscheck::SystemCheckServices {
     output += found->second.output;
     return true;
   }
-  bool ConnectTcp(const std::string& host, const std::string& port,
-                  std::string& reason) override {
+  bool ConnectTcp(const std::string& host, const std::string& port, std::string& reason) override {
     const std::string server = host + ":" + port;
     {
       std::lock_guard guard(lock_);

@@ -251,8 +251,8 @@ TEST_F(NetworkChecksTest, DownloadSpeedOfEachServer) {
   services_->speeds["https://c.example" + path] = "";
   // "443" inside another port is plain HTTP.
   services_->speeds["http://e.example:14430" + path] = "1.KB/S";
-  EXPECT_TRUE(check_->TestDownloadSpeed(
-      Servers({"a.example:443", "b.example:8080", "c.example", "d.example:80", "e.example:14430"})));
+  EXPECT_TRUE(check_->TestDownloadSpeed(Servers(
+      {"a.example:443", "b.example:8080", "c.example", "d.example:80", "e.example:14430"})));
   EXPECT_EQ(Reports(),
             (Lines{"SDKM161a.example:443SDKM16212.288KB/S", "SDKM161b.example:8080SDKM162128.KB/S",
                    "SDKM161c.exampleSDKM162", "!SDKM160d.example:80" + kColon + " refused",
