@@ -8,12 +8,12 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/log/framework_log.h"
+#include "framework/system/host_list_address.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/settings_file.h"
 #include "framework/types/qv_property_vector.h"
 #include "framework/types/str_util.h"
 #include "qvplatform/ascii.h"
-#include "qvplatform/settings.h"
 
 namespace base {
 namespace {
@@ -26,23 +26,17 @@ bool HasHost(const QVProperty& record) {
   return !StrUtil::Trim(record.GetValue(QVString("host"))).empty();
 }
 
-bool IsPlainHttp(const std::string& url) {
-  return platform::AsciiLower(StrUtil::Trim(url)).rfind("http:", 0) == 0;
-}
-
 }  // namespace
 
 void COnlineLogin::DownloadHostList() {
-  std::string url = GetSettingValue(kConnectSetting, "url");
-  if (url.empty()) url = platform::ReadSetting("HostListUrl");
-  if (IsPlainHttp(url) && !SettingIsOn("AllowPlainHostListUrl")) {
-    LogError(Text936(u8"下载site的qvhosts2.txt文件失败，错误信息：") +
-             "a plain http address is not allowed (" + url + ")");
+  const HostListAddress address = GetHostListAddress();
+  if (!address.refusal.empty()) {
+    LogError(Text936(u8"下载site的qvhosts2.txt文件失败，错误信息：") + address.refusal);
     return;
   }
   const std::string proxy = GetProxySetting();
   std::string reply;
-  if (!Com().RequestUrl(url, proxy, reply)) {
+  if (!Com().RequestUrl(address.url, proxy, reply)) {
     LogError(Text936(u8"下载site的qvhosts2.txt文件失败，错误信息：") + reply);
     return;
   }

@@ -178,6 +178,9 @@ void TWizardFrm::ShowPage(int step, bool visible) {
 }
 
 void TWizardFrm::EndDialog(int result) {
+  // The wizard's logic has decided: the close query, which hands a close to that logic, must
+  // not stop the end it chose.
+  OnCloseQuery = nullptr;
   SetModalResult(result == kDialogOk ? vcl::mrOk : vcl::mrCancel);
 }
 

@@ -1,7 +1,7 @@
 // The forms the manager's window opens, on the X display against the simulated bank host, in
 // Chinese and in English: the settings and the allowed-address dialog (loaded, refused, saved,
 // applied to the window at once, read-only while a service runs), the system check (its own run,
-// the refused close, the red spans as the widget shows them) and the log viewer (a communication
+// the red spans as the widget shows them) and the log viewer (a communication
 // log decoded into the form, a large one into its plain file), the business modes and the plug-in
 // forms (a test plug-in downloaded from the bank, installed, and uninstalled while a request holds
 // it). Every form's screenshot passes the layout check.
@@ -230,7 +230,6 @@ std::vector<std::pair<std::string, bool>> LastLines(QTextEdit& edit, int count) 
 }
 
 TEST_P(ManagerFormsTest, SystemCheckRunsWhenShownAndShowsRedSpans) {
-  std::string refusal;
   bool done = false;
   WhenFormUp<TfrmSystemCheck>("frmSystemCheck", [&](TfrmSystemCheck& check, QWidget& modal) {
     // The run starts by itself once the form is shown.
@@ -240,14 +239,10 @@ TEST_P(ManagerFormsTest, SystemCheckRunsWhenShownAndShowsRedSpans) {
     EXPECT_TRUE(check.btnSystemCheck->Enabled());
     EXPECT_TRUE(check.btnSaveResult->Enabled());
     EXPECT_EQ(check.btnSystemCheck->Caption(), MessageText("SDKM110", true));
-    // Checking again; closing is refused while that run goes on. Nothing is pumped between the
-    // click and the close: a run whose checks all end at once could end in between.
+    // Checking again. The refused close while a run goes on is the operator's test
+    // (system_check_operator_test.cpp): the form asks only once control is back in its loop.
     qobject_cast<QAbstractButton*>(check.btnSystemCheck->Widget())->click();
     ASSERT_TRUE(check.Core().Running());
-    ui_test::AnswerNextBox("OK", &refusal);
-    check.Close();
-    ui_test::PumpUntil([&] { return !refusal.empty(); }, 10s);
-    EXPECT_TRUE(modal.isVisible());
     ASSERT_TRUE(ui_test::PumpUntil([&] { return !check.Core().Running(); }, 240s));
     EXPECT_GT(check.redResult->Lines().Count(), 0);
 
@@ -270,7 +265,6 @@ TEST_P(ManagerFormsTest, SystemCheckRunsWhenShownAndShowsRedSpans) {
   });
   ChooseMenuItem("T1");
   EXPECT_TRUE(done);
-  EXPECT_EQ(refusal, Shown("SDKM163", false));
   EXPECT_EQ(Owned<TfrmSystemCheck>("frmSystemCheck"), nullptr);
 }
 

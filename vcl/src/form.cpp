@@ -316,14 +316,24 @@ TModalResult TForm::ShowModal() {
     w.setWindowModality(gui_thread ? Qt::ApplicationModal : Qt::NonModal);
   });
   SetVisible(true);
+  // Every way out (a button's ModalResult, SetModalResult, the window's close) sets a result;
+  // the form then asks OnCloseQuery and OnClose, and a refusal keeps it open.
   if (gui_thread) {
     QEventLoop loop;
     modal_loop_ = &loop;
-    if (modal_result_ == mrNone) loop.exec();
+    while (true) {
+      if (modal_result_ == mrNone) loop.exec();
+      if (modal_result_ == mrNone || CloseModal()) break;
+      modal_result_ = mrNone;
+    }
     modal_loop_ = nullptr;
   } else {
     const auto queue = internal::CurrentThreadQueue();
-    while (modal_result_ == mrNone && internal::GuiAvailable()) queue->RunPending(kModalWait);
+    while (true) {
+      while (modal_result_ == mrNone && internal::GuiAvailable()) queue->RunPending(kModalWait);
+      if (modal_result_ == mrNone || !internal::GuiAvailable() || CloseModal()) break;
+      modal_result_ = mrNone;
+    }
   }
   if (modal_result_ == mrNone) modal_result_ = mrCancel;
   modal_ = false;
@@ -348,15 +358,23 @@ bool TForm::CloseQuery() {
   return can_close;
 }
 
-void TForm::Close() {
-  if (!CloseQuery()) return;
+bool TForm::CloseModal() {
+  if (!CloseQuery()) return false;
   TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
-  if (action == TCloseAction::caNone) return;
+  return action != TCloseAction::caNone;
+}
+
+void TForm::Close() {
+  // A modal form's loop asks OnCloseQuery and OnClose once the result is set.
   if (modal_) {
     if (modal_result_ == mrNone) SetModalResult(mrCancel);
     return;
   }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == TCloseAction::caNone) return;
   if (Application().MainForm() == this) Application().Terminate();
   if (action == TCloseAction::caMinimize) {
     WithWidget([](QWidget& w) { w.showMinimized(); });

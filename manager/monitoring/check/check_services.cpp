@@ -13,6 +13,7 @@
 #include "manager/monitoring/probes/download_speed.h"
 #include "manager/monitoring/probes/gateways.h"
 #include "manager/monitoring/probes/os_version.h"
+#include "manager/monitoring/probes/tcp_connect.h"
 #include "qvplatform/settings.h"
 
 namespace syscheck {
@@ -34,8 +35,9 @@ TSysDateTime ServerClock() {
 
 }  // namespace
 
-ProcessCheckServices::ProcessCheckServices(TQVCom* com, LoggedInSource anyUserLoggedIn)
-    : com_(com), anyUserLoggedIn_(std::move(anyUserLoggedIn)) {}
+ProcessCheckServices::ProcessCheckServices(TQVCom* com, LoggedInSource anyUserLoggedIn,
+                                           probes::CommandRunner& runner)
+    : com_(com), anyUserLoggedIn_(std::move(anyUserLoggedIn)), runner_(runner) {}
 
 void ProcessCheckServices::AttachToMainThread(uint32_t mainThreadId) {
   try {
@@ -85,8 +87,15 @@ bool ProcessCheckServices::AnyUserLoggedIn() { return anyUserLoggedIn_ && anyUse
 
 bool ProcessCheckServices::RunCommand(const probes::CommandLine& command, std::string& output,
                                       const probes::CancelCheck& cancel) {
-  return probes::DefaultCommandRunner().Run(command, output, cancel);
+  return runner_.Run(command, output, cancel);
 }
+
+bool ProcessCheckServices::ConnectTcp(const std::string& host, const std::string& port,
+                                      std::string& reason) {
+  return probes::ConnectTcp(host, port, reason);
+}
+
+HostListAddress ProcessCheckServices::ServerListAddress() { return GetHostListAddress(); }
 
 bool ProcessCheckServices::RequestUrl(const std::string& url, const std::string& proxy,
                                       std::string& reply) {
@@ -94,7 +103,15 @@ bool ProcessCheckServices::RequestUrl(const std::string& url, const std::string&
     reply = kNoComText;
     return false;
   }
-  return com_->RequestUrl(url, proxy, reply);
+  reply.clear();
+  if (com_->RequestUrl(url, proxy, reply)) return true;
+  // The library hands back no text for some failures (an address it cannot use): the line of
+  // the check must still say what failed.
+  if (reply.empty()) {
+    reply = "no answer and no error text for \"" + url +
+            "\" (not a usable http or https address, or a failure the library did not describe)";
+  }
+  return false;
 }
 
 std::string ProcessCheckServices::MeasureDownloadSpeed(const std::string& url) {

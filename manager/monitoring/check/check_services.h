@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/system/host_list_address.h"
 #include "framework/types/qv_property.h"
 #include "framework/types/qv_property_vector.h"
 #include "manager/monitoring/probes/console_command.h"
@@ -50,8 +51,14 @@ class SystemCheckServices {
 
   virtual bool RunCommand(const probes::CommandLine& command, std::string& output,
                           const probes::CancelCheck& cancel) = 0;
+  // Whether a TCP connection to the port of the host can be made (a bounded wait); the reason,
+  // never empty, when it cannot.
+  virtual bool ConnectTcp(const std::string& host, const std::string& port,
+                          std::string& reason) = 0;
+  // The address of the bank's server list as the login fetches it (host_list_address.h).
+  virtual HostListAddress ServerListAddress() = 0;
   // One HTTP GET through the host communication library (":443" means HTTPS); the answer, or an
-  // error description, in reply.
+  // error description (never empty on failure), in reply.
   virtual bool RequestUrl(const std::string& url, const std::string& proxy, std::string& reply) = 0;
   virtual std::string MeasureDownloadSpeed(const std::string& url) = 0;
   // The default gateways; false when the adapters cannot be read.
@@ -64,12 +71,15 @@ class SystemCheckServices {
 // The program's services: the framework's store, registry, settings file and proxy setting, the
 // probes, the given host communication binding (none: every request fails with a text saying
 // so), the manager's check log, and the hosts file named by the setting SystemCheckHostsFile.
+// Programs start through the given runner (by default the system's).
 class ProcessCheckServices final : public SystemCheckServices {
  public:
   using LoggedInSource = std::function<bool()>;
 
-  // com: not owned, may be null; anyUserLoggedIn: empty means nobody is logged in.
-  explicit ProcessCheckServices(TQVCom* com = nullptr, LoggedInSource anyUserLoggedIn = {});
+  // com: not owned, may be null; anyUserLoggedIn: empty means nobody is logged in; runner: not
+  // owned, outlives the services.
+  explicit ProcessCheckServices(TQVCom* com = nullptr, LoggedInSource anyUserLoggedIn = {},
+                                probes::CommandRunner& runner = probes::DefaultCommandRunner());
 
   void AttachToMainThread(uint32_t mainThreadId) override;
   int64_t ServerTimeMs() override;
@@ -84,6 +94,8 @@ class ProcessCheckServices final : public SystemCheckServices {
   bool AnyUserLoggedIn() override;
   bool RunCommand(const probes::CommandLine& command, std::string& output,
                   const probes::CancelCheck& cancel) override;
+  bool ConnectTcp(const std::string& host, const std::string& port, std::string& reason) override;
+  HostListAddress ServerListAddress() override;
   bool RequestUrl(const std::string& url, const std::string& proxy, std::string& reply) override;
   std::string MeasureDownloadSpeed(const std::string& url) override;
   bool ReadGateways(std::vector<std::string>& gateways) override;
@@ -92,6 +104,7 @@ class ProcessCheckServices final : public SystemCheckServices {
  private:
   TQVCom* com_;
   LoggedInSource anyUserLoggedIn_;
+  probes::CommandRunner& runner_;
 };
 
 }  // namespace syscheck

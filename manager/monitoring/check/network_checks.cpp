@@ -1,7 +1,8 @@
 // The network stage of a check run: the servers to test from the communication settings, a ping
-// of each (with the route traced to those that do not answer), five test-page requests to each
-// answering server with their replies compared, the download speed from each, and full-size
-// packets to the default gateways.
+// of each (with the route traced to those that do not answer; where no ping program can be
+// started, a TCP connection to the server's port stands in for it), five test-page requests to
+// each answering server with their replies compared, the download speed from each, and
+// full-size packets to the default gateways.
 #include <map>
 
 #include "framework/types/qv_string.h"
@@ -14,6 +15,8 @@ constexpr char kCrLf[] = "\r\n";
 constexpr char kFullWidthColon[] = "\xA3\xBA";  // "：" in code page 936
 constexpr char kTestPagePath[] = "/QV4Servlet/QVServer?isTest=true";
 constexpr char kSpeedTestPath[] = "/QuayView/Quayview/bus/quayview_speed_test.test";
+constexpr char kHttpsPort[] = "443";
+constexpr char kHttpPort[] = "80";
 constexpr int kTestRequests = 5;
 constexpr int kTraceRepeats = 3;
 
@@ -25,6 +28,21 @@ std::string PortOf(const std::string& entry) {
 }
 
 bool IsBlank(const std::string& text) { return QVString::Trim(text).empty(); }
+
+// A server is asked over HTTPS when its port is 443 or it has none, as the host communication
+// library connects to an entry.
+bool IsHttpsEntry(const std::string& entry) {
+  return entry.find(':') == std::string::npos || PortOf(entry) == kHttpsPort;
+}
+
+// The address of a path on the server of an entry: the scheme of its port, and the port itself
+// unless it is the scheme's own, since the server listens there.
+std::string ServerUrl(const std::string& entry, const char* path) {
+  const bool https = IsHttpsEntry(entry);
+  const std::string port = PortOf(entry);
+  const bool ownPort = port.empty() || port == (https ? kHttpsPort : kHttpPort);
+  return (https ? "https://" : "http://") + AddressOf(entry) + (ownPort ? "" : ":" + port) + path;
+}
 
 }  // namespace
 
@@ -93,13 +111,24 @@ bool QVSdkSystemCheck::PingServers(QVStringVector& list) {
     if (Terminated()) return false;
     const std::string address = AddressOf(entry);
     std::string output;
-    if (!RunCheckCommand(syscheck::PingCommand(address), output, false)) continue;
-    if (output.find("100%") == std::string::npos) {
-      Report(output, false);
+    bool answered = false;
+    if (RunCheckCommand(syscheck::PingCommand(address), output, false)) {
+      answered = output.find("100%") == std::string::npos;
+      Report(output, !answered);
+    } else if (probes::SafeOperand(address)) {
+      // No ping program: whether the server takes a connection on its port tells as much.
+      const std::string port = PortOf(entry).empty() ? kHttpsPort : PortOf(entry);
+      std::string reason;
+      answered = services_->ConnectTcp(address, port, reason);
+      const std::string server = address + ":" + port;
+      Report(answered ? L("SDKM276  ;" + server) : L("SDKM277  ;" + server) + reason, !answered);
+    } else {
+      continue;
+    }
+    if (answered) {
       kept.push_back(entry);
       continue;
     }
-    Report(output, true);
     if (Terminated()) return false;
     std::string route;
     if (RunCheckCommand(syscheck::TraceRouteCommand(address), route, false)) Report(route, true);
@@ -111,17 +140,18 @@ bool QVSdkSystemCheck::PingServers(QVStringVector& list) {
 
 bool QVSdkSystemCheck::TestServers(const QVStringVector& list) {
   const std::string proxy = services_->ProxySetting();
-  std::string listReply;
+  // The address the login fetches the list from; one it would refuse is not asked.
+  const HostListAddress listAddress = services_->ServerListAddress();
+  std::string listReply = listAddress.refusal;
   const bool listAnswered =
-      services_->RequestUrl(services_->SettingValue("connect", "url"), proxy, listReply);
+      listAddress.refusal.empty() && services_->RequestUrl(listAddress.url, proxy, listReply);
   Report((listAnswered ? L("SDKM118") : L("SDKM119") + listReply) + kCrLf, false);
 
   for (const QVString& entry : list) {
     if (Terminated()) return false;
     if (entry.find(':') == std::string::npos) continue;
     const std::string address = AddressOf(entry);
-    const std::string url =
-        (PortOf(entry) == "443" ? "https://" : "http://") + address + kTestPagePath;
+    const std::string url = ServerUrl(entry, kTestPagePath);
     std::string first;
     for (int number = 1; number <= kTestRequests; ++number) {
       std::string reply;
@@ -162,10 +192,7 @@ bool QVSdkSystemCheck::TestDownloadSpeed(const QVStringVector& list) {
     const bool answered = services_->RequestUrl(entry, proxy, reply);
     std::string text;
     if (answered) {
-      const bool https =
-          entry.find("443") != std::string::npos || entry.find(':') == std::string::npos;
-      const std::string speed = services_->MeasureDownloadSpeed((https ? "https://" : "http://") +
-                                                                entry + kSpeedTestPath);
+      const std::string speed = services_->MeasureDownloadSpeed(ServerUrl(entry, kSpeedTestPath));
       text = L("SDKM161") + entry + L("SDKM162") + speed;
     } else {
       text = L("SDKM160") + entry + kFullWidthColon + reply;

@@ -137,9 +137,16 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
     } else if (path == kServerListPath) {
       response.set_content("name=HostSim ;host=127.0.0.1:" + std::to_string(port_) + " ;\r\n",
                            "text/plain");
+    } else if (path == kServletPath && request.has_param("isTest")) {
+      response.set_content("ClientIp=" + request.remote_addr + ",ServerNo=1", "text/plain");
+    } else if (path == kSpeedTestPath) {
+      response.set_content(std::string(kSpeedTestFileSize, 'q'), "application/octet-stream");
     } else {
       response.status = 404;
     }
+  });
+  server_->Get("/", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("HostSim", "text/plain");
   });
 }
 

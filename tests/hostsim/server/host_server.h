@@ -1,11 +1,12 @@
 // HostSim: the simulated bank host, an HTTP or HTTPS server on an ephemeral loopback port serving
 // POST "/QV4Servlet/QVServer" (channel frames, and the plain form commands "Cmd=..." of
-// HostState::formCommands) and GET "/QuayView/QVHOSTS.TXT" (the host list)
-// and the other files a test gives it, with
+// HostState::formCommands), GET "/QuayView/QVHOSTS.TXT" (the host list), the pages the system
+// check asks for, and the other files a test gives it, with
 // the handshake registered and room for the transactions of tests (Register). Runs on its own
 // thread from Start() until destruction.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,11 @@ inline constexpr char kServletPath[] = "QV4Servlet/QVServer";
 inline constexpr char kHostListPath[] = "QuayView/QVHOSTS.TXT";
 // The server list of the base module's login, served when a test gives it (ServeFile).
 inline constexpr char kServerListPath[] = "QuayView/QVHOSTS2.TXT";
+// What the system check asks of a server, served unless a test gives its own: GET "/" (the
+// server's page), GET kServletPath with "isTest" (the test reply "ClientIp=<the client's
+// address>,ServerNo=1") and the speed-test file of kSpeedTestFileSize bytes.
+inline constexpr char kSpeedTestPath[] = "QuayView/Quayview/bus/quayview_speed_test.test";
+inline constexpr size_t kSpeedTestFileSize = 256 * 1024;
 
 struct HostOptions {
   // HTTPS with the PKI's TLS certificate for 127.0.0.1 (and localhost) instead of plain HTTP.

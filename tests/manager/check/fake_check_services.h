@@ -4,6 +4,7 @@
 // the accessors).
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,11 +37,14 @@ class FakeCheckServices final : public syscheck::SystemCheckServices {
   bool hostsReadable = true;
   std::string hosts = "  127.0.0.1 localhost  \n";
   QVPropertyVector hostRecords;
-  std::map<std::string, std::string> connect;  // SelectedName, url
+  std::map<std::string, std::string> connect;  // SelectedName
   bool loggedIn = false;
   // By command text; a command without a script runs and writes nothing.
   std::map<std::string, Program> programs;
   CommandHook commandHook;
+  // By "host:port": the ports that take a connection; any other is refused.
+  std::vector<std::string> connectable;
+  HostListAddress serverList{"https://bank.example/QuayView/QVHOSTS2.TXT", ""};
   // By URL: the answers of successive requests (the last one repeats); a URL without a script
   // fails with "no answer".
   std::map<std::string, std::vector<std::pair<bool, std::string>>> answers;
@@ -53,6 +57,7 @@ class FakeCheckServices final : public syscheck::SystemCheckServices {
   // ---- what happened ----
   std::vector<std::string> Commands() const { return Locked(commands_); }
   std::vector<std::string> Requests() const { return Locked(requests_); }
+  std::vector<std::string> Connections() const { return Locked(connections_); }
   std::vector<std::string> CheckLog() const { return Locked(checkLog_); }
   uint32_t attachedTo = 0;
   // Waits until the check log holds count writes.
@@ -108,6 +113,17 @@ class FakeCheckServices final : public syscheck::SystemCheckServices {
     output += found->second.output;
     return true;
   }
+  bool ConnectTcp(const std::string& host, const std::string& port, std::string& reason) override {
+    const std::string server = host + ":" + port;
+    {
+      std::lock_guard guard(lock_);
+      connections_.push_back(server);
+    }
+    if (std::find(connectable.begin(), connectable.end(), server) != connectable.end()) return true;
+    reason = "Connection refused";
+    return false;
+  }
+  HostListAddress ServerListAddress() override { return serverList; }
   bool RequestUrl(const std::string& url, const std::string& proxyText,
                   std::string& reply) override {
     size_t index = 0;
@@ -152,6 +168,7 @@ class FakeCheckServices final : public syscheck::SystemCheckServices {
   std::condition_variable written_;
   std::vector<std::string> commands_;
   std::vector<std::string> requests_;
+  std::vector<std::string> connections_;
   std::vector<std::string> checkLog_;
   std::map<std::string, size_t> asked_;
 };

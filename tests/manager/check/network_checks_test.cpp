@@ -114,9 +114,26 @@ TEST_F(NetworkChecksTest, PingKeepsAnsweringServersAndTracesTheOthers) {
   EXPECT_EQ(Reports(), (Lines{"ping -c 4 -W 4 a.example", "4 received, 0% packet loss\n",
                               "ping -c 4 -W 4 b.example", "!0 received, 100% packet loss\n",
                               kTrace + "b.example", "! 1  gw\n", "ping -c 4 -W 4 c.example",
-                              "SDKM271  ;ping", "ping -c 4 -W 4 -f", "SDKM271  ;ping"}));
-  // The refused operand never reached a program.
-  EXPECT_EQ(services_->Commands().size(), 4u);
+                              "SDKM271  ;ping", "!SDKM277  ;c.example:8080Connection refused",
+                              kTrace + "c.example", "!", "ping -c 4 -W 4 -f", "SDKM271  ;ping"}));
+  // The refused operand never reached a program nor a connection.
+  EXPECT_EQ(services_->Commands().size(), 5u);
+  EXPECT_EQ(services_->Connections(), Lines{"c.example:8080"});
+}
+
+TEST_F(NetworkChecksTest, WithoutAPingProgramAConnectionToTheServersPortDecides) {
+  services_->commandHook = [](const probes::CommandLine& command, std::string&,
+                              const probes::CancelCheck&) { return command.front() != "ping"; };
+  services_->connectable = {"a.example:8080", "c.example:443"};
+  QVStringVector list = Servers({"a.example:8080", "b.example:443", "c.example"});
+  EXPECT_TRUE(check_->PingServers(list));
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.end()),
+            (std::vector<std::string>{"a.example:8080", "c.example"}));
+  EXPECT_EQ(Reports(),
+            (Lines{"ping -c 4 -W 4 a.example", "SDKM271  ;ping", "SDKM276  ;a.example:8080",
+                   "ping -c 4 -W 4 b.example", "SDKM271  ;ping",
+                   "!SDKM277  ;b.example:443Connection refused", kTrace + "b.example", "!",
+                   "ping -c 4 -W 4 c.example", "SDKM271  ;ping", "SDKM276  ;c.example:443"}));
 }
 
 TEST_F(NetworkChecksTest, PingStopsWhenTheThreadEnds) {
@@ -132,24 +149,40 @@ TEST_F(NetworkChecksTest, PingStopsWhenTheThreadEnds) {
 }
 
 TEST_F(NetworkChecksTest, ServerListAddressAnswerIsReported) {
-  services_->connect["url"] = "https://bank.example/QuayView/QVHOSTS2.TXT";
-  services_->proxy = "NONEPROXY";
-  EXPECT_TRUE(check_->TestServers({}));
-  EXPECT_EQ(Reports(), Lines{std::string("SDKM119no answer") + kCrLf});
-  EXPECT_EQ(services_->Requests(),
-            Lines{"https://bank.example/QuayView/QVHOSTS2.TXT via NONEPROXY"});
-  services_->answers["https://bank.example/QuayView/QVHOSTS2.TXT"] = {{true, "list"}};
-  check_->TestServers({});
-  EXPECT_EQ(Reports(), Lines{std::string("SDKM118") + kCrLf});
+  const std::string url = "https://bank.example/QuayView/QVHOSTS2.TXT";
+  const struct {
+    const char* name;
+    HostListAddress address;
+    std::vector<std::pair<bool, std::string>> answers;
+    std::string line;
+    size_t requests;
+  } kCases[] = {
+      {"answered", {url, ""}, {{true, "list"}}, "SDKM118", 1},
+      {"failed", {url, ""}, {{false, "timed out"}}, "SDKM119timed out", 1},
+      {"refused before asking", {"http://x/L", "plain http"}, {}, "SDKM119plain http", 0},
+  };
+  for (const auto& c : kCases) {
+    auto services = std::make_unique<FakeCheckServices>();
+    FakeCheckServices& fake = *services;
+    fake.proxy = "NONEPROXY";
+    fake.serverList = c.address;
+    fake.answers[url] = c.answers;
+    QVSdkSystemCheck check(std::move(services));
+    check.DirectReportsTo(&window_);
+    EXPECT_TRUE(check.TestServers({}));
+    EXPECT_EQ(Reports(), Lines{c.line + kCrLf}) << c.name;
+    EXPECT_EQ(fake.Requests(), Lines(c.requests, url + " via NONEPROXY")) << c.name;
+  }
 }
 
-TEST_F(NetworkChecksTest, FiveEqualTestRepliesPassAndThePortOnlyChoosesTheScheme) {
+TEST_F(NetworkChecksTest, FiveEqualTestRepliesPassOnTheServersPortOverTheSchemeOfIt) {
   const std::string reply = "ClientIp=1.2.3.4,ServerNo=7";
   services_->answers[TestUrl("https://", "a.example")] = {{true, reply}};
-  services_->answers[TestUrl("http://", "b.example")] = {{true, reply}};
-  check_->TestServers(Servers({"a.example:443", "noport", "b.example:8080"}));
+  services_->answers[TestUrl("http://", "b.example:8080")] = {{true, reply}};
+  services_->answers[TestUrl("http://", "c.example")] = {{true, reply}};
+  check_->TestServers(Servers({"a.example:443", "noport", "b.example:8080", "c.example:80"}));
   Lines expected{std::string("SDKM119no answer") + kCrLf};
-  for (const std::string address : {"a.example", "b.example"}) {
+  for (const std::string address : {"a.example", "b.example", "c.example"}) {
     for (int number = 1; number <= 5; ++number) {
       expected.push_back("SDKM156  ;" + address + kColon + reply + " SDKM157  ;" +
                          std::to_string(number));
@@ -157,7 +190,7 @@ TEST_F(NetworkChecksTest, FiveEqualTestRepliesPassAndThePortOnlyChoosesTheScheme
     expected.push_back("SDKM123  ;" + address + kCrLf);
   }
   EXPECT_EQ(Reports(), expected);
-  EXPECT_EQ(services_->Requests().size(), 11u);
+  EXPECT_EQ(services_->Requests().size(), 16u);
 }
 
 TEST_F(NetworkChecksTest, TestRepliesThatFailOrDifferEndTheServersTest) {
@@ -212,14 +245,18 @@ TEST_F(NetworkChecksTest, DownloadSpeedOfEachServer) {
   services_->answers["b.example:8080"] = {{true, "ok"}};
   services_->answers["c.example"] = {{true, "ok"}};
   services_->answers["d.example:80"] = {{false, " refused\r\n"}};
-  services_->speeds["https://a.example:443" + path] = "12.288KB/S";
+  services_->answers["e.example:14430"] = {{true, "ok"}};
+  services_->speeds["https://a.example" + path] = "12.288KB/S";
   services_->speeds["http://b.example:8080" + path] = "128.KB/S";
   services_->speeds["https://c.example" + path] = "";
-  EXPECT_TRUE(check_->TestDownloadSpeed(
-      Servers({"a.example:443", "b.example:8080", "c.example", "d.example:80"})));
+  // "443" inside another port is plain HTTP.
+  services_->speeds["http://e.example:14430" + path] = "1.KB/S";
+  EXPECT_TRUE(check_->TestDownloadSpeed(Servers(
+      {"a.example:443", "b.example:8080", "c.example", "d.example:80", "e.example:14430"})));
   EXPECT_EQ(Reports(),
             (Lines{"SDKM161a.example:443SDKM16212.288KB/S", "SDKM161b.example:8080SDKM162128.KB/S",
-                   "SDKM161c.exampleSDKM162", "!SDKM160d.example:80" + kColon + " refused"}));
+                   "SDKM161c.exampleSDKM162", "!SDKM160d.example:80" + kColon + " refused",
+                   "SDKM161e.example:14430SDKM1621.KB/S"}));
   check_->Terminate();
   EXPECT_FALSE(check_->TestDownloadSpeed(Servers({"a.example:443"})));
 }

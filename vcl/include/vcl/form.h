@@ -7,16 +7,19 @@
 // form was made with plain new.
 //
 // ShowModal shows the form and runs a loop until ModalResult becomes non-zero (a button with a
-// ModalResult, SetModalResult, or Close, which gives mrCancel), then hides the form and returns
-// the result. On the GUI thread the loop is a nested Qt event loop and the form is modal over
-// the application; on another thread it runs the form's queued events there while the widgets
-// stay on the GUI thread, and the form is modal over that thread's other forms only (they are
-// disabled meanwhile), as Windows' modal dialogs are over their thread's windows: the main
-// window stays usable. Without a GUI, or when the GUI stops during the loop, it returns mrCancel.
+// ModalResult, SetModalResult, or Close, which gives mrCancel). Whichever way the result came,
+// the form then asks OnCloseQuery and OnClose as Close does: a refusal (or caNone) clears the
+// result and the loop goes on; otherwise it hides the form and returns the result. The form
+// asks once control is back in its loop, after the event that set the result. On the GUI thread
+// the loop is a nested Qt event loop and the form is modal over the application; on another
+// thread it runs the form's queued events there while the widgets stay on the GUI thread, and
+// the form is modal over that thread's other forms only (they are disabled meanwhile), as
+// Windows' modal dialogs are over their thread's windows: the main window stays usable. Without
+// a GUI, or when the GUI stops during the loop, it returns mrCancel without asking.
 //
 // Close: OnCloseQuery may refuse; then OnClose chooses what happens (caHide by default, caNone
-// keeps the form open, caFree frees it once the current event is done). Closing the window with
-// its title-bar button is Close.
+// keeps the form open, caFree frees it once the current event is done; a modal form is never
+// freed by its loop). Closing the window with its title-bar button is Close.
 //
 // Messages: every form has a Handle; PostMessageTo (application.h) queues a message for the
 // form's logic thread, where OnMessage handles it.
@@ -153,6 +156,8 @@ class TForm : public TWinControl {
   void Center();
   void ApplyPopupParent();
   void EndModalLoop();
+  // Asks OnCloseQuery, then OnClose, for a modal form whose result is set; true when it may end.
+  bool CloseModal();
 
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_ = biSystemMenu | biMinimize | biMaximize;

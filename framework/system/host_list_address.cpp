@@ -1,0 +1,19 @@
+#include "framework/system/host_list_address.h"
+
+#include "framework/system/settings_file.h"
+#include "framework/types/str_util.h"
+#include "qvplatform/ascii.h"
+#include "qvplatform/settings.h"
+
+HostListAddress GetHostListAddress() {
+  HostListAddress address;
+  address.url = StrUtil::Trim(GetSettingValue("connect", "url"));
+  if (address.url.empty()) address.url = StrUtil::Trim(platform::ReadSetting("HostListUrl"));
+  if (address.url.empty()) {
+    address.refusal = "no address of the server list is set (connect url, HostListUrl)";
+  } else if (platform::AsciiLower(address.url).rfind("http:", 0) == 0 &&
+             platform::ReadSetting("AllowPlainHostListUrl") != "1") {
+    address.refusal = "a plain http address is not allowed (" + address.url + ")";
+  }
+  return address;
+}
