@@ -1,22 +1,30 @@
 // An operator's keys on every form: each focusable widget of the manager's window, of the forms it
 // opens and of the base module's dialogs, in turn, is given the focus and pressed letters, the
-// arrows, Tab, each shortcut of the form, Enter and Escape (support/key_sweep.h). Whatever a key
-// opens is closed with its cancelling answer; the program must live through every key. The right
-// after start state, a tool button with the focus, is the first one swept.
+// arrows, Tab, each shortcut of the form, Space, Enter and Escape (support/key_sweep.h). Whatever
+// a key opens is closed with its cancelling answer; the program must live through every key. The
+// right after start state, a tool button with the focus, is the first one swept. The forms come
+// in groups, one test each, so that the groups run side by side.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 
 #include "framework/system/shell_open.h"
+#include "hostsim/transactions/plugin_transactions.h"
 #include "main_window_fixture.h"
+#include "manager/forms/modes/mode_frms.h"
 #include "manager/forms/settings/settings_frm.h"
 #include "support/key_sweep.h"
 #include "support/operator_thread.h"
+#include "test_key.h"
 
 namespace {
 
+using ui_test::OnGui;
 using ui_test::OperatorThread;
-using ui_test::SweptWindow;
 using ui_test::SweepResult;
+using ui_test::SweptWindow;
 using namespace std::chrono_literals;
 
 // The developer's guide (Ctrl+H) is recorded, not opened on the machine's desktop.
@@ -41,6 +49,18 @@ std::string Names(const std::vector<std::string>& names) {
   return text;
 }
 
+// The shown message box whose text holds the text; null when none.
+QWidget* ShownBoxSaying(const std::string& said) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(window);
+    if (box != nullptr && box->isVisible() &&
+        box->text().toStdString().find(said) != std::string::npos) {
+      return box;
+    }
+  }
+  return nullptr;
+}
+
 class KeySweepTest : public ui_test::MainWindowFixture {
  protected:
   void SetUp() override {
@@ -57,31 +77,65 @@ class KeySweepTest : public ui_test::MainWindowFixture {
 
   // A command of the window as its menu item runs it (disabled ones too: the key sweep opens
   // every form it can).
-  std::function<void()> Command(const char* item) {
+  std::function<void()> Run(const char* item) {
     return [this, item] {
       if (auto* command = dynamic_cast<vcl::TMenuItem*>(form_->FindComponent(item))) {
         command->Click();
       }
     };
   }
+  std::function<void(OperatorThread&)> Command(const char* item) { return OnGui(Run(item)); }
 
-  // Sweeps each window in turn on an operator thread, the window's own loops running here.
-  void Sweep(const std::vector<SweptWindow>& windows) {
+  // The configuration commands run one at a time: the next opens once the last has ended.
+  std::function<bool()> Ended() {
+    return [this] { return !host_->form().Config().Running(); };
+  }
+
+  // Opens a form from a button of a page of the settings form, which closes once the form has.
+  std::function<void(OperatorThread&)> FromSettings(int page, const char* button) {
+    return OnGui([this, page, button] {
+      ui_test::WhenModal([this, page, button](QWidget& modal) {
+        auto* settings = Owned<manager::TSettingFrm>("SettingFrm");
+        if (modal.objectName() != "SettingFrm" || settings == nullptr) return false;
+        settings->pcSetting->SetActivePageIndex(page);
+        if (auto* control = dynamic_cast<vcl::TControl*>(settings->FindComponent(button))) {
+          control->Click();
+        }
+        modal.close();
+        return true;
+      });
+      Run("menuSetting")();
+    });
+  }
+
+  // Sweeps each window in turn on an operator thread, the window's own loops running here;
+  // `lives` holds while the program runs as it should (by default: its window shows).
+  void Sweep(const std::vector<SweptWindow>& windows, std::function<bool()> lives = nullptr) {
+    if (!lives) lives = [this] { return Lives(); };
     OperatorThread op([&](OperatorThread& op) {
       for (const SweptWindow& window : windows) {
-        const SweepResult result = ui_test::SweepWindow(op, window, {"MainFrm"}, [this] {
-          return Lives();
-        });
-        EXPECT_TRUE(result.problems.empty()) << window.name << ":\n" << Lines(result.problems);
-        EXPECT_GT(result.widgets, 0) << window.name;
-        std::printf("%s: %d widgets, %d keys, opened again %d times; closed %s\n",
-                    window.name.c_str(), result.widgets, result.keys, result.reopened,
-                    Names(result.closed).c_str());
+        const std::string name = window.label.empty() ? window.name : window.label;
+        const SweepResult result = ui_test::SweepWindow(op, window, {"MainFrm"}, lives);
+        EXPECT_TRUE(result.problems.empty()) << name << ":\n" << Lines(result.problems);
+        EXPECT_GT(result.widgets, 0) << name;
+        std::printf("%s: %d widgets, %d keys, opened again %d times; closed %s\n", name.c_str(),
+                    result.widgets, result.keys, result.reopened, Names(result.closed).c_str());
         if (::testing::Test::HasFatalFailure()) return;
       }
     });
     op.Finish();
-    EXPECT_TRUE(Lives());
+    EXPECT_TRUE(lives());
+  }
+
+  // Starts the service and logs the demo user in, its row selected.
+  void LogInTheDemoUser() {
+    ui_test::AnswerNextBox("OK");
+    Click(form_->ToolButtonStart);
+    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+    ASSERT_TRUE(LogIn(hostsim::TestUsers().front())) << host_->LogText();
+    form_->LoginInfoLv->Items()[0]->SetSelected(true);
+    ASSERT_TRUE(
+        ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
   }
 
   RecordingOpener opener_;
@@ -90,29 +144,49 @@ class KeySweepTest : public ui_test::MainWindowFixture {
 
 // The window right after start, then its forms of the GUI thread.
 TEST_P(KeySweepTest, TheWindowAndItsFormsLiveThroughEveryKeyOnEveryWidget) {
-  Sweep({{"MainFrm", [] {}, 10s, false},
+  Sweep({{"MainFrm", [](OperatorThread&) {}, 10s, false},
          {"SettingFrm", Command("menuSetting")},
-         {"IPSettingFrm",
-          [this] {
-            // The allowed-address dialog of the settings' third page.
-            ui_test::WhenModal([this](QWidget& modal) {
-              auto* settings = Owned<manager::TSettingFrm>("SettingFrm");
-              if (modal.objectName() != "SettingFrm" || settings == nullptr) return false;
-              settings->pcSetting->SetActivePageIndex(2);
-              settings->btAdd->Click();
-              modal.close();
-              return true;
-            });
-            Command("menuSetting")();
-          },
-          10s,
-          true,
-          {"SettingFrm"}},
+         {"IPSettingFrm", FromSettings(2, "btAdd"), 10s, true, {"SettingFrm"}},
          {"LookLogFrm", Command("G1")},
          {"AboutFrm", Command("menuAbout")},
          {"LockPwdNewFrm", Command("menuLock")},
          {"PluginManagerFrm", Command("menuManagePlugin")},
          {"frmSystemCheck", Command("T1")}});
+}
+
+// Each page of the settings form after the first, chosen before its widgets are taken.
+TEST_P(KeySweepTest, EveryPageOfTheSettingsLivesThroughEveryKey) {
+  std::vector<SweptWindow> pages;
+  for (int page = 1; page < 5; ++page) {
+    pages.push_back({.name = "SettingFrm",
+                     .open = Command("menuSetting"),
+                     .arrange =
+                         [this, page](QWidget&) {
+                           if (auto* settings = Owned<manager::TSettingFrm>("SettingFrm")) {
+                             settings->pcSetting->SetActivePageIndex(page);
+                           }
+                         },
+                     .label = "SettingFrm page " + std::to_string(page)});
+  }
+  Sweep(pages);
+}
+
+// With a lock password: its change from the settings, and the automatic lock's countdown (each
+// key that cancels it comes before the countdown runs out).
+TEST_P(KeySweepTest, TheLockPasswordFormsLiveThroughEveryKey) {
+  SetLockPassword("secret");
+  Sweep({{"LockPwdChgFrm", FromSettings(3, "btnChangePwd"), 10s, true, {"SettingFrm"}},
+         {"AutoLockTipFrm", OnGui([this] { form_->timerAutoLock->DoTimer(); })}});
+}
+
+// The lock screen over the locked window: no key unlocks it without the password.
+TEST_P(KeySweepTest, TheLockScreenLivesThroughEveryKeyAndStaysLocked) {
+  SetLockPassword("secret");
+  Sweep({{"LockFrm", OnGui([this] {
+            if (!Locked()) Run("menuLock")();
+            form_->TrayIcon->OnClick(form_->TrayIcon);
+          })}},
+        [this] { return form_ != nullptr && Locked(); });
 }
 
 // The base module's dialogs that the window opens without a logged-in user, with the service
@@ -121,11 +195,114 @@ TEST_P(KeySweepTest, TheBaseModulesDialogsLiveThroughEveryKeyOnEveryWidget) {
   ui_test::AnswerNextBox("OK");
   Click(form_->ToolButtonStart);
   ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
-  // The configuration commands run one at a time: the next opens once the last has ended.
-  auto ended = [this] { return !host_->form().Config().Running(); };
   Sweep({{"OnlineLoginFrm", Command("MenuLogin")},
-         {"ComParmCfgFrm", Command("MenuCommSetting"), 10s, true, {}, ended},
-         {"NewUserRegistrationFrm", Command("menuRegisterAdmin"), 10s, true, {}, ended}});
+         {"ComParmCfgFrm", Command("MenuCommSetting"), 10s, true, {}, Ended()},
+         {"NewUserRegistrationFrm", Command("menuRegisterAdmin"), 10s, true, {}, Ended()}});
+}
+
+// The forms of a logged-in user, the selected row's: its business modes and a mode's properties,
+// the bank's plug-ins, and its password and login name changes.
+TEST_P(KeySweepTest, TheFormsOfALoggedInUserLiveThroughEveryKey) {
+  hostsim::OfferPlugins(host_->host(), {{.id = "QVTEST",
+                                         .version = "1.0",
+                                         .file_name = "libQVTestPlugin.so",
+                                         .description = "Offered plug-in",
+                                         .status = "A",
+                                         .valid_from = "2026-01-01 00:00:00",
+                                         .valid_until = "2030-12-31 23:59:59",
+                                         .content = "not a library",
+                                         .file_served = true}});
+  ASSERT_NO_FATAL_FAILURE(LogInTheDemoUser());
+  // A mode's properties open on a double click of the first mode of the first code.
+  auto properties = OnGui([this] {
+    ui_test::WhenModal([this](QWidget& modal) {
+      auto* modes = Owned<manager::TModalViewFrm>("ModalViewFrm");
+      if (modal.objectName() != "ModalViewFrm" || modes == nullptr) return false;
+      modes->CombTrsTypCod->SetItemIndex(0);
+      modes->btnQuery->Click();
+      if (modes->lvResult->Items().Count() > 0) {
+        modes->lvResult->Items()[0]->SetSelected(true);
+        modes->lvResult->OnDblClick(modes->lvResult);
+      }
+      modal.close();
+      return true;
+    });
+    Run("MenuLookModal")();
+  });
+  Sweep({{"ModalViewFrm", Command("MenuLookModal")},
+         {"ModalPropertyFrm", properties, 30s, true, {"ModalViewFrm"}},
+         {"PluginDownloadFrm", Command("menuDownPlugin"), 30s},
+         {"OnlinePwdModifyFrm", Command("MenuModifyPwd"), 10s, true, {}, Ended()},
+         {"ModifyLoginNameFrm", Command("MenuModifyLoginName"), 10s, true, {}, Ended()}});
+}
+
+// The key-PIN login of the certificate view, the view of the inserted key's certificate, and
+// what its buttons open: the key PIN change, the renewal's question and the status query's
+// answer.
+TEST_P(KeySweepTest, TheKeyPinLoginAndTheCertificateViewLiveThroughEveryKey) {
+  ASSERT_NO_FATAL_FAILURE(ui_test::InsertTestKey(host_->installation(), "KEY0042"));
+  // A user logged in and out once: the installation holds the bank's parameter files, which the
+  // key-PIN login loads; the view opens only while nobody is logged in.
+  ASSERT_NO_FATAL_FAILURE(LogInTheDemoUser());
+  host_->LogOut(hostsim::TestUsers().front().loginName);
+
+  // The view, after a key-PIN login with the key's PIN, unless it shows.
+  auto view = [this](OperatorThread& op) {
+    bool shown = false;
+    op.Look([&] { shown = ui_test::ShownWindow("CertViewFrm") != nullptr; });
+    if (shown) return;
+    op.WaitFor(Ended(), 30s);
+    op.Act(Run("menuViewCert"));
+    QPointer<QWidget> login;
+    op.WaitFor(
+        [&] {
+          login = ui_test::ShownWindow("OfflineLoginFrm");
+          auto* button = login ? login->findChild<QWidget*>("LoginBtn") : nullptr;
+          return button != nullptr && button->isEnabled();
+        },
+        30s);
+    op.Look([&] {
+      auto* pin = login ? login->findChild<QLineEdit*>("IccPwdEd") : nullptr;
+      if (pin == nullptr) return;
+      pin->clear();
+      QTest::keyClicks(pin, ui_test::kTestKeyPin);
+    });
+    op.Act([login] {
+      if (login) QTest::mouseClick(login->findChild<QWidget*>("LoginBtn"), Qt::LeftButton);
+    });
+  };
+  // A button of the view, once the view takes input.
+  auto press = [view](const char* button) {
+    return [view, button](OperatorThread& op) {
+      view(op);
+      op.WaitFor(
+          [] {
+            QWidget* shown = ui_test::ShownWindow("CertViewFrm");
+            auto* ok = shown != nullptr ? shown->findChild<QWidget*>("OkBtn") : nullptr;
+            return ok != nullptr && ok->isEnabled() && shown->isEnabled();
+          },
+          30s);
+      op.Act([button] {
+        QWidget* shown = ui_test::ShownWindow("CertViewFrm");
+        auto* widget = shown != nullptr ? shown->findChild<QWidget*>(button) : nullptr;
+        if (widget != nullptr) QTest::mouseClick(widget, Qt::LeftButton);
+      });
+    };
+  };
+  const std::set<std::string> beside = {"CertViewFrm", "OfflineLoginFrm"};
+  Sweep({{"OfflineLoginFrm", Command("menuViewCert"), 10s, true, {}, Ended()},
+         {"IDCardPwdModifyFrm", press("btnCertMgr"), 60s, true, beside},
+         {.name = "renewal question",
+          .open = press("RenewBtn"),
+          .open_limit = 60s,
+          .kept = beside,
+          .find = [] { return ShownBoxSaying(ui_test::Shown("BAS0033", true)); }},
+         {.name = "status answer",
+          .open = press("StatusBtn"),
+          .open_limit = 60s,
+          .kept = beside,
+          .find = [] { return ShownBoxSaying("NCB0006"); }},
+         {"CertViewFrm", view, 60s, true, {"OfflineLoginFrm"}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KeySweepTest, ::testing::Values("English"),

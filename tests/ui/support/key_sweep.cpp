@@ -75,6 +75,7 @@ std::vector<SweepKey> SweepKeysOf(QWidget& window) {
       {Qt::Key_Tab, Qt::NoModifier, "Tab"},
   };
   for (QMenuBar* bar : window.findChildren<QMenuBar*>()) AddMenuKeys(bar->actions(), true, keys);
+  keys.push_back({Qt::Key_Space, Qt::NoModifier, "Space"});
   keys.push_back({Qt::Key_Return, Qt::NoModifier, "Enter"});
   keys.push_back({Qt::Key_Escape, Qt::NoModifier, "Escape"});
   return keys;
@@ -92,7 +93,9 @@ std::vector<QPointer<QWidget>> FocusableWidgets(QWidget& window) {
   return found;
 }
 
-WindowCloser::WindowCloser(std::set<std::string> kept) : kept_(std::move(kept)) {
+WindowCloser::WindowCloser(std::set<std::string> kept,
+                           std::function<bool(const QWidget&)> also_kept)
+    : kept_(std::move(kept)), also_kept_(std::move(also_kept)) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->isVisible()) earlier_.emplace_back(window);
   }
@@ -105,6 +108,7 @@ WindowCloser::~WindowCloser() { timer_.stop(); }
 bool WindowCloser::Foreign(const QWidget& window) const {
   if (!window.isVisible() || window.windowType() == Qt::ToolTip) return false;
   if (kept_.count(Text(window.objectName())) != 0) return false;
+  if (also_kept_ && also_kept_(window)) return false;
   return std::none_of(earlier_.begin(), earlier_.end(),
                       [&](const QPointer<QWidget>& earlier) { return earlier == &window; });
 }
@@ -130,14 +134,22 @@ void WindowCloser::CloseForeign() {
   }
 }
 
+std::function<void(OperatorThread&)> OnGui(std::function<void()> act) {
+  return [act = std::move(act)](OperatorThread& op) { op.Act(act); };
+}
+
 SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<std::string> kept,
                         const std::function<bool()>& lives) {
   SweepResult result;
+  const std::string title = swept.label.empty() ? swept.name : swept.label;
   kept.insert(swept.name);
   kept.insert(swept.kept.begin(), swept.kept.end());
+  auto shown = [&]() -> QWidget* { return swept.find ? swept.find() : ShownWindow(swept.name); };
   std::unique_ptr<WindowCloser> closer;
-  op.Look([&] { closer = std::make_unique<WindowCloser>(kept); });
-  auto shown = [&] { return ShownWindow(swept.name); };
+  op.Look([&] {
+    closer = std::make_unique<WindowCloser>(
+        kept, [&](const QWidget& window) { return &window == shown(); });
+  });
   auto settled = [&] { return !closer->AnyForeign(); };
   std::vector<SweepKey> keys;
   bool opened = false;
@@ -154,11 +166,16 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
       op.Look([&] { up = shown() != nullptr; });
       if (!up) {
         if (opened) ++result.reopened;
-        if (op.WaitFor(swept.ready, swept.open_limit)) op.Act(swept.open);
+        if (op.WaitFor(swept.ready, swept.open_limit)) swept.open(op);
       }
       opened = true;
       if (!op.WaitFor([&] { return shown() != nullptr && settled(); }, swept.open_limit)) {
         continue;
+      }
+      if (swept.arrange) {
+        op.Look([&] {
+          if (QWidget* window = shown()) swept.arrange(*window);
+        });
       }
       // A dialog enables its controls as its start runs: the widgets are taken once their
       // number has held for a quarter of a second.
@@ -181,10 +198,11 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
           vanished = true;
           return;
         }
-        const std::vector<QPointer<QWidget>> widgets = FocusableWidgets(*window);
+        std::vector<QPointer<QWidget>> widgets = FocusableWidgets(*window);
+        if (widgets.empty()) widgets.emplace_back(window);
         if (keys.empty()) keys = SweepKeysOf(*window);
         if (index < widgets.size()) target = widgets[index];
-        label = Describe(target);
+        label = target == window ? "(the window)" : Describe(target);
         window->activateWindow();
       });
       if (vanished) continue;
@@ -197,7 +215,7 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
         if (window->isVisible()) windows += " " + Text(window->objectName());
       }
     });
-    result.problems.push_back(swept.name + " did not open for its widget " +
+    result.problems.push_back(title + " did not open for its widget " +
                               std::to_string(index) + "; shown:" + windows);
     return false;
   };
@@ -208,23 +226,27 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
       bool there = false;
       op.Look([&] { there = shown() != nullptr && target && target->isVisible(); });
       if (!there && !reach(index)) break;
+      bool spared = false;
       op.Look([&] {
         if (!target) return;
+        spared = swept.spared && swept.spared(*target, key);
         target->setFocus(Qt::TabFocusReason);
-        focused = focused || QApplication::focusWidget() == target;
+        focused = focused || QApplication::focusWidget() == target || target->isWindow();
       });
+      if (spared) continue;
       // Press and release apart: a key that ends the window may take the widget with it.
       op.Act([target = target, key] {
         if (target) QTest::keyPress(target, static_cast<Qt::Key>(key.key), key.modifiers);
         if (target) QTest::keyRelease(target, static_cast<Qt::Key>(key.key), key.modifiers);
       });
       ++result.keys;
-      const std::string what = "after " + key.name + " on " + swept.name + "/" + label;
+      const std::string what = "after " + key.name + " on " + title + "/" + label;
       if (!op.WaitFor(settled, 20s)) result.problems.push_back("a window stayed open " + what);
       bool alive = false;
       op.Look([&] { alive = lives(); });
       if (!alive) {
         result.problems.push_back("the program ended " + what);
+        op.Look([&] { closer.reset(); });
         return result;
       }
     }
@@ -233,20 +255,20 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
     bool enabled = false;
     op.Look([&] { enabled = target && target->isEnabled(); });
     if (!focused && enabled) {
-      result.problems.push_back(swept.name + "/" + label + " never had the focus");
+      result.problems.push_back(title + "/" + label + " never had the focus");
     }
   }
   // The swept window goes unless the program keeps it, then what the last keys opened.
   if (swept.close_after) {
-    op.Act([name = swept.name] {
-      if (QWidget* window = ShownWindow(name)) window->close();
+    op.Act([&] {
+      if (QWidget* window = shown()) window->close();
     });
     if (!op.WaitFor([&] { return shown() == nullptr; }, 20s)) {
-      result.problems.push_back(swept.name + " did not close after its sweep");
+      result.problems.push_back(title + " did not close after its sweep");
     }
   }
   if (!op.WaitFor(settled, 20s)) {
-    result.problems.push_back("a window stayed open after the sweep of " + swept.name);
+    result.problems.push_back("a window stayed open after the sweep of " + title);
   }
   op.Look([&] {
     result.closed = closer->Closed();

@@ -31,20 +31,22 @@ struct SweepKey {
 };
 
 // The keys of the sweep for a window: two letters, the arrows, Tab, each shortcut of its menus'
-// items (menu bar and pop-up menus), Alt with each menu title's mnemonic, then Enter and Escape,
-// last since they often end a dialog.
+// items (menu bar and pop-up menus), Alt with each menu title's mnemonic, then Space, Enter and
+// Escape, last since they often end a dialog.
 std::vector<SweepKey> SweepKeysOf(QWidget& window);
 
 // The widgets of the window that take the focus from the keyboard (shown, enabled, no proxy), in
 // the order the window holds them.
 std::vector<QPointer<QWidget>> FocusableWidgets(QWidget& window);
 
-// Closes, every 100 ms, each shown top-level window but the kept ones (by object name) and those
-// shown when it was made: a message box by its No, Cancel or OK button (in that order of
-// preference), any other window as its title bar's close button does. Tool tips stay.
+// Closes, every 100 ms, each shown top-level window but the kept ones (by object name, or those
+// `also_kept` holds for) and those shown when it was made: a message box by its No, Cancel or OK
+// button (in that order of preference), any other window as its title bar's close button does.
+// Tool tips stay.
 class WindowCloser {
  public:
-  explicit WindowCloser(std::set<std::string> kept);
+  explicit WindowCloser(std::set<std::string> kept,
+                        std::function<bool(const QWidget&)> also_kept = nullptr);
   ~WindowCloser();
   WindowCloser(const WindowCloser&) = delete;
   WindowCloser& operator=(const WindowCloser&) = delete;
@@ -60,21 +62,37 @@ class WindowCloser {
   void CloseForeign();
 
   std::set<std::string> kept_;
+  std::function<bool(const QWidget&)> also_kept_;
   std::vector<QPointer<QWidget>> earlier_;
   std::vector<std::string> closed_;
   QTimer timer_;
 };
 
 struct SweptWindow {
-  std::string name;           // the window's object name ("SettingFrm")
-  std::function<void()> open;  // on the GUI thread: what the operator does to show it
+  std::string name;  // the window's object name ("SettingFrm")
+  // From the operator thread: what the operator does to show it (OnGui for one action).
+  std::function<void(OperatorThread&)> open;
   std::chrono::milliseconds open_limit = std::chrono::seconds(10);
   bool close_after = true;  // closed as its title bar's button does once swept
   std::set<std::string> kept = {};  // windows beside it that stay open (the one it opens from)
   // On the GUI thread: whether `open` can be done now (a command that runs one at a time has
   // ended); awaited within the open limit.
   std::function<bool()> ready = [] { return true; };
+  // On the GUI thread: the window as it is swept, null while it does not show so (a wizard's
+  // page, a message box without a name); by default the shown window of that name.
+  std::function<QWidget*()> find = nullptr;
+  // On the GUI thread: brings the shown window to the state swept (a page of its page control)
+  // before its widgets are taken; again whenever a key left that state.
+  std::function<void(QWidget&)> arrange = nullptr;
+  // On the GUI thread: whether the key is left out on the widget, being the one that ends the
+  // program by design (the installer's cancel, its Finish); such keys are tested on their own.
+  std::function<bool(const QWidget&, const SweepKey&)> spared = nullptr;
+  // How the results name the sweep, where several sweep one window; the name when empty.
+  std::string label = "";
 };
+
+// Wraps one action on the GUI thread as a window's `open`.
+std::function<void(OperatorThread&)> OnGui(std::function<void()> act);
 
 // What a sweep did and what it found wrong.
 struct SweepResult {
@@ -87,7 +105,7 @@ struct SweepResult {
 
 // From the operator thread: sweeps the window. `kept` names the windows that stay besides the
 // window's own (the program's main window); `lives` (asked on the GUI thread) holds while the
-// program still runs.
+// program still runs. A window without a widget that takes the focus is given the keys itself.
 SweepResult SweepWindow(OperatorThread& op, const SweptWindow& window, std::set<std::string> kept,
                         const std::function<bool()>& lives);
 
