@@ -141,7 +141,10 @@ TEST_F(ControlsTest, AButtonWithAModalResultEndsItsFormsModalLoopBeforeItsHandle
   EXPECT_EQ(seen_by_handler, mrOk);
 }
 
-TEST_F(ControlsTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+// Enter clicks the focused push button, elsewhere the default button; Escape the cancel button
+// wherever the focus is. Enter on a focused Cancel once clicked the default OK: an installer's
+// language dialog went on to install.
+TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultAndEscapeTheCancelButton) {
   auto* edit = Make<TQVEdit>("NameEdt");
   auto* ok = Make<TQVBitBtn>("OkBtn");
   ok->SetKind(TBitBtnKind::bkOK);
@@ -149,20 +152,28 @@ TEST_F(ControlsTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
   auto* cancel = Make<TQVButton>("CancelBtn");
   cancel->SetCancel(true);
   cancel->SetModalResult(mrCancel);
+  auto* retry = Make<TQVButton>("RetryBtn");
+  retry->SetModalResult(mrRetry);
   EXPECT_EQ(ok->ModalResult(), mrOk);
   EXPECT_TRUE(ok->InheritsFrom("TButton"));
   EXPECT_FALSE(ok->InheritsFrom("TQVButton"));  // a wrapper is not another wrapper
-  for (auto [key, expected] :
-       {std::pair(Qt::Key_Return, mrOk), std::pair(Qt::Key_Escape, mrCancel)}) {
-    form_.OnShow = [&, key = key](TObject*) {
+  const struct {
+    TWinControl* focused;
+    Qt::Key key;
+    TModalResult expected;
+  } cases[] = {{edit, Qt::Key_Return, mrOk},     {edit, Qt::Key_Escape, mrCancel},
+               {cancel, Qt::Key_Return, mrCancel}, {retry, Qt::Key_Return, mrRetry},
+               {ok, Qt::Key_Return, mrOk},         {retry, Qt::Key_Escape, mrCancel}};
+  for (const auto& c : cases) {
+    form_.OnShow = [&](TObject*) {
       test_support::Later(
-          [&, key] {
-            edit->SetFocus();
-            QTest::keyClick(edit->Widget(), key);
+          [&] {
+            c.focused->SetFocus();
+            QTest::keyClick(c.focused->Widget(), c.key);
           },
           std::chrono::milliseconds(10));
     };
-    EXPECT_EQ(ShowModalBriefly(), expected);
+    EXPECT_EQ(ShowModalBriefly(), c.expected) << c.focused->Name() << " " << c.key;
   }
 }
 
