@@ -23,7 +23,6 @@ namespace {
 
 using ui_test::OnGui;
 using ui_test::OperatorThread;
-using ui_test::SweepResult;
 using ui_test::SweptWindow;
 using namespace std::chrono_literals;
 
@@ -35,19 +34,6 @@ struct RecordingOpener final : ShellOpener {
   }
   std::vector<std::string> opened;
 };
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "  " + line + "\n";
-  return text;
-}
-
-std::string Names(const std::vector<std::string>& names) {
-  const std::set<std::string> once(names.begin(), names.end());
-  std::string text;
-  for (const std::string& name : once) text += (text.empty() ? "" : ", ") + name;
-  return text;
-}
 
 // The shown message box whose text holds the text; null when none.
 QWidget* ShownBoxSaying(const std::string& said) {
@@ -112,17 +98,7 @@ class KeySweepTest : public ui_test::MainWindowFixture {
   // `lives` holds while the program runs as it should (by default: its window shows).
   void Sweep(const std::vector<SweptWindow>& windows, std::function<bool()> lives = nullptr) {
     if (!lives) lives = [this] { return Lives(); };
-    OperatorThread op([&](OperatorThread& op) {
-      for (const SweptWindow& window : windows) {
-        const std::string name = window.label.empty() ? window.name : window.label;
-        const SweepResult result = ui_test::SweepWindow(op, window, {"MainFrm"}, lives);
-        EXPECT_TRUE(result.problems.empty()) << name << ":\n" << Lines(result.problems);
-        EXPECT_GT(result.widgets, 0) << name;
-        std::printf("%s: %d widgets, %d keys, opened again %d times; closed %s\n", name.c_str(),
-                    result.widgets, result.keys, result.reopened, Names(result.closed).c_str());
-        if (::testing::Test::HasFatalFailure()) return;
-      }
-    });
+    OperatorThread op([&](OperatorThread& op) { ui_test::SweepAll(op, windows, {"MainFrm"}, lives); });
     op.Finish();
     EXPECT_TRUE(lives());
   }

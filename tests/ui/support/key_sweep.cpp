@@ -1,5 +1,7 @@
 #include "key_sweep.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "support/ui_driver.h"
@@ -63,6 +66,20 @@ void Decline(QMessageBox& box) {
     }
   }
   box.reject();
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "  " + line + "\n";
+  return text;
+}
+
+// The names once each, in name order.
+std::string Names(const std::vector<std::string>& names) {
+  const std::set<std::string> once(names.begin(), names.end());
+  std::string text;
+  for (const std::string& name : once) text += (text.empty() ? "" : ", ") + name;
+  return text;
 }
 
 }  // namespace
@@ -275,6 +292,19 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
     closer.reset();
   });
   return result;
+}
+
+void SweepAll(OperatorThread& op, const std::vector<SweptWindow>& windows,
+              const std::set<std::string>& kept, const std::function<bool()>& lives) {
+  for (const SweptWindow& window : windows) {
+    const std::string name = window.label.empty() ? window.name : window.label;
+    const SweepResult result = SweepWindow(op, window, kept, lives);
+    EXPECT_TRUE(result.problems.empty()) << name << ":\n" << Lines(result.problems);
+    EXPECT_GT(result.widgets, 0) << name;
+    std::printf("%s: %d widgets, %d keys, opened again %d times; closed %s\n", name.c_str(),
+                result.widgets, result.keys, result.reopened, Names(result.closed).c_str());
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace ui_test

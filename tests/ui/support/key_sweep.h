@@ -109,4 +109,9 @@ struct SweepResult {
 SweepResult SweepWindow(OperatorThread& op, const SweptWindow& window, std::set<std::string> kept,
                         const std::function<bool()>& lives);
 
+// From the operator thread: sweeps each window in turn, as SweepWindow, each problem a failure
+// of the test; prints what each sweep did. Stops at a fatal failure.
+void SweepAll(OperatorThread& op, const std::vector<SweptWindow>& windows,
+              const std::set<std::string>& kept, const std::function<bool()>& lives);
+
 }  // namespace ui_test
