@@ -235,16 +235,7 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
 
   std::string KeyFolder() { return ui_test::TestKeyFolder(host_->installation()); }
 
-  // The inserted key's certificate request, its application to the bank (the key store tool's).
-  std::string KeyApplication() {
-    const std::string root = host_->installation().root();
-    std::ofstream(root + "pin") << kPin << "\n";
-    const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " request " + KeyFolder() +
-                                " --pin-file " + root + "pin >" + root + "request.pem";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::filesystem::remove(root + "pin");
-    return ReadFile(root + "request.pem");
-  }
+  std::string KeyApplication() { return ui_test::TestKeyApplication(host_->installation()); }
 
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

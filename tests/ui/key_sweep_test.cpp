@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "framework/system/shell_open.h"
+#include "hostsim/transactions/account_transactions.h"
+#include "hostsim/transactions/certificate_transactions.h"
 #include "hostsim/transactions/plugin_transactions.h"
 #include "main_window_fixture.h"
 #include "manager/forms/modes/mode_frms.h"
@@ -105,13 +107,62 @@ class KeySweepTest : public ui_test::MainWindowFixture {
 
   // Starts the service and logs the demo user in, its row selected.
   void LogInTheDemoUser() {
-    ui_test::AnswerNextBox("OK");
-    Click(form_->ToolButtonStart);
-    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+    ASSERT_NO_FATAL_FAILURE(StartService());
     ASSERT_TRUE(LogIn(hostsim::TestUsers().front())) << host_->LogText();
     form_->LoginInfoLv->Items()[0]->SetSelected(true);
     ASSERT_TRUE(
         ui_test::PumpUntil([&] { return form_->LoginInfoLv->Selected() != nullptr; }, 5s));
+  }
+
+  // From the operator thread: the dialog of that name once it shows and its control is enabled;
+  // null when it did not come within the limit.
+  static QPointer<QWidget> Await(OperatorThread& op, const char* name, const char* control) {
+    QPointer<QWidget> dialog;
+    op.WaitFor(
+        [&] {
+          dialog = ui_test::ShownWindow(name);
+          auto* widget = dialog ? dialog->findChild<QWidget*>(control) : nullptr;
+          return widget != nullptr && widget->isEnabled() && widget->isVisible();
+        },
+        30s);
+    return dialog;
+  }
+  // From the operator thread: types the text into the dialog's field, as an operator does.
+  static void Type(OperatorThread& op, const QPointer<QWidget>& dialog, const char* field,
+                   const std::string& text) {
+    op.Look([&] {
+      auto* edit = dialog ? dialog->findChild<QLineEdit*>(field) : nullptr;
+      if (edit == nullptr) return;
+      edit->clear();
+      edit->setFocus();
+      QTest::keyClicks(edit, QString::fromStdString(text));
+    });
+  }
+  static void ClickOn(OperatorThread& op, const QPointer<QWidget>& dialog, const char* button) {
+    op.Act([dialog, button] {
+      if (dialog) QTest::mouseClick(dialog->findChild<QWidget*>(button), Qt::LeftButton);
+    });
+  }
+
+  // Opens what the key-PIN login of the certificate view command leads to, with the key's PIN,
+  // unless the window of that name shows.
+  std::function<void(OperatorThread&)> KeyPinLogin(const char* leads_to) {
+    return [this, leads_to](OperatorThread& op) {
+      bool shown = false;
+      op.Look([&] { shown = ui_test::ShownWindow(leads_to) != nullptr; });
+      if (shown) return;
+      op.WaitFor(Ended(), 30s);
+      op.Act(Run("menuViewCert"));
+      const QPointer<QWidget> login = Await(op, "OfflineLoginFrm", "LoginBtn");
+      Type(op, login, "IccPwdEd", ui_test::kTestKeyPin);
+      ClickOn(op, login, "LoginBtn");
+    };
+  }
+
+  void StartService() {
+    ui_test::AnswerNextBox("OK");
+    Click(form_->ToolButtonStart);
+    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
   }
 
   RecordingOpener opener_;
@@ -127,7 +178,8 @@ TEST_P(KeySweepTest, TheWindowAndItsFormsLiveThroughEveryKeyOnEveryWidget) {
          {"AboutFrm", Command("menuAbout")},
          {"LockPwdNewFrm", Command("menuLock")},
          {"PluginManagerFrm", Command("menuManagePlugin")},
-         {"frmSystemCheck", Command("T1")}});
+         // Enter on its button starts a check, which the form waits for before it closes.
+         {.name = "frmSystemCheck", .open = Command("T1"), .close_limit = 240s}});
 }
 
 // Each page of the settings form after the first, chosen before its widgets are taken.
@@ -168,9 +220,7 @@ TEST_P(KeySweepTest, TheLockScreenLivesThroughEveryKeyAndStaysLocked) {
 // The base module's dialogs that the window opens without a logged-in user, with the service
 // running (the login command needs it).
 TEST_P(KeySweepTest, TheBaseModulesDialogsLiveThroughEveryKeyOnEveryWidget) {
-  ui_test::AnswerNextBox("OK");
-  Click(form_->ToolButtonStart);
-  ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+  ASSERT_NO_FATAL_FAILURE(StartService());
   Sweep({{"OnlineLoginFrm", Command("MenuLogin")},
          {"ComParmCfgFrm", Command("MenuCommSetting"), 10s, true, {}, Ended()},
          {"NewUserRegistrationFrm", Command("menuRegisterAdmin"), 10s, true, {}, Ended()}});
@@ -222,31 +272,7 @@ TEST_P(KeySweepTest, TheKeyPinLoginAndTheCertificateViewLiveThroughEveryKey) {
   ASSERT_NO_FATAL_FAILURE(LogInTheDemoUser());
   host_->LogOut(hostsim::TestUsers().front().loginName);
 
-  // The view, after a key-PIN login with the key's PIN, unless it shows.
-  auto view = [this](OperatorThread& op) {
-    bool shown = false;
-    op.Look([&] { shown = ui_test::ShownWindow("CertViewFrm") != nullptr; });
-    if (shown) return;
-    op.WaitFor(Ended(), 30s);
-    op.Act(Run("menuViewCert"));
-    QPointer<QWidget> login;
-    op.WaitFor(
-        [&] {
-          login = ui_test::ShownWindow("OfflineLoginFrm");
-          auto* button = login ? login->findChild<QWidget*>("LoginBtn") : nullptr;
-          return button != nullptr && button->isEnabled();
-        },
-        30s);
-    op.Look([&] {
-      auto* pin = login ? login->findChild<QLineEdit*>("IccPwdEd") : nullptr;
-      if (pin == nullptr) return;
-      pin->clear();
-      QTest::keyClicks(pin, ui_test::kTestKeyPin);
-    });
-    op.Act([login] {
-      if (login) QTest::mouseClick(login->findChild<QWidget*>("LoginBtn"), Qt::LeftButton);
-    });
-  };
+  auto view = KeyPinLogin("CertViewFrm");
   // A button of the view, once the view takes input.
   auto press = [view](const char* button) {
     return [view, button](OperatorThread& op) {
@@ -279,6 +305,46 @@ TEST_P(KeySweepTest, TheKeyPinLoginAndTheCertificateViewLiveThroughEveryKey) {
           .kept = beside,
           .find = [] { return ShownBoxSaying("NCB0006"); }},
          {"CertViewFrm", view, 60s, true, {"OfflineLoginFrm"}}});
+}
+
+// The contact tip over the online login of a key the bank has not yet tied to its user.
+TEST_P(KeySweepTest, TheContactTipLivesThroughEveryKey) {
+  const hostsim::TestUser& user = hostsim::TestUsers()[3];  // tied to KEY0077, status "A"
+  ASSERT_NO_FATAL_FAILURE(ui_test::InsertTestKey(host_->installation(), user.keyNumber));
+  hostsim::ScriptCertificateReply(host_->host(), 2015,
+                                  {.returnCode = -1, .message = "NCB3101 the key is not tied"});
+  hostsim::ScriptCertificateReply(
+      host_->host(), 2016,
+      {.package = hostsim::FixedWidthSections{
+           {"NTSETRLTZ",
+            {{{"AUTSTS", "A"}, {"LGNNAM", user.loginName}, {"USRNAM", user.userName}}}}}});
+  ASSERT_NO_FATAL_FAILURE(StartService());
+  // The login, in certificate mode with the key inserted, tried again while its dialog stays.
+  auto tip = [this, user](OperatorThread& op) {
+    bool shown = false;
+    op.Look([&] { shown = ui_test::ShownWindow("OnlineLoginFrm") != nullptr; });
+    if (!shown) op.Act(Run("MenuLogin"));
+    const QPointer<QWidget> login = Await(op, "OnlineLoginFrm", "IccPwdEd");
+    Await(op, "OnlineLoginFrm", "LoginBtn");
+    Type(op, login, "LgnPwdEd", user.typedPassword);
+    Type(op, login, "IccPwdEd", ui_test::kTestKeyPin);
+    ClickOn(op, login, "LoginBtn");
+  };
+  Sweep({{"ContactTipFrm", tip, 60s, true, {"OnlineLoginFrm"}}});
+}
+
+// The registration of a new key without a certificate, whose application the bank has, at its
+// key-PIN login.
+TEST_P(KeySweepTest, TheNewKeysRegistrationLivesThroughEveryKey) {
+  const hostsim::KeyContact& contact = hostsim::KeyContacts().front();
+  ASSERT_NO_FATAL_FAILURE(LogInTheDemoUser());
+  host_->LogOut(hostsim::TestUsers().front().loginName);
+  ASSERT_NO_FATAL_FAILURE(ui_test::InsertTestKey(host_->installation(), contact.keyNumber,
+                                                 "--no-certificate --double-cert"));
+  hostsim::ReceiveKeyApplication(host_->host(), contact.keyNumber,
+                                 ui_test::TestKeyApplication(host_->installation()));
+  Sweep({{"NewKeyRegistrationFrm", KeyPinLogin("NewKeyRegistrationFrm"), 60s, true,
+          {"OfflineLoginFrm"}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KeySweepTest, ::testing::Values("English"),

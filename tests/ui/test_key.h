@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "installation/built_paths.h"
@@ -33,6 +34,19 @@ inline void InsertTestKey(qvtest::TestInstallation& installation, const std::str
                               " " + options + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::filesystem::remove(pin_file);
+}
+
+// The inserted key's certificate request, its application to the bank (the key store tool's).
+inline std::string TestKeyApplication(qvtest::TestInstallation& installation) {
+  const std::string root = installation.root();
+  std::ofstream(root + "pin") << kTestKeyPin << "\n";
+  const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " request " +
+                              TestKeyFolder(installation) + " --pin-file " + root + "pin >" +
+                              root + "request.pem";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::filesystem::remove(root + "pin");
+  std::ifstream in(root + "request.pem", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace ui_test

@@ -277,12 +277,16 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
   }
   // The swept window goes unless the program keeps it, then what the last keys opened.
   if (swept.close_after) {
-    op.Act([&] {
-      if (QWidget* window = shown()) window->close();
-    });
-    if (!op.WaitFor([&] { return shown() == nullptr; }, 20s)) {
-      result.problems.push_back(title + " did not close after its sweep");
+    // Asked again every few seconds: a window refuses while a run its keys started goes on.
+    const auto end = std::chrono::steady_clock::now() + swept.close_limit;
+    bool closed = false;
+    while (!closed && std::chrono::steady_clock::now() < end) {
+      op.Act([&] {
+        if (QWidget* window = shown()) window->close();
+      });
+      closed = op.WaitFor([&] { return shown() == nullptr; }, 3s);
     }
+    if (!closed) result.problems.push_back(title + " did not close after its sweep");
   }
   if (!op.WaitFor(settled, 20s)) {
     result.problems.push_back("a window stayed open after the sweep of " + title);

@@ -89,6 +89,8 @@ struct SweptWindow {
   std::function<bool(const QWidget&, const SweepKey&)> spared = nullptr;
   // How the results name the sweep, where several sweep one window; the name when empty.
   std::string label = "";
+  // How long the window may refuse to close once swept (a run its keys started goes on).
+  std::chrono::milliseconds close_limit = std::chrono::seconds(20);
 };
 
 // Wraps one action on the GUI thread as a window's `open`.
