@@ -43,6 +43,7 @@
 #include "installation/built_paths.h"
 #include "installation/installed_modules.h"
 #include "main_window_fixture.h"
+#include "test_key.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/sessions/session_messages.h"
@@ -56,7 +57,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kPin[] = "24681357";
+constexpr const char* kPin = ui_test::kTestKeyPin;
 using ui_test::PumpUntil;
 using ui_test::ShownWindow;
 
@@ -228,32 +229,13 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
     SaveAutomaticWithTheBanksServer(*dialog);
   }
 
-  // A certificate key inserted: a key store made by the key-store tool in the installation's
-  // UserKey folder (the setting KeyStoreFolder's default), opened with kPin.
   void InsertKey(const std::string& number, const std::string& options = "") {
-    const std::string folder = host_->installation().install() + "UserKey/";
-    std::filesystem::remove_all(folder);
-    const std::string pin_file = host_->installation().root() + "pin";
-    std::ofstream(pin_file) << kPin << "\n";
-    const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " create " + folder +
-                                " --pin-file " + pin_file + " --bits 1024 --key-no " + number +
-                                " " + options + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    std::filesystem::remove(pin_file);
+    ui_test::InsertTestKey(host_->installation(), number, options);
   }
 
-  std::string KeyFolder() { return host_->installation().install() + "UserKey/"; }
+  std::string KeyFolder() { return ui_test::TestKeyFolder(host_->installation()); }
 
-  // The inserted key's certificate request, its application to the bank (the key store tool's).
-  std::string KeyApplication() {
-    const std::string root = host_->installation().root();
-    std::ofstream(root + "pin") << kPin << "\n";
-    const std::string command = std::string(QV_QVCRYPT_KEYSTORE_TOOL) + " request " + KeyFolder() +
-                                " --pin-file " + root + "pin >" + root + "request.pem";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::filesystem::remove(root + "pin");
-    return ReadFile(root + "request.pem");
-  }
+  std::string KeyApplication() { return ui_test::TestKeyApplication(host_->installation()); }
 
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -25,11 +25,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <random>
 
 #include "installation/built_paths.h"
@@ -46,6 +44,7 @@
 #include "setup/window/window_road.h"
 #include "setup/xml/xml_node.h"
 #include "setup/xml/xml_parser.h"
+#include "setup_road.h"
 #include "support/layout_check.h"
 #include "support/operator_thread.h"
 #include "support/ui_driver.h"
@@ -56,33 +55,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using ui_test::OperatorThread;
-
-// Page five's targets, recorded instead of opened.
-class RecordingLauncher final : public ShellLauncher {
- public:
-  bool Open(const std::string& target) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    opened_.push_back(target);
-    return true;
-  }
-  bool Run(const std::string& program) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    run_.push_back(program);
-    return true;
-  }
-  std::vector<std::string> opened() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return opened_;
-  }
-  std::vector<std::string> run() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return run_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> opened_, run_;
-};
+using ui_test::RecordingLauncher;
+using ui_test::Shown;
+using ui_test::Widget;
 
 // The real file system, whose copy can be held just before one file takes its final name.
 class HeldCopy final : public platform::ForwardingFileSystem {
@@ -90,48 +65,23 @@ class HeldCopy final : public platform::ForwardingFileSystem {
   HeldCopy() : platform::ForwardingFileSystem(platform::DefaultFileSystem()) {}
 
   // Holds the copy when a file whose path ends in `suffix` is about to take its name.
-  void HoldBefore(const std::string& suffix) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    suffix_ = suffix;
-  }
-  bool Holding() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return holding_;
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      suffix_.clear();
-    }
-    released_.notify_all();
-  }
+  void HoldBefore(const std::string& suffix) { hold_.HoldAt(suffix); }
+  bool Holding() { return hold_.Holding(); }
+  void Release() { hold_.Release(); }
 
   platform::FsStatus RenameFile(std::string_view from, std::string_view to) override {
-    HoldIfNamed(to);
+    hold_.At(to);
     return ForwardingFileSystem::RenameFile(from, to);
   }
   // The copy's files take their names here.
   platform::FsStatus WriteFileInTree(std::string_view root, std::string_view relative,
                                      std::string_view contents, int mode) override {
-    HoldIfNamed(platform::ToLinuxPath(std::string(root) + "/" + std::string(relative)));
+    hold_.At(platform::ToLinuxPath(std::string(root) + "/" + std::string(relative)));
     return ForwardingFileSystem::WriteFileInTree(root, relative, contents, mode);
   }
 
  private:
-  void HoldIfNamed(std::string_view to) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!suffix_.empty() && to.size() >= suffix_.size() &&
-        to.substr(to.size() - suffix_.size()) == suffix_) {
-      holding_ = true;
-      released_.wait(lock, [this] { return suffix_.empty(); });
-      holding_ = false;
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable released_;
-  std::string suffix_;
-  bool holding_ = false;
+  ui_test::PathHold hold_;
 };
 
 std::string Utf8(const std::string& cp936) {
@@ -142,20 +92,6 @@ std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A widget of the program's windows by its name; null when none shows it.
-QWidget* Widget(const QString& name) {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->objectName() == name) return window;
-    if (auto* found = window->findChild<QWidget*>(name)) return found;
-  }
-  return nullptr;
-}
-
-bool Shown(const char* name) {
-  QWidget* widget = Widget(name);
-  return widget != nullptr && widget->isVisible();
 }
 
 // The text a label, a button or an edit shows, in UTF-8.
@@ -182,44 +118,14 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
  protected:
   void SetUp() override {
     if (ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
-    root_ = installation_.root();
-    installer_ = root_ + "installer";
-    target_ = root_ + "target";
-    for (const char* folder : {"run", "tmp", "desktop", "menu", "target"}) {
-      fs::create_directories(root_ + folder);
-    }
-    fs::permissions(root_ + "run", fs::perms::owner_all);
-    environment_.Set("XDG_RUNTIME_DIR", root_ + "run");
-    // The machine's folders of the test's own: nothing reaches the machine's own, even where the
-    // test goes wrong.
-    SetSetupFoldersForTesting(SetupFolders{root_ + "windows", root_ + "system",
-                                           root_ + "programfiles", root_ + "desktop",
-                                           root_ + "menu"});
-    // The desktop and the menu of the test's own, for the road and for the program alike.
-    installation_.SetValue(platform::kHKeyLocalMachine, kShellFoldersKey, "Common Desktop",
-                           root_ + "desktop");
-    installation_.SetValue(platform::kHKeyLocalMachine, kShellFoldersKey, "Common Programs",
-                           root_ + "menu");
-    // The package as built, linked rather than copied: the installer replaces the files it
-    // writes (Setup.xml) by new ones, so the build's own stay as they are.
-    std::error_code error;
-    fs::copy(QV_SETUP_PACKAGE_DIR, installer_,
-             fs::copy_options::recursive | fs::copy_options::create_hard_links, error);
-    if (error) fs::copy(QV_SETUP_PACKAGE_DIR, installer_, fs::copy_options::recursive);
-    previous_dir_ = fs::current_path();
-    fs::current_path(installer_);
-    // The installer loads its crypto library from its own folder, which is the program's folder
-    // of the real program and here stands for the installation.
-    previous_install_ = platform::SetInstallPathForTesting(installer_ + "/");
+    copy_.emplace(installation_);
+    root_ = copy_->root;
+    installer_ = copy_->installer;
+    target_ = copy_->target;
     setup_xml_.parse(QV_SETUP_XML);
   }
 
-  void TearDown() override {
-    SetSetupFoldersForTesting(std::nullopt);
-    if (previous_dir_.empty()) return;
-    platform::SetInstallPathForTesting(previous_install_);
-    fs::current_path(previous_dir_);
-  }
+  void TearDown() override { copy_.reset(); }
 
   // A text of the package's Setup.xml in a language, in UTF-8: an attribute of the section
   // (element empty), of its Interface element or of a page element under it.
@@ -522,10 +428,8 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   }
 
   qvtest::TestInstallation installation_{qvtest::InstallationPlan().Named("qv-setup-ui")};
-  ScopedEnvironment environment_;
+  std::optional<ui_test::InstallerPackageCopy> copy_;
   std::string root_, installer_, target_;
-  fs::path previous_dir_;
-  std::optional<std::string> previous_install_;
   XML::Parser setup_xml_;
   HeldCopy held_;
   RecordingLauncher launcher_;

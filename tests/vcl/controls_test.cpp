@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -140,7 +141,10 @@ TEST_F(ControlsTest, AButtonWithAModalResultEndsItsFormsModalLoopBeforeItsHandle
   EXPECT_EQ(seen_by_handler, mrOk);
 }
 
-TEST_F(ControlsTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+// Enter clicks the focused push button, elsewhere the default button; Escape the cancel button
+// wherever the focus is. Enter on a focused Cancel once clicked the default OK: an installer's
+// language dialog went on to install.
+TEST_F(ControlsTest, EnterClicksTheFocusedButtonElseTheDefaultAndEscapeTheCancelButton) {
   auto* edit = Make<TQVEdit>("NameEdt");
   auto* ok = Make<TQVBitBtn>("OkBtn");
   ok->SetKind(TBitBtnKind::bkOK);
@@ -148,21 +152,76 @@ TEST_F(ControlsTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
   auto* cancel = Make<TQVButton>("CancelBtn");
   cancel->SetCancel(true);
   cancel->SetModalResult(mrCancel);
+  auto* retry = Make<TQVButton>("RetryBtn");
+  retry->SetModalResult(mrRetry);
   EXPECT_EQ(ok->ModalResult(), mrOk);
   EXPECT_TRUE(ok->InheritsFrom("TButton"));
   EXPECT_FALSE(ok->InheritsFrom("TQVButton"));  // a wrapper is not another wrapper
-  for (auto [key, expected] :
-       {std::pair(Qt::Key_Return, mrOk), std::pair(Qt::Key_Escape, mrCancel)}) {
-    form_.OnShow = [&, key = key](TObject*) {
+  const struct {
+    TWinControl* focused;
+    Qt::Key key;
+    TModalResult expected;
+  } cases[] = {{edit, Qt::Key_Return, mrOk},     {edit, Qt::Key_Escape, mrCancel},
+               {cancel, Qt::Key_Return, mrCancel}, {retry, Qt::Key_Return, mrRetry},
+               {ok, Qt::Key_Return, mrOk},         {retry, Qt::Key_Escape, mrCancel}};
+  for (const auto& c : cases) {
+    form_.OnShow = [&](TObject*) {
       test_support::Later(
-          [&, key] {
-            edit->SetFocus();
-            QTest::keyClick(edit->Widget(), key);
+          [&] {
+            c.focused->SetFocus();
+            QTest::keyClick(c.focused->Widget(), c.key);
           },
           std::chrono::milliseconds(10));
     };
-    EXPECT_EQ(ShowModalBriefly(), expected);
+    EXPECT_EQ(ShowModalBriefly(), c.expected) << c.focused->Name() << " " << c.key;
   }
+}
+
+// A tool button or a speed button has no window of its own, yet its widget takes the focus (a
+// tool button has it right after the manager's window opens). A key pressed there once reached
+// the button as if it were a windowed control and ended the program; it goes to the windowed
+// control the button lies on, with the form's key preview first.
+TEST_F(ControlsTest, KeysPressedOnAFocusedToolOrSpeedButtonGoToTheControlItLiesOn) {
+  auto* bar = Make<TToolBar>("ToolBar1");
+  auto* tool = new TToolButton(&form_);
+  tool->SetName("ToolButtonLogin");
+  tool->SetParent(bar);
+  auto* speed = Make<TSpeedButton>("BrowseSpb");
+  std::vector<std::string> seen;
+  auto record = [&seen](const char* who) {
+    return [&seen, who](TObject*, TKeyCode& key, TShiftState shift) {
+      seen.push_back(std::string(who) + " " + std::to_string(key) + (shift & ssCtrl ? "^" : ""));
+    };
+  };
+  form_.OnKeyDown = record("form");
+  bar->OnKeyDown = record("bar");
+  form_.SetKeyPreview(true);
+  form_.Show();
+  const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
+      {Qt::Key_A, Qt::NoModifier},      {Qt::Key_L, Qt::ControlModifier},
+      {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier},
+      {Qt::Key_Space, Qt::NoModifier},  {Qt::Key_Left, Qt::NoModifier}};  // Left moves the focus
+  const struct {
+    TControl* button;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {tool,
+       {"form 65", "bar 65", "form 17^", "bar 17^", "form 76^", "bar 76^", "form 13", "bar 13",
+        "form 27", "bar 27", "form 32", "bar 32", "form 37", "bar 37"}},
+      {speed, {"form 65", "form 17^", "form 76^", "form 13", "form 27", "form 32", "form 37"}},
+  };
+  for (const auto& c : cases) {
+    seen.clear();
+    QWidget* widget = c.button->Widget();
+    ASSERT_NE(widget, nullptr) << c.button->Name();
+    widget->window()->activateWindow();
+    widget->setFocus();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == widget; }))
+        << c.button->Name();
+    for (const auto& [key, modifier] : keys) QTest::keyClick(widget, key, modifier);
+    EXPECT_EQ(seen, c.expected) << c.button->Name();
+  }
+  form_.Hide();
 }
 
 TEST_F(ControlsTest, ACheckBoxFiresOnClickWhenTheUserOrTheProgramChangesIt) {

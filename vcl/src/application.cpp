@@ -184,7 +184,7 @@ int64_t SendMessageTo(uint64_t handle, uint32_t number, int64_t argument, std::s
   if (!link || link->logic_queue) return 0;  // only forms of the GUI thread answer at once
   int64_t result = 0;
   internal::CallOnGui([&] {
-    auto* form = static_cast<TForm*>(link->component);
+    auto* form = dynamic_cast<TForm*>(link->component);
     if (form && form->OnMessage) {
       result = form->OnMessage(form, TMessage{number, argument, text, nullptr});
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <string>
 
 #include "gui_thread.h"
 #include "vcl/component.h"
@@ -21,14 +22,28 @@ struct ComponentLink {
   QPointer<QObject> object;
 };
 
+// Runs `fn(component)` with the link's component as a C, on its logic thread, guarded. Nothing
+// runs when the component is gone by then. A component that is not a C (a handler made for
+// another class of control) is refused with a logged error rather than called as one: a handler
+// never reaches an object through a class it does not have.
+template <class C, class Fn>
+void RunAs(const ComponentLink& link, const char* what, Fn& fn) {
+  if (!link.component) return;
+  RunGuarded(what, [&] {
+    auto* component = dynamic_cast<C*>(link.component);
+    if (!component) {
+      throw EVclError("a " + std::string(link.component->ClassName()) + " is not a " +
+                      std::string(C::StaticClassName()));
+    }
+    fn(*component);
+  });
+}
+
 // Runs `fn(component)` on the component's logic thread: at once when that is this thread,
 // else queued there. Skipped when the component is gone by then.
 template <class C, class Fn>
 void ToLogic(const std::shared_ptr<ComponentLink>& link, Fn fn) {
-  auto run = [link, fn = std::move(fn)]() mutable {
-    if (link->component)
-      RunGuarded("event handler", [&] { fn(static_cast<C&>(*link->component)); });
-  };
+  auto run = [link, fn = std::move(fn)]() mutable { RunAs<C>(*link, "event handler", fn); };
   if (link->logic_queue) {
     link->logic_queue->Post(std::move(run));
   } else {
@@ -40,9 +55,7 @@ void ToLogic(const std::shared_ptr<ComponentLink>& link, Fn fn) {
 // when that thread is the GUI thread and the GUI is gone.
 template <class C, class Fn>
 bool PostToLogic(const std::shared_ptr<ComponentLink>& link, Fn fn) {
-  auto run = [link, fn = std::move(fn)]() mutable {
-    if (link->component) RunGuarded("queued call", [&] { fn(static_cast<C&>(*link->component)); });
-  };
+  auto run = [link, fn = std::move(fn)]() mutable { RunAs<C>(*link, "queued call", fn); };
   if (link->logic_queue) {
     link->logic_queue->Post(std::move(run));
     return true;

@@ -318,7 +318,7 @@ bool TWinControl::DispatchKey(TKeyCode key, TShiftState shift, char character) {
   if (key != 0 && OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return true;
   const bool dialog_key = key == kVkEscape || (key == kVkReturn && !WantsReturns());
-  if (dialog_key && shift == 0 && root->DialogKey(key)) return true;
+  if (dialog_key && shift == 0 && root->DialogKey(key, *this)) return true;
   if (character == 0) return false;
   if (preview && preview->OnKeyPress) preview->OnKeyPress(preview, character);
   if (character != 0 && OnKeyPress) OnKeyPress(this, character);

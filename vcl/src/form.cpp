@@ -403,8 +403,11 @@ TButton* DialogButtonIn(const TWinControl& container, TKeyCode key) {
 }
 }  // namespace
 
-bool TForm::DialogKey(TKeyCode key) {
-  TButton* button = DialogButtonIn(*this, key);
+bool TForm::DialogKey(TKeyCode key, TWinControl& focused) {
+  // A push button with the focus is the one Enter clicks, as on Windows, where the focused
+  // button is the dialog's default while it has the focus: Enter on Cancel cancels.
+  TButton* button = key == kVkReturn ? dynamic_cast<TButton*>(&focused) : nullptr;
+  if (button == nullptr) button = DialogButtonIn(*this, key);
   if (button) button->Click();
   return button != nullptr;
 }

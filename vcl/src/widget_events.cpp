@@ -22,6 +22,15 @@ constexpr std::array<std::pair<int, TKeyCode>, 20> kKeyTable{{
     {Qt::Key_Down, 40},     {Qt::Key_Insert, 45},  {Qt::Key_Delete, 46},   {Qt::Key_Menu, 93},
 }};
 
+// The control whose keys a focused widget reports: the control itself when it is a windowed
+// control, else (a tool button, a speed button: controls without a window of their own, whose Qt
+// widgets still take the focus) the windowed control it lies on, as the bar holding the button
+// has the keyboard on Windows.
+TWinControl* KeyTarget(TControl& control) {
+  if (auto* windowed = dynamic_cast<TWinControl*>(&control)) return windowed;
+  return control.Parent();
+}
+
 class Watcher final : public QObject {
  public:
   Watcher(QWidget& widget, std::shared_ptr<ComponentLink> link, bool click_from_mouse)
@@ -98,8 +107,10 @@ class Watcher final : public QObject {
     const TShiftState shift = ShiftStateOf(event.modifiers());
     // Swallowing needs the answer now: only a control of the GUI thread can give it.
     auto swallowed = std::make_shared<bool>(false);
-    ToLogic<TWinControl>(link_, [key, shift, character, swallowed](TWinControl& c) {
-      *swallowed = c.DispatchKey(key, shift, character);
+    Fire([key, shift, character, swallowed](TControl& c) {
+      if (TWinControl* target = KeyTarget(c)) {
+        *swallowed = target->DispatchKey(key, shift, character);
+      }
     });
     return *swallowed;
   }

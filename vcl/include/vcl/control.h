@@ -217,9 +217,9 @@ class TWinControl : public TControl {
   bool DispatchKey(TKeyCode key, TShiftState shift, char character);
   // Forms answer with their KeyPreview.
   virtual bool PreviewsKeys() const { return false; }
-  // A key nobody swallowed, offered to the form (Enter for the default button, Escape for the
-  // cancel button); true when it was used.
-  virtual bool DialogKey(TKeyCode key) { return false; }
+  // A key nobody swallowed in the focused control, offered to the form (Enter for the focused
+  // push button or else the default button, Escape for the cancel button); true when it was used.
+  virtual bool DialogKey(TKeyCode key, TWinControl& focused) { return false; }
   // Controls that take Enter themselves (a memo) keep it from the default button.
   virtual bool WantsReturns() const { return false; }
 

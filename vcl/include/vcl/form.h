@@ -145,7 +145,7 @@ class TForm : public TWinControl {
   void ApplyText() override;
   bool ShowsWithoutParent() const override { return Parent() == nullptr; }
   bool PreviewsKeys() const override { return key_preview_; }
-  bool DialogKey(TKeyCode key) override;
+  bool DialogKey(TKeyCode key, TWinControl& focused) override;
 
  private:
   friend struct FormAccess;

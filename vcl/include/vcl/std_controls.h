@@ -52,7 +52,8 @@ class TQVTitle : public TCustomLabel {
 };
 
 // A push button. A click sets the parent form's ModalResult to the button's (when not mrNone)
-// and then fires OnClick. Default answers Enter and Cancel answers Escape in its form.
+// and then fires OnClick. Enter clicks the button that has the focus; elsewhere in its form the
+// Default button answers Enter, and the Cancel button answers Escape.
 class TButton : public TWinControl {
   VCL_CLASS(TButton, TWinControl)
 
