@@ -199,7 +199,17 @@ void TForm::ApplyWindowState() {
     Qt::WindowStates states = w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == TWindowState::wsMinimized) states |= Qt::WindowMinimized;
     if (state == TWindowState::wsMaximized) states |= Qt::WindowMaximized;
+    // A form without a sizing border still fills the desktop when maximised, as on Windows (only
+    // the user cannot size it); the window manager maximises no window of a fixed size, so the
+    // size is fixed again when the form is back to normal.
+    const bool fixed = w.property("vclFixedSize").toBool();
+    const QSize normal = w.isMaximized() ? w.normalGeometry().size() : w.size();
+    if (fixed && state == TWindowState::wsMaximized) {
+      w.setMinimumSize(0, 0);
+      w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     w.setWindowState(states);
+    if (fixed && state != TWindowState::wsMaximized && normal.isValid()) w.setFixedSize(normal);
   });
 }
 
