@@ -29,12 +29,11 @@ constexpr int32_t kStatusOnline = 1;
 // The bank's development and test hosts; every other host is production.
 constexpr char kDevelopmentHost[] = "qvsdk-dev.bank.local:80";
 constexpr char kTestHost[] = "qvsdk-test.bank.local:80";
-constexpr char kNoHostText[] =
-    "[QVSDK]No bank host is selected (setting connect) or listed (setting hosts).";
+// Messages of the message tables, in the caller's language once the C interface hands them out.
+constexpr char kNoHostText[] = "SDK0192";
 constexpr char kNoEnvelopeText[] =
     "[QVSDK]g_QVCrypt->pCreateFSE failed: the bank's key is fetched without a secure environment.";
-constexpr char kForeignKeyText[] =
-    "[QVSDK]The verification key is not the bank's public key: the signature is not checked.";
+constexpr char kForeignKeyText[] = "SDK0193";
 
 bool LoggedIn() {
   try {
@@ -94,7 +93,7 @@ int HostEnvironmentCode(const std::string& selectedHost) {
 
 bool FetchServerPublicKey(std::string& key, char* message) {
   if (g_QVCom == nullptr || g_QVCrypt == nullptr) {
-    throw TException("[QVSDK]The communication and crypto bindings are not loaded.");
+    throw TException("SDK0194");
   }
   TQVCom& com = *g_QVCom;
   TQVCrypt& crypt = *g_QVCrypt;
