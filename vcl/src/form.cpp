@@ -123,14 +123,17 @@ void TForm::ApplyBorderStyle() {
     if (style == TBorderStyle::bsDialog) flags = Qt::Dialog;
     if (style == TBorderStyle::bsToolWindow || style == TBorderStyle::bsSizeToolWin)
       flags = Qt::Tool;
+    // A form without a border has no caption and no buttons either: Qt drops the frameless hint
+    // from a window that asks for a minimise or maximise button.
     if (style == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style != TBorderStyle::bsNone) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const TBorderIcons shown = style == TBorderStyle::bsNone ? 0 : icons;
+    if (shown & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // As in the original, a dialog border shows no minimise or maximise button.
     const bool dialog = style == TBorderStyle::bsDialog;
-    if ((icons & biMinimize) && !dialog) flags |= Qt::WindowMinimizeButtonHint;
-    if ((icons & biMaximize) && !dialog) flags |= Qt::WindowMaximizeButtonHint;
-    if (icons & biHelp) flags |= Qt::WindowContextHelpButtonHint;
+    if ((shown & biMinimize) && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((shown & biMaximize) && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+    if (shown & biHelp) flags |= Qt::WindowContextHelpButtonHint;
     const bool visible = w.isVisible();
     w.setWindowFlags(flags);
     w.setProperty("vclFixedSize", !sizeable);
