@@ -18,6 +18,7 @@
 #include "framework/types/shared_constants.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "sdk/dispatch/error_translation.h"
 #include "sdk/module/api_text.h"
 #include "sdk/module/module_startup.h"
 #include "sdk/session/login_sessions.h"
@@ -144,7 +145,9 @@ int VerifySignatureImpl(const char* sourceData, const char* properties, char* me
     const std::string requested = StrUtil::Trim(items[kVerificationKeyKey]);
     std::string key;
     if (!BankKey(key, message)) {
-      WriteMessageBuffer(message, "SDK0035  ;" + ReadMessageBuffer(message));
+      // The reason, one of the module's messages among them, in the caller's language.
+      WriteMessageBuffer(message,
+                         "SDK0035  ;" + TranslateErrorMessage(ReadMessageBuffer(message), true));
       return kFailed;
     }
     if (!requested.empty() && !SameKey(requested, StrUtil::Trim(key))) {
