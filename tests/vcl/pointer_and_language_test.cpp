@@ -110,6 +110,20 @@ TEST(QtLanguageTest, TheBoxesStandardButtonsSpeakTheLanguageSet) {
   for (const Case& c : cases) {
     EXPECT_EQ(BoxButtonTexts(c.language, c.kind), c.buttons) << c.language;
   }
+  // The folder browser's accept button, in Chinese too.
+  Application().SetLanguage(0x0804);
+  auto folder = std::async(std::launch::async, [] {
+    return platform::ShowFolderDialog(platform::FolderDialogRequest{});
+  });
+  std::string choose;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+      choose = buttons->button(QDialogButtonBox::Open)->text().toStdString();
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(Await(folder), std::nullopt);
+  EXPECT_EQ(choose, "选择(&C)");
   // Back to Chinese and again to English: the catalogue before goes.
   BoxButtonTexts(0x0804, MessageBoxButtons::kOkCancel);
   EXPECT_EQ(BoxButtonTexts(0x0409, MessageBoxButtons::kOkCancel),
