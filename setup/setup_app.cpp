@@ -102,8 +102,9 @@ bool CSetupApp::InitInstance() {
   // The product counts as running while the installed manager holds its single-instance name, as
   // well as while another installer holds the running marker. The manager is looked at first: the
   // marker, once taken, stays with this process.
-  while (platform::IsProcessMarkerHeld(kManagerInstanceName) ||
-         !MutexRunning(nullptr, platform::Cp936(u8"桥景通系统已经运行！"), true, kRunningMarkerName)) {
+  while (
+      platform::IsProcessMarkerHeld(kManagerInstanceName) ||
+      !MutexRunning(nullptr, platform::Cp936(u8"桥景通系统已经运行！"), true, kRunningMarkerName)) {
     if (ShowSetupBox("Quaynet is running,Please shut down QuayNet !", kErrorIcon,
                      platform::MessageBoxButtons::kRetryCancel,
                      1) != platform::MessageBoxButton::kRetry) {

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
-#include <QCursor>
 #include <QCompleter>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -29,8 +29,8 @@
 #include <QScreen>
 #include <QTest>
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>

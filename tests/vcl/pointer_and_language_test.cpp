@@ -183,10 +183,8 @@ TEST_F(FolderDialogTest, ATypedFolderIsTakenWhetherItExistsOrIsYetToBeMade) {
   };
   const std::string root = root_.string();
   const Case cases[] = {
-      {root + "/existing", root + "/existing"},
-      {root + "/new", root + "/new"},
-      {root + "/new/deeper", root + "/new/deeper"},
-      {"relative", root + "/relative"},
+      {root + "/existing", root + "/existing"},     {root + "/new", root + "/new"},
+      {root + "/new/deeper", root + "/new/deeper"}, {"relative", root + "/relative"},
       {root + "/file/below", std::nullopt},  // no folder can be made below a file
   };
   for (const Case& c : cases) {

@@ -30,8 +30,8 @@ TEST(WindowFrameTest, ABorderlessFormAsksForNoFrameCaptionOrButtons) {
     const Qt::WindowFlags flags = form.Widget()->windowFlags();
     EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), c.frameless) << flags.toInt();
     if (c.frameless) {
-      EXPECT_FALSE(flags & (Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
-                            Qt::WindowCloseButtonHint))
+      EXPECT_FALSE(flags &
+                   (Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint))
           << flags.toInt();
     }
   }

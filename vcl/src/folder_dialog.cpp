@@ -56,7 +56,8 @@ bool FolderDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == accept_button_ && event->type() == QEvent::EnabledChange &&
       !accept_button_->isEnabled()) {
     // Not inside Qt's own change of the button: once it has ended.
-    QMetaObject::invokeMethod(this, [this] { KeepAcceptable(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { KeepAcceptable(); }, Qt::QueuedConnection);
   }
   return QFileDialog::eventFilter(watched, event);
 }

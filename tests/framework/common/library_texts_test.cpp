@@ -1,10 +1,10 @@
 // The crypto library's English texts that reach the operator, known by their fixed parts (their
 // messages in the three languages: resource_language_layer_test.cpp).
+#include "framework/common/library_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "framework/common/library_texts.h"
 
 namespace {
 
