@@ -108,9 +108,7 @@ void COnlineLogin::CreateCommRoute() {
         "not allow: " +
             parameters["URL"],
         kRouteTag);
-    throw TException(
-        "The selected server is a development or test server, which the settings "
-        "do not allow.");
+    throw TException(MessageWithCode("BAS0103"));
   }
   const bool certLogin = Info().UserInfo.GetCertLogin();
   LogInfo(Text936(u8"InitCom数据:") + MaskedParameterText(parameters) + Text936(u8"  证书登录:") +

@@ -46,7 +46,7 @@ void RemoveShiftCodes(std::string& text) {
 void WriteDoubleCertFromBank(const std::string& keyNumber) {
   std::string signing, encryption, key;
   if (!Com().GetDoubleCert(keyNumber, signing, encryption, key)) {
-    throw TException("The double certificate could not be fetched from the bank.");
+    throw TException(MessageWithCode("BAS0104"));
   }
   if (Crypt().pWriteDoubleCert == nullptr) {
     throw TException("The crypto library cannot write a double certificate (ordinal 36).");

@@ -118,8 +118,7 @@ void CMainWnd::StartInstall() {
   // The copy walks the installer's folder: an install folder inside it would be copied into
   // itself without end.
   if (IsInsideFolder(env_.currentDir, installPath_)) {
-    ShowSetupBox(installPath_ + ": the install folder lies inside the installer's folder.",
-                 platform::MessageBoxIcon::kError);
+    ShowSetupBox(insideInstaller + "\n" + installPath_, platform::MessageBoxIcon::kError);
     return;
   }
   // A link or special file in the package would be copied as what it points to.
@@ -159,22 +158,20 @@ void CMainWnd::StartInstall() {
       ShowSetupBox("LoadLibrary QVCrypt.dll fail !", platform::MessageBoxIcon::kError);
       return;
     }
-    std::string unprotected;
+    std::string unprotectedFiles;
     for (const std::string& entry : ListOf(settings_, "ToEncodeFile")) {
       // An empty entry would name the installer's own folder.
       if (entry.empty()) continue;
       const std::string folder = env_.currentDir + entry;
       if (IsInsideFolder(env_.currentDir, folder)) {
-        for (const std::string& file : crypt.ProtectFolder(folder)) unprotected += "\n" + file;
+        for (const std::string& file : crypt.ProtectFolder(folder)) unprotectedFiles += "\n" + file;
       } else {
         ShowSetupBox(OutsideFolderText(folder, env_.currentDir), platform::MessageBoxIcon::kError);
       }
     }
     // The copy goes on, but the operator must know which files it installs unprotected.
-    if (!unprotected.empty()) {
-      ShowSetupBox("These files could not be protected and are installed as they are:" +
-                       unprotected,
-                   platform::MessageBoxIcon::kWarning);
+    if (!unprotectedFiles.empty()) {
+      ShowSetupBox(unprotected + unprotectedFiles, platform::MessageBoxIcon::kWarning);
     }
   }
   WaitForWorker();

@@ -63,6 +63,14 @@ void CMainWnd::LoadInterfaceTexts() {
     link = interfaceNode->getAttribute("Link");
     registry = interfaceNode->getAttribute("Registry");
     mainTitle = interfaceNode->getAttribute("MainTitle");
+    insideInstaller = interfaceNode->getAttribute("InsideInstaller");
+    unprotected = interfaceNode->getAttribute("Unprotected");
+  }
+  if (insideInstaller.empty()) {
+    insideInstaller = "The install folder must not lie inside the installer's folder:";
+  }
+  if (unprotected.empty()) {
+    unprotected = "These files could not be protected and are installed as they are:";
   }
   env_.window.Controls().SetControlText(kDialogCaption, mainTitle);
 }

@@ -118,6 +118,8 @@ class CMainWnd {
 
   // Interface texts.
   std::string mainTitle, next, back, install, finish, exit, confirm, link, registry;
+  // The installer's own refusals and warnings, in English where Setup.xml has none.
+  std::string insideInstaller, unprotected;
 
  private:
   void CreatePages();

@@ -5,6 +5,7 @@
 #include "framework/files/file_utils.h"
 #include "framework/types/running_marker.h"
 #include "qvplatform/literal_text.h"
+#include "qvplatform/process_marker.h"
 #include "setup/setup_boxes.h"
 #include "setup/setup_configuration.h"
 #include "setup/text_functions.h"
@@ -98,7 +99,11 @@ bool CSetupApp::InitInstance() {
     ShowSetupBox("The Setup Program was Damage, Please Download it again!", kErrorIcon);
     return false;
   }
+  // The product counts as running while the installed manager holds its single-instance name, as
+  // well as while another installer holds the running marker. The manager is looked at first: the
+  // marker, once taken, stays with this process.
   while (
+      platform::IsProcessMarkerHeld(kManagerInstanceName) ||
       !MutexRunning(nullptr, platform::Cp936(u8"桥景通系统已经运行！"), true, kRunningMarkerName)) {
     if (ShowSetupBox("Quaynet is running,Please shut down QuayNet !", kErrorIcon,
                      platform::MessageBoxButtons::kRetryCancel,

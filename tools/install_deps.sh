@@ -13,7 +13,7 @@ packages=(
   libxml2-dev
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   curl
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev
   iputils-ping traceroute iproute2
 )

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/common/language_layer.h"
+#include "framework/common/library_texts.h"
 #include "framework/common/message_boxes.h"
 #include "qvplatform/literal_text.h"
 #include "framework/text/host_text_checks.h"
@@ -43,6 +44,9 @@ std::string LocalizeMessage(const std::string& text, bool flag) {
                            (text.size() > kMessageIdLength && text[kMessageIdLength] == ' ');
   LanguageLayer& layer = *InstalledLanguageLayer();
   if (isMessageId) return layer.CurrentMessageText(text, !flag);
+  // The crypto library's English texts that the operator meets have messages of their own.
+  const std::string library = LibraryMessageOf(text);
+  if (!library.empty()) return layer.CurrentMessageText(library, !flag);
   return layer.TextInCurrentCharset(text);
 }
 

@@ -11,8 +11,9 @@
 
 // A text of exactly 7 bytes, or of more than 7 whose eighth byte is a blank, is a message id
 // (with values after it) and becomes its message text in the active language: with flag false
-// the id and ": " come in front, with flag true the message alone. Any other text is put into
-// the current charset.
+// the id and ": " come in front, with flag true the message alone. A known text of the crypto
+// library becomes its message likewise (library_texts.h). Any other text is put into the current
+// charset.
 std::string LocalizeMessage(const std::string& text, bool flag);
 
 // Shows LocalizeMessage(text, false) in an OK box with the error icon and the caption unchanged.

@@ -12,6 +12,10 @@ namespace platform {
 class ProcessMarker;
 }
 
+// The single-instance name that a running QVSdkManager holds (a process marker): the installer
+// looks at it, so that it never replaces the files of a manager that runs.
+inline constexpr char kManagerInstanceName[] = "com.quayview.QVSdkManager";
+
 // The size of the block the design gives the marker: its text holds at most 127 bytes and a NUL.
 inline constexpr size_t kRunningMarkerSize = 128;
 

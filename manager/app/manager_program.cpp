@@ -3,13 +3,18 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "framework/common/language_layer.h"
+#include "framework/types/running_marker.h"
+#include "framework/types/t_exception.h"
 #include "manager/app/console_reports.h"
 #include "manager/app/console_text.h"
 #include "manager/app/manager_monitors.h"
@@ -26,6 +31,7 @@
 #include "manager/monitoring/stats/main_form_timers.h"
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
+#include "qvplatform/code_page.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
@@ -33,10 +39,27 @@
 
 namespace {
 
-constexpr char kSingleInstance[] = "com.quayview.QVSdkManager";
 constexpr size_t kLargestCredentials = 4096;
 
 std::atomic<bool> g_stop{false};
+
+// The Windows language of the interface's charset, for Qt's own texts (the standard buttons, the
+// file dialogs); the system's while no charset can be read.
+uint16_t InterfaceLanguageId() {
+  constexpr std::array<std::pair<int, uint16_t>, 2> kCharsetLanguages{{
+      {kCharsetSimplified, 0x0804},
+      {kCharsetTraditional, 0x0404},
+  }};
+  try {
+    const int charset = InstalledLanguageLayer()->CurrentCharset();
+    for (const auto& [known, language] : kCharsetLanguages) {
+      if (charset == known) return language;
+    }
+    return 0x0409;
+  } catch (const TException&) {
+    return platform::SystemLanguageId();
+  }
+}
 
 void OnStopSignal(int) { g_stop.store(true); }
 
@@ -174,13 +197,14 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
   manager::ConversionPluginSlot plugins;
   const BaseLibraries base = LoadBaseLibraries(&plugins);
   if (queue) queue->SetConsole(MessageText("SDKM030", true), ConsoleText);
+  if (window) vcl::Application().SetLanguage(InterfaceLanguageId());
   if (!base.plugin_failure.empty()) {
     std::fprintf(stderr, "QVSdkManager: no conversion plug-in: %s\n", base.plugin_failure.c_str());
   }
 
   int result = 0;
   platform::ProcessMarker instance;
-  if (instance.Acquire(kSingleInstance) != platform::MarkerAcquire::kAcquired) {
+  if (instance.Acquire(kManagerInstanceName) != platform::MarkerAcquire::kAcquired) {
     platform::MessageBoxRequest box;
     box.text = MessageText("SDKM029", true);
     box.icon = platform::MessageBoxIcon::kInformation;

@@ -48,7 +48,7 @@ bool CheckExtendedFields(QVProperty& args, QVString& error) {
     args["RECNUM"] = "1000";
     return true;
   }
-  if (g_SysProperty == nullptr) throw TException("[QVSDK]The system parameters are not loaded.");
+  if (g_SysProperty == nullptr) throw TException("SDK0196");
   const TSysProperty::Record parameters = g_SysProperty->GetSysParam("QVSDK");
   const auto limit = parameters.find("MAX_HISMSG_RECNUM");
   const std::string limitText = limit != parameters.end() ? limit->second : std::string();
@@ -98,7 +98,7 @@ int RunNoticeQuery(const NoticeQuery& query, const QVIniPlus& request, QVIniPlus
   if (query.extended && !CheckExtendedFields(args, error)) return kRefused;
   args["USRNBR"] = TUserInfo().GetUserNo();
 
-  if (g_QVCom == nullptr) throw TException("[QVSDK]QVCom is not loaded.");
+  if (g_QVCom == nullptr) throw TException("SDK0191");
   TQVCom& com = *g_QVCom;
   TIniPlus hostRequest;
   TIniPlus::Record record(args.begin(), args.end());

@@ -29,7 +29,7 @@ constexpr int32_t kStatusOnline = 1;
 
 // The module objects a body works with, read once after the readiness check passed.
 TQVBase& Base() {
-  if (g_QVBase == nullptr) throw TException("[QVSDK]The base module is not loaded.");
+  if (g_QVBase == nullptr) throw TException("SDK0195");
   return *g_QVBase;
 }
 
@@ -180,7 +180,7 @@ int AttachLoginSession(const char* loginName, char* message) {
     GDM::GetInstance();
     GDM::AttachDataContainer(threadId);
     if (g_QVCom == nullptr || g_QVCrypt == nullptr) {
-      throw TException("[QVSDK]The communication and crypto bindings are not loaded.");
+      throw TException("SDK0194");
     }
     g_QVCom->InitThreadGlobalData(threadId);
     g_QVCrypt->InitThreadGlobalData(threadId);

@@ -18,6 +18,7 @@
 #include "framework/types/shared_constants.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
+#include "sdk/dispatch/error_translation.h"
 #include "sdk/module/api_text.h"
 #include "sdk/module/module_startup.h"
 #include "sdk/session/login_sessions.h"
@@ -29,12 +30,11 @@ constexpr int32_t kStatusOnline = 1;
 // The bank's development and test hosts; every other host is production.
 constexpr char kDevelopmentHost[] = "qvsdk-dev.bank.local:80";
 constexpr char kTestHost[] = "qvsdk-test.bank.local:80";
-constexpr char kNoHostText[] =
-    "[QVSDK]No bank host is selected (setting connect) or listed (setting hosts).";
+// Messages of the message tables, in the caller's language once the C interface hands them out.
+constexpr char kNoHostText[] = "SDK0192";
 constexpr char kNoEnvelopeText[] =
     "[QVSDK]g_QVCrypt->pCreateFSE failed: the bank's key is fetched without a secure environment.";
-constexpr char kForeignKeyText[] =
-    "[QVSDK]The verification key is not the bank's public key: the signature is not checked.";
+constexpr char kForeignKeyText[] = "SDK0193";
 
 bool LoggedIn() {
   try {
@@ -94,7 +94,7 @@ int HostEnvironmentCode(const std::string& selectedHost) {
 
 bool FetchServerPublicKey(std::string& key, char* message) {
   if (g_QVCom == nullptr || g_QVCrypt == nullptr) {
-    throw TException("[QVSDK]The communication and crypto bindings are not loaded.");
+    throw TException("SDK0194");
   }
   TQVCom& com = *g_QVCom;
   TQVCrypt& crypt = *g_QVCrypt;
@@ -145,7 +145,9 @@ int VerifySignatureImpl(const char* sourceData, const char* properties, char* me
     const std::string requested = StrUtil::Trim(items[kVerificationKeyKey]);
     std::string key;
     if (!BankKey(key, message)) {
-      WriteMessageBuffer(message, "SDK0035  ;" + ReadMessageBuffer(message));
+      // The reason, one of the module's messages among them, in the caller's language.
+      WriteMessageBuffer(message,
+                         "SDK0035  ;" + TranslateErrorMessage(ReadMessageBuffer(message), true));
       return kFailed;
     }
     if (!requested.empty() && !SameKey(requested, StrUtil::Trim(key))) {

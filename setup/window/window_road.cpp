@@ -1,7 +1,10 @@
 #include "setup/window/window_road.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "framework/files/file_utils.h"
 #include "setup/main_wnd.h"
@@ -15,6 +18,20 @@
 #include "vcl/application.h"
 
 namespace {
+
+// The Windows language of each section of Setup.xml, for Qt's own texts (the question boxes'
+// buttons, the folder dialog) once the operator has chosen.
+constexpr std::array<std::pair<const char*, uint16_t>, 3> kSectionLanguages{{
+    {"CHS", 0x0804},
+    {"CHSBIG5", 0x0404},
+    {"ENG", 0x0409},
+}};
+
+void SpeakLanguage(const std::string& section) {
+  for (const auto& [name, id] : kSectionLanguages) {
+    if (section == name) vcl::Application().SetLanguage(id);
+  }
+}
 
 // The frame's window layer over the forms: the welcome picture, the language dialog, the frame
 // and the wizard, each as the frame's commands ask for it.
@@ -35,6 +52,7 @@ class WindowFrameHost final : public FrameHost {
     const bool ok = form->ShowModal() == vcl::mrOk;
     vcl::Free(form);
     language_ = dialog.GetLanguage();
+    if (ok) SpeakLanguage(language_);
     return ok;
   }
 

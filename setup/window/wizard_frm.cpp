@@ -18,7 +18,6 @@ namespace wc = wizard_controls;
 using K = PageControlKind;
 
 constexpr vcl::TColor kWhite = 0xFFFFFF;
-constexpr vcl::TColor kLinkBlue = 0xFF0000;  // 0x00BBGGRR
 
 // The progress record that rides with the posted message.
 struct ProgressRecord final : platform::PostedRecord {
@@ -104,8 +103,9 @@ void MakePageControl(vcl::TForm& form, vcl::TWinControl& parent, const PageContr
       break;
     case K::kLink: {
       vcl::TQVLabel* link = PlaceText(form, parent, place, false);
-      link->Font().SetColor(kLinkBlue);
+      link->Font().SetColor(CHyperLink::kBlue);
       link->Font().SetStyle(vcl::fsUnderline);
+      link->SetCursor(vcl::crHandPoint);
       break;
     }
   }
@@ -199,6 +199,13 @@ void TWizardFrm::Attach(CMainWnd& wizard) {
   }
   if (auto* link = dynamic_cast<vcl::TControl*>(FindComponent("FiveCardDriver"))) {
     link->OnClick = [this](vcl::TObject*) { wizard_->stepFive().OnLinkClicked(); };
+    // The link is red while the pointer is over it, blue again when it leaves.
+    auto hover = [this, link](bool inside) {
+      if (wizard_ == nullptr || !wizard_->stepFive().link.OnMouseMove(inside)) return;
+      link->Font().SetColor(static_cast<vcl::TColor>(wizard_->stepFive().link.colour()));
+    };
+    link->OnMouseEnter = [hover](vcl::TObject*) { hover(true); };
+    link->OnMouseLeave = [hover](vcl::TObject*) { hover(false); };
   }
   OnMessage = [this](vcl::TObject*, const vcl::TMessage& message) -> int64_t {
     const auto* record = dynamic_cast<const ProgressRecord*>(message.record);

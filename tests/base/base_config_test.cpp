@@ -8,6 +8,7 @@
 #include "base_module_environment.h"
 #include "framework/bindings/gdm.h"
 #include "platform/scripted_login_dialogs.h"
+#include "qvplatform/literal_text.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 
@@ -67,7 +68,7 @@ TEST_F(BaseConfigTest, ServerChoiceRefreshesTheListAndStoresTheSelection) {
   // A development or test server is refused before anything is sent to it.
   std::string output;
   EXPECT_EQ(env.base().Login("LGNTYP=0 ;LGNNAM=a ;LGNPWD=Pw7x!secret ;", output, error), -9);
-  EXPECT_NE(error.find("test server"), std::string::npos) << error;
+  EXPECT_EQ(error, "BAS0103 " + platform::Cp936(u8"所选服务器是开发或测试服务器,设置不允许使用"));
   EXPECT_TRUE(env.com().Requests("InitCom").empty());
 
   // An empty download keeps the stored list: the first server can still be chosen.

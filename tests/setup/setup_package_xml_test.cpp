@@ -19,7 +19,8 @@ namespace {
 const std::pair<const char*, std::vector<const char*>> kTexts[] = {
     {"", {"DisplayName", "Title", "Prompt", "YesBtn", "CancelBtn"}},
     {"Interface",
-     {"Next", "Back", "Install", "Finish", "Exit", "Confirm", "Link", "Registry", "MainTitle"}},
+     {"Next", "Back", "Install", "Finish", "Exit", "Confirm", "Link", "Registry", "MainTitle",
+      "InsideInstaller", "Unprotected"}},
     {"One", {"Welcome", "Prompt", "Warning"}},
     {"Two", {"First", "Installed", "Other", "Main", "Next"}},
     {"Three", {"Prompt", "Select", "Group", "Browse", "Main", "NoSelect"}},

@@ -31,7 +31,8 @@ class InstallerPackageCopy {
   explicit InstallerPackageCopy(qvtest::TestInstallation& installation)
       : root(installation.root()), installer(root + "installer"), target(root + "target") {
     namespace fs = std::filesystem;
-    for (const char* folder : {"run", "tmp", "desktop", "menu", "target"}) {
+    // The install folder is not there yet: the operator types it into the folder dialog.
+    for (const char* folder : {"run", "tmp", "desktop", "menu"}) {
       fs::create_directories(root + folder);
     }
     fs::permissions(root + "run", fs::perms::owner_all);

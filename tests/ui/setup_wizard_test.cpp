@@ -13,18 +13,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -228,6 +233,23 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     return op.WaitFor([&] { return Shown("WizardFrm") && Shown(page.c_str()); }, limit);
   }
 
+  // The welcome picture: a splash without a frame, shown long enough to be seen, centred.
+  void WelcomeSplash(OperatorThread& op) {
+    ASSERT_TRUE(op.WaitFor([] { return Shown("WelcomeFrm"); })) << "no welcome picture";
+    op.Look([&] {
+      QWidget* welcome = Widget("WelcomeFrm");
+      ASSERT_NE(welcome, nullptr);
+      EXPECT_TRUE(welcome->windowFlags() & Qt::FramelessWindowHint)
+          << welcome->windowFlags().toInt();
+      // The window manager drew no frame around it.
+      EXPECT_EQ(welcome->frameGeometry(), welcome->geometry());
+      const QRect screen = welcome->screen()->geometry();
+      EXPECT_LE(std::abs(welcome->geometry().center().x() - screen.center().x()), 2);
+      EXPECT_LE(std::abs(welcome->geometry().center().y() - screen.center().y()), 2);
+    });
+    Check(op, "WelcomeFrm", "welcome");
+  }
+
   // The language dialog: the section's line chosen by a click in the list, then OK.
   void ChooseLanguage(OperatorThread& op, const std::string& language) {
     ASSERT_TRUE(op.WaitFor([] { return Shown("LanguageFrm"); })) << "no language dialog";
@@ -270,7 +292,10 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     op.Look([&] {
       EXPECT_EQ(Widget("WizardFrm")->windowTitle().toStdString(),
                 Text(language, "Interface", "MainTitle"));
-      EXPECT_TRUE(Widget("SetupFrm")->isMaximized());
+      QWidget* frame = Widget("SetupFrm");
+      EXPECT_TRUE(frame->isMaximized());
+      // The backdrop covers the desktop, the window manager's frame included.
+      EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
       EXPECT_EQ(TextOf("OneWelcome"), Text(language, "One", "Welcome"));
       EXPECT_EQ(TextOf("OneWarning"), Text(language, "One", "Warning"));
       EXPECT_FALSE(Widget("BACK")->isVisible());
@@ -386,6 +411,8 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   // From the language dialog to the copy held on page four: a new installation's folder is
   // typed, a second run's is fixed.
   void UpToTheCopy(OperatorThread& op, const std::string& language, bool installed) {
+    WelcomeSplash(op);
+    if (HasFatalFailure()) return;
     ChooseLanguage(op, language);
     if (HasFatalFailure()) return;
     WelcomeAndInstalledPages(op, language, installed);
@@ -416,7 +443,31 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       EXPECT_EQ(TextOf("QUIT"), ButtonText(language, "Finish"));
     });
     Check(op, "WizardFrm", "page5");
+    PointAtTheLink(op);
     Click(op, "QUIT");
+  }
+
+  // The finish page's link under the pointer, moved there on the X display as a hand moves the
+  // mouse: red with the hand cursor; away again: blue.
+  void PointAtTheLink(OperatorThread& op) {
+    const auto linkColour = [] {
+      return Widget("FiveCardDriver")->palette().color(QPalette::WindowText);
+    };
+    op.Look([&] {
+      EXPECT_EQ(linkColour(), QColor(0, 0, 255));
+      EXPECT_EQ(Widget("FiveCardDriver")->cursor().shape(), Qt::PointingHandCursor);
+      QWidget* link = Widget("FiveCardDriver");
+      QCursor::setPos(link->mapToGlobal(link->rect().center()));
+    });
+    EXPECT_TRUE(op.WaitFor([&] { return linkColour() == QColor(255, 0, 0); }))
+        << "the link did not turn red under the pointer";
+    Check(op, "WizardFrm", "page5_link");
+    op.Look([&] {
+      QWidget* main = Widget("FiveMain");
+      QCursor::setPos(main->mapToGlobal(main->rect().center()));
+    });
+    EXPECT_TRUE(op.WaitFor([&] { return linkColour() == QColor(0, 0, 255); }))
+        << "the link did not turn blue again";
   }
 
   int RunRoad(std::function<void(OperatorThread&)> script) {
@@ -515,6 +566,9 @@ TEST_P(SetupWizardCancelTest, CancelDuringTheCopyLeavesThePreviousInstallationWo
     op.Look([&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       EXPECT_EQ(box->text().toStdString(), Text(language, "Interface", "Confirm"));
+      // Qt's own buttons speak the language chosen.
+      EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), "是(&Y)");
+      EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), "否(&N)");
     });
     // The worker finishes the file it holds, then waits for the answer.
     held_.Release();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -46,13 +47,12 @@ class ControlsTest : public ::testing::Test {
   TForm form_{nullptr};
 
   // Shows the form modally; a form still open after five seconds is ended with mrAbort, so that
-  // a fault fails the test instead of hanging it.
+  // a fault fails the test instead of hanging it. The timer goes with the form's widget, so that
+  // it never reaches a later test.
   TModalResult ShowModalBriefly() {
-    test_support::Later(
-        [this] {
-          if (form_.Modal()) form_.SetModalResult(mrAbort);
-        },
-        std::chrono::seconds(5));
+    QTimer::singleShot(5000, form_.Widget(), [this] {
+      if (form_.Modal()) form_.SetModalResult(mrAbort);
+    });
     return form_.ShowModal();
   }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "modal_answers.h"
 #include "offscreen_environment.h"
 #include "platform/counting_posted_record.h"
 #include "vcl/application.h"
@@ -31,7 +32,9 @@ namespace {
 
 using platform::MessageBoxButton;
 using platform::MessageBoxButtons;
+using test_support::Await;
 using test_support::PumpUntil;
+using test_support::WhenOpen;
 
 // Counts the GUI loop's turns while it lives.
 class LoopCounter {
@@ -45,33 +48,6 @@ class LoopCounter {
  private:
   QTimer timer_;
 };
-
-template <class W>
-W* OpenModal() {
-  return qobject_cast<W*>(QApplication::activeModalWidget());
-}
-
-// Acts on the modal widget of type W as soon as it is open; a dialog runs its own loop inside
-// the GUI thread's, so the action has to come from a timer of that loop.
-template <class W>
-void WhenOpen(std::function<void(W&)> act) {
-  auto* timer = new QTimer(QApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (W* widget = OpenModal<W>()) {
-      timer->stop();
-      timer->deleteLater();
-      act(*widget);
-    }
-  });
-  timer->start(5);
-}
-
-template <class T>
-T Await(std::future<T>& answer) {
-  EXPECT_TRUE(PumpUntil(
-      [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-  return answer.get();
-}
 
 TEST(QtUserInterfaceTest, AMessageBoxAskedByAWorkerAnswersWithTheButtonPressed) {
   LoopCounter loop;

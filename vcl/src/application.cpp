@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "component_link.h"
+#include "qt_translations.h"
+#include "qvplatform/code_page.h"
 #include "vcl/qt_user_interface.h"
 #include "window_registry.h"
 
@@ -83,6 +85,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
     return false;  // a program with a non-widget Qt application has no GUI for us
   }
   QApplication::setQuitOnLastWindowClosed(false);
+  internal::InstallQtTranslations(platform::SystemLanguageId());
   internal::StartGuiDispatcher();
   g_previous_ui = platform::InstallUserInterface(std::make_shared<QtUserInterface>());
   return true;
@@ -92,6 +95,7 @@ void TApplication::Finalize() {
   if (!Running()) return;
   platform::InstallUserInterface(std::move(g_previous_ui));
   internal::StopGuiDispatcher();
+  internal::InstallQtTranslations(0);  // the catalogue goes before the application
   if (owns_app_) {
     delete static_cast<QApplication*>(app_);
     app_ = nullptr;
@@ -103,6 +107,10 @@ void TApplication::SetIconFile(const std::string& path) {
   icon_file_ = path;
   internal::CallOnGui(
       [path] { QApplication::setWindowIcon(QIcon(QString::fromLocal8Bit(path.c_str()))); });
+}
+
+void TApplication::SetLanguage(uint16_t language_id) {
+  internal::CallOnGui([language_id] { internal::InstallQtTranslations(language_id); });
 }
 
 bool TApplication::Running() const { return internal::GuiAvailable(); }

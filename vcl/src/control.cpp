@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "component_link.h"
+#include "mouse_hover.h"
 #include "qt_text.h"
 #include "widget_events.h"
 
@@ -58,6 +59,7 @@ void TControl::CreateWidget(const std::function<QWidget*()>& make) {
     Link()->object = widget;
     internal::SetLinkOf(widget, Link().get());
     internal::WatchWidget(*widget, Link(), click_from_mouse_);
+    internal::WatchHover(*widget, Link());
   });
   if (has_widget_) ApplyAll();
 }
@@ -77,6 +79,7 @@ void TControl::ApplyAll() {
   WithWidget([this](QWidget& w) {
     w.setEnabled(enabled_);
     w.setToolTip(ToQString(hint_));
+    if (cursor_ != crDefault) internal::ApplyCursor(w, cursor_);
   });
   ApplyVisibility();
 }
@@ -124,6 +127,11 @@ void TControl::SetText(std::string text) {
 void TControl::SetHint(std::string hint) {
   hint_ = std::move(hint);
   WithWidget([this](QWidget& w) { w.setToolTip(ToQString(hint_)); });
+}
+
+void TControl::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  WithWidget([cursor](QWidget& w) { internal::ApplyCursor(w, cursor); });
 }
 
 void TControl::SetParentFont(bool parent_font) {

@@ -124,14 +124,17 @@ void TForm::ApplyBorderStyle() {
     if (style == TBorderStyle::bsDialog) flags = Qt::Dialog;
     if (style == TBorderStyle::bsToolWindow || style == TBorderStyle::bsSizeToolWin)
       flags = Qt::Tool;
+    // A form without a border has no caption and no buttons either: Qt drops the frameless hint
+    // from a window that asks for a minimise or maximise button.
     if (style == TBorderStyle::bsNone) flags |= Qt::FramelessWindowHint;
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style != TBorderStyle::bsNone) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const TBorderIcons shown = style == TBorderStyle::bsNone ? 0 : icons;
+    if (shown & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     // As in the original, a dialog border shows no minimise or maximise button.
     const bool dialog = style == TBorderStyle::bsDialog;
-    if ((icons & biMinimize) && !dialog) flags |= Qt::WindowMinimizeButtonHint;
-    if ((icons & biMaximize) && !dialog) flags |= Qt::WindowMaximizeButtonHint;
-    if (icons & biHelp) flags |= Qt::WindowContextHelpButtonHint;
+    if ((shown & biMinimize) && !dialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((shown & biMaximize) && !dialog) flags |= Qt::WindowMaximizeButtonHint;
+    if (shown & biHelp) flags |= Qt::WindowContextHelpButtonHint;
     const bool visible = w.isVisible();
     w.setWindowFlags(flags);
     w.setProperty("vclFixedSize", !sizeable);
@@ -200,7 +203,17 @@ void TForm::ApplyWindowState() {
     Qt::WindowStates states = w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
     if (state == TWindowState::wsMinimized) states |= Qt::WindowMinimized;
     if (state == TWindowState::wsMaximized) states |= Qt::WindowMaximized;
+    // A form without a sizing border still fills the desktop when maximised, as on Windows (only
+    // the user cannot size it); the window manager maximises no window of a fixed size, so the
+    // size is fixed again when the form is back to normal.
+    const bool fixed = w.property("vclFixedSize").toBool();
+    const QSize normal = w.isMaximized() ? w.normalGeometry().size() : w.size();
+    if (fixed && state == TWindowState::wsMaximized) {
+      w.setMinimumSize(0, 0);
+      w.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     w.setWindowState(states);
+    if (fixed && state != TWindowState::wsMaximized && normal.isValid()) w.setFixedSize(normal);
   });
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "component_link.h"
+#include "folder_dialog.h"
 #include "qvplatform/paths.h"
 #include "qt_text.h"
 #include "tray_registry.h"
@@ -178,13 +179,10 @@ std::optional<std::string> QtUserInterface::ShowFolderDialog(
     const platform::FolderDialogRequest& request) {
   std::optional<std::string> folder;
   internal::CallOnGui([&] {
-    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       PathToQ(request.initial_folder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      folder = PathFromQ(dialog.selectedFiles().front());
+    internal::FolderDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
+                                  PathToQ(request.initial_folder));
+    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenFolder().isEmpty()) {
+      folder = PathFromQ(dialog.ChosenFolder());
     }
   });
   return folder;

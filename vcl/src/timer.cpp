@@ -1,10 +1,19 @@
 #include "vcl/timer.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "component_link.h"
 
 namespace vcl {
+namespace {
+
+// Windows runs no timer more often than every 10 ms (USER_TIMER_MINIMUM): a shorter interval is
+// taken as 10 ms. Forms written for it count on that, such as a fade-in of 100 ticks of 1 ms that
+// shows for a second there and would be gone in a tenth of one here.
+constexpr uint32_t kShortestTickMs = 10;
+
+}  // namespace
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {
   if (!internal::GuiAvailable()) return;
@@ -46,7 +55,7 @@ void TTimer::DoTimer() {
 void TTimer::Update() {
   if (!has_timer_) return;
   const bool running = Running();
-  const int interval = static_cast<int>(interval_);
+  const int interval = static_cast<int>(std::max(interval_, kShortestTickMs));
   internal::WithObject<QTimer>(Link(), [=](QTimer& timer) {
     timer.stop();
     if (running) timer.start(interval);

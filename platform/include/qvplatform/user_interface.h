@@ -176,7 +176,8 @@ class QVP_API UserInterface {
   virtual MessageBoxButton ShowMessageBox(const MessageBoxRequest& request) = 0;
   // An open or save dialog; nullopt when cancelled.
   virtual std::optional<FileDialogChoice> ShowFileDialog(const FileDialogRequest& request) = 0;
-  // A folder browser; the chosen folder, or nullopt when cancelled.
+  // A folder browser; the chosen folder, or nullopt when cancelled. A folder typed into it that
+  // does not exist yet is chosen as well (the caller makes it), unless it would lie below a file.
   virtual std::optional<std::string> ShowFolderDialog(const FolderDialogRequest& request) = 0;
   // Shows a balloon tip and returns at once.
   virtual void ShowBalloonTip(const BalloonTipRequest& request) = 0;

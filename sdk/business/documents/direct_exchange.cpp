@@ -8,7 +8,7 @@ namespace documents {
 namespace {
 
 TQVCom& Binding() {
-  if (g_QVCom == nullptr) throw TException("[QVSDK]QVCom is not loaded.");
+  if (g_QVCom == nullptr) throw TException("SDK0191");
   return *g_QVCom;
 }
 

@@ -32,7 +32,7 @@ QVString FileFault(const char* id, const QVString& path, const char8_t* text, in
 // One QVBFLUPD call; false with the error text set when it throws.
 bool SendCall(QVIniPlus& request, QVIniPlus& response, QVString& error) {
   try {
-    if (g_QVCom == nullptr) throw TException("[QVSDK]QVCom is not loaded.");
+    if (g_QVCom == nullptr) throw TException("SDK0191");
     g_QVCom->Comm(kUploadMode, "QVBFLUPD", request, response);
     return true;
   } catch (const TException& e) {

@@ -70,4 +70,35 @@ TEST_F(ResourceLanguageLayerTest, English) {
   EXPECT_TRUE(ContainsOwnBankName(Cp936(u8"远帆银行")));  // the GB names serve other languages
 }
 
+// The crypto library's texts and the coded messages that took the place of English-only texts.
+TEST_F(ResourceLanguageLayerTest, OperatorTextsInSimplifiedChinese) {
+  EXPECT_EQ(LocalizeMessage("QVCrypt: the PIN is wrong", false),
+            "QVFR042: " + Cp936(u8"证书卡密码错误"));
+  EXPECT_EQ(LocalizeMessage("QVCrypt: no key is inserted (no key store in /k/)", true),
+            Cp936(u8"未插入证书卡(/k/中没有证书)"));
+  EXPECT_EQ(LocalizeMessage("SDK0193", true), Cp936(u8"验证密钥不是银行的公钥,签名未验证"));
+  EXPECT_EQ(LocalizeMessage("BAS0104", true), Cp936(u8"无法从银行获取双证书"));
+}
+
+TEST_F(ResourceLanguageLayerTest, OperatorTextsInTraditionalChinese) {
+  UseLanguage("Traditional Chinese");
+  platform::ScopedTextSettings big5({950, platform::kLangIdChineseTraditional});
+  EXPECT_EQ(LocalizeMessage("QVCrypt: the PIN is wrong", true), Cp950(u8"證書卡密碼錯誤"));
+  EXPECT_EQ(LocalizeMessage("SDK0193", true), Cp950(u8"驗證密鑰不是銀行的公鑰,簽名未驗證"));
+}
+
+TEST_F(ResourceLanguageLayerTest, OperatorTextsInEnglish) {
+  UseLanguage("English");
+  EXPECT_EQ(LocalizeMessage("QVCrypt: the PIN is wrong", false), "QVFR042: The key PIN is wrong");
+  EXPECT_EQ(LocalizeMessage("QVCrypt: the host's certificate chain is not trusted: expired", true),
+            "The bank server's certificate chain is not trusted: expired");
+  EXPECT_EQ(LocalizeMessage("SDK0192", true),
+            "No bank host is selected (setting connect) or listed (setting hosts)");
+  EXPECT_EQ(LocalizeMessage("BAS0103", true),
+            "The selected server is a development or test server, which the settings do not "
+            "allow");
+  // A text of the library that is not known here stays as it is.
+  EXPECT_EQ(LocalizeMessage("QVCrypt: out of memory", true), "QVCrypt: out of memory");
+}
+
 }  // namespace

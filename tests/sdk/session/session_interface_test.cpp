@@ -217,7 +217,7 @@ TEST_F(SessionInterfaceTest, SignatureIsCheckedWithTheBanksKey) {
   // A key named by the requester does not replace the bank's.
   outcome = Verify(data, "SIGDTA=" + other.SignBase64(data) + " ;VERKEY=" + other.PublicKeyHex());
   EXPECT_EQ(outcome.result, -9);
-  EXPECT_NE(outcome.message.find("not the bank's public key"), std::string::npos);
+  EXPECT_EQ(outcome.message.rfind("SDK0193", 0), 0u) << outcome.message;  // not the bank's key
 
   // The same check as an XML request of the trade manager.
   const std::string checked = Xml(Packet("VerifySignature", "2",

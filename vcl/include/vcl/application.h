@@ -58,6 +58,12 @@ class TApplication {
   const std::string& IconFile() const { return icon_file_; }
   void SetIconFile(const std::string& path);
 
+  // Qt's own texts (the standard buttons of boxes and dialogs, the file dialogs) in the language
+  // of a Windows language id: simplified or traditional Chinese, English for any other.
+  // Initialize takes the system language (platform::SystemLanguageId); a program whose interface
+  // speaks another language sets that one. Any thread; nothing happens without a GUI.
+  void SetLanguage(uint16_t language_id);
+
   const std::string& Title() const { return title_; }
   void SetTitle(std::string title) { title_ = std::move(title); }
 

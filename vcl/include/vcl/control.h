@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "vcl/component.h"
+#include "vcl/cursors.h"
 #include "vcl/events.h"
 #include "vcl/font.h"
 
@@ -100,6 +101,10 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
 
+  // The cursor shown while the pointer is over the control.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+
   TPopupMenu* PopupMenu() const { return popup_menu_; }
   void SetPopupMenu(TPopupMenu* menu) { popup_menu_ = menu; }
 
@@ -109,6 +114,9 @@ class TControl : public TComponent {
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
+  // The pointer came over the control's widget, or left it.
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
 
   // The widget behind the control: for the GUI thread only; null without a GUI application.
   // It carries the control's name as its object name.
@@ -176,6 +184,7 @@ class TControl : public TComponent {
   TColor color_ = 0x80000000 | 15;  // clBtnFace
   TAlign align_ = TAlign::alNone;
   TPopupMenu* popup_menu_ = nullptr;
+  TCursor cursor_ = crDefault;
   bool has_widget_ = false;
 };
 

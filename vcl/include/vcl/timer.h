@@ -1,5 +1,6 @@
 // TTimer: fires OnTimer every Interval milliseconds while Enabled, on its logic thread (a
-// worker's timer fires into the worker's queue). An Interval of 0 stops it. Without a GUI
+// worker's timer fires into the worker's queue). An Interval of 0 stops it; one below 10 ms
+// counts as 10 ms, as on Windows. Without a GUI
 // application no timer runs; DoTimer fires the event by hand.
 #pragma once
 
