@@ -120,12 +120,21 @@ awk -v json="$json" '
     aim("p50 manager / bare TestCom + QVCom" far, ratio(f50, b50), "<=", 1.05)
     aim("p99 manager / bare TestCom + QVCom" far, ratio(f99, b99), "<=", 1.2)
     # The CPU time of the whole process per request (getrusage, user + system, the threads of the
-    # client and of the simulated host included), on loopback: it does not depend on the distance.
+    # client and of the simulated host included), over the loopback requests: enough of them in a
+    # short time. With the bank away each request also wakes cold cores and caches after its
+    # waits, which costs both roads more CPU: those figures, over fewer requests, are information.
+    n = get("manager_latency/service/account_list", "iterations")
+    loopback = " (loopback, " (n == "" ? "n/a" : n + 0) " requests)"
     cm = get("manager_latency/service/account_list", "cpu_us")
     cb = get("manager_alive_latency/ref/account_list", "cpu_us")
-    show("CPU us per request, manager over HTTP (whole process)", cm)
-    show("CPU us per request, bare TestCom + QVCom (whole process)", cb)
-    aim("CPU per request, manager / bare TestCom + QVCom", ratio(cm, cb), "<=", 1.6)
+    show("CPU us per request, manager over HTTP" loopback, cm)
+    show("CPU us per request, bare TestCom + QVCom" loopback, cb)
+    aim("CPU per request, manager / bare TestCom + QVCom (loopback)", ratio(cm, cb), "<=", 1.6)
+    fm = get("manager_far_latency/service/account_list", "cpu_us")
+    fb = get("manager_far_latency/ref/account_list", "cpu_us")
+    show("CPU us per request, manager over HTTP" far, fm)
+    show("CPU us per request, bare TestCom + QVCom" far, fb)
+    show("CPU per request, manager / bare TestCom + QVCom" far, ratio(fm, fb))
     one = get("manager_real_users/ref/one_user", "items_per_second")
     eight = get("manager_real_users/service/eight_users", "items_per_second")
     show("requests/s, 1 logged-in user (real path)", one)
