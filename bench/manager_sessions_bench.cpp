@@ -16,6 +16,7 @@
 #include <string>
 
 #include "manager/core/sessions/request_gate.h"
+#include "manager_account_list.h"
 #include "manager_on_host.h"
 
 namespace {
@@ -45,18 +46,12 @@ double DescriptorCount() {
 
 // The sessions whose account list comes back, each user's request on one kept-alive connection.
 int AnsweredAccountLists(int users) {
-  httplib::Client client("127.0.0.1", g_bench->port);
-  client.set_keep_alive(true);
-  client.set_read_timeout(30, 0);
+  httplib::Client client = ManagerClient(g_bench->port);
   int answered = 0;
   for (int i = 0; i < users; ++i) {
     const std::string request =
         manager_e2e::AccountListRequest(hostsim::LoadTestUsers().at(i).loginName);
-    const std::string body = manager_e2e::AnswerBody(client.Post("/", request, "text/xml"));
-    if (body.find("<RETCOD>0</RETCOD>") != std::string::npos &&
-        body.find("<ACCNBR>755002</ACCNBR>") != std::string::npos) {
-      ++answered;
-    }
+    if (AccountListFault(client, request).empty()) ++answered;
   }
   return answered;
 }

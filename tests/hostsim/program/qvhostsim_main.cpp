@@ -1,14 +1,17 @@
 // qvhostsim: the simulated bank host for manual runs and the run command's demo bank.
-//   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [port] [key-expansion label]
+//   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [--reply-delay MS] [port]
+//             [key-expansion label]
 // Serves on 127.0.0.1 (port 0 or none: a free port, printed) until SIGINT or SIGTERM. --https
 // listens with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by
 // default the one of this build, tools/test_pki), whose BankRoots.pem the client must trust;
 // --port-file writes the bound port to FILE once everything is served, so that a script can wait
-// for it. The bank serves every standard transaction, what a login needs (the server list naming
-// itself, field definitions, property files) and the demo accounts; its users are the test users
-// of transactions/login_transactions.h.
+// for it. --reply-delay holds every answer MS milliseconds (0 to 60000) before it goes out, as a
+// bank at network distance answers. The bank serves every standard transaction, what a login
+// needs (the server list naming itself, field definitions, property files) and the demo accounts;
+// its users are the test users of transactions/login_transactions.h.
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +28,23 @@
 
 namespace {
 
+// The longest reply delay taken: a minute, longer than any client waits for an answer.
+constexpr long kMostReplyDelayMs = 60000;
+
 struct ProgramOptions {
   hostsim::HostOptions host;
   std::string portFile;
   int port = 0;
   std::string label = "QVCom session key";
 };
+
+// A number from 0 to most as strtol reads it, up to the end of the text; nothing otherwise.
+std::optional<long> ReadNumber(const std::string& text, long most) {
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || number < 0 || number > most) return std::nullopt;
+  return number;
+}
 
 std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
   ProgramOptions options;
@@ -44,6 +58,10 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
       options.host.pkiFolder = std::string(argv[++i]) + "/";
     } else if (arg == "--port-file" && hasValue) {
       options.portFile = argv[++i];
+    } else if (arg == "--reply-delay" && hasValue) {
+      const std::optional<long> delay = ReadNumber(argv[++i], kMostReplyDelayMs);
+      if (!delay) return std::nullopt;
+      options.host.replyDelay = std::chrono::milliseconds(*delay);
     } else if (arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -52,10 +70,9 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
   }
   if (positional.size() > 2) return std::nullopt;
   if (!positional.empty()) {
-    char* end = nullptr;
-    const long port = std::strtol(positional[0].c_str(), &end, 10);
-    if (*end != '\0' || port < 0 || port > 65535) return std::nullopt;
-    options.port = static_cast<int>(port);
+    const std::optional<long> port = ReadNumber(positional[0], 65535);
+    if (!port) return std::nullopt;
+    options.port = static_cast<int>(*port);
   }
   if (positional.size() > 1) options.label = positional[1];
   return options;
@@ -67,8 +84,8 @@ int main(int argc, char** argv) {
   const std::optional<ProgramOptions> options = ParseArguments(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [port] "
-                 "[key-expansion label]\n");
+                 "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] "
+                 "[--reply-delay MS] [port] [key-expansion label]\n");
     return 2;
   }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait

@@ -91,6 +91,14 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
   // client's delayed acknowledgement, some 40 ms a request.
   server_->set_tcp_nodelay(true);
   if (options.closeAfterEachAnswer) server_->set_keep_alive_max_count(1);
+  // Runs once the handler has made the answer, before its first byte is written: every answer,
+  // the errors' included.
+  if (options.replyDelay.count() > 0) {
+    server_->set_post_routing_handler(
+        [delay = options.replyDelay](const httplib::Request&, httplib::Response&) {
+          std::this_thread::sleep_for(delay);
+        });
+  }
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
   server_->Post(

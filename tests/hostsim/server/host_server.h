@@ -6,6 +6,7 @@
 // thread from Start() until destruction.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -41,6 +42,11 @@ struct HostOptions {
   // its few threads until the client leaves it idle for seconds: with more clients than threads
   // (hundreds of sessions, each with its connection) the others wait that long for each exchange.
   bool closeAfterEachAnswer = false;
+  // Every answer waits this long before it goes out, as the answers of a bank at network distance
+  // arrive late: the same for every exchange, unlike the fault HostFaults::delayMs, and added to
+  // it. A connection's set-up is not delayed (clients keep theirs alive). The wait holds one of
+  // the server's threads, so more simultaneous exchanges than threads queue behind it.
+  std::chrono::milliseconds replyDelay{0};
 };
 
 class HostSim {

@@ -1,5 +1,6 @@
 // The channel and the handshake end to end, over HTTP on loopback, against the simulated host.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <random>
@@ -136,6 +137,36 @@ TEST_F(ChannelAgainstHostTest, FaultsGiveTheirTextsAndTheChannelStaysUsable) {
     }
     host_.SetFaults({});
     EXPECT_EQ(Echo(*channel, "again"), "again") << c.name;
+  }
+}
+
+// A bank at network distance: every answer comes the reply delay later, a channel exchange's as
+// well as a served file's and a refusal's.
+TEST(HostReplyDelayTest, EveryAnswerWaitsTheDelay) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kDelay(250);
+  hostsim::HostSim host(platform::ReadSetting("ChannelKeyExpansionLabel"), {.replyDelay = kDelay});
+  hostsim_test::RegisterEcho(host);
+  const int port = host.Start();
+  ASSERT_GT(port, 0);
+  std::map<std::string, std::string> properties;
+  auto channel = hostsim_test::OpenChannel(std::to_string(port), {}, &properties);
+
+  const int posts = host.Posts();
+  auto start = Clock::now();
+  EXPECT_EQ(Echo(*channel, "far away"), "far away");
+  EXPECT_GE(Clock::now() - start, kDelay);
+  EXPECT_EQ(host.Posts() - posts, 1);
+
+  httplib::Client client("127.0.0.1", port);
+  client.set_read_timeout(10, 0);
+  for (const auto& [path, status] :
+       {std::pair{"/QuayView/QVHOSTS.TXT", 200}, std::pair{"/no/such/file", 404}}) {
+    start = Clock::now();
+    const httplib::Result answer = client.Get(path);
+    EXPECT_GE(Clock::now() - start, kDelay) << path;
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, status) << path;
   }
 }
 

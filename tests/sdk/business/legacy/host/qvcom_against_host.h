@@ -1,9 +1,9 @@
 // The built libQVCom.so against the simulated bank host on loopback, free of any test framework
-// (the legacy bodies' host test and the manager's latency benchmark share it): a test
+// (the legacy bodies' host test and the manager's latency benchmarks share it): a test
 // installation with gdm, QVCrypt and QVCom, g_QVCrypt bound to the installation's QVCrypt, the
 // host serving the given fixed-width definitions (flddef.ini and svrflddef.ini) with the
 // standard transactions, and the framework's TQVCom binding of QVCom after InitCom opened the
-// secure channel to the host.
+// secure channel to the host. The host's options (e.g. a reply delay) are the caller's.
 //
 //   QvComAgainstHost link(kDefinitions);
 //   if (!link.failure().empty()) ...
@@ -36,7 +36,9 @@
 
 class QvComAgainstHost {
  public:
-  explicit QvComAgainstHost(const std::string& definitions) {
+  explicit QvComAgainstHost(const std::string& definitions,
+                            const hostsim::HostOptions& host_options = {})
+      : host_(platform::ReadSetting("ChannelKeyExpansionLabel"), host_options) {
     GDM::GetInstance();
     TBaseInfo().SetAppName("QVSDK");
     crypto_ = platform::LoadModule("QVCrypt.dll");
@@ -107,7 +109,7 @@ class QvComAgainstHost {
                                              .With(qvtest::modules::kBig5ToGbTable)
                                              .With(qvtest::modules::kGbToBig5Table)};
   qvtest::ScopedFrameworkSeams seams_;
-  hostsim::HostSim host_{platform::ReadSetting("ChannelKeyExpansionLabel")};
+  hostsim::HostSim host_;
   platform::ModuleHandle crypto_ = nullptr;
   platform::ModuleHandle com_module_ = nullptr;
   std::unique_ptr<TQVCom> com_;
