@@ -15,6 +15,7 @@ packages=(
   curl
   qt6-base-dev qt6-qpa-plugins
   xvfb xauth openbox trayer tango-icon-theme librsvg2-bin
+  xdg-utils
 )
 
 missing=()
