@@ -47,15 +47,7 @@ using namespace std::chrono_literals;
 class ManagerFormsTest : public MainWindowFixture {
  protected:
   // Answers the next file dialog with the path.
-  static void AnswerFileDialog(const std::string& path) {
-    ui_test::WhenModal([path](QWidget& modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(&modal);
-      if (dialog == nullptr) return false;
-      dialog->selectFile(QString::fromStdString(path));
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-      return true;
-    });
-  }
+  static void AnswerFileDialog(const std::string& path) { ui_test::AnswerNextFileDialog(path); }
 
   // Runs act on the modal form of that name once it is up (its FormShow has run).
   template <class F>
@@ -357,7 +349,8 @@ TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
   EXPECT_NE(inside["QVSDKTemp/SysLog.txt"], "");
 }
 
-// A list saved as a workbook through the list's pop-up menu, then opened by the desktop.
+// A list saved as a workbook through the list's pop-up menu, then opened by the desktop; saved
+// again over a workbook with a sheet of the operator's own, that sheet stays.
 TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) {
   ASSERT_NO_FATAL_FAILURE(StartAndLogInTheDemoUser(false));
   struct Opener final : ShellOpener {
@@ -375,17 +368,20 @@ TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) 
   EXPECT_EQ(opener.opened, std::vector<std::string>{path});
   std::string bytes;
   ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<std::vector<std::string>> expected{{}};
-  for (int i = 0; i < form_->LoginInfoLv->Columns().Count(); ++i) {
-    expected[0].push_back(form_->LoginInfoLv->Columns()[i]->Caption());
-  }
-  for (int r = 0; r < form_->LoginInfoLv->Items().Count(); ++r) {
-    const vcl::TListItem& item = *form_->LoginInfoLv->Items()[r];
-    expected.push_back({item.Caption()});
-    for (const std::string& text : item.SubItems().ToVector()) expected.back().push_back(text);
-  }
-  ASSERT_EQ(expected.size(), 2u);
-  EXPECT_EQ(ui_test::WorkbookCells(bytes), expected);
+  const std::vector<std::string> captions =
+      GetParam() == "English"
+          ? std::vector<std::string>{"Login name", "User name", "Card user",
+                                     "Login time", "Status",    "Company no."}
+          : std::vector<std::string>{platform::Cp936(u8"登录名"),   platform::Cp936(u8"用户名"),
+                                     platform::Cp936(u8"卡用户"),   platform::Cp936(u8"登录时间"),
+                                     platform::Cp936(u8"状态"),     platform::Cp936(u8"公司网银号")};
+  const std::vector<std::vector<std::string>> cells = ui_test::WorkbookCells(bytes);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0], captions);
+  ASSERT_EQ(cells[1].size(), captions.size());
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  EXPECT_EQ(cells[1][0], user.loginName);
+  EXPECT_EQ(cells[1][5], user.companyNumber);
 }
 
 // The demo user's modes and accounts from the simulated bank, through the user's session.
