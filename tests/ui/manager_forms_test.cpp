@@ -6,12 +6,15 @@
 // forms (a test plug-in downloaded from the bank, installed, and uninstalled while a request holds
 // it). Every form's screenshot passes the layout check.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "framework/recording_opener.h"
 #include "framework/system/shell_open.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/plugin_transactions.h"
@@ -44,10 +47,37 @@ using ui_test::MainWindowFixture;
 using ui_test::Shown;
 using namespace std::chrono_literals;
 
+// A UTF-8 literal as the widgets' texts are compared.
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 class ManagerFormsTest : public MainWindowFixture {
  protected:
   // Answers the next file dialog with the path.
   static void AnswerFileDialog(const std::string& path) { ui_test::AnswerNextFileDialog(path); }
+
+  // Opens the list's pop-up menu with the right mouse button and clicks its item of that caption
+  // (as the widgets show it), as the operator does.
+  static void ChoosePopupItem(vcl::TControl* list, const std::string& caption) {
+    auto* view = qobject_cast<QAbstractScrollArea*>(list->Widget());
+    ASSERT_NE(view, nullptr);
+    // Through the window, as the X server delivers a click: the window turns the right button's
+    // press into the context-menu event.
+    QWidget* window = view->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      view->viewport()->mapTo(window, QPoint(20, 10)));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(ui_test::PumpUntil(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+        5s))
+        << "no pop-up menu";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().toStdString() == caption) chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr) << caption;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+  }
 
   // Runs act on the modal form of that name once it is up (its FormShow has run).
   template <class F>
@@ -382,6 +412,44 @@ TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) 
   const hostsim::TestUser& user = hostsim::TestUsers().front();
   EXPECT_EQ(cells[1][0], user.loginName);
   EXPECT_EQ(cells[1][5], user.companyNumber);
+}
+
+// Another form's list saved from its pop-up menu: a file there that is no workbook is replaced
+// only when the operator says so.
+TEST_P(ManagerFormsTest, TheAllowedAddressesAreSavedAndAFileThatIsNoWorkbookIsReplacedOnlyWhenAsked) {
+  SetOption("IPCheckList", "10.0.0.1");
+  const bool english = GetParam() == "English";
+  const std::string path = host_->installation().NewFolder("saved") + "notes.xlsx";
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(path, "the operator's notes").ok());
+  qvtest::RecordingOpener opener;
+  std::string refused;
+  std::string replaced;
+  WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget&) {
+    settings.pcSetting->SetActivePageIndex(2);
+    const std::string save = english ? "Save as a workbook..." : Utf8(u8"另存为Excel文件...");
+    AnswerFileDialog(path);
+    ui_test::AnswerNextBox("Cancel", &refused);
+    ChoosePopupItem(settings.listAddress, save);
+    ui_test::PumpUntil([&] { return !refused.empty(); }, 10s);
+    AnswerFileDialog(path);
+    ui_test::AnswerNextBox("OK", &replaced);
+    ChoosePopupItem(settings.listAddress, save);
+    ui_test::PumpUntil([&] { return !opener.opened().empty(); }, 10s);
+    Press(settings.btnExit);
+  });
+  PressShortcut(Qt::Key_S);
+  const std::string question =
+      english ? "The file " + path +
+                    " is not a workbook whose other sheets can be kept; replace the whole file?"
+              : Utf8(u8"文件") + path + Utf8(u8"不是可以保留其它工作表的工作簿,是否替换整个文件?");
+  EXPECT_EQ(refused, question);
+  EXPECT_EQ(replaced, question);
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{path});
+  std::string bytes;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+  const std::string caption = english ? "Allowed addresses" : platform::Cp936(u8"允许访问IP地址");
+  EXPECT_EQ(ui_test::WorkbookCells(bytes),
+            (std::vector<std::vector<std::string>>{{caption}, {"10.0.0.1"}}));
 }
 
 // The demo user's modes and accounts from the simulated bank, through the user's session.
