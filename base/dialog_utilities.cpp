@@ -71,7 +71,7 @@ void ShowHelpTopic(const std::string& topic) {
     ShowErrorMessage("BAS0102  ;" + page, "");
     return;
   }
-  if (ShellOpenAddress(file)) {
+  if (OpenOrSayWhy(file)) {
     LogInfo("help page opened: " + file);
   } else {
     LogError("the desktop could not open the help page " + file);

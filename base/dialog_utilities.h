@@ -45,7 +45,8 @@ std::string HelpTopicPath(const std::string& helpFile, const std::string& topic)
 std::string HelpPagePath(const std::string& helpFile, const std::string& topic);
 // The help button's action: the page of the topic for the help file named by
 // "SYS:LOCALFILE:HELPFILE", handed to the desktop's opener (framework/system/shell_open.h); a
-// missing page is an error box naming it (BAS0102).
+// missing page is an error box naming it (BAS0102), and so is a page the desktop cannot open
+// (SDKM282).
 void ShowHelpTopic(const std::string& topic);
 
 }  // namespace base

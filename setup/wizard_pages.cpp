@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/files/file_utils.h"
+#include "setup/setup_boxes.h"
 #include "setup/shell_launcher.h"
 #include "setup/text_functions.h"
 #include "setup/xml/xml_node.h"
@@ -188,10 +189,16 @@ void CStepFive::RunFinishActions() {
     readMeOption = !readMe.empty() && view_->IsChecked(pc::kReadMeOption);
     runNowOption = !runNow.empty() && view_->IsChecked(pc::kRunNowOption);
   }
-  if (readMeOption && !readMeFile.empty()) launcher_.Open(readMeFile);
+  if (readMeOption && !readMeFile.empty()) OpenForUser(readMeFile);
   if (runNowOption && !runNowProgram.empty()) launcher_.Run(runNowProgram);
 }
 
 void CStepFive::OnLinkClicked() {
-  if (!link.link().empty()) launcher_.Open(link.link());
+  if (!link.link().empty()) OpenForUser(link.link());
+}
+
+void CStepFive::OpenForUser(const std::string& target) {
+  if (launcher_.Open(target)) return;
+  ShowSetupBox(target + " could not be opened (no program to open it was found).",
+               platform::MessageBoxIcon::kError);
 }

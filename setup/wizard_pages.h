@@ -115,9 +115,10 @@ class CStepFive final : public CStepPage {
   void OnInitDialog(DialogView& view) override;
   void SetFinishTargets(const std::string& readMeFile, const std::string& runNowProgram);
   // Opens the ReadMe file and starts the program when their options are ticked (a hidden option
-  // counts as off); results are not looked at.
+  // counts as off); a ReadMe that cannot be opened is named in an error box.
   void RunFinishActions();
-  // The card-driver link was clicked: its text is opened as a target.
+  // The card-driver link was clicked: its text is opened as a target (named in an error box when
+  // it cannot be).
   void OnLinkClicked();
 
   std::string readMe, runNow, prompt, mainTitle, cardDriver;
@@ -127,6 +128,8 @@ class CStepFive final : public CStepPage {
   CHyperLink link;  // control 1013, its target the CardDriver text
 
  private:
+  void OpenForUser(const std::string& target);
+
   ShellLauncher& launcher_;
   int windowsVersion_;
 };

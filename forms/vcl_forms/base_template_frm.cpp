@@ -115,7 +115,7 @@ void TBaseTemplateFrm::FormShow(vcl::TObject*) {
 void TBaseTemplateFrm::FormKeyDown(vcl::TObject*, vcl::TKeyCode& key, vcl::TShiftState) {
   if (key != vcl::kVkF1) return;
   const FormBaseSettings settings = CurrentFormBaseSettings();
-  static_cast<void>(ShellOpenAddress(DevelopGuideAddress(settings.sysProperty())));
+  static_cast<void>(OpenOrSayWhy(DevelopGuideAddress(settings.sysProperty()), Handle()));
 }
 
 void TBaseTemplateFrm::FormKeyPress(vcl::TObject*, char& key) {

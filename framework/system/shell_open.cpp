@@ -1,26 +1,16 @@
 #include "framework/system/shell_open.h"
 
-#include "qvplatform/child_process.h"
-#include "qvplatform/process_seam.h"
+#include "framework/common/common_helpers.h"
+#include "framework/common/message_boxes.h"
 
-namespace {
-
-class DesktopOpener final : public ShellOpener {
- public:
-  bool Open(const std::string& address) override { return platform::OpenWithDesktop(address); }
-};
-
-platform::ProcessSeam<ShellOpener>& OpenerSeam() {
-  static platform::ProcessSeam<ShellOpener> seam;
-  return seam;
+ShellOpener* InstallShellOpener(ShellOpener* opener) {
+  return platform::InstallDesktopOpener(opener);
 }
 
-}  // namespace
+bool ShellOpenAddress(const std::string& address) { return platform::OpenWithDesktop(address); }
 
-ShellOpener* InstallShellOpener(ShellOpener* opener) { return OpenerSeam().Install(opener); }
-
-bool ShellOpenAddress(const std::string& address) {
-  if (address.empty() || address.front() == '-') return false;
-  static DesktopOpener builtIn;
-  return OpenerSeam().Or(builtIn).Open(address);
+bool OpenOrSayWhy(const std::string& address, uint64_t owner) {
+  if (ShellOpenAddress(address)) return true;
+  ShowErrorBox(LocalizeMessage("SDKM282  ;" + address, true), owner, "");
+  return false;
 }

@@ -1,19 +1,18 @@
-// The shell's "open" of a document or a web address: the desktop's opener (xdg-open) started
-// with the address as its one argument, never through a shell, so no text of an address can
-// change what runs (platform::OpenWithDesktop). The process has one opener; tests install their
-// own to record the addresses.
+// The shell's "open" of a document or a web address: the platform's desktop opener
+// (platform::OpenWithDesktop, xdg-open), started with the address as its one argument, never
+// through a shell, so no text of an address can change what runs. The process has one opener,
+// in the platform library, so that every module opens through it; tests install their own to
+// record the addresses.
 //
 // Threads: any thread; the installed opener must be safe to call from several threads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-class ShellOpener {
- public:
-  virtual ~ShellOpener() = default;
-  // Starts opening the address and returns without waiting; false when nothing could be started.
-  virtual bool Open(const std::string& address) = 0;
-};
+#include "qvplatform/child_process.h"
+
+using ShellOpener = platform::DesktopOpener;
 
 // Installs opener (not owned; null restores the built-in one) and returns the one it replaces.
 ShellOpener* InstallShellOpener(ShellOpener* opener);
@@ -21,3 +20,7 @@ ShellOpener* InstallShellOpener(ShellOpener* opener);
 // Opens the address through the installed opener. An empty address, or one beginning with "-"
 // (which the opener would read as an option), is refused with false and nothing runs.
 bool ShellOpenAddress(const std::string& address);
+
+// Opens the address; when it cannot be opened, says so in an error box naming it (message
+// SDKM282, owner: a window handle or 0) and gives false.
+bool OpenOrSayWhy(const std::string& address, uint64_t owner = 0);

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "qvplatform/process_seam.h"
 #include "qvplatform/unique_fd.h"
 
 extern char** environ;
@@ -217,11 +218,10 @@ int CollectEnd(pid_t child, Run& run) {
 
 }  // namespace
 
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  if (program.empty() || arguments.empty()) return false;
-  SpawnSettings settings(false);
-  const pid_t child = settings.Spawn(program, arguments, environ);
-  if (child < 0) return false;
+namespace {
+
+// Collects the child's end in the background.
+void ReapLater(pid_t child) {
   try {
     std::thread([child] {
       int status = 0;
@@ -231,6 +231,31 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
   } catch (const std::system_error&) {
     // No thread for the reaper: the program runs all the same, its end is collected at exit.
   }
+}
+
+class SpawningOpener final : public DesktopOpener {
+ public:
+  bool Open(const std::string& target) override {
+    for (const char* opener : kDesktopOpeners) {
+      if (access(opener, X_OK) == 0) return OpenWithProgram(opener, target);
+    }
+    return false;
+  }
+};
+
+ProcessSeam<DesktopOpener>& OpenerSeam() {
+  static ProcessSeam<DesktopOpener> seam;
+  return seam;
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
+  if (program.empty() || arguments.empty()) return false;
+  SpawnSettings settings(false);
+  const pid_t child = settings.Spawn(program, arguments, environ);
+  if (child < 0) return false;
+  ReapLater(child);
   return true;
 }
 
@@ -257,12 +282,31 @@ RunResult RunAndWait(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+DesktopOpener* InstallDesktopOpener(DesktopOpener* opener) { return OpenerSeam().Install(opener); }
+
+bool OpenWithProgram(const std::string& opener, const std::string& target) {
+  if (target.empty() || target.front() == '-') return false;
+  SpawnSettings settings(false);
+  const pid_t child = settings.Spawn(opener, {opener, target}, environ);
+  if (child < 0) return false;
+  const Clock::time_point end = Clock::now() + kOpenerFailureWait;
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return true;  // not ours to collect: it was started
+    if (Clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReapPollMs));
+  }
+  // Still running: the program showing the target runs in the opener's place.
+  ReapLater(child);
+  return true;
+}
+
 bool OpenWithDesktop(const std::string& target) {
   if (target.empty() || target.front() == '-') return false;
-  for (const char* opener : kDesktopOpeners) {
-    if (SpawnDetached(opener, {opener, target})) return true;
-  }
-  return false;
+  static SpawningOpener builtIn;
+  return OpenerSeam().Or(builtIn).Open(target);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/scoped_environment.h"
 #include "scratch_folder.h"
@@ -180,6 +181,40 @@ TEST(ChildProcessTest, DesktopOpenerRefusesTargetsItWouldReadAsOptions) {
   for (const char* target : {"", "-", "--help", "-x https://bank.example/"}) {
     EXPECT_FALSE(platform::OpenWithDesktop(target)) << target;
   }
+}
+
+// The opener's answer: what it could not start, and what it gave up on at once, failed; what
+// still runs when the wait is over opens the target.
+TEST(ChildProcessTest, AnOpenerThatIsMissingOrEndsWithAFailureOpensNothing) {
+  const struct {
+    const char* opener;
+    const char* target;
+    bool opened;
+  } cases[] = {{"/no/such/xdg-open", "/tmp/list.xlsx", false},
+               {"/bin/false", "/tmp/list.xlsx", false},
+               {"/bin/true", "/tmp/list.xlsx", true},
+               {"/bin/true", "--help", false},
+               {"/bin/sleep", "2", true}};
+  for (const auto& c : cases) {
+    const auto start = Clock::now();
+    EXPECT_EQ(platform::OpenWithProgram(c.opener, c.target), c.opened) << c.opener;
+    EXPECT_LT(Clock::now() - start, platform::kOpenerFailureWait + std::chrono::seconds(1));
+  }
+}
+
+TEST(ChildProcessTest, AnInstalledOpenerTakesEveryTarget) {
+  struct Recording final : platform::DesktopOpener {
+    bool Open(const std::string& target) override {
+      targets.push_back(target);
+      return false;
+    }
+    std::vector<std::string> targets;
+  } opener;
+  platform::DesktopOpener* previous = platform::InstallDesktopOpener(&opener);
+  EXPECT_FALSE(platform::OpenWithDesktop("/opt/qv/ReadMe.txt"));
+  EXPECT_FALSE(platform::OpenWithDesktop("--help"));  // refused before any opener
+  EXPECT_EQ(platform::InstallDesktopOpener(previous), &opener);
+  EXPECT_EQ(opener.targets, std::vector<std::string>{"/opt/qv/ReadMe.txt"});
 }
 
 }  // namespace

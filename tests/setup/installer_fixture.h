@@ -85,7 +85,7 @@ class RecordingLauncher final : public ShellLauncher {
  public:
   bool Open(const std::string& target) override {
     opened.push_back(target);
-    return true;
+    return opens;
   }
   bool Run(const std::string& program) override {
     run.push_back(program);
@@ -93,6 +93,7 @@ class RecordingLauncher final : public ShellLauncher {
   }
   std::vector<std::string> opened;
   std::vector<std::string> run;
+  bool opens = true;  // false plays a desktop without a program for the target
 };
 
 class InstallerTest : public ::testing::Test {

@@ -144,6 +144,28 @@ TEST(SetupPages, PageFiveHidesEmptyOptionsAndShowsTheCardDriverBelowWindows2000)
   EXPECT_EQ(launcher.run.size(), 3u);
 }
 
+TEST(SetupPages, AReadMeOrLinkThatCannotBeOpenedIsNamedInAnErrorBox) {
+  auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
+  platform::test_support::ScopedUserInterface scoped(ui);
+  XML::Parser parser;
+  std::istringstream input(
+      "<Interface><Five ReadMe=\"Read\" RunNow=\"\" CardDriver=\"http://x/d\"/></Interface>");
+  parser.parse(input, "test");
+  RecordingLauncher launcher;
+  launcher.opens = false;
+  CStepFive five(parser.firstNode(), launcher, 410);
+  TextDialogView view;
+  five.OnInitDialog(view);
+  five.SetFinishTargets("/opt/qv/ReadMe.txt", "");
+  five.RunFinishActions();
+  five.OnLinkClicked();
+  const auto boxes = ui->MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "/opt/qv/ReadMe.txt could not be opened (no program to open it was found).");
+  EXPECT_EQ(boxes[1].text, "http://x/d could not be opened (no program to open it was found).");
+  EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
+}
+
 TEST(SetupPages, InstalledTextPlaceholdersAndProgressLines) {
   XML::Parser parser;
   std::istringstream input(

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "forms/form_host.h"
+#include "framework/recording_opener.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/types/base64.h"
@@ -497,7 +498,8 @@ TEST_P(AccountDialogsTest, TheCommunicationSettingsWithTheirHelpPage) {
   ASSERT_TRUE(PumpUntil([&] { return Child(*dialog, "ProxyAddrEd")->isEnabled(); }));
   EXPECT_TRUE(Says(PressForBox(*dialog, "OkBtn"), "QVSM017"));
   // Its help page: while it is missing, a box names it; installed, the desktop's opener is handed
-  // it (the log tells what the opener made of it: a machine may have none).
+  // it, and a desktop without a program for it has a box name it too.
+  qvtest::RecordingOpener opener;
   const std::string missing = PressForBox(*dialog, "HelpBtn");
   const std::string not_found = ui_test::Shown("BAS0102", true);
   EXPECT_NE(missing.find(not_found.substr(0, not_found.find("%1"))), std::string::npos) << missing;
@@ -505,12 +507,18 @@ TEST_P(AccountDialogsTest, TheCommunicationSettingsWithTheirHelpPage) {
   host_->installation().Install(
       {(std::string(QV_SOURCE_DIR) + "/resources/" + "help" + page.substr(4)).c_str(),
        page.c_str()});
+  opener.SetOpens(false);
+  const std::string unopened = PressForBox(*dialog, "HelpBtn");
+  const std::string cannot = ui_test::Shown("SDKM282", true);
+  EXPECT_NE(unopened.find(cannot.substr(cannot.find("%1") + 2)), std::string::npos) << unopened;
+  EXPECT_NE(unopened.find("Communication parameters setting.htm"), std::string::npos) << unopened;
+  opener.SetOpens(true);
   Press(*dialog, "HelpBtn");
   EXPECT_TRUE(PumpUntil([] {
-    const std::string log = FrameworkLog();
-    return log.find("help page opened: ") != std::string::npos ||
-           log.find("the desktop could not open the help page ") != std::string::npos;
+    return FrameworkLog().find("help page opened: ") != std::string::npos;
   })) << FrameworkLog();
+  ASSERT_EQ(opener.opened().size(), 2u);
+  EXPECT_NE(opener.opened()[1].find("Communication parameters setting.htm"), std::string::npos);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   // Automatic, with the bank's server: stored.
   SaveAutomaticWithTheBanksServer(*dialog);

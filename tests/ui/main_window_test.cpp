@@ -4,6 +4,7 @@
 // opens is saved as a screenshot and passes the layout check. The manager is one per process
 // (its modules are the process's), and ctest runs each test in a process of its own.
 #include "main_window_fixture.h"
+#include "qvplatform/literal_text.h"
 
 namespace {
 
@@ -32,7 +33,18 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   ASSERT_TRUE(core.IsServiceRunning()) << host_->LogText();
   EXPECT_FALSE(form_->ToolButtonStart->Enabled());
   EXPECT_TRUE(form_->ToolButtonStop->Enabled());
-  EXPECT_EQ(core.PanelText(1), core.ServiceStateText());
+  // The service's type and port, as the options name them, in the window's language.
+  const std::string port(manager::GetOption("ServicePort", false, ""));
+  ASSERT_FALSE(port.empty());
+  const bool english = GetParam() == "English";
+  const std::string running = english ? "HTTP service on port " + port
+                                      : "HTTP" + platform::Cp936(u8"服务已在端口") + port +
+                                            platform::Cp936(u8"启动");
+  EXPECT_EQ(core.PanelText(1), running);
+  const std::string loginsOpen =
+      english ? "; bank users can log in now" : platform::Cp936(u8",可以登录银行用户");
+  EXPECT_EQ(started, platform::ConvertText(running + loginsOpen, platform::kCodePageAcp,
+                                           platform::kCodePageUtf8));
 
   const hostsim::TestUser& first = hostsim::TestUsers().front();
   ASSERT_TRUE(LogIn(first)) << host_->LogText();

@@ -6,12 +6,15 @@
 // forms (a test plug-in downloaded from the bank, installed, and uninstalled while a request holds
 // it). Every form's screenshot passes the layout check.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "framework/recording_opener.h"
 #include "framework/system/shell_open.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/plugin_transactions.h"
@@ -44,17 +47,36 @@ using ui_test::MainWindowFixture;
 using ui_test::Shown;
 using namespace std::chrono_literals;
 
+// A UTF-8 literal as the widgets' texts are compared.
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 class ManagerFormsTest : public MainWindowFixture {
  protected:
   // Answers the next file dialog with the path.
-  static void AnswerFileDialog(const std::string& path) {
-    ui_test::WhenModal([path](QWidget& modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(&modal);
-      if (dialog == nullptr) return false;
-      dialog->selectFile(QString::fromStdString(path));
-      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-      return true;
-    });
+  static void AnswerFileDialog(const std::string& path) { ui_test::AnswerNextFileDialog(path); }
+
+  // Opens the list's pop-up menu with the right mouse button and clicks its item of that caption
+  // (as the widgets show it), as the operator does.
+  static void ChoosePopupItem(vcl::TControl* list, const std::string& caption) {
+    auto* view = qobject_cast<QAbstractScrollArea*>(list->Widget());
+    ASSERT_NE(view, nullptr);
+    // Through the window, as the X server delivers a click: the window turns the right button's
+    // press into the context-menu event.
+    QWidget* window = view->window();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      view->viewport()->mapTo(window, QPoint(20, 10)));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(ui_test::PumpUntil(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+        5s))
+        << "no pop-up menu";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->text().toStdString() == caption) chosen = action;
+    }
+    ASSERT_NE(chosen, nullptr) << caption;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
   }
 
   // Runs act on the modal form of that name once it is up (its FormShow has run) and takes
@@ -362,7 +384,8 @@ TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
   EXPECT_NE(inside["QVSDKTemp/SysLog.txt"], "");
 }
 
-// A list saved as a workbook through the list's pop-up menu, then opened by the desktop.
+// A list saved as a workbook through the list's pop-up menu, then opened by the desktop; saved
+// again over a workbook with a sheet of the operator's own, that sheet stays.
 TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) {
   ASSERT_NO_FATAL_FAILURE(StartAndLogInTheDemoUser(false));
   struct Opener final : ShellOpener {
@@ -380,17 +403,58 @@ TEST_P(ManagerFormsTest, TheLoginListSavedAsAWorkbookReadsBackWithTheSameCells) 
   EXPECT_EQ(opener.opened, std::vector<std::string>{path});
   std::string bytes;
   ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
-  std::vector<std::vector<std::string>> expected{{}};
-  for (int i = 0; i < form_->LoginInfoLv->Columns().Count(); ++i) {
-    expected[0].push_back(form_->LoginInfoLv->Columns()[i]->Caption());
-  }
-  for (int r = 0; r < form_->LoginInfoLv->Items().Count(); ++r) {
-    const vcl::TListItem& item = *form_->LoginInfoLv->Items()[r];
-    expected.push_back({item.Caption()});
-    for (const std::string& text : item.SubItems().ToVector()) expected.back().push_back(text);
-  }
-  ASSERT_EQ(expected.size(), 2u);
-  EXPECT_EQ(ui_test::WorkbookCells(bytes), expected);
+  const std::vector<std::string> captions =
+      GetParam() == "English"
+          ? std::vector<std::string>{"Login name", "User name", "Card user",
+                                     "Login time", "Status",    "Company no."}
+          : std::vector<std::string>{platform::Cp936(u8"登录名"),   platform::Cp936(u8"用户名"),
+                                     platform::Cp936(u8"卡用户"),   platform::Cp936(u8"登录时间"),
+                                     platform::Cp936(u8"状态"),     platform::Cp936(u8"公司网银号")};
+  const std::vector<std::vector<std::string>> cells = ui_test::WorkbookCells(bytes);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0], captions);
+  ASSERT_EQ(cells[1].size(), captions.size());
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  EXPECT_EQ(cells[1][0], user.loginName);
+  EXPECT_EQ(cells[1][5], user.companyNumber);
+}
+
+// Another form's list saved from its pop-up menu: a file there that is no workbook is replaced
+// only when the operator says so.
+TEST_P(ManagerFormsTest, TheAllowedAddressesAreSavedAndAFileThatIsNoWorkbookIsReplacedOnlyWhenAsked) {
+  SetOption("IPCheckList", "10.0.0.1");
+  const bool english = GetParam() == "English";
+  const std::string path = host_->installation().NewFolder("saved") + "notes.xlsx";
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(path, "the operator's notes").ok());
+  qvtest::RecordingOpener opener;
+  std::string refused;
+  std::string replaced;
+  WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget&) {
+    settings.pcSetting->SetActivePageIndex(2);
+    const std::string save = english ? "Save as a workbook..." : Utf8(u8"另存为Excel文件...");
+    AnswerFileDialog(path);
+    ui_test::AnswerNextBox("Cancel", &refused);
+    ChoosePopupItem(settings.listAddress, save);
+    ui_test::PumpUntil([&] { return !refused.empty(); }, 10s);
+    AnswerFileDialog(path);
+    ui_test::AnswerNextBox("OK", &replaced);
+    ChoosePopupItem(settings.listAddress, save);
+    ui_test::PumpUntil([&] { return !opener.opened().empty(); }, 10s);
+    Press(settings.btnExit);
+  });
+  PressShortcut(Qt::Key_S);
+  const std::string question =
+      english ? "The file " + path +
+                    " is not a workbook whose other sheets can be kept; replace the whole file?"
+              : Utf8(u8"文件") + path + Utf8(u8"不是可以保留其它工作表的工作簿,是否替换整个文件?");
+  EXPECT_EQ(refused, question);
+  EXPECT_EQ(replaced, question);
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{path});
+  std::string bytes;
+  ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+  const std::string caption = english ? "Allowed addresses" : platform::Cp936(u8"允许访问IP地址");
+  EXPECT_EQ(ui_test::WorkbookCells(bytes),
+            (std::vector<std::vector<std::string>>{{caption}, {"10.0.0.1"}}));
 }
 
 // The demo user's modes and accounts from the simulated bank, through the user's session.

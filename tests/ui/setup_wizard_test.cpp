@@ -337,6 +337,19 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
     })) << "no folder dialog";
     const QString folder = QString::fromStdString(target_);
+    // The operator types into the name field once it has the focus: while it has none (the window
+    // manager has not yet made the dialog active, as on a busy machine), the dialog keeps every
+    // folder that a prefix of the typed text named selected, and takes those in place of the text.
+    op.Look([&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      dialog->activateWindow();
+      if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setFocus();
+    });
+    ASSERT_TRUE(op.WaitFor([] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      return name != nullptr && name->hasFocus();
+    })) << "the folder dialog's name field did not get the focus";
     op.Look([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -345,10 +358,12 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       QTest::keyClicks(name, folder);
     });
     // The dialog takes the typed folder once its list has settled.
+    QStringList taken;
     ASSERT_TRUE(op.WaitFor([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      return dialog != nullptr && dialog->selectedFiles() == QStringList{folder};
-    })) << "the folder dialog did not take the typed folder";
+      if (dialog != nullptr) taken = dialog->selectedFiles();
+      return dialog != nullptr && taken == QStringList{folder};
+    })) << "the folder dialog did not take the typed folder: " << taken.join("|").toStdString();
     op.Look([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");

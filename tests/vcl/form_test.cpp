@@ -248,6 +248,13 @@ TEST(MenuTest, ItemsBelongToTheirParentItemAndClicksReachTheirHandler) {
   EXPECT_EQ(bar->actions()[0]->text(), "&File");
   bar->actions()[0]->menu()->actions().at(0)->trigger();
   EXPECT_EQ(clicks, 1);
+  // A "-" item is a line without text (a style draws a separator's text as a heading).
+  auto* line = new TMenuItem(&form);
+  line->SetCaption("-");
+  file->Add(line);
+  const QAction* drawn = bar->actions()[0]->menu()->actions().at(1);
+  EXPECT_TRUE(drawn->isSeparator());
+  EXPECT_EQ(drawn->text(), "");
   Free(file);  // takes its items with it
   EXPECT_EQ(menu->Items()->Count(), 0);
   EXPECT_EQ(form.ComponentCount(), 1);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,6 +25,7 @@
 #include "modal_answers.h"
 #include "offscreen_environment.h"
 #include "platform/counting_posted_record.h"
+#include "platform/scoped_environment.h"
 #include "vcl/application.h"
 #include "vcl/form.h"
 #include "vcl/std_controls.h"
@@ -112,6 +115,53 @@ TEST(QtUserInterfaceTest, ASaveDialogFromAWorkerGivesThePathWithTheDefaultExtens
   EXPECT_THAT(choice->paths, ::testing::ElementsAre("/tmp/" + name + ".txt"));
   EXPECT_EQ(choice->filter_index, 1);
   EXPECT_EQ(filters, QStringList({"Text (*.txt)", "All (*.*)"}));
+}
+
+// A save dialog without a folder of its own starts in the user's documents folder, and one whose
+// caller decides about replacing a file does not ask about it.
+TEST(QtUserInterfaceTest, ASaveDialogStartsInTheDocumentsFolderAndCanLeaveReplacingToItsCaller) {
+  const std::string home = "/tmp/vcl_home_" + std::to_string(getpid());
+  const std::string documents = home + "/Papers";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(documents)));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(home + "/.config")));
+  {
+    QFile dirs(QString::fromStdString(home + "/.config/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    QFile existing(QString::fromStdString(documents + "/list.xlsx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  }
+  ScopedEnvironment environment("HOME", home);
+  environment.Set("XDG_CONFIG_HOME", home + "/.config");
+  auto answer = std::async(std::launch::async, [] {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogKind::kSave;
+    request.confirm_overwrite = false;
+    return platform::ShowFileDialog(request);
+  });
+  QString started;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    started = dialog.directory().absolutePath();
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("list.xlsx");
+    static_cast<QDialog&>(dialog).accept();
+  });
+  // A question about replacing would keep the dialog open: it is closed, and the test fails.
+  if (!PumpUntil([&] {
+        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+      })) {
+    ADD_FAILURE() << "the dialog asked about replacing the file";
+    for (int round = 0; round < 500 && answer.wait_for(std::chrono::milliseconds(20)) !=
+                                           std::future_status::ready;
+         ++round) {
+      if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
+      QApplication::processEvents();
+    }
+  }
+  const auto choice = answer.get();
+  EXPECT_EQ(started.toStdString(), documents);
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_THAT(choice->paths, ::testing::ElementsAre(documents + "/list.xlsx"));
+  QDir(QString::fromStdString(home)).removeRecursively();
 }
 
 TEST(QtUserInterfaceTest, MessagesToTheMainFormRunOnTheGuiThreadAndFreeTheirRecords) {

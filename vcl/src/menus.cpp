@@ -43,7 +43,8 @@ void TMenuItem::MakeAction() {
 
 void TMenuItem::ApplyState() {
   WithObject<QAction>(Link(), [this](QAction& action) {
-    action.setText(ToQString(caption_));
+    // A separator shows no text: styles draw a separator's text as a heading.
+    action.setText(IsLine() ? QString() : ToQString(caption_));
     action.setSeparator(IsLine());
     action.setToolTip(ToQString(hint_));
     action.setStatusTip(ToQString(hint_));

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <QWidget>
 #include <array>
@@ -91,6 +93,15 @@ QString DialogFolder(const std::string& folder) {
   return path;
 }
 
+// The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents), where a
+// save dialog without a folder of its own starts, as the user expects a document to go; the home
+// folder when that folder does not exist.
+QString DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
 }  // namespace
 
 // Qt reads an entry's patterns from the parenthesised group at its end, separated by blanks:
@@ -146,10 +157,13 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
     const platform::FileDialogRequest& request) {
   std::optional<platform::FileDialogChoice> choice;
   internal::CallOnGui([&] {
-    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       DialogFolder(request.initial_folder));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     const bool save = request.kind == platform::FileDialogKind::kSave;
+    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
+                       save && request.initial_folder.empty()
+                           ? DocumentsFolder()
+                           : DialogFolder(request.initial_folder));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save                   ? QFileDialog::AnyFile
                        : request.multi_select ? QFileDialog::ExistingFiles

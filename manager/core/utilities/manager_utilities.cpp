@@ -13,7 +13,7 @@ std::string LocalizeMessageAnsi(const std::string& text, bool flag) {
 
 std::string TextInCurrentCharsetAnsi(const std::string& text) { return TextToCurrentCharset(text); }
 
-void ShellOpen(const std::string& address) { static_cast<void>(ShellOpenAddress(address)); }
+void ShellOpen(const std::string& address) { static_cast<void>(OpenOrSayWhy(address)); }
 
 std::string GetModulePath() { return platform::ProgramPath(); }
 

@@ -24,8 +24,8 @@
 
 namespace manager {
 
-// Opens a document or web address with the desktop's opener (framework/system/shell_open.h); the
-// result is not reported, as the callers ignore it.
+// Opens a document or web address with the desktop's opener (framework/system/shell_open.h);
+// when it cannot be opened, an error box names it.
 void ShellOpen(const std::string& address);
 
 // The running program's full path; empty when it cannot be read.

@@ -20,6 +20,7 @@
 #include "manager/core/utilities/manager_utilities.h"
 #include "manager/forms/about/about_forms.h"
 #include "manager/forms/diagnostics/diagnostics_frms.h"
+#include "manager/forms/lists/list_save_command.h"
 #include "manager/forms/lock/lock_forms.h"
 #include "manager/forms/mainform/image_chart_canvas.h"
 #include "manager/forms/modes/mode_frms.h"
@@ -27,7 +28,6 @@
 #include "manager/forms/settings/settings_frm.h"
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
-#include "manager/tools/spreadsheet/list_save.h"
 #include "qvplatform/literal_text.h"
 #include "vcl/application.h"
 
@@ -107,29 +107,6 @@ class TMainFrm::WindowSettings final : public MainWindowSettings {
 
  private:
   TMainFrm& form_;
-};
-
-// A list view of the window as the spreadsheet export reads it.
-class ListViewTable final : public ExportableTable {
- public:
-  explicit ListViewTable(vcl::TListView& list) : list_(list) {}
-  std::vector<std::string> ColumnCaptions() const override {
-    std::vector<std::string> captions;
-    for (int i = 0; i < list_.Columns().Count(); ++i) {
-      captions.push_back(list_.Columns()[i]->Caption());
-    }
-    return captions;
-  }
-  size_t RowCount() const override { return static_cast<size_t>(list_.Items().Count()); }
-  std::vector<std::string> RowTexts(size_t row) const override {
-    const vcl::TListItem& item = *list_.Items()[static_cast<int>(row)];
-    std::vector<std::string> texts{item.Caption()};
-    for (const std::string& text : item.SubItems().ToVector()) texts.push_back(text);
-    return texts;
-  }
-
- private:
-  vcl::TListView& list_;
 };
 
 TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
@@ -270,14 +247,14 @@ void TMainFrm::BuildMenus() {
   Item(QVPopupMenu1->Items(), "PMenuModifyLoginName", Cp936(u8"修改登录名..."), "",
        "MenuModifyLoginNameClick")
       ->SetEnabled(false);
-  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", Cp936(u8"另存为Excel文件..."), "",
+  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", ListSaveCaption(), "",
        "PMenuSaveUserListClick");
   QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
   Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"), "",
        "PMenuViewSysLogClick");
   Item(QVPopupMenu2->Items(), "PMenuClearSysLogList", Cp936(u8"清空列表"), "",
        "PMenuClearSysLogListClick");
-  Item(QVPopupMenu2->Items(), "PMenuSaveSysLogList", Cp936(u8"另存为Excel文件..."), "",
+  Item(QVPopupMenu2->Items(), "PMenuSaveSysLogList", ListSaveCaption(), "",
        "PMenuSaveSysLogListClick");
 }
 
@@ -585,13 +562,9 @@ void TMainFrm::PMenuClearSysLogListClick(vcl::TObject*) {
   services_.core->PMenuClearSysLogListClick();
 }
 
-void TMainFrm::PMenuSaveUserListClick(vcl::TObject*) {
-  SaveListAsWorkbook(ListViewTable(*LoginInfoLv), Handle());
-}
+void TMainFrm::PMenuSaveUserListClick(vcl::TObject*) { SaveListOfForm(*this, *LoginInfoLv); }
 
-void TMainFrm::PMenuSaveSysLogListClick(vcl::TObject*) {
-  SaveListAsWorkbook(ListViewTable(*listLog), Handle());
-}
+void TMainFrm::PMenuSaveSysLogListClick(vcl::TObject*) { SaveListOfForm(*this, *listLog); }
 
 void TMainFrm::LoginInfoLvSelectItem(vcl::TObject*, vcl::TListItem* item, bool selected) {
   if (item != nullptr) services_.core->LoginInfoLvSelectItem(item->Caption(), selected);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/vcl_forms/named_component.h"
+#include "manager/forms/lists/list_save_command.h"
 #include "qvplatform/literal_text.h"
 
 namespace manager {
@@ -140,6 +141,8 @@ TModalViewFrm::TModalViewFrm(vcl::TComponent* owner, QVSdkMainMap& sessions,
       Captioned<vcl::TQVButton>(*this, *grpTrscod, "btnTrscod", u8"查询[&Q]", 400, 23, 100, 26);
   lvResultTrs = Aligned<vcl::TQVListView>(*this, *qvpnl1, "lvResultTrs", vcl::TAlign::alClient);
   Columns(*lvResultTrs, u8"交易名称", u8"交易代码编号");
+  AddListSaveCommand(*this, *lvResult, "lvResultSaveItem");
+  AddListSaveCommand(*this, *lvResultTrs, "lvResultTrsSaveItem");
 
   core_ = std::make_unique<ModalViewFormCore>(
       view_, sessions_, login_name_, ModeNames::FromSystemParameters(),

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/vcl_forms/named_component.h"
+#include "manager/forms/lists/list_save_command.h"
 #include "qvplatform/literal_text.h"
 
 namespace manager {
@@ -28,6 +29,7 @@ vcl::TQVListView* PluginList(vcl::TForm& form, int width, int height,
   list->SetGridLines(true);
   list->SetRowSelect(true);
   list->SetReadOnly(true);
+  AddListSaveCommand(form, *list, "lvPluginSaveItem");
   return list;
 }
 

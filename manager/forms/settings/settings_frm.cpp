@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "forms/vcl_forms/named_component.h"
+#include "manager/forms/lists/list_save_command.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/forms/lock/lock_forms.h"
 #include "manager/tools/log_packing/log_packing.h"
@@ -166,6 +167,7 @@ void TSettingFrm::BuildAddressPage() {
   listAddress->OnSelectItem = [this](vcl::TObject* s, vcl::TListItem* item, bool selected) {
     listAddressSelectItem(s, item, selected);
   };
+  AddListSaveCommand(*this, *listAddress, "listAddressSaveItem");
   Handler("btAddClick", &SettingFormCore::btAddClick);
   btAdd = Captioned<vcl::TQVButton>(*this, *tsAddress, "btAdd", u8"添加[&A]", 314, 36, 92, 26);
   btAdd->SetEnabled(false);

@@ -6,6 +6,7 @@
 
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
+#include "manager/tools/spreadsheet/workbook_keeping.h"
 
 namespace manager {
 namespace {
@@ -97,20 +98,48 @@ XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layout
   return book;
 }
 
-void ExportTableToExcel(const std::string& path, const QVStringVector2D& table,
-                        const std::string& password, const QVProperty& layout,
-                        platform::FileSystem& fs) {
+namespace {
+
+// Writes the workbook's bytes to path, keeping the other sheets of a workbook there; false when
+// an existing file that could not be kept was left as it was because replace said no.
+bool SaveWorkbook(const std::string& path, const QVStringVector2D& table,
+                  const std::string& password, const QVProperty& layout,
+                  const ReplaceQuestion& replace, platform::FileSystem& fs) {
   if (!password.empty()) {
     throw TException("A workbook cannot be protected with a password; nothing was saved.");
   }
-  const std::string bytes = LayOutTable(table, layout, fs).Write(ToLocalStamp(LogClock::now()));
+  const LocalStamp stamp = ToLocalStamp(LogClock::now());
+  std::string bytes = LayOutTable(table, layout, fs).Write(stamp);
   if (bytes.empty()) throw TException("The workbook could not be made.");
+  if (fs.Exists(path)) {
+    std::string existing;
+    const platform::FsStatus read = fs.ReadFile(path, &existing);
+    if (!read.ok()) throw TException(read.error());
+    std::string kept;
+    if (KeepOtherSheets(existing, bytes, stamp, &kept)) {
+      bytes = std::move(kept);
+    } else if (!replace) {
+      throw TException("The file " + path +
+                       " is not a workbook whose other sheets can be kept; it was not replaced.");
+    } else if (!replace(path)) {
+      return false;
+    }
+  }
   const platform::FsStatus written = fs.WriteFile(path, bytes);
   if (!written.ok()) throw TException(written.error());
+  return true;
 }
 
-void ExportListToExcel(const ExportableTable& list, const std::string& path,
-                       platform::FileSystem& fs) {
+}  // namespace
+
+void ExportTableToExcel(const std::string& path, const QVStringVector2D& table,
+                        const std::string& password, const QVProperty& layout,
+                        platform::FileSystem& fs) {
+  SaveWorkbook(path, table, password, layout, ReplaceQuestion(), fs);
+}
+
+bool ExportListToExcel(const ExportableTable& list, const std::string& path,
+                       const ReplaceQuestion& replace, platform::FileSystem& fs) {
   QVStringVector2D table;
   const auto addRow = [&table](const std::vector<std::string>& texts) {
     QVStringVector row;
@@ -119,7 +148,7 @@ void ExportListToExcel(const ExportableTable& list, const std::string& path,
   };
   addRow(list.ColumnCaptions());
   for (size_t i = 0; i < list.RowCount(); ++i) addRow(list.RowTexts(i));
-  ExportTableToExcel(path, table, std::string(), QVProperty(), fs);
+  return SaveWorkbook(path, table, std::string(), QVProperty(), replace, fs);
 }
 
 }  // namespace manager

@@ -18,13 +18,16 @@
 // when the summary has fields, else the picture's rows (5) or 0. Column formats apply to every
 // table row but the first (the captions).
 //
-// The file is written whole through the file-system seam (replaced atomically when it exists; a
-// workbook's other sheets are not kept). Failures raise TException and write nothing: a workbook
-// password (a password-protected file cannot be written, so none is written unprotected), a
-// picture that cannot be read or is of no known kind, a file that cannot be written. Any thread;
-// no shared state.
+// The file is written whole through the file-system seam, atomically. Over an existing workbook
+// only its first worksheet is replaced and its other sheets are kept (workbook_keeping.h); an
+// existing file that is not such a workbook, or that cannot take the sheet, is replaced only when
+// the caller's question says so. Failures raise TException and write nothing: a workbook password
+// (a password-protected file cannot be written, so none is written unprotected), a picture that
+// cannot be read or is of no known kind, an existing file that cannot be read, kept or replaced,
+// a file that cannot be written. Any thread; no shared state.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,11 @@ namespace manager {
 XlsxWorkbook LayOutTable(const QVStringVector2D& table, const QVProperty& layout,
                          platform::FileSystem& fs = platform::DefaultFileSystem());
 
+// Asked with the path before an existing file whose other sheets cannot be kept is replaced
+// whole; true replaces it.
+using ReplaceQuestion = std::function<bool(const std::string& path)>;
+
+// Without a question an existing file that cannot be kept is not replaced (TException).
 void ExportTableToExcel(const std::string& path, const QVStringVector2D& table,
                         const std::string& password, const QVProperty& layout,
                         platform::FileSystem& fs = platform::DefaultFileSystem());
@@ -53,8 +61,9 @@ class ExportableTable {
 };
 
 // Saves a list as a spreadsheet: the captions as the first row, then the rows; no password and
-// no layout.
-void ExportListToExcel(const ExportableTable& list, const std::string& path,
+// no layout. False when the file was not replaced because the question said no.
+bool ExportListToExcel(const ExportableTable& list, const std::string& path,
+                       const ReplaceQuestion& replace,
                        platform::FileSystem& fs = platform::DefaultFileSystem());
 
 }  // namespace manager

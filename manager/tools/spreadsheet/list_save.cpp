@@ -15,11 +15,16 @@ std::string SaveListAsWorkbook(const ExportableTable& list, uint64_t owner) {
   request.filter = kWorkbookFilter;
   request.default_extension = kWorkbookExtension;
   request.owner = owner;
+  // Saving over a workbook keeps its other sheets: only a file that cannot be kept is asked about.
+  request.confirm_overwrite = false;
   const auto choice = platform::ShowFileDialog(request);
   if (!choice || choice->paths.empty()) return {};
   const std::string& path = choice->paths.front();
+  const ReplaceQuestion replace = [](const std::string& file) {
+    return AskOkCancel("SDKM281  ;" + file) == kIdOk;
+  };
   try {
-    ExportListToExcel(list, path);
+    if (!ExportListToExcel(list, path, replace)) return {};
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");
     return {};

@@ -12,7 +12,8 @@
 //   `cancel` answers true, the whole group is killed; a process that left the group and still
 //   holds the pipe is waited for at most kRunGraceMs more. So a run always ends.
 // - OpenWithDesktop: a document or web address handed to the desktop's opener (xdg-open) as its
-//   one argument, detached.
+//   one argument, detached. This is the process's one way of opening a document: a test installs
+//   its own DesktopOpener here to see what would be opened.
 //
 // Threads: any thread; calls share nothing. A RunAndWait blocks its caller.
 #pragma once
@@ -63,9 +64,32 @@ struct RunResult {
 QVP_API RunResult RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              std::string& output, const RunOptions& options = {});
 
-// Hands the target to the first desktop opener found (/usr/bin/xdg-open, /bin/xdg-open),
-// detached. An empty target, or one beginning with "-" (the opener would read it as an option),
-// is refused with false and nothing runs; false too when no opener can be started.
+// Opens documents and web addresses for the user.
+class DesktopOpener {
+ public:
+  virtual ~DesktopOpener() = default;
+  // Starts opening the target and returns without waiting for the program that shows it; false
+  // when it could not be opened.
+  virtual bool Open(const std::string& target) = 0;
+};
+
+// Installs opener (not owned; null restores the built-in one) and returns the one it replaces.
+QVP_API DesktopOpener* InstallDesktopOpener(DesktopOpener* opener);
+
+// How long the built-in opener waits for the desktop's opener to fail before it counts the
+// target as opening (the desktop's opener ends at once when it finds nothing to open with).
+inline constexpr std::chrono::milliseconds kOpenerFailureWait{700};
+
+// Hands the target to the installed opener, by default the first desktop opener found
+// (/usr/bin/xdg-open, /bin/xdg-open). An empty target, or one beginning with "-" (the opener
+// would read it as an option), is refused with false and nothing runs. The built-in opener gives
+// false when no desktop opener is installed or cannot be started, and when it ends with a
+// failure within kOpenerFailureWait (no program for the target's kind, a missing file);
+// one still running then is left to run, detached.
 QVP_API bool OpenWithDesktop(const std::string& target);
+
+// The built-in opener's work with the opener program given (a path): false for a refused target,
+// a program that cannot be started or one that ends with a failure within kOpenerFailureWait.
+QVP_API bool OpenWithProgram(const std::string& opener, const std::string& target);
 
 }  // namespace platform

@@ -101,13 +101,16 @@ QVP_API std::vector<FileFilterEntry> ParseFileFilter(std::string_view filter);
 struct FileDialogRequest {
   FileDialogKind kind = FileDialogKind::kOpen;
   std::string title{};
-  std::string initial_folder{};     // empty: the current folder
+  std::string initial_folder{};     // empty: the current folder; for kSave the user's documents
   std::string file_name{};          // the name (or path) proposed at the start
   std::string filter{};             // "Description|*.a;*.b|Other|*.*"; empty: all files
   int32_t filter_index = 1;         // 1-based entry of the filter selected at the start
   std::string default_extension{};  // appended to a typed name without an extension; may be empty
   bool multi_select = false;        // open dialogs only
   uint64_t owner = 0;               // the owner window's handle, 0 for none
+  // Save dialogs: the dialog asks before a chosen file that exists is replaced; false leaves the
+  // decision to the caller.
+  bool confirm_overwrite = true;
 };
 
 struct FileDialogChoice {

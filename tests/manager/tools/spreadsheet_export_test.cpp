@@ -73,7 +73,8 @@ std::vector<std::string> CellFormats(const std::string& styles) {
   return names;
 }
 
-std::map<std::string, StoredCell> SheetCells(std::map<std::string, std::string>& parts) {
+std::map<std::string, StoredCell> SheetCells(std::map<std::string, std::string>& parts,
+                                             const std::string& sheet = "xl/worksheets/sheet1.xml") {
   const std::vector<std::string> formats = CellFormats(parts["xl/styles.xml"]);
   std::vector<std::string> shared;
   pugi::xml_document strings;
@@ -83,7 +84,7 @@ std::map<std::string, StoredCell> SheetCells(std::map<std::string, std::string>&
     }
   }
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(parts["xl/worksheets/sheet1.xml"].c_str()));
+  EXPECT_TRUE(document.load_string(parts[sheet].c_str()));
   std::map<std::string, StoredCell> cells;
   for (const auto& row : document.child("worksheet").child("sheetData").children("row")) {
     for (const auto& cell : row.children("c")) {
@@ -96,6 +97,7 @@ std::map<std::string, StoredCell> SheetCells(std::map<std::string, std::string>&
         stored = {stored.format, "s", shared.at(std::stoul(value))};
       } else if (type == "inlineStr") {
         stored = {stored.format, "s", cell.child("is").child("t").text().get()};
+        if (!cell.child("v").empty()) stored.type = "both";
       } else if (!cell.child("v").empty()) {
         stored = {stored.format, "n", value};
       }
@@ -368,12 +370,146 @@ class FakeList : public manager::ExportableTable {
 TEST(SpreadsheetExportTest, AListIsSavedWithItsCaptionsFirst) {
   tools_test::ToolsEnvironment env;
   const std::string path = env.installation().NewFolder("out") + "users.xls";
-  manager::ExportListToExcel(FakeList(), path);
+  EXPECT_TRUE(manager::ExportListToExcel(FakeList(), path, manager::ReplaceQuestion()));
   std::map<std::string, std::string> parts = WorkbookParts(path);
   const auto cells = SheetCells(parts);
   EXPECT_EQ(cells.at("A1").text, "Login");
   EXPECT_EQ(cells.at("B1").text, "State");
   EXPECT_EQ(cells.at("A3"), (StoredCell{"text", "s", "user1"}));
+}
+
+// A workbook of another program: a chart sheet first, then the worksheets "Notes" (stored as
+// sheet2.xml, with comments) and "Data", shared strings, a calculation chain and styles of its
+// own with one custom number format.
+const std::map<std::string, std::string> kOtherWorkbook = {
+    {"[Content_Types].xml",
+     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/chartsheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.chartsheet+xml"/><Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/><Override PartName="/xl/comments1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>)"},
+    {"_rels/.rels",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+    {"xl/workbook.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Chart" sheetId="3" r:id="rId6"/><sheet name="Notes" sheetId="2" r:id="rId2"/><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+    {"xl/_rels/workbook.xml.rels",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet2.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/><Relationship Id="rId6" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet" Target="chartsheets/sheet1.xml"/></Relationships>)"},
+    {"xl/worksheets/sheet1.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1" s="1"><v>42</v></c></row></sheetData></worksheet>)"},
+    {"xl/worksheets/sheet2.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="C9"><f>Data!B1*2</f><v>84</v></c></row></sheetData><legacyDrawing r:id="rId1"/></worksheet>)"},
+    {"xl/worksheets/_rels/sheet2.xml.rels",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments" Target="../comments1.xml"/></Relationships>)"},
+    {"xl/comments1.xml", R"(<comments xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)"},
+    {"xl/chartsheets/sheet1.xml", R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)"},
+    {"xl/calcChain.xml",
+     R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="C9" i="2"/></calcChain>)"},
+    {"xl/sharedStrings.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2"><si><t>old</t></si><si><t>kept</t></si></sst>)"},
+    {"xl/styles.xml",
+     R"(<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="1"><numFmt numFmtId="170" formatCode="0.000"/></numFmts><fonts count="1"><font><sz val="10"/><name val="Arial"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="1"><border/></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="170" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs></styleSheet>)"},
+};
+
+std::string Zipped(const std::map<std::string, std::string>& parts) {
+  manager::MemoryZipWriter writer(Now());
+  for (const auto& [name, content] : parts) EXPECT_TRUE(writer.Add(name, content)) << name;
+  std::string bytes;
+  EXPECT_TRUE(writer.Finish(&bytes));
+  return bytes;
+}
+
+TEST(SpreadsheetExportTest, SavingOverAWorkbookReplacesItsFirstWorksheetAndKeepsTheOthers) {
+  tools_test::ToolsEnvironment env;
+  const std::string path = env.installation().NewFolder("out") + "book.xlsx";
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(path, Zipped(kOtherWorkbook)).ok());
+  manager::ExportTableToExcel(path, Table({{"Login", "Amount"}, {"u1", "1,234.50"}}), "",
+                              Layout({{"#ColumnType", "2=C"}}));
+  std::map<std::string, std::string> parts = WorkbookParts(path);
+
+  // The other sheets, their texts and the parts that are not the first worksheet's stay as they
+  // were.
+  for (const char* kept : {"xl/worksheets/sheet1.xml", "xl/chartsheets/sheet1.xml",
+                           "xl/sharedStrings.xml", "xl/workbook.xml", "_rels/.rels"}) {
+    EXPECT_EQ(parts[kept], kOtherWorkbook.at(kept)) << kept;
+  }
+  // "Notes", the first worksheet, holds the table and nothing of before.
+  const std::map<std::string, StoredCell> expected = {{"A1", {"", "s", "Login"}},
+                                                      {"B1", {"", "s", "Amount"}},
+                                                      {"A2", {"text", "s", "u1"}},
+                                                      {"B2", {"amount", "n", "1234.5"}}};
+  EXPECT_EQ(SheetCells(parts, "xl/worksheets/sheet2.xml"), expected);
+  // The workbook's own formats keep their places; its custom format keeps its id.
+  const std::vector<std::string> formats = CellFormats(parts["xl/styles.xml"]);
+  ASSERT_GE(formats.size(), 2u);
+  EXPECT_EQ(formats[0], "");
+  EXPECT_NE(parts["xl/styles.xml"].find(R"(<numFmt numFmtId="170" formatCode="0.000"/>)"),
+            std::string::npos);
+  EXPECT_EQ(parts.count("xl/calcChain.xml"), 0u);
+  EXPECT_EQ(parts["[Content_Types].xml"].find("calcChain"), std::string::npos);
+  EXPECT_EQ(parts["xl/_rels/workbook.xml.rels"].find("calcChain"), std::string::npos);
+  EXPECT_EQ(parts.count("xl/worksheets/_rels/sheet2.xml.rels"), 0u);
+  for (const auto& [name, content] : parts) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(content.c_str())) << name;
+  }
+
+  // Saved again, the styles do not lose the workbook's own and the sheet is replaced again.
+  manager::ExportTableToExcel(path, Table({{"second"}}), "", QVProperty());
+  parts = WorkbookParts(path);
+  EXPECT_EQ(SheetCells(parts, "xl/worksheets/sheet2.xml"),
+            (std::map<std::string, StoredCell>{{"A1", {"", "s", "second"}}}));
+  EXPECT_EQ(parts["xl/worksheets/sheet1.xml"], kOtherWorkbook.at("xl/worksheets/sheet1.xml"));
+}
+
+TEST(SpreadsheetExportTest, AFileThatCannotBeKeptIsReplacedOnlyWhenTheQuestionSaysSo) {
+  tools_test::ToolsEnvironment env;
+  const std::string folder = env.installation().NewFolder("out");
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(folder + "logo.png", kWholePng).ok());
+  std::map<std::string, std::string> noStyles = kOtherWorkbook;
+  noStyles.erase("xl/styles.xml");
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::map<std::string, std::string> layout;
+  } cases[] = {
+      {"notes.xlsx", "plain text, not a workbook", {}},
+      {"broken.xlsx", Zipped(kOtherWorkbook).substr(0, 200), {}},
+      {"nostyles.xlsx", Zipped(noStyles), {}},
+      // A sheet with a picture brings parts of its own that the workbook cannot take.
+      {"picture.xlsx", Zipped(kOtherWorkbook), {{"_logo", folder + "logo.png"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + c.name;
+    ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(path, c.bytes).ok());
+    // Without a question nothing is replaced.
+    EXPECT_THROW(manager::ExportTableToExcel(path, Table({{"a"}}), "", Layout(c.layout)),
+                 TException);
+    std::string bytes;
+    ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+    EXPECT_EQ(bytes, c.bytes);
+    if (!c.layout.empty()) continue;  // a list has no picture
+    std::vector<std::string> asked;
+    const auto answer = [&asked](bool replace) {
+      return [&asked, replace](const std::string& file) {
+        asked.push_back(file);
+        return replace;
+      };
+    };
+    EXPECT_FALSE(manager::ExportListToExcel(FakeList(), path, answer(false)));
+    ASSERT_TRUE(platform::DefaultFileSystem().ReadFile(path, &bytes).ok());
+    EXPECT_EQ(bytes, c.bytes) << "refused: the file stays as it was";
+    EXPECT_TRUE(manager::ExportListToExcel(FakeList(), path, answer(true)));
+    EXPECT_EQ(asked, std::vector<std::string>(2, path));
+    std::map<std::string, std::string> parts = WorkbookParts(path);
+    EXPECT_EQ(SheetCells(parts).at("A1").text, "Login");
+    EXPECT_EQ(parts.count("xl/chartsheets/sheet1.xml"), 0u) << "replaced whole";
+  }
 }
 
 }  // namespace

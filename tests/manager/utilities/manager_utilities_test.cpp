@@ -71,6 +71,21 @@ TEST_F(ManagerUtilitiesTest, ShellOpenHandsTheAddressToTheOpenerAsOneArgument) {
   EXPECT_EQ(opener.opened(),
             (std::vector<std::string>{"https://bank.example/guide?a=1&b=2; rm -rf /",
                                       "/opt/qvsdk/Log/"}));
+  // The refused addresses could not be opened, and the program said so.
+  std::vector<std::string> said;
+  for (const auto& box : ui_->MessageBoxes()) said.push_back(box.text);
+  EXPECT_EQ(said, (std::vector<std::string>{"SDKM282  ;--help", "SDKM282  ;"}));
+}
+
+TEST_F(ManagerUtilitiesTest, ADocumentThatCannotBeOpenedIsNamedInAnErrorBox) {
+  qvtest::RecordingOpener opener;
+  opener.SetOpens(false);
+  manager::ShellOpen("/opt/qvsdk/Log/SysLog.txt");
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{"/opt/qvsdk/Log/SysLog.txt"});
+  const auto boxes = ui_->MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "SDKM282  ;/opt/qvsdk/Log/SysLog.txt");
+  EXPECT_EQ(boxes[0].icon, MessageBoxIcon::kError);
 }
 
 TEST_F(ManagerUtilitiesTest, ProgramPathAndFolder) {

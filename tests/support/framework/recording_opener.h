@@ -1,5 +1,6 @@
 // The desktop's opener of a test (framework/system/shell_open.h): it records the addresses it is
-// handed and opens nothing; installed for its lifetime, the opener before put back at its end.
+// handed and opens nothing, answering as set (opened, by default); installed for its lifetime,
+// the opener before put back at its end.
 //
 // Threads: any thread may open through it.
 #pragma once
@@ -22,7 +23,12 @@ class RecordingOpener final : public ShellOpener {
   bool Open(const std::string& address) override {
     std::lock_guard<std::mutex> lock(mutex_);
     opened_.push_back(address);
-    return true;
+    return opens_;
+  }
+  // What later opens answer: false plays a desktop without a program for the address.
+  void SetOpens(bool opens) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opens_ = opens;
   }
   std::vector<std::string> opened() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -33,6 +39,7 @@ class RecordingOpener final : public ShellOpener {
   ShellOpener* previous_;
   mutable std::mutex mutex_;
   std::vector<std::string> opened_;
+  bool opens_ = true;
 };
 
 }  // namespace qvtest

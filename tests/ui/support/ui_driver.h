@@ -3,6 +3,11 @@
 // screenshot of a window as the X display shows it, under the build folder
 // (tests/ui/screenshots/<name>.png).
 //
+// Every answer is bounded: an answer that finds no dialog to take it within its limit, or whose
+// dialog stays open after it was answered, fails the running test and closes every modal window,
+// so that a road waiting in a dialog's loop returns and the test ends instead of hanging.
+// Answers still pending when a test ends are dropped.
+//
 // Threads: the GUI thread.
 #pragma once
 
@@ -14,14 +19,18 @@ class QWidget;
 
 namespace ui_test {
 
+// The longest an answer waits for its dialog, and for its dialog to close once answered.
+inline constexpr std::chrono::milliseconds kAnswerLimit = std::chrono::seconds(30);
+
 // Serves the GUI's events until done holds or the time is up; true when it held.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Runs act on the next modal window (a message box, a form shown with ShowModal) once one is up
-// and act accepts it (returns true); tried every 50 ms, given up after the limit.
+// and act accepts it (returns true); tried every 50 ms. When no modal window was accepted within
+// the limit, the test fails and every modal window is closed.
 void WhenModal(std::function<bool(QWidget& modal)> act,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
+               std::chrono::milliseconds limit = kAnswerLimit);
 
 // The shown top-level window of that object name (a form's Name, "OnlineLoginFrm"), the one made
 // last when several are; null when none is shown. Forms shown by other threads' ShowModal are
@@ -30,8 +39,16 @@ QWidget* ShownWindow(const std::string& name);
 // The shown windows of that object name.
 int ShownWindows(const std::string& name);
 
-// Answers the next message box by its button ("OK", "Cancel") and hands its text over.
+// Answers the next message box by its button ("OK", "Cancel", "Yes", "No") and hands its text
+// over; the box must close.
 void AnswerNextBox(const std::string& button, std::string* text = nullptr);
+
+// Answers the next file dialog with the path, typed into its name field as a user does (whatever
+// the field's focus) and accepted through the dialog's own checks; the dialog must close.
+void AnswerNextFileDialog(const std::string& path);
+
+// Closes every shown modal window of the GUI thread (a dialog is rejected, a form closed).
+void CloseEveryModalWindow();
 
 // Saves the window's picture on the screen, its frame included; false when it could not.
 bool SaveScreenshot(QWidget& window, const std::string& name);
