@@ -79,6 +79,7 @@ TEST_F(ResourceLanguageLayerTest, OperatorTextsInSimplifiedChinese) {
   EXPECT_EQ(LocalizeMessage("SDK0193", true), Cp936(u8"验证密钥不是银行的公钥,签名未验证"));
   EXPECT_EQ(LocalizeMessage("BAS0104", true), Cp936(u8"无法从银行获取双证书"));
   EXPECT_EQ(LocalizeMessage("QVFR048", false), "QVFR048: " + Cp936(u8"加密模块尚未加载"));
+  EXPECT_EQ(LocalizeMessage("QVFR049", true), Cp936(u8"全局数据模块尚未加载"));
 }
 
 TEST_F(ResourceLanguageLayerTest, OperatorTextsInTraditionalChinese) {
@@ -87,6 +88,7 @@ TEST_F(ResourceLanguageLayerTest, OperatorTextsInTraditionalChinese) {
   EXPECT_EQ(LocalizeMessage("QVCrypt: the PIN is wrong", true), Cp950(u8"證書卡密碼錯誤"));
   EXPECT_EQ(LocalizeMessage("SDK0193", true), Cp950(u8"驗證密鑰不是銀行的公鑰,簽名未驗證"));
   EXPECT_EQ(LocalizeMessage("QVFR048", true), Cp950(u8"加密模塊尚未加載"));
+  EXPECT_EQ(LocalizeMessage("QVFR049", true), Cp950(u8"全局數據模塊尚未加載"));
 }
 
 TEST_F(ResourceLanguageLayerTest, OperatorTextsInEnglish) {
@@ -100,6 +102,7 @@ TEST_F(ResourceLanguageLayerTest, OperatorTextsInEnglish) {
             "The selected server is a development or test server, which the settings do not "
             "allow");
   EXPECT_EQ(LocalizeMessage("QVFR048", true), "The crypto module is not loaded");
+  EXPECT_EQ(LocalizeMessage("QVFR049", false), "QVFR049: The global data module is not loaded");
   EXPECT_EQ(LocalizeMessage("SDK0191", true), "The communication module is not loaded");
   // A text of the library that is not known here stays as it is.
   EXPECT_EQ(LocalizeMessage("QVCrypt: out of memory", true), "QVCrypt: out of memory");
