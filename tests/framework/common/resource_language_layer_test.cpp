@@ -84,6 +84,8 @@ TEST_F(ResourceLanguageLayerTest, OperatorTextsInSimplifiedChinese) {
   EXPECT_EQ(LocalizeMessage("SDK0200  ;70000 ;10", true),
             Cp936(u8"回单页面70000x10像素,超出JPEG图片的最大尺寸"));
   EXPECT_EQ(LocalizeMessage("BAS0105", true), Cp936(u8"加密模块不能写入双证书"));
+  EXPECT_EQ(LocalizeMessage("SDK0201  ;RECLEN ;9 ;8", false),
+            "SDK0201: " + Cp936(u8"文本行长度RECLEN=9超过8"));
 }
 
 TEST_F(ResourceLanguageLayerTest, OperatorTextsInTraditionalChinese) {
@@ -109,6 +111,8 @@ TEST_F(ResourceLanguageLayerTest, OperatorTextsInEnglish) {
   EXPECT_EQ(LocalizeMessage("QVFR048", true), "The crypto module is not loaded");
   EXPECT_EQ(LocalizeMessage("QVFR049", false), "QVFR049: The global data module is not loaded");
   EXPECT_EQ(LocalizeMessage("SDK0198  ;/r/a.gif", true), "/r/a.gif is not a GIF picture");
+  EXPECT_EQ(LocalizeMessage("SDK0201  ;RECLEN ;9 ;8", true),
+            "The text line length RECLEN=9 exceeds 8");
   EXPECT_EQ(LocalizeMessage("SDK0200  ;70000 ;10", true),
             "The receipt page of 70000 by 10 pixels is larger than a JPEG image can be");
   EXPECT_EQ(LocalizeMessage("BAS0105", true),
