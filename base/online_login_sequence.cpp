@@ -49,7 +49,7 @@ void WriteDoubleCertFromBank(const std::string& keyNumber) {
     throw TException(MessageWithCode("BAS0104"));
   }
   if (Crypt().pWriteDoubleCert == nullptr) {
-    throw TException("The crypto library cannot write a double certificate (ordinal 36).");
+    throw TException(MessageWithCode("BAS0105"));
   }
   std::vector<char> error(kCryptErrorSize, '\0');
   if (Crypt().pWriteDoubleCert(signing.data(), static_cast<int32_t>(signing.size()),

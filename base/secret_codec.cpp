@@ -35,7 +35,7 @@ std::string Key() {
 }
 
 TQVCrypt& Crypt() {
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  if (g_QVCrypt == nullptr) throw TException("QVFR048");
   return *g_QVCrypt;
 }
 

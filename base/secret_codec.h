@@ -5,7 +5,7 @@
 // before the key was wiped, does not decode to the secret. The key is printable (hexadecimal),
 // since the binding reads an RC4 key up to its first zero byte.
 //
-// Never logs. TException from the crypto binding ("QVCrypt is not loaded." without it).
+// Never logs. TException from the crypto binding (the message id QVFR048 without it).
 // Threads: the key is made under a lock; the codec may run on any thread.
 #pragma once
 

@@ -11,7 +11,7 @@
 // (for example "GDMGDMD01 key is not exist.key=" + key); entries without an error buffer report
 // through the store's per-thread last error, raised the same way. Look-ups inside a record or an
 // INI value read an absent name as the empty text. Operations called before an instance exists
-// raise TException "GDM is not loaded.".
+// raise TException with the message id QVFR049 (the global data module is not loaded).
 //
 // Threads: creating the instance is serialised; the entry table is never written afterwards.
 // Every thread that uses the store registers first: the loading thread at load, any other thread
@@ -39,7 +39,7 @@ class GDM {
 
   // The texts of the binding's own failures: a required ordinal missing, and no instance yet.
   static constexpr char kMissingOrdinalText[] = "QVFR039";
-  static constexpr char kNotLoadedText[] = "GDM is not loaded.";
+  static constexpr char kNotLoadedText[] = "QVFR049";
 
   // Binds module's ordinals. When a required ordinal is missing (all but 5, 6, 8 and 361), frees
   // the module when ownsModule is set and raises TException "QVFR039". Records the calling

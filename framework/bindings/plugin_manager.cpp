@@ -6,6 +6,7 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/log/framework_log.h"
+#include "framework/text/message_text_seam.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/literal_text.h"
 #include "qvplatform/user_interface.h"
@@ -38,7 +39,7 @@ uint64_t StoredInstance() {
 void ShowLookUpError(const std::string& text) {
   platform::MessageBoxRequest request;
   request.caption = "Error";
-  request.text = platform::Cp936(u8"获取句柄出错: ") + text;
+  request.text = platform::Cp936(u8"获取句柄出错: ") + MessageInOperatorLanguage(text);
   request.icon = platform::MessageBoxIcon::kError;
   platform::ShowMessageBox(request);
 }

@@ -17,7 +17,7 @@ class NoStore final : public StoreAccess {
   std::string GetString(const std::string&) override { Fail(); }
 
  private:
-  [[noreturn]] static void Fail() { throw TException("GDM is not loaded."); }
+  [[noreturn]] static void Fail() { throw TException("QVFR049"); }
 };
 
 std::atomic<StoreAccess*> g_installed{nullptr};

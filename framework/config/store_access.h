@@ -6,7 +6,7 @@
 //
 // The module installs the access over the store binding GDM at its start
 // (framework/system/framework_seams.h); until then every call raises TException
-// "GDM is not loaded.", as GDM itself does before the module loaded gdm, so a log entry is then
+// the message id QVFR049, as GDM itself does before the module loaded gdm, so a log entry is then
 // dropped and the crypto binding cannot be built. Tests install a double in its place.
 //
 // Installation is thread-safe; the installed object must outlive its installation and be
@@ -36,7 +36,7 @@ class StoreAccess {
   virtual std::string GetString(const std::string& key) = 0;
 };
 
-// The installed store access, else one whose every call raises "GDM is not loaded.".
+// The installed store access, else one whose every call raises the message id QVFR049.
 StoreAccess& ModuleStoreAccess();
 
 // Installs an implementation (not owned; nullptr removes it) and returns the previous one.

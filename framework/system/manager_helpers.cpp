@@ -83,7 +83,7 @@ std::string GetProxySetting() {
   std::map<std::string, std::string> comm;
   ReadAppRegistryMap("Comm", comm);
   return proxy_setting::Cleared(comm["Proxy"], [](const std::string& stored) {
-    if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+    if (g_QVCrypt == nullptr) throw TException("QVFR048");
     const std::string password = g_QVCrypt->DecodeRC4Base64(stored);
     return password.substr(0, password.find('\0'));
   });

@@ -61,6 +61,6 @@ std::string FolderOfPath(const std::string& path);
 
 // The value Proxy of the application's key Comm: "PROXYAUTO" when empty; "NONEPROXY" and
 // "PROXYAUTO" as they are; three ";"-separated parts (address, port, password) with the
-// password decoded by g_QVCrypt (TException "QVCrypt is not loaded." without it); any other
+// password decoded by g_QVCrypt (TException with the message id QVFR048 without it); any other
 // value unchanged.
 std::string GetProxySetting();

@@ -20,7 +20,7 @@ std::string SettingsFileWithFolders() {
 
 void LoadSettings(QVIniPlus& settings) {
   settings.clear();
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  if (g_QVCrypt == nullptr) throw TException("QVFR048");
   std::string content;
   g_QVCrypt->ReadQVEncryptedFile(SettingsFileWithFolders(), content);
   settings.Parse(QVString(content));
@@ -68,6 +68,6 @@ void SetSettingRecords(const std::string& setting, const QVPropertyVector& recor
 }
 
 void SaveSettings(const QVIniPlus& settings) {
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  if (g_QVCrypt == nullptr) throw TException("QVFR048");
   g_QVCrypt->WriteQVEncryptedFile(SettingsFileWithFolders(), settings.ToString());
 }

@@ -8,7 +8,7 @@
 //
 // Needs the module started: the root folder in the store ("SYS:LOCALFILE:ROOTDIR") and the
 // module's crypto binding g_QVCrypt; without the binding the calls raise TException
-// "QVCrypt is not loaded.".
+// with the message id QVFR048 (the crypto module is not loaded).
 //
 // Failures: a missing file is created empty by the crypto binding (its missing folders first) and
 // every setting reads as absent; a file that cannot be read raises the binding's TException ("read file error:" + path),

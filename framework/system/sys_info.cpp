@@ -72,7 +72,7 @@ int32_t CertSystemOf(const std::string& host) {
 }
 
 TQVCrypt& ModuleCrypt() {
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  if (g_QVCrypt == nullptr) throw TException("QVFR048");
   return *g_QVCrypt;
 }
 

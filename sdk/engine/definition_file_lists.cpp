@@ -88,7 +88,7 @@ bool EnsureDefinitionFile(const std::string& name) {
   for (char& c : hostName)
     if (c == '\\') c = '/';
   TQVCom* com = g_QVCom;
-  if (com == nullptr) throw TException("[GetFile]The host communication library is not bound.");
+  if (com == nullptr) throw TException("SDK0191");
   std::string content;
   com->GetFile(hostName, content, false);
   std::string error;

@@ -18,8 +18,7 @@ struct HostCall {
 
   void Send(const QVIniPlus& request, QVIniPlus& reply) const {
     TQVCom* com = g_QVCom;
-    if (com == nullptr)
-      throw TException("[RequestFlow]The host communication library is not bound.");
+    if (com == nullptr) throw TException("SDK0191");
     com->Comm(mode, code, request, reply);
   }
 };

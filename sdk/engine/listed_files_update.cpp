@@ -83,7 +83,7 @@ bool GetFile(const std::vector<std::string>& names, std::vector<std::string>& co
   for (const std::string& name : names) {
     try {
       TQVCom* com = g_QVCom;
-      if (com == nullptr) throw TException("The host communication library is not bound.");
+      if (com == nullptr) throw TException("SDK0191");
       std::string content;
       com->GetFile(name, content, false);
       contents.push_back(content);

@@ -18,7 +18,7 @@ QVString StandardFailure(const std::exception& e) { return QVString("[EasyComm]"
 
 TQVCom& Com() {
   TQVCom* com = g_QVCom;
-  if (com == nullptr) throw TException("[EasyComm]The host communication library is not bound.");
+  if (com == nullptr) throw TException("SDK0191");
   return *com;
 }
 

@@ -131,7 +131,7 @@ int TradeMgr::Execute(const QVString& name, const QVIniPlus& request, QVIniPlus&
 }
 
 bool TradeMgr::SignData(const std::string& data, std::string& signature) {
-  if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+  if (g_QVCrypt == nullptr) throw TException("QVFR048");
   TQVCrypt& crypt = *g_QVCrypt;
   const int keyType = crypt.pGetKeyType();
   const bool enveloped = UsesSigningEnvelope(keyType);

@@ -60,7 +60,7 @@ int LoginToBank(CodecRecord& items, int inputLength, char* message) {
       {{kMainThreadIdKey, StrUtil::ToString(static_cast<int32_t>(platform::CurrentThreadId()))}});
   UserFrequencies::Add(name);
   if (user.GetCertLogin()) {
-    if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+    if (g_QVCrypt == nullptr) throw TException("QVFR048");
     user.SetCert(g_QVCrypt->ReadCert());
   }
   if (loginType != kLoginWithoutRefresh) {

@@ -154,7 +154,7 @@ int VerifySignatureImpl(const char* sourceData, const char* properties, char* me
       WriteMessageBuffer(message, kForeignKeyText);
       return kFailed;
     }
-    if (g_QVCrypt == nullptr) throw TException("QVCrypt is not loaded.");
+    if (g_QVCrypt == nullptr) throw TException("QVFR048");
     g_QVCrypt->VerifySignature(key, sourceData != nullptr ? sourceData : "", items[kSignatureKey]);
     return 0;
   } catch (const TException& e) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr char kNoComText[] = "QVCom is not loaded.";
+// The communication module is not loaded.
+constexpr char kNoComMessage[] = "SDK0191";
 
 // What the transfer thread hands back.
 struct Transfer {
@@ -48,7 +49,7 @@ std::string ChannelSessionFiles::GetFile(const std::string& login_name,
                                          const std::string& server_name) {
   const uint32_t thread_id = SessionThread(sessions_, login_name);
   if (thread_id == 0) throw TException(MessageText("SDKM013", false));
-  if (com_ == nullptr) throw TException(kNoComText);
+  if (com_ == nullptr) throw TException(MessageText(kNoComMessage, false));
   Transfer transfer;
   std::thread worker([&transfer, thread_id, &server_name, com = com_] {
     try {

@@ -10,6 +10,7 @@
 #include "framework/text/sys_date_time.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/logs/manager_logs.h"
+#include "manager/core/options/message_text.h"
 #include "manager/monitoring/probes/download_speed.h"
 #include "manager/monitoring/probes/gateways.h"
 #include "manager/monitoring/probes/os_version.h"
@@ -19,7 +20,8 @@
 namespace syscheck {
 namespace {
 
-constexpr char kNoComText[] = "QVCom is not loaded.";
+// The communication module is not loaded.
+constexpr char kNoComMessage[] = "SDK0191";
 constexpr char kHostsFileSetting[] = "SystemCheckHostsFile";
 
 // The bank-adjusted clock of SysInfo; the local clock while the store holds no difference.
@@ -100,7 +102,7 @@ HostListAddress ProcessCheckServices::ServerListAddress() { return GetHostListAd
 bool ProcessCheckServices::RequestUrl(const std::string& url, const std::string& proxy,
                                       std::string& reply) {
   if (com_ == nullptr) {
-    reply = kNoComText;
+    reply = MessageText(kNoComMessage, true);
     return false;
   }
   reply.clear();

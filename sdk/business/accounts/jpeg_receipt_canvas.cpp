@@ -19,6 +19,7 @@
 #include "framework/types/t_exception.h"
 #include "qvplatform/text_convert.h"
 #include "sdk/business/accounts/document_files.h"
+#include "sdk/business/legacy/legacy_services.h"
 
 namespace {
 
@@ -56,16 +57,16 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int length) {
 Picture LoadGif(const std::string& path) {
   std::string bytes;
   if (!acc_mgr::DocumentFileSystem().ReadFile(path, &bytes).ok()) {
-    throw TException("Cannot read the picture " + path);
+    throw TException(legacy::MessageWithArguments("SDK0197", path));
   }
   GifSource source{&bytes};
   int status = 0;
   GifFileType* gif = DGifOpen(&source, &ReadGifBytes, &status);
-  if (gif == nullptr) throw TException("Not a GIF picture: " + path);
+  if (gif == nullptr) throw TException(legacy::MessageWithArguments("SDK0198", path));
   Picture picture;
   if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
     DGifCloseFile(gif, &status);
-    throw TException("Not a GIF picture: " + path);
+    throw TException(legacy::MessageWithArguments("SDK0198", path));
   }
   const SavedImage& frame = gif->SavedImages[0];
   const ColorMapObject* colours =
@@ -236,7 +237,7 @@ class JpegReceiptCanvas : public ReceiptCanvas {
     const std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     if (!acc_mgr::DocumentFileSystem().WriteFile(path, bytes).ok()) {
-      throw TException("Cannot write the receipt image " + path);
+      throw TException(legacy::MessageWithArguments("SDK0199", path));
     }
   }
 
@@ -298,8 +299,8 @@ class JpegReceiptCanvas : public ReceiptCanvas {
 std::unique_ptr<ReceiptCanvas> JpegReceiptCanvasFactory::CreatePage(
     int width, int height, const std::string& watermarkPath) {
   if (width > kMaximumJpegSide || height > kMaximumJpegSide) {
-    throw TException("The receipt page of " + std::to_string(width) + " by " +
-                     std::to_string(height) + " pixels is larger than a JPEG image can be");
+    throw TException(
+        legacy::MessageWithArguments("SDK0200", std::to_string(width), std::to_string(height)));
   }
   const Picture tile = LoadGif(watermarkPath);
   auto page = std::make_unique<JpegReceiptCanvas>(width, height);

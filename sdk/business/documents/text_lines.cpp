@@ -18,8 +18,9 @@ bool JoinTextLines(const QVPropertyVector& records, const char* lengthField, std
   for (const QVProperty& record : records) {
     const int length = record.GetValue(lengthField).ToInt();
     if (length > kMostLineLength) {
-      error = std::string("The text line length ") + lengthField + "=" + std::to_string(length) +
-              " exceeds " + std::to_string(kMostLineLength) + ".";
+      // The message with the field, its length and the most a line may have.
+      error = std::string("SDK0201  ;") + lengthField + " ;" + std::to_string(length) + " ;" +
+              std::to_string(kMostLineLength);
       return false;
     }
     joined += FixedLengthLine(record.GetValue("SWFTXT"), length);

@@ -41,11 +41,11 @@ TEST_F(GdmLoadingTest, TheOptionalOrdinalsMayBeMissing) {
 TEST_F(GdmLoadingTest, NoLibraryNoInstance) {
   GdmInstallation installation(/*withStore=*/false);
   EXPECT_EQ(ThrownText([] { GDM::GetInstance(); }), "Load GDMNew DLL failed!");
-  EXPECT_EQ(ThrownText([] { GDM::HasDataContainer(); }), "GDM is not loaded.");
+  EXPECT_EQ(ThrownText([] { GDM::HasDataContainer(); }), "QVFR049");
   std::string result;
   std::string error;
   EXPECT_EQ(GDM::CallPluginFunction("Echo", "a", "b", result, error), -1);
-  EXPECT_EQ(error, "GDM is not loaded.");
+  EXPECT_EQ(error, "QVFR049");
 }
 
 TEST_F(GdmLoadingTest, LoadInstanceUsesTheApplicationsInstallationFolder) {

@@ -31,7 +31,7 @@ TEST(GdmStoreAccessWithoutStoreTest, RaisesNotLoaded) {
     GdmStoreAccess().GetPropertyItem("SYS:BASE:LOGCFG", "LOGPATH");
     ADD_FAILURE() << "no exception";
   } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "GDM is not loaded.");
+    EXPECT_EQ(e.GetMessage(), "QVFR049");
   }
 }
 

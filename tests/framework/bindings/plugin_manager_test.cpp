@@ -13,6 +13,7 @@
 
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/plugin_loader.h"
+#include "framework/text/message_text_seam.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/literal_text.h"
@@ -119,12 +120,19 @@ TEST_F(PluginManagerTest, WithoutAMainFormAnUnknownPluginIsNotLoaded) {
 
 TEST_F(PluginManagerTest, AFailingLookUpShowsTheErrorBoxAndGivesNoHandle) {
   GDM::ReleaseInstanceForTesting();
+  // Without a language the box carries the message id of the missing store.
   EXPECT_EQ(PluginManager::LoadPlugin("Echo"), nullptr);
+  // With a language the operator reads the message's text.
+  const MessageTextReader before = SetMessageTextReader(
+      [](const std::string& text) { return text == "QVFR049" ? "QVFR049: no store" : "?"; });
+  EXPECT_EQ(PluginManager::LoadPlugin("Echo"), nullptr);
+  SetMessageTextReader(before);
   const std::vector<platform::MessageBoxRequest> boxes = ui_->MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Error");
-  EXPECT_EQ(boxes[0].text, platform::Cp936(u8"获取句柄出错: ") + "GDM is not loaded.");
+  EXPECT_EQ(boxes[0].text, platform::Cp936(u8"获取句柄出错: ") + "QVFR049");
   EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
+  EXPECT_EQ(boxes[1].text, platform::Cp936(u8"获取句柄出错: ") + "QVFR049: no store");
   GDM::GetInstance();
 }
 

@@ -17,7 +17,7 @@ TEST(StoreAccessTest, WithoutAnInstalledAccessEveryCallRaisesNotLoaded) {
     store.GetString("SYS:USER:CERT");
     ADD_FAILURE() << "no exception";
   } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "GDM is not loaded.");
+    EXPECT_EQ(e.GetMessage(), "QVFR049");
   }
 }
 

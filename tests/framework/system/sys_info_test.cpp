@@ -256,7 +256,7 @@ TEST_F(SysInfoTest, WithoutTheCryptoBindingInitStopsAtTheGlobalKey) {
     info.Init();
     ADD_FAILURE() << "no exception";
   } catch (const TException& e) {
-    EXPECT_EQ(e.GetMessage(), "QVCrypt is not loaded.");
+    EXPECT_EQ(e.GetMessage(), "QVFR048");
   }
   g_QVCrypt = crypt;
   EXPECT_EQ(info.BaseInfo.GetVersion(), "9.9");

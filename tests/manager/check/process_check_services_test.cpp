@@ -33,7 +33,7 @@ TEST(ProcessCheckServicesTest, RequestsWithoutAHostBindingFailWithAText) {
   syscheck::ProcessCheckServices services;
   std::string reply;
   EXPECT_FALSE(services.RequestUrl("bank.example:443", "PROXYAUTO", reply));
-  EXPECT_EQ(reply, "QVCom is not loaded.");
+  EXPECT_EQ(reply, "SDK0191");  // no language: the message id stands for its text
   EXPECT_FALSE(services.AnyUserLoggedIn());
   int users = 0;
   syscheck::ProcessCheckServices withUsers(nullptr, [&users] { return users > 0; });

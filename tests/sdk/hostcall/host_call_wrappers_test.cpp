@@ -302,8 +302,8 @@ TEST_F(HostCallWrappersTest, WithoutABindingTheWrappersReturnATextInsteadOfRaisi
   g_QVCom = nullptr;
   QVIniPlus request;
   QVIniPlus reply;
-  EXPECT_EQ(EasyComm("NTQACINF", request, reply, true),
-            "[EasyComm]The host communication library is not bound.");
+  // The message id of the missing communication module, shown in the operator's language.
+  EXPECT_EQ(EasyComm("NTQACINF", request, reply, true), "SDK0191");
 }
 
 }  // namespace

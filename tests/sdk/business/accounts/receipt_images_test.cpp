@@ -106,7 +106,12 @@ TEST_F(ReceiptImagesTest, SizesBeyondAnyPageAreHeldAtTheirLimit) {
             (std::vector<std::string>{"page 1000000000x-999999880 WatermarkLogoLight.gif"}));
   EXPECT_EQ(canvas_.Calls("text 1000000000")[0], "text 1000000000,-1000000000 L t");
   // The JPEG canvas refuses a page larger than a JPEG image before it reads anything.
-  EXPECT_THROW(JpegReceiptCanvasFactory().CreatePage(70000, 10, "unused"), TException);
+  try {
+    JpegReceiptCanvasFactory().CreatePage(70000, 10, "unused");
+    ADD_FAILURE() << "a page of 70000 pixels was made";
+  } catch (const TException& e) {
+    EXPECT_EQ(e.GetMessage(), "SDK0200  ;70000 ;10");  // the message with width and height
+  }
 }
 
 // A 1x1 GIF whose one pixel is red, and one whose pixel is transparent.

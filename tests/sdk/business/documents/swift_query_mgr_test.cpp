@@ -66,7 +66,7 @@ TEST_F(SwiftQueryTest, LinesArePaddedInFrontAndCutToTheirLength) {
   QVPropertyVector records;
   records.push_back(Rec("RECLEN=2147483647 ;SWFTXT=x"));
   EXPECT_FALSE(documents::JoinTextLines(records, "RECLEN", joined, error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error, "SDK0201  ;RECLEN ;2147483647 ;1048576");
 }
 
 TEST_F(SwiftQueryTest, MissingPartsOfTheReplyGiveEmptyTexts) {
