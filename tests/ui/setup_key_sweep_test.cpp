@@ -267,7 +267,8 @@ TEST_P(SetupEndingKeyTest, CancelsTheInstallerAtTheLanguageDialog) {
   });
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(wizard);
-  EXPECT_TRUE(std::filesystem::is_empty(copy_->target));
+  // Nothing installed: the install folder, which the operator types, is not there or empty.
+  EXPECT_TRUE(!std::filesystem::exists(copy_->target) || std::filesystem::is_empty(copy_->target));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SetupEndingKeyTest,
