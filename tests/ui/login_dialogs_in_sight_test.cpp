@@ -63,7 +63,9 @@ TEST_P(LoginDialogsInSightTest, TwoLoginDialogsLieApartAndStayAboveTheWindowBrou
   for (QWidget* dialog : dialogs) {
     EXPECT_TRUE(StaysAbove(*dialog, Window())) << "a login dialog went under the main window";
   }
-  // The window's close ends the logins whose dialogs are open (the fixture closes it).
+  // The operator leaves both dialogs; their logins end as cancelled before the window closes.
+  for (QWidget* dialog : dialogs) dialog->close();
+  EXPECT_TRUE(PumpUntil([] { return ui_test::ShownWindows("OnlineLoginFrm") == 0; }, 30s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LoginDialogsInSightTest,
