@@ -247,8 +247,18 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
       op.Look([&] {
         if (!target) return;
         spared = swept.spared && swept.spared(*target, key);
+        // A window a key closed may have left another one active: the widget takes the focus
+        // only in the active window.
+        if (!target->window()->isActiveWindow()) target->window()->activateWindow();
         target->setFocus(Qt::TabFocusReason);
-        focused = focused || QApplication::focusWidget() == target || target->isWindow();
+      });
+      op.WaitFor([&] {
+        return !target || target->isWindow() || !target->isEnabled() ||
+               QApplication::focusWidget() == target.data();
+      }, 2s);
+      op.Look([&] {
+        focused = focused || (target && (QApplication::focusWidget() == target.data() ||
+                                         target->isWindow()));
       });
       if (spared) continue;
       // Press and release apart: a key that ends the window may take the widget with it.
