@@ -247,8 +247,9 @@ TEST_F(ManagerEndTest, ASecondSigtermDuringASlowEndEndsAtOnce) {
   const std::string delay_file = root_ + "bank_delay";
   ASSERT_NO_FATAL_FAILURE(
       StartManager({"QVSDK_DEMO_BANK_ARGS=--reply-delay-file " + delay_file}));
-  // From now on the bank answers after 20 s: the logout of the end waits for it.
-  std::ofstream(delay_file) << 20000;
+  // From now on the bank answers after 6 s: the logout of the end waits for it (and the demo
+  // bank's own stop for the answer it holds).
+  std::ofstream(delay_file) << 6000;
   const auto sent = Clock::now();
   kill(pid_, SIGTERM);
   // The end is under way: its first line is the progress panel's, the logout then waits.

@@ -161,7 +161,7 @@ bool TApplication::ModalLoopsEnded() const { return internal::ModalLoopsEnded();
 void TApplication::SetMainForm(TForm* form) {
   main_form_ = form;
   g_main_form_handle = form ? form->Handle() : 0;
-  if (form != nullptr) internal::AllowModalLoops();
+  internal::AllowModalLoops();
 }
 
 uint64_t MainFormHandle() { return g_main_form_handle; }

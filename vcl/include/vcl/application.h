@@ -56,7 +56,7 @@ class TApplication {
 
   // The program's end (the main form's close runs it, form.h): every open message box, dialog
   // and modal form of every thread answers its cancel, and those opened later answer cancel at
-  // once without showing. GUI thread. A new main form (SetMainForm) allows them again.
+  // once without showing. GUI thread. Setting the main form (SetMainForm) allows them again.
   void EndModalLoops();
   bool ModalLoopsEnded() const;
 
