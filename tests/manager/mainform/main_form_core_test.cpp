@@ -210,17 +210,34 @@ class SlowLoginDonePosts final : public platform::UserInterface {
   std::shared_ptr<platform::UserInterface> target_;
 };
 
-// A failed login's session must not outlive the form's handling on its own detached thread: the
-// program could end while that thread still unloads QVSDK.
-TEST_F(MainFormCoreTest, AFailedLoginsSessionHasEndedWhenTheFormLetsItGo) {
+// A failed login's session is let go without the form's thread waiting for the session's (still
+// in its post here), and is joined on the form's thread once that thread has ended, never left
+// to a detached thread that could still unload QVSDK when the program ends.
+TEST_F(MainFormCoreTest, AFailedLoginsSessionIsJoinedByTheFormOnceItsThreadEnded) {
   platform::test_support::ScopedUserInterface slow(std::make_shared<SlowLoginDonePosts>(ui_));
   sdk_.login_result = -1;
   form_.LogIn();
   auto done = WaitForPost(kSessionLoginDone);
   ASSERT_NE(done.record, nullptr);
+  auto* posted = dynamic_cast<SessionPosted*>(done.record.get());
+  ASSERT_NE(posted, nullptr);
+  const std::weak_ptr<QVSdkMain> session = posted->session;
+  const auto start = std::chrono::steady_clock::now();
   form_.HandleMessage(done);
-  EXPECT_EQ(gate_.ReservedSlots(), 0) << "the session's thread was still running";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250))
+      << "the form waited for the session's thread";
   EXPECT_EQ(form_.Sessions().Size(), 0u);
+  EXPECT_FALSE(session.expired()) << "the form let go of a session whose thread still runs";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (auto held = session.lock(); held != nullptr && !held->Ended(); held = session.lock()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the session's thread did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The next message the form handles joins it.
+  platform::PostedMessage other;
+  EXPECT_FALSE(form_.HandleMessage(other));
+  EXPECT_TRUE(session.expired());
+  EXPECT_EQ(gate_.ReservedSlots(), 0);
 }
 
 // A login whose dialog still waits for its user when the form closes: the close ends it (the
