@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "installation/test_installation.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/login_dialog_forms.h"
+#include "qvplatform/process_seam.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "support/raw_client.h"
 #include "support/session_fixture.h"
 #include "support/tls_test_files.h"
@@ -267,6 +272,55 @@ TEST_F(MainFormCoreTest, ClosingEndsALoginStillWaitingForItsUser) {
   auto done = WaitForPost(kSessionLoginDone);
   ASSERT_NE(done.record, nullptr);
   EXPECT_EQ(sdk_.bindings.load(), 0) << "the cancelled login's report keeps QVSDK loaded";
+}
+
+// A login that neither ends nor hears its cancel (stuck inside an exchange): the close waits for
+// it no longer than its bound (twice the channel's time-out and the grace, here 300 ms), writes
+// it to the system log as abandoned, and ends with SDKM039; the process then knows that work it
+// abandoned still runs, until that thread ends by itself.
+TEST_F(MainFormCoreTest, ClosingAbandonsASessionThatOutlivesTheBound) {
+  char folder[] = "/tmp/qv-end-bound-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  {
+    platform::FileRegistry registry(std::string(folder) + "/reg");
+    platform::ScopedSeam<platform::Registry> installed(&platform::SetProcessRegistry, &registry);
+    for (const char* name : {"ChannelPostTimeoutMs", "ManagerEndGraceMs"}) {
+      ASSERT_EQ(registry.SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                                  platform::RegValue::Sz(name, "100")),
+                platform::RegStatus::kOk);
+    }
+    std::atomic<bool> stuck{false}, release{false};
+    sdk_.SetLoginHook([&] {
+      stuck = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!release && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    sdk_.login_result = -1;
+    form_.LogIn("bob");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stuck && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(stuck.load());
+    const auto closing = std::chrono::steady_clock::now();
+    form_.FormClose();
+    const auto took = std::chrono::steady_clock::now() - closing;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the close waited past its bound";
+    EXPECT_TRUE(port_.SysLogContains("SDKM283  ;bob"));
+    EXPECT_TRUE(port_.SysLogContains("SDKM039"));
+    EXPECT_TRUE(AbandonedWorkRunning());
+    release = true;
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AbandonedWorkRunning() && std::chrono::steady_clock::now() < ends) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(AbandonedWorkRunning()) << "the abandoned login's thread did not end";
+    WaitForPost(kSessionLoginDone);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {
