@@ -18,6 +18,8 @@
 #   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
 #                         unless the answer holds the bank's accounts and the manager logged no
 #                         error (the demo's check in the tests)
+#   QVSDK_DEMO_BANK_ARGS  more arguments of the demo bank, split at blanks (a test's
+#                         --reply-delay-file FILE)
 #   QVSDK_INSTALLED=1     the installation folder holds an installation that the installer
 #                         (setup) made, with its registry values: it is run as it is, nothing of
 #                         the build is installed and its Application values stay
@@ -122,7 +124,9 @@ else
   settings="$install_dir/SysProp/formats/settings.dat"
   if [ -f "$settings" ] && head -c 9 "$settings" | grep -q '^\[connect\]'; then rm -f "$settings"; fi
 
-  "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" 0 >/dev/null &
+  # shellcheck disable=SC2086 # the extra arguments are split at blanks
+  "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
+    ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
   wait_for "$bank_pid" "The demo bank (qvhostsim)" test -s "$run_dir/bank.port"
   bank="127.0.0.1:$(cat "$run_dir/bank.port")"

@@ -14,7 +14,7 @@ packages=(
   libjpeg62-turbo-dev libgif-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   curl
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-  xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev
+  xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev libxtst-dev
   iputils-ping traceroute iproute2 xdg-utils
 )
 

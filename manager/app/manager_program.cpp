@@ -25,6 +25,7 @@
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/processing/request_routes.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/session_messages.h"
 #include "manager/core/startup/base_libraries.h"
@@ -61,7 +62,18 @@ uint16_t InterfaceLanguageId() {
   }
 }
 
-void OnStopSignal(int) { g_stop.store(true); }
+std::atomic<int> g_stop_signals{0};
+
+// The first stop signal asks for the program's end (the users logged out, within the end's
+// bound); a second one, while that end is under way, ends the process at once, as a daemon does.
+void OnStopSignal(int signal_number) {
+  if (g_stop_signals.fetch_add(1) > 0) {
+    static constexpr char kText[] = "QVSdkManager: a second stop signal ends the program at once\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
+    _exit(128 + signal_number);
+  }
+  g_stop.store(true);
+}
 
 void InstallStopSignals() {
   struct sigaction action {};
@@ -237,6 +249,12 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
       } else {
         result = 1;
       }
+    }
+    if (AbandonedWorkRunning()) {
+      // A thread the end could not wait for still runs: the objects and modules it uses stay,
+      // and the process ends without destroying them.
+      std::fflush(nullptr);
+      _exit(result);
     }
     assembly.reset();
   }

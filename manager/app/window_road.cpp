@@ -6,6 +6,7 @@
 #include "manager/app/manager_monitors.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "manager/core/startup/base_dialog_forms.h"
 #include "manager/forms/about/about_forms.h"
 #include "qvplatform/installation.h"
@@ -48,7 +49,8 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
     say(core.ServiceType() + " service on port " + std::to_string(core.BoundPort()));
   }
   if (options.login) read_credentials_and_log_in();
-  // A stop signal closes the window as its exit command does, without the question.
+  // A stop signal closes the window as its exit command does, without the question; inside a
+  // modal box or dialog the close ends those first and runs once they returned (vcl/form.h).
   vcl::TTimer watch(nullptr);
   watch.SetInterval(200);
   watch.OnTimer = [form, &stop](vcl::TObject*) {
@@ -64,6 +66,8 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
   form->FormClose(form, action);
   vcl::Application().SetMainForm(nullptr);
   vcl::Free(form);
-  RemoveBaseDialogForms();
+  // A session the end abandoned may still reach the dialogs' module: it stays loaded, and the
+  // program ends without unloading anything (manager_program.cpp).
+  if (!AbandonedWorkRunning()) RemoveBaseDialogForms();
   return 0;
 }

@@ -91,6 +91,10 @@ constexpr SettingDefault kSettingDefaults[] = {
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.
     {"SessionIdleWaitMs", "43200000"},
+    // The manager's end waits for its sessions to log their users out: twice the channel's
+    // time-out (an exchange under way, then the logout) and this much more; what has not ended
+    // then is written to the system log as abandoned and the program ends.
+    {"ManagerEndGraceMs", "5000"},
     // The update program QVAs: the bank's server of its version query, digest query and
     // environment report (always HTTPS), the folder address of its downloads (the bank's
     // download server), the time-out of each of its requests, and the largest download it takes.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "component_link.h"
+#include "modal_loops.h"
 #include "qt_translations.h"
 #include "qvplatform/code_page.h"
 #include "vcl/qt_user_interface.h"
@@ -131,10 +132,18 @@ void TApplication::ProcessMessages() {
   }
 }
 
-void TApplication::WaitUntil(const std::function<bool()>& done) {
+bool TApplication::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
   constexpr int kTurnMs = 10;
   const bool gui = internal::OnGuiThread();
+  const auto start = std::chrono::steady_clock::now();
+  const auto passed = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start) >= bound;
+  };
+  // Events served here run inside this wait, as inside a modal loop.
+  const internal::ModalLoopScope open;
   while (!done()) {
+    if (passed()) return false;
     if (gui) {
       QApplication::processEvents(QEventLoop::AllEvents, kTurnMs);
       if (!done()) QThread::msleep(1);
@@ -142,11 +151,17 @@ void TApplication::WaitUntil(const std::function<bool()>& done) {
       internal::CurrentThreadQueue()->RunPending(std::chrono::milliseconds(kTurnMs));
     }
   }
+  return true;
 }
+
+void TApplication::EndModalLoops() { internal::EndModalLoops(); }
+
+bool TApplication::ModalLoopsEnded() const { return internal::ModalLoopsEnded(); }
 
 void TApplication::SetMainForm(TForm* form) {
   main_form_ = form;
   g_main_form_handle = form ? form->Handle() : 0;
+  internal::AllowModalLoops();
 }
 
 uint64_t MainFormHandle() { return g_main_form_handle; }

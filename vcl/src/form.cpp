@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "component_link.h"
+#include "modal_loops.h"
 #include "qt_text.h"
 #include "vcl/application.h"
 #include "vcl/menus.h"
@@ -66,6 +68,8 @@ class FormWidget final : public QWidget {
 };
 
 constexpr auto kModalWait = std::chrono::milliseconds(200);
+// How often a main form whose close waits for the modal loops below it looks again.
+constexpr auto kCloseRetry = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -319,6 +323,8 @@ void EnableWindows(const std::vector<uint64_t>& handles) {
 TModalResult TForm::ShowModal() {
   if (modal_) throw EVclError("Cannot make a visible window modal");
   if (!HasWidget()) return mrCancel;
+  // The program's end answers a modal form with cancel before it shows.
+  if (internal::ModalLoopsEnded()) return mrCancel;
   if (Visible()) SetVisible(false);
   modal_result_ = mrNone;
   modal_ = true;
@@ -334,21 +340,27 @@ TModalResult TForm::ShowModal() {
   if (gui_thread) {
     QEventLoop loop;
     modal_loop_ = &loop;
+    const internal::ModalLoopScope open([this] {
+      modal_result_ = mrCancel;
+      EndModalLoop();
+    });
     while (true) {
       if (modal_result_ == mrNone) loop.exec();
-      if (modal_result_ == mrNone || CloseModal()) break;
+      if (modal_result_ == mrNone || internal::ModalLoopsEnded() || CloseModal()) break;
       modal_result_ = mrNone;
     }
     modal_loop_ = nullptr;
   } else {
     const auto queue = internal::CurrentThreadQueue();
+    const auto open = [] { return internal::GuiAvailable() && !internal::ModalLoopsEnded(); };
     while (true) {
-      while (modal_result_ == mrNone && internal::GuiAvailable()) queue->RunPending(kModalWait);
-      if (modal_result_ == mrNone || !internal::GuiAvailable() || CloseModal()) break;
+      while (modal_result_ == mrNone && open()) queue->RunPending(kModalWait);
+      if (modal_result_ == mrNone || !open() || CloseModal()) break;
       modal_result_ = mrNone;
     }
   }
-  if (modal_result_ == mrNone) modal_result_ = mrCancel;
+  // The program's end closes it without asking, with the cancel answer.
+  if (modal_result_ == mrNone || internal::ModalLoopsEnded()) modal_result_ = mrCancel;
   modal_ = false;
   SetVisible(false);
   WithWidget([](QWidget& w) { w.setWindowModality(Qt::NonModal); });
@@ -384,11 +396,48 @@ void TForm::Close() {
     if (modal_result_ == mrNone) SetModalResult(mrCancel);
     return;
   }
+  const bool main_form = Application().MainForm() == this;
+  if (main_form && closing_) return;  // under way, or waiting for the modal loops
   if (!CloseQuery()) return;
+  if (main_form) {
+    // The program's end: the open boxes, dialogs and modal forms answer cancel first, and the
+    // close runs once the GUI thread's loops below this event have returned, never inside one
+    // (a thread that waits for such a box to return would wait for the end, and the end for it).
+    closing_ = true;
+    internal::EndModalLoops();
+    if (internal::GuiModalDepth() > 0) {
+      CloseWhenLoopsReturned();
+      return;
+    }
+  }
+  EndClose();
+}
+
+void TForm::CloseWhenLoopsReturned() {
+  QTimer::singleShot(kCloseRetry, [link = Link()] {
+    auto retry = [](TForm& form) {
+      if (internal::GuiModalDepth() > 0) {
+        form.CloseWhenLoopsReturned();
+      } else {
+        form.EndClose();
+      }
+    };
+    internal::RunAs<TForm>(*link, "main form's close", retry);
+  });
+}
+
+void TForm::EndClose() {
+  const bool main_form = Application().MainForm() == this;
   TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
-  if (action == TCloseAction::caNone) return;
-  if (Application().MainForm() == this) Application().Terminate();
+  if (action == TCloseAction::caNone) {
+    if (main_form) {
+      closing_ = false;
+      internal::AllowModalLoops();
+    }
+    return;
+  }
+  if (main_form) Application().Terminate();
   if (action == TCloseAction::caMinimize) {
     WithWidget([](QWidget& w) { w.showMinimized(); });
     return;

@@ -132,6 +132,10 @@ void StopGuiDispatcher() {
     dispatcher.swap(g_dispatcher);
   }
   if (dispatcher) dispatcher->Stop();
+  WakeThreadQueues();
+}
+
+void WakeThreadQueues() {
   std::lock_guard lock(g_queues_mutex);
   for (auto& weak : g_queues) {
     if (auto queue = weak.lock()) queue->Wake();

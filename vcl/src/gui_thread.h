@@ -30,6 +30,8 @@ bool PostToGui(std::function<void()> fn);
 // Called on the GUI thread after the application object is made, and before it goes.
 void StartGuiDispatcher();
 void StopGuiDispatcher();
+// Wakes every thread waiting in its queue (a modal loop that has something new to see).
+void WakeThreadQueues();
 
 class ThreadQueue {
  public:

@@ -16,8 +16,9 @@
 
 #include "component_link.h"
 #include "folder_dialog.h"
-#include "qvplatform/paths.h"
+#include "modal_loops.h"
 #include "qt_text.h"
+#include "qvplatform/paths.h"
 #include "tray_registry.h"
 #include "vcl/application.h"
 #include "window_registry.h"
@@ -136,6 +137,8 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
   // modal over it only, so that the main window stays usable (as the dialog leaves it).
   const uint64_t dialog = request.owner == 0 ? internal::DialogOfThread() : 0;
   internal::CallOnGui([&] {
+    // Once the program's end began a box answers its cancel without showing.
+    if (internal::ModalLoopsEnded()) return;
     // A box without a caption of its own takes the application's title.
     const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
     QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
@@ -145,6 +148,7 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
     for (MessageBoxButton button : buttons) box.addButton(StandardOf(button));
     box.setDefaultButton(StandardOf(platform::DefaultButtonOf(request)));
     box.setEscapeButton(box.button(StandardOf(answer)));
+    const internal::ModalLoopScope loop([&box] { box.reject(); });
     box.exec();
     for (MessageBoxButton button : buttons) {
       if (box.clickedButton() == box.button(StandardOf(button))) answer = button;
@@ -179,6 +183,8 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
       dialog.setDefaultSuffix(ToQString(request.default_extension));
     }
     if (!request.file_name.empty()) dialog.selectFile(PathToQ(request.file_name));
+    if (internal::ModalLoopsEnded()) return;
+    const internal::ModalLoopScope loop([&dialog] { dialog.reject(); });
     if (dialog.exec() != QDialog::Accepted) return;
     platform::FileDialogChoice made;
     for (const QString& path : dialog.selectedFiles()) made.paths.push_back(PathFromQ(path));
@@ -195,6 +201,8 @@ std::optional<std::string> QtUserInterface::ShowFolderDialog(
   internal::CallOnGui([&] {
     internal::FolderDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
                                   PathToQ(request.initial_folder));
+    if (internal::ModalLoopsEnded()) return;
+    const internal::ModalLoopScope loop([&dialog] { dialog.reject(); });
     if (dialog.exec() == QDialog::Accepted && !dialog.ChosenFolder().isEmpty()) {
       folder = PathFromQ(dialog.ChosenFolder());
     }

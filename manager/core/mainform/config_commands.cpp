@@ -8,6 +8,7 @@
 #include "manager/core/binding/sdk_binding.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/port/manager_port.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "manager/core/sessions/send_session_request.h"
 #include "qvplatform/log.h"
 #include "qvplatform/login_dialog_forms.h"
@@ -62,6 +63,15 @@ void ConfigCommands::Start(std::function<void()> work) {
     platform::SetThreadLoginWaitHooks({});
     running_.store(false);
   });
+}
+
+void ConfigCommands::Abandon() {
+  std::lock_guard<std::mutex> guard(thread_lock_);
+  if (!thread_.joinable()) return;
+  thread_.detach();
+  // The thread uses this object until it ends: a program whose command still runs ends without
+  // destroying it (abandoned_work.h).
+  AbandonWork(nullptr, [this] { return running_.load(); });
 }
 
 void ConfigCommands::Stop(const QVSdkMainMap::StopWait& wait) {

@@ -52,6 +52,11 @@ class ConfigCommands {
   // Tells a running command's dialog to close and waits for the command (wait: how the main
   // form's thread waits; empty: it blocks).
   void Stop(const QVSdkMainMap::StopWait& wait);
+  // Tells a running command's dialog to close without waiting (Running tells when it ended).
+  void RequestStop() { stopping_.store(true); }
+  // The program's end could not wait for the command any longer: its thread is let go
+  // (abandoned_work.h).
+  void Abandon();
 
  private:
   // Runs work on a new thread unless a command runs.

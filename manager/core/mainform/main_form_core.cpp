@@ -1,7 +1,10 @@
 #include "manager/core/mainform/main_form_core.h"
 
+#include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "framework/system/t_sys_property.h"
 #include "manager/core/logs/log_list.h"
@@ -11,6 +14,7 @@
 #include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "manager/core/sessions/session_messages.h"
 
 namespace {
@@ -106,12 +110,48 @@ void MainFormCore::FormClose() {
   if (closed_) return;
   closed_ = true;
   SetPanelText(kProgressPanel, MessageText("SDKM025", true));
-  // A configuration dialog still open closes before the sessions go.
-  config_->Stop(stop_wait_);
+  const auto deadline = std::chrono::steady_clock::now() + EndWaitBound();
+  // A configuration dialog still open closes (cancelled), and its command ends with it.
+  config_->RequestStop();
   if (socket_ != nullptr) socket_->Stop();
   if (http_ != nullptr) http_->Stop();
-  EndLoginsInProgress();
-  sessions_.RemoveAll(stop_wait_);
+  // Every session, logged in or still logging in, is told to stop at once: the users log out
+  // side by side, and a login's dialog closes as cancelled.
+  std::vector<std::pair<std::string, std::shared_ptr<QVSdkMain>>> ending = sessions_.TakeAll();
+  {
+    std::lock_guard<std::mutex> guard(logins_lock_);
+    for (auto& session : logins_) {
+      ending.emplace_back(session->Context().given_login_name, std::move(session));
+    }
+    logins_.clear();
+  }
+  for (auto& session : leaving_) ending.emplace_back(std::string(), std::move(session));
+  leaving_.clear();
+  for (const auto& entry : ending) entry.second->RequestStop();
+  const auto ended = [&] {
+    if (config_->Running()) return false;
+    for (const auto& entry : ending) {
+      if (!entry.second->Ended()) return false;
+    }
+    return true;
+  };
+  WaitForEnd([&] { return ended() || std::chrono::steady_clock::now() >= deadline; });
+  for (const auto& [name, session] : ending) {
+    if (session->Ended()) {
+      session->Stop();
+      continue;
+    }
+    // Past the bound: the session stays, unjoined, for the rest of the process.
+    std::string login_name = session->GetLoginProperty().GetValue("LGNNAM");
+    if (login_name.empty()) login_name = name;
+    AddLog(MessageText("SDKM283  ;" + login_name, false), 1, true);
+    AbandonWork(session, [left = session] { return !left->Ended(); });
+  }
+  if (config_->Running()) {
+    config_->Abandon();
+  } else {
+    config_->Stop({});
+  }
   {
     std::lock_guard<std::mutex> guard(display_lock_);
     rows_.clear();
@@ -119,6 +159,14 @@ void MainFormCore::FormClose() {
   ShowRows();
   AddLog(MessageText("SDKM039", false), 0, true);
   FreeSysProperty();
+}
+
+void MainFormCore::WaitForEnd(const std::function<bool()>& done) {
+  if (stop_wait_) {
+    stop_wait_(done);
+    return;
+  }
+  while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void MainFormCore::SetStartRefusal(const std::string& text) { start_refusal_ = text; }
@@ -134,19 +182,6 @@ std::shared_ptr<QVSdkMain> MainFormCore::LogIn(const std::string& given_login_na
   }
   session->Resume();
   return session;
-}
-
-void MainFormCore::EndLoginsInProgress() {
-  std::vector<std::shared_ptr<QVSdkMain>> logins;
-  {
-    std::lock_guard<std::mutex> guard(logins_lock_);
-    logins.swap(logins_);
-  }
-  for (const auto& session : logins) {
-    session->RequestStop();
-    if (stop_wait_) stop_wait_([&session] { return session->Ended(); });
-    session->Stop();
-  }
 }
 
 void MainFormCore::LogOut(const std::string& login_name) {
@@ -223,6 +258,7 @@ bool MainFormCore::HandleMessage(platform::PostedMessage& message) {
 
 bool MainFormCore::HandleMessage(uint32_t number, const std::string& text,
                                  platform::PostedRecord* record) {
+  JoinLeftSessions();
   switch (number) {
     case kSessionLoginDone:
       OnLoginDone(record);
@@ -246,21 +282,20 @@ void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
     return;
   }
   std::shared_ptr<QVSdkMain> session = std::move(posted->session);
+  // A closed form takes no session: the end stopped it, and waits for it.
+  if (closed_) return;
   {
     std::lock_guard<std::mutex> guard(logins_lock_);
     std::erase(logins_, session);
   }
   const QVProperty properties = session->GetLoginProperty();
-  // A closed form takes no session: one that logged in while the form closed ends here.
-  if (closed_ || properties.GetValue("RETCOD") != "0") {
-    // Its thread is at its end; joined here, the session and its QVSDK binding end on this
-    // thread, never on a detached one that could still be unloading QVSDK when the program ends.
-    session->Stop();
+  if (properties.GetValue("RETCOD") != "0") {
+    Leave(std::move(session));
     return;
   }
   const std::string login_name = properties.GetValue("LGNNAM");
   if (!sessions_.Insert(login_name, session)) {
-    session->Stop();
+    Leave(std::move(session));
     selected_ = login_name;
     ShowRows();
     // The row selected by the form runs what a selection runs (the log-out command enabled).
@@ -286,6 +321,23 @@ void MainFormCore::OnLoginDone(platform::PostedRecord* record) {
   ShowUsersPanel();
   UpdateServiceButtons();
   MakeSysProperty();
+}
+
+void MainFormCore::Leave(std::shared_ptr<QVSdkMain> session) {
+  session->RequestStop();
+  leaving_.push_back(std::move(session));
+  JoinLeftSessions();
+}
+
+void MainFormCore::JoinLeftSessions() {
+  // Joined on this thread, the session and its QVSDK binding end here, never on a detached
+  // thread that could still be unloading QVSDK when the program ends; only once its thread has
+  // run to its end, so that the window never waits for it.
+  std::erase_if(leaving_, [](const std::shared_ptr<QVSdkMain>& session) {
+    if (!session->Ended()) return false;
+    session->Stop();
+    return true;
+  });
 }
 
 void MainFormCore::OnLoginState(platform::PostedRecord* record) {

@@ -1,8 +1,10 @@
 // MainFormCore: the main form's logic without its widgets. The form (the window, or the
 // program's command line without a display) drives it:
 // - creation and closing (the first log line SDKM038 and the panels SDKM090 and SDKM043; the close
-//   question SDKM026; closing shows SDKM025, stops the socket and then the HTTP service, ends
-//   the logins still running (their dialogs closed), logs every user out and writes SDKM039);
+//   question SDKM026; closing shows SDKM025, stops the socket and then the HTTP service, tells
+//   every session, login and configuration command to stop at once (their dialogs close as
+//   cancelled), waits for the users' logouts within EndWaitBound (abandoned_work.h), writes
+//   SDKM283 for each session still running then, and writes SDKM039);
 // - the start and stop commands of the request service of the option ServiceType on the port of
 //   the option ServicePort (HTTP, HTTPS, HTTPWEB or SOCKET; any other non-empty type is a plain
 //   HTTP service read as HTTPWEB, and no type is refused);
@@ -148,8 +150,12 @@ class MainFormCore {
 
   void AddLog(const std::string& text, int32_t level, bool to_system_log);
   void OnLoginDone(platform::PostedRecord* record);
-  // Stops the logins not yet reported (a dialog closes as cancelled) and waits for their ends.
-  void EndLoginsInProgress();
+  // A session the form does not keep (its login failed, or its name is there already): told to
+  // stop, and joined once its thread has ended.
+  void Leave(std::shared_ptr<QVSdkMain> session);
+  void JoinLeftSessions();
+  // Waits as the form waits for a session (stop_wait_), or sleeps between looks without one.
+  void WaitForEnd(const std::function<bool()>& done);
   void OnLoginState(platform::PostedRecord* record);
   void Inform(const std::string& text);
   void ShowUsersPanel();
@@ -182,6 +188,8 @@ class MainFormCore {
   // of them may outlive the form (a dialog still open, a thread still running at the exit).
   std::mutex logins_lock_;
   std::vector<std::shared_ptr<QVSdkMain>> logins_;
+  // Sessions let go whose threads have not been joined yet (main form's thread only).
+  std::vector<std::shared_ptr<QVSdkMain>> leaving_;
   bool closed_ = false;
   mutable std::mutex display_lock_;  // rows, log list and panels, read by displays on other threads
   std::vector<UserRow> rows_;

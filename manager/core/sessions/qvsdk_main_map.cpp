@@ -56,6 +56,14 @@ void QVSdkMainMap::RemoveAll(const StopWait& wait) {
   }
 }
 
+std::vector<std::pair<std::string, std::shared_ptr<QVSdkMain>>> QVSdkMainMap::TakeAll() {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::vector<std::pair<std::string, std::shared_ptr<QVSdkMain>>> taken;
+  for (auto& entry : sessions_) taken.emplace_back(entry.first, std::move(entry.second));
+  sessions_.clear();
+  return taken;
+}
+
 std::string QVSdkMainMap::GetTraceLog() const {
   std::vector<std::shared_ptr<QVSdkMain>> sessions;
   {

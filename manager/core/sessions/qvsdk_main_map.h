@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/types/qv_string.h"
@@ -38,6 +39,9 @@ class QVSdkMainMap {
   void Remove(const QVString& login_name, const StopWait& wait = {});
   // Removes every entry, in key order, one after the other.
   void RemoveAll(const StopWait& wait = {});
+  // Forgets every entry and hands the sessions over, in key order, unstopped (the program's end
+  // stops them side by side).
+  std::vector<std::pair<std::string, std::shared_ptr<QVSdkMain>>> TakeAll();
   // The trace text of the last session in key order; "" for an empty map.
   std::string GetTraceLog() const;
   std::vector<std::string> LoginNames() const;

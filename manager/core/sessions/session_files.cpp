@@ -9,8 +9,10 @@
 #include "framework/bindings/t_qv_com.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/message_text.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/qvsdk_main_map.h"
+#include "manager/core/sessions/request_wait.h"
 
 namespace {
 
@@ -50,28 +52,34 @@ std::string ChannelSessionFiles::GetFile(const std::string& login_name,
   const uint32_t thread_id = SessionThread(sessions_, login_name);
   if (thread_id == 0) throw TException(MessageText("SDKM013", false));
   if (com_ == nullptr) throw TException(MessageText(kNoComMessage, false));
-  Transfer transfer;
-  std::thread worker([&transfer, thread_id, &server_name, com = com_] {
+  auto transfer = std::make_shared<Transfer>();
+  std::thread worker([transfer, thread_id, server_name, com = com_] {
     try {
       GDM::AttachDataContainer(thread_id);
       com->InitThreadGlobalData(thread_id);
-      com->GetFile(server_name, transfer.content, false);
-      transfer.ok = true;
+      com->GetFile(server_name, transfer->content, false);
+      transfer->ok = true;
     } catch (const TException& e) {
-      transfer.error = e.GetMessage();
+      transfer->error = e.GetMessage();
     } catch (const std::exception& e) {
-      transfer.error = e.what();
+      transfer->error = e.what();
     }
-    transfer.done.store(true);
+    transfer->done.store(true);
   });
-  {
-    // The thread is joined whatever the wait does.
-    struct Joined {
-      std::thread& thread;
-      ~Joined() { thread.join(); }
-    } joined{worker};
-    wait_([&transfer] { return transfer.done.load(); });
+  const std::chrono::milliseconds bound = SessionRequestBound();
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  wait_([&transfer, deadline] {
+    return transfer->done.load() || std::chrono::steady_clock::now() >= deadline;
+  });
+  if (!transfer->done.load()) {
+    // Past the bound (or the wait gave up, the program ending): the transfer goes on alone
+    // until the channel's own time-outs end it, holding only what it shares.
+    worker.detach();
+    AbandonWork(transfer, [transfer] { return !transfer->done.load(); });
+    throw TException(MessageText(
+        "SDKM284  ;" + server_name + "  ;" + std::to_string((bound.count() + 999) / 1000), false));
   }
-  if (!transfer.ok) throw TException(transfer.error);
-  return std::move(transfer.content);
+  worker.join();
+  if (!transfer->ok) throw TException(transfer->error);
+  return std::move(transfer->content);
 }

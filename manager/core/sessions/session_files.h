@@ -7,9 +7,12 @@
 // and QVCom state (GDM::AttachDataContainer, TQVCom::InitThreadGlobalData) and ends with the
 // transfer: the calling thread keeps its own container and its own QVCom state, which the
 // system-check thread copies in turn. The caller waits through the wait function it was given
-// (the window serves its events meanwhile).
+// (the window serves its events meanwhile), at most SessionRequestBound (request_wait.h): a
+// transfer not done by then, or when the wait function returns early (the program ends), fails
+// with SDKM284 and is left to end alone (abandoned_work.h).
 //
-// Threads: the main thread calls; the transfer thread is joined before GetFile returns.
+// Threads: the main thread calls; the transfer thread is joined before GetFile returns, unless
+// it was left.
 #pragma once
 
 #include <functional>
@@ -30,7 +33,8 @@ class SessionFiles {
 
 class ChannelSessionFiles final : public SessionFiles {
  public:
-  // Waits until the predicate holds; by default it only sleeps between looks.
+  // Waits until the predicate holds (or less: the caller then finds the transfer not done); by
+  // default it only sleeps between looks.
   using Wait = std::function<void(const std::function<bool()>& done)>;
   // com: the process's QVCom binding (null: every transfer fails).
   ChannelSessionFiles(QVSdkMainMap& sessions, TQVCom* com, Wait wait = {});

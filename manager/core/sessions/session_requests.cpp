@@ -1,5 +1,6 @@
 // One request's road through a session: submission on the receiving thread, service on the
 // session thread, XmlComm through the request gate.
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <exception>
@@ -42,14 +43,16 @@ bool AwaitAnswer(CRequestQueue& queue, QVSDKDATA& record, RequestWait* wait,
 
 // Gives the request's unit back however XmlComm ends. A dialog that the request opens (a
 // configuration dialog of the base module) gives it back while it waits for its user
-// (qvplatform/login_dialog_forms.h), so that a login does not wait for that user.
+// (qvplatform/login_dialog_forms.h), so that a login does not wait for that user, and closes,
+// cancelled, when the session is told to stop (the program's end waits for the session).
 class RequestUnit {
  public:
-  explicit RequestUnit(RequestGate& gate) : gate_(gate) {
+  RequestUnit(RequestGate& gate, const std::atomic<bool>& stop) : gate_(gate) {
     gate_.TakeRequestUnit();
     platform::LoginWaitHooks hooks;
     hooks.release = [this] { gate_.ReleaseRequestUnit(); };
     hooks.reacquire = [this] { gate_.TakeRequestUnit(); };
+    hooks.cancelled = [&stop] { return stop.load(); };
     previous_ = platform::SetThreadLoginWaitHooks(std::move(hooks));
   }
   ~RequestUnit() {
@@ -210,7 +213,7 @@ bool QVSdkMain::DoRequest(QVSDKDATA* record) {
   }
   SetStatus(kStatusWaiting, "#2");
   {
-    RequestUnit unit(Gate());
+    RequestUnit unit(Gate(), terminate_);
     SetStatus(kStatusXmlComm, "#0");
     try {
       record->result = CallXmlComm(record->request, record->reply, record->error);

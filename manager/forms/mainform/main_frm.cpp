@@ -538,8 +538,11 @@ void TMainFrm::menuDownPluginClick(vcl::TObject*) {
   const std::string login = services_.core->SelectedLogin();
   if (login.empty()) return;
   ChannelSessionFiles files(
-      services_.core->Sessions(), services_.com,
-      [](const std::function<bool()>& done) { vcl::Application().WaitUntil(done); });
+      services_.core->Sessions(), services_.com, [](const std::function<bool()>& done) {
+        // The program's end does not wait for the transfer.
+        vcl::Application().WaitUntil(
+            [&done] { return done() || vcl::Application().ModalLoopsEnded(); });
+      });
   auto* download = vcl::Create<TPluginDownloadFrm>(this, services_.core->Sessions(), files, login);
   download->ShowModal();
   vcl::Free(download);

@@ -13,7 +13,8 @@ bool FormRequestWait::Wait(const std::function<bool()>& answered,
   bool held = false;
   vcl::Application().WaitUntil([&] {
     held = answered();
-    return held || std::chrono::steady_clock::now() >= end;
+    // The program's end does not wait for the answer.
+    return held || std::chrono::steady_clock::now() >= end || vcl::Application().ModalLoopsEnded();
   });
   form_.SetEnabled(enabled);
   return held;

@@ -4,7 +4,8 @@
 // windows, the timers and the widgets of other threads' dialogs go on (a user's login dialog,
 // whose logic runs on that user's session thread while it holds the request gate, reaches its
 // widgets through the GUI thread; a window that blocked here would wait for that login for good).
-// The wait ends with the answer or after its bound, and the form is enabled again either way.
+// The wait ends with the answer, after its bound, or when the program's end begins, and the form
+// is enabled again either way.
 //
 // Threads: the GUI thread; the form outlives the object.
 #pragma once

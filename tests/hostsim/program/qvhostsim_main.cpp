@@ -1,12 +1,13 @@
 // qvhostsim: the simulated bank host for manual runs and the run command's demo bank.
-//   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [--reply-delay MS] [port]
-//             [key-expansion label]
+//   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [--reply-delay MS]
+//             [--reply-delay-file FILE] [port] [key-expansion label]
 // Serves on 127.0.0.1 (port 0 or none: a free port, printed) until SIGINT or SIGTERM. --https
 // listens with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by
 // default the one of this build, tools/test_pki), whose BankRoots.pem the client must trust;
 // --port-file writes the bound port to FILE once everything is served, so that a script can wait
 // for it. --reply-delay holds every answer MS milliseconds (0 to 60000) before it goes out, as a
-// bank at network distance answers. The bank serves every standard transaction, what a login
+// bank at network distance answers; --reply-delay-file reads each answer's delay from FILE while
+// it names one (a test slows the bank down when it chooses). The bank serves every standard transaction, what a login
 // needs (the server list naming itself, field definitions, property files) and the demo accounts;
 // its users are the test users of transactions/login_transactions.h.
 #include <pthread.h>
@@ -62,6 +63,8 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
       const std::optional<long> delay = ReadNumber(argv[++i], kMostReplyDelayMs);
       if (!delay) return std::nullopt;
       options.host.replyDelay = std::chrono::milliseconds(*delay);
+    } else if (arg == "--reply-delay-file" && hasValue) {
+      options.host.replyDelayFile = argv[++i];
     } else if (arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] "
-                 "[--reply-delay MS] [port] [key-expansion label]\n");
+                 "[--reply-delay MS] [--reply-delay-file FILE] [port] [key-expansion label]\n");
     return 2;
   }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,15 @@
 
 namespace hostsim {
 namespace {
+
+// The delay the file names (milliseconds, 0 to 60000), else the fixed one.
+std::chrono::milliseconds ReplyDelayOf(const std::string& file, std::chrono::milliseconds fixed) {
+  if (file.empty()) return fixed;
+  std::ifstream in(file);
+  long milliseconds = -1;
+  if (!(in >> milliseconds) || milliseconds < 0 || milliseconds > 60000) return fixed;
+  return std::chrono::milliseconds(milliseconds);
+}
 
 // A plain form request: its "&"-separated name=value fields, answered by the handler of its Cmd.
 std::string ServeForm(const std::string& body, HostState& state) {
@@ -93,10 +103,11 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
   if (options.closeAfterEachAnswer) server_->set_keep_alive_max_count(1);
   // Runs once the handler has made the answer, before its first byte is written: every answer,
   // the errors' included.
-  if (options.replyDelay.count() > 0) {
+  if (options.replyDelay.count() > 0 || !options.replyDelayFile.empty()) {
     server_->set_post_routing_handler(
-        [delay = options.replyDelay](const httplib::Request&, httplib::Response&) {
-          std::this_thread::sleep_for(delay);
+        [delay = options.replyDelay, file = options.replyDelayFile](const httplib::Request&,
+                                                                    httplib::Response&) {
+          std::this_thread::sleep_for(ReplyDelayOf(file, delay));
         });
   }
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of

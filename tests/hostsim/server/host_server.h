@@ -47,6 +47,10 @@ struct HostOptions {
   // it. A connection's set-up is not delayed (clients keep theirs alive). The wait holds one of
   // the server's threads, so more simultaneous exchanges than threads queue behind it.
   std::chrono::milliseconds replyDelay{0};
+  // When set, each answer reads its delay from this file (a number of milliseconds, at most
+  // 60000) and falls back to replyDelay while the file is absent or holds no such number: a test
+  // slows the bank down at the moment it chooses.
+  std::string replyDelayFile;
 };
 
 class HostSim {

@@ -5,11 +5,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "installation/test_installation.h"
+#include "manager/core/sessions/abandoned_work.h"
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/login_dialog_forms.h"
+#include "qvplatform/process_seam.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "support/raw_client.h"
 #include "support/session_fixture.h"
 #include "support/tls_test_files.h"
@@ -210,17 +215,34 @@ class SlowLoginDonePosts final : public platform::UserInterface {
   std::shared_ptr<platform::UserInterface> target_;
 };
 
-// A failed login's session must not outlive the form's handling on its own detached thread: the
-// program could end while that thread still unloads QVSDK.
-TEST_F(MainFormCoreTest, AFailedLoginsSessionHasEndedWhenTheFormLetsItGo) {
+// A failed login's session is let go without the form's thread waiting for the session's (still
+// in its post here), and is joined on the form's thread once that thread has ended, never left
+// to a detached thread that could still unload QVSDK when the program ends.
+TEST_F(MainFormCoreTest, AFailedLoginsSessionIsJoinedByTheFormOnceItsThreadEnded) {
   platform::test_support::ScopedUserInterface slow(std::make_shared<SlowLoginDonePosts>(ui_));
   sdk_.login_result = -1;
   form_.LogIn();
   auto done = WaitForPost(kSessionLoginDone);
   ASSERT_NE(done.record, nullptr);
+  auto* posted = dynamic_cast<SessionPosted*>(done.record.get());
+  ASSERT_NE(posted, nullptr);
+  const std::weak_ptr<QVSdkMain> session = posted->session;
+  const auto start = std::chrono::steady_clock::now();
   form_.HandleMessage(done);
-  EXPECT_EQ(gate_.ReservedSlots(), 0) << "the session's thread was still running";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250))
+      << "the form waited for the session's thread";
   EXPECT_EQ(form_.Sessions().Size(), 0u);
+  EXPECT_FALSE(session.expired()) << "the form let go of a session whose thread still runs";
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (auto held = session.lock(); held != nullptr && !held->Ended(); held = session.lock()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the session's thread did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The next message the form handles joins it.
+  platform::PostedMessage other;
+  EXPECT_FALSE(form_.HandleMessage(other));
+  EXPECT_TRUE(session.expired());
+  EXPECT_EQ(gate_.ReservedSlots(), 0);
 }
 
 // A login whose dialog still waits for its user when the form closes: the close ends it (the
@@ -250,6 +272,55 @@ TEST_F(MainFormCoreTest, ClosingEndsALoginStillWaitingForItsUser) {
   auto done = WaitForPost(kSessionLoginDone);
   ASSERT_NE(done.record, nullptr);
   EXPECT_EQ(sdk_.bindings.load(), 0) << "the cancelled login's report keeps QVSDK loaded";
+}
+
+// A login that neither ends nor hears its cancel (stuck inside an exchange): the close waits for
+// it no longer than its bound (twice the channel's time-out and the grace, here 300 ms), writes
+// it to the system log as abandoned, and ends with SDKM039; the process then knows that work it
+// abandoned still runs, until that thread ends by itself.
+TEST_F(MainFormCoreTest, ClosingAbandonsASessionThatOutlivesTheBound) {
+  char folder[] = "/tmp/qv-end-bound-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  {
+    platform::FileRegistry registry(std::string(folder) + "/reg");
+    platform::ScopedSeam<platform::Registry> installed(&platform::SetProcessRegistry, &registry);
+    for (const char* name : {"ChannelPostTimeoutMs", "ManagerEndGraceMs"}) {
+      ASSERT_EQ(registry.SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                                  platform::RegValue::Sz(name, "100")),
+                platform::RegStatus::kOk);
+    }
+    std::atomic<bool> stuck{false}, release{false};
+    sdk_.SetLoginHook([&] {
+      stuck = true;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!release && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    sdk_.login_result = -1;
+    form_.LogIn("bob");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stuck && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(stuck.load());
+    const auto closing = std::chrono::steady_clock::now();
+    form_.FormClose();
+    const auto took = std::chrono::steady_clock::now() - closing;
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the close waited past its bound";
+    EXPECT_TRUE(port_.SysLogContains("SDKM283  ;bob"));
+    EXPECT_TRUE(port_.SysLogContains("SDKM039"));
+    EXPECT_TRUE(AbandonedWorkRunning());
+    release = true;
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AbandonedWorkRunning() && std::chrono::steady_clock::now() < ends) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(AbandonedWorkRunning()) << "the abandoned login's thread did not end";
+    WaitForPost(kSessionLoginDone);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {

@@ -5,6 +5,7 @@
 // headless, every control works without a widget and every dialog answers cancel.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,8 +47,18 @@ class TApplication {
   void ProcessMessages();
   // Waits until `done` holds, handling what is queued meanwhile (as ProcessMessages), so that a
   // form waiting for another thread's answer (a host request through a user's session) keeps
-  // the GUI alive. `done` is asked at least every 10 ms.
-  void WaitUntil(const std::function<bool()>& done);
+  // the GUI alive. `done` is asked at least every 10 ms. Returns whether `done` held: false once
+  // `bound` has passed. On the GUI thread the wait counts as a modal loop (the main form's close
+  // waits for it to return, form.h); a form's wait that must end with the program asks
+  // ModalLoopsEnded in `done`.
+  bool WaitUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds bound = std::chrono::milliseconds::max());
+
+  // The program's end (the main form's close runs it, form.h): every open message box, dialog
+  // and modal form of every thread answers its cancel, and those opened later answer cancel at
+  // once without showing. GUI thread. Setting the main form (SetMainForm) allows them again.
+  void EndModalLoops();
+  bool ModalLoopsEnded() const;
 
   TForm* MainForm() const { return main_form_; }
   // The form that receives the messages posted and sent to the main form through the platform's

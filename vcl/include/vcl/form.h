@@ -7,19 +7,28 @@
 // form was made with plain new.
 //
 // ShowModal shows the form and runs a loop until ModalResult becomes non-zero (a button with a
-// ModalResult, SetModalResult, or Close, which gives mrCancel). Whichever way the result came,
-// the form then asks OnCloseQuery and OnClose as Close does: a refusal (or caNone) clears the
-// result and the loop goes on; otherwise it hides the form and returns the result. The form
-// asks once control is back in its loop, after the event that set the result. On the GUI thread
-// the loop is a nested Qt event loop and the form is modal over the application; on another
-// thread it runs the form's queued events there while the widgets stay on the GUI thread, and
-// the form is modal over that thread's other forms only (they are disabled meanwhile), as
+// ModalResult, SetModalResult, or Close, which gives mrCancel); once the program's end began (see
+// Close) it returns mrCancel without asking, and without showing when it began before. Whichever
+// way the result came, the form then asks OnCloseQuery and OnClose as Close does: a refusal (or
+// caNone) clears the result and the loop goes on; otherwise it hides the form and returns the
+// result. The form asks once control is back in its loop, after the event that set the result. On
+// the GUI thread the loop is a nested Qt event loop and the form is modal over the application; on
+// another thread it runs the form's queued events there while the widgets stay on the GUI thread,
+// and the form is modal over that thread's other forms only (they are disabled meanwhile), as
 // Windows' modal dialogs are over their thread's windows: the main window stays usable. Without
 // a GUI, or when the GUI stops during the loop, it returns mrCancel without asking.
 //
 // Close: OnCloseQuery may refuse; then OnClose chooses what happens (caHide by default, caNone
 // keeps the form open, caFree frees it once the current event is done; a modal form is never
 // freed by its loop). Closing the window with its title-bar button is Close.
+//
+// The application's main form's close is the program's end. Once OnCloseQuery agreed, every
+// open message box, dialog and modal form of every thread answers its cancel (and any opened
+// later answers cancel at once, without showing: TApplication::EndModalLoops), and OnClose runs
+// only when no modal loop runs on the GUI thread any more: when the close was asked inside one
+// (a timer or a click served while a box was open), OnClose comes once those loops returned.
+// Further closes of the main form meanwhile do nothing. An OnClose that chose caNone lets modal
+// loops open again.
 //
 // Messages: every form has a Handle; PostMessageTo (application.h) queues a message for the
 // form's logic thread, where OnMessage handles it.
@@ -158,6 +167,10 @@ class TForm : public TWinControl {
   void EndModalLoop();
   // Asks OnCloseQuery, then OnClose, for a modal form whose result is set; true when it may end.
   bool CloseModal();
+  // Close's part after OnCloseQuery agreed: OnClose and what it chose.
+  void EndClose();
+  // Runs EndClose on the GUI thread once no modal loop runs there any more.
+  void CloseWhenLoopsReturned();
 
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_ = biSystemMenu | biMinimize | biMaximize;
@@ -173,6 +186,7 @@ class TForm : public TWinControl {
   TModalResult modal_result_ = mrNone;
   bool created_ = false;
   bool destroying_ = false;
+  bool closing_ = false;  // the main form's close is under way (or waits for the modal loops)
   uint64_t handle_ = 0;
   std::optional<uint64_t> popup_parent_;
   int menu_bar_height_ = 0;

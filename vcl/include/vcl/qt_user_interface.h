@@ -3,8 +3,10 @@
 // Every call may come from any thread: its widget (a message box, a file or folder dialog) runs
 // on the GUI thread while the caller waits; the GUI thread's loop goes on meanwhile, so other
 // threads' calls and the forms keep running. Without a GUI (never started, or stopped while the
-// caller waited) a box answers its cancel button and a dialog is cancelled. Posts and sends go
-// to the application's main form (TApplication::SetMainForm), whose OnMessage handles them.
+// caller waited) a box answers its cancel button and a dialog is cancelled; so does every box and
+// dialog once the program's end began (TApplication::EndModalLoops), open or asked for later.
+// Posts and sends go to the application's main form (TApplication::SetMainForm), whose OnMessage
+// handles them.
 #pragma once
 
 #include "qvplatform/user_interface.h"
