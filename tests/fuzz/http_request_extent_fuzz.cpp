@@ -15,6 +15,7 @@
 // Built by tools/run_fuzz.sh with clang's libFuzzer.
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
