@@ -151,8 +151,7 @@ void HttpRequestExtent::ReadHeader(std::string_view header) {
   } else if (length == nullptr) {
     part_ = Part::kToClose;
   } else {
-    // The reader's own reading of the number: a leading sign or trailing letters pass.
-    const unsigned long long stated = std::strtoull(length->c_str(), nullptr, 10);
+    const uint64_t stated = StatedBodyLength(*length);
     if (stated == 0 || stated > largest_request_) return;
     remaining_ = static_cast<size_t>(stated);
     part_ = Part::kLength;

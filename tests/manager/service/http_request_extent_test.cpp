@@ -60,6 +60,10 @@ TEST(HttpRequestExtentTest, ARequestIsWholeExactlyAtItsLastByte) {
       // Refused from the bytes at hand: the reader needs no more.
       {"a compressed body", Post("Content-Encoding: gzip\r\nContent-Length: 100\r\n", ""), true},
       {"a length above the largest request", Post("Content-Length: 10485761\r\n", ""), true},
+      // The length read as the HTTP library reads it: a sign and white space pass.
+      {"a negative length", Post("Content-Length: -5\r\n", ""), true},
+      {"a length after a form feed", Post("Content-Length:\f2\r\n", "ab"), true},
+      {"a body short of such a length", Post("Content-Length:\f2\r\n", "a"), false},
       {"a chunk size that is no number", Post("Transfer-Encoding: chunked\r\n", "zz\r\n"), true},
       {"chunk data without its line end", Post("Transfer-Encoding: chunked\r\n", "1\r\nab\n"),
        true},
