@@ -65,6 +65,8 @@ class ConnectionStream final : public httplib::Stream {
   // After a request: drops its bytes and waits `first_byte_wait` for the next one (bytes that
   // came after it start it at once). Returns the bytes the request took.
   size_t AwaitRequest(std::chrono::milliseconds first_byte_wait);
+  // The answer to the gathered request's refused request line, if any (http_request_extent.h).
+  std::string_view RequestLineRefusal() const { return extent_.RequestLineRefusal(); }
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return bounds_.overrun(); }
   // Ends a connection whose request was refused before all its bytes were read: the sending side

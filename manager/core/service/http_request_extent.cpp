@@ -12,9 +12,39 @@
 
 namespace {
 
+static_assert(HttpRequestExtent::kLongestRequestLine == CPPHTTPLIB_REQUEST_URI_MAX_LENGTH,
+              "the request line's bound is the HTTP library's");
+
 constexpr const char* kMethodsWithBody[] = {"POST", "PUT", "PATCH", "PRI", "DELETE"};
 
+// The answers to a refused request line; the connection closes after them.
+constexpr std::string_view kMalformedLineAnswer =
+    "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+constexpr std::string_view kTooLongLineAnswer =
+    "HTTP/1.1 414 URI Too Long\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A byte of a request line's word: visible, neither a blank nor a control byte. Bytes above
+// ASCII pass: some clients send a query's text unencoded.
+bool IsWordByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte > ' ' && byte != 0x7f;
+}
+
+// Whether the line (without its LF) is three words separated by single blanks, ending in CR.
+bool KeepsTheRule(std::string_view line) {
+  if (line.empty() || line.back() != '\r') return false;
+  line.remove_suffix(1);
+  size_t words = 0;
+  for (;;) {
+    const size_t end = std::min(line.find(' '), line.size());
+    if (end == 0 || !std::all_of(line.begin(), line.begin() + end, IsWordByte)) return false;
+    ++words;
+    if (end == line.size()) return words == 3;
+    line.remove_prefix(end + 1);
+  }
+}
 
 // The header lines as the HTTP library keeps them: lines that end in CR LF, split at the first
 // colon, the value without the blanks around it and URL-decoded; lines without a value dropped.
@@ -50,11 +80,15 @@ const std::string* FirstField(const httplib::Headers& fields, const char* name) 
 
 HttpRequestExtent::HttpRequestExtent(size_t header_bytes, size_t header_lines, size_t body_bytes,
                                      size_t largest_request)
-    : budget_(header_bytes, header_lines, body_bytes), largest_request_(largest_request) {}
+    : budget_(header_bytes, header_lines, body_bytes),
+      largest_request_(largest_request),
+      // A line beyond the header's own bound is refused as too long, as the reader would.
+      longest_request_line_(std::min(kLongestRequestLine, header_bytes)) {}
 
 void HttpRequestExtent::Restart() {
   budget_.Restart();
-  part_ = Part::kHeader;
+  part_ = Part::kRequestLine;
+  line_refusal_ = {};
   given_ = pos_ = searched_ = remaining_ = 0;
   expects_continue_ = false;
 }
@@ -62,10 +96,14 @@ void HttpRequestExtent::Restart() {
 bool HttpRequestExtent::Whole(std::string_view bytes) {
   if (part_ == Part::kEnd) return true;
   if (bytes.size() > given_) {
-    // Past a bound the reader refuses the request from the bytes at hand.
-    if (!budget_.Take(bytes.data() + given_, bytes.size() - given_)) part_ = Part::kEnd;
+    budget_.Take(bytes.data() + given_, bytes.size() - given_);
     given_ = bytes.size();
   }
+  // The request line is judged before any bound of the bytes that follow it, so that its
+  // verdict does not depend on how many of those bytes came with it.
+  if (part_ == Part::kRequestLine && !ScanRequestLine(bytes)) return false;
+  // Past a bound the reader refuses the request from the bytes at hand.
+  if (budget_.overrun() != RequestByteBudget::Overrun::kNone) part_ = Part::kEnd;
   if (part_ == Part::kHeader) {
     if (!budget_.InBody()) return false;
     pos_ = searched_ = budget_.HeaderBytes();
@@ -75,6 +113,24 @@ bool HttpRequestExtent::Whole(std::string_view bytes) {
     if (!ScanPart(bytes)) return false;
   }
   expects_continue_ = false;
+  return true;
+}
+
+bool HttpRequestExtent::ScanRequestLine(std::string_view bytes) {
+  std::string_view line;
+  if (NextLine(bytes, line)) {
+    // The reader's bound counts the line with its LF.
+    if (line.size() + 1 > longest_request_line_) {
+      line_refusal_ = kTooLongLineAnswer;
+    } else if (!KeepsTheRule(line)) {
+      line_refusal_ = kMalformedLineAnswer;
+    }
+  } else if (bytes.size() - pos_ >= longest_request_line_) {
+    line_refusal_ = kTooLongLineAnswer;  // with its LF still to come, already too long
+  } else {
+    return false;
+  }
+  part_ = line_refusal_.empty() ? Part::kHeader : Part::kEnd;
   return true;
 }
 
@@ -95,8 +151,7 @@ void HttpRequestExtent::ReadHeader(std::string_view header) {
   } else if (length == nullptr) {
     part_ = Part::kToClose;
   } else {
-    // The reader's own reading of the number: a leading sign or trailing letters pass.
-    const unsigned long long stated = std::strtoull(length->c_str(), nullptr, 10);
+    const uint64_t stated = StatedBodyLength(*length);
     if (stated == 0 || stated > largest_request_) return;
     remaining_ = static_cast<size_t>(stated);
     part_ = Part::kLength;
@@ -142,6 +197,7 @@ bool HttpRequestExtent::ScanPart(std::string_view bytes) {
       if (!NextLine(bytes, line)) return false;
       if (line == "\r") part_ = Part::kEnd;
       return true;
+    case Part::kRequestLine:
     case Part::kHeader:
     case Part::kEnd:
       break;

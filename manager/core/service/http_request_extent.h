@@ -1,5 +1,7 @@
 // HttpRequestExtent: whether the bytes that have come on a connection hold its next HTTP request
 // whole, told from the bytes as they come and the way the HTTP library reads a request:
+// - the request line is judged first, by one rule (below); a line that breaks it is refused as
+//   soon as it has ended (or has passed its bound), and the request goes no further;
 // - the header (request line and header lines) ends at the first line of CR LF alone;
 // - a POST, PUT, PATCH, PRI or DELETE has a body: chunked when the Transfer-Encoding says so,
 //   else of the first Content-Length (a number), else up to the connection's end; other methods
@@ -8,6 +10,16 @@
 // A request is also taken as whole as soon as its bytes decide its refusal (a header beyond its
 // bytes or lines, a body beyond its bytes, a header that RefusalByHeader refuses, a chunk size
 // that is no number): the HTTP reader then refuses it from the bytes at hand, reading no more.
+//
+// The request line's rule is HTTP/1.1's grammar, read strictly: method SP request-target SP
+// HTTP-version CR LF, three words of visible bytes (no blank, tab or other control byte in them)
+// with exactly one blank between them, and nothing before the method or after the version. The
+// HTTP library would also take a line with blanks or tabs around its words (" POST", "POST\t"),
+// but a reader that frames the request by another reading of the line than its own tells the
+// body from the next request differently; that leniency is how requests are smuggled past a
+// proxy. A line of more bytes than kLongestRequestLine (the library's own bound) is refused as
+// too long. Which methods, targets and versions are served stays the library's to decide: it
+// reads the same three words.
 //
 // The scan resumes where it stopped, so bytes that come a few at a time are looked at once.
 #pragma once
@@ -19,6 +31,9 @@
 
 class HttpRequestExtent {
  public:
+  // The most bytes of a request line with its CR LF, as the HTTP library bounds it.
+  static constexpr size_t kLongestRequestLine = 8192;
+
   // The bounds of RequestByteBudget: header bytes and lines, body bytes with chunk framing.
   HttpRequestExtent(size_t header_bytes, size_t header_lines, size_t body_bytes,
                     size_t largest_request);
@@ -26,16 +41,32 @@ class HttpRequestExtent {
   // Starts over at a new request.
   void Restart();
   // Looks at the bytes of the request from its start (those given before, with more after
-  // them); true once they hold the whole request.
+  // them); true once they hold the whole request, or a request line that is refused.
   bool Whole(std::string_view bytes);
   // Whether the client waits for an interim "100 Continue" before it sends the body that is
   // still missing (its header asked so and is whole).
   bool ExpectsContinue() const { return expects_continue_; }
+  // The whole answer to a refused request line (status line and header; the connection closes
+  // after it), to be sent in place of handing the request to the HTTP library; empty while the
+  // line keeps the rule or has not ended.
+  std::string_view RequestLineRefusal() const { return line_refusal_; }
 
  private:
-  enum class Part { kHeader, kLength, kToClose, kChunkSize, kChunkData, kChunkEnd, kTrailer, kEnd };
+  enum class Part {
+    kRequestLine,
+    kHeader,
+    kLength,
+    kToClose,
+    kChunkSize,
+    kChunkData,
+    kChunkEnd,
+    kTrailer,
+    kEnd
+  };
 
-  // Decides the body's framing from the whole header (bytes up to header_end_).
+  // Judges the request line once it has ended; false while it has not (and is within bounds).
+  bool ScanRequestLine(std::string_view bytes);
+  // Decides the body's framing from the whole header (its bytes with the blank line).
   void ReadHeader(std::string_view header);
   // Scans one part from pos_; false when the bytes end first.
   bool ScanPart(std::string_view bytes);
@@ -46,7 +77,9 @@ class HttpRequestExtent {
   // The bytes given so far, counted as the HTTP reader's stream counts them.
   RequestByteBudget budget_;
   const size_t largest_request_;
-  Part part_ = Part::kHeader;
+  const size_t longest_request_line_;
+  Part part_ = Part::kRequestLine;
+  std::string_view line_refusal_;  // the answer to a refused request line
   size_t given_ = 0;
   size_t pos_ = 0;
   size_t searched_ = 0;   // where the search for the end of the line at pos_ goes on

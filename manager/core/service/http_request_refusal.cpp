@@ -1,6 +1,6 @@
 #include "manager/core/service/http_request_refusal.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <string_view>
 
 #include "qvplatform/ascii.h"
@@ -55,17 +55,17 @@ RequestRefusal RefusalByHeader(const httplib::Headers& headers, size_t largest_r
   if (!OnlyIdentity(headers, "Content-Encoding") || !NoneOrChunked(headers)) {
     return RequestRefusal::kEncodedBody;
   }
+  // A length the library would read as above the largest request it would skip, reading past
+  // the request: refused from the header.
   const auto length = headers.find("Content-Length");
-  if (length != headers.end()) {
-    const std::string_view text = Trimmed(length->second);
-    uint64_t stated = 0;
-    const std::errc error = std::from_chars(text.data(), text.data() + text.size(), stated).ec;
-    if (error == std::errc::result_out_of_range ||
-        (error == std::errc() && stated > largest_request)) {
-      return RequestRefusal::kBodyTooLarge;
-    }
+  if (length != headers.end() && StatedBodyLength(length->second) > largest_request) {
+    return RequestRefusal::kBodyTooLarge;
   }
   return RequestRefusal::kNone;
+}
+
+uint64_t StatedBodyLength(const std::string& value) {
+  return std::strtoull(value.c_str(), nullptr, 10);
 }
 
 const char* RefusalMessageId(RequestRefusal refusal) {

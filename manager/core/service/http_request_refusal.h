@@ -10,6 +10,8 @@
 #include <httplib.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 enum class RequestRefusal {
   kNone,
@@ -20,6 +22,11 @@ enum class RequestRefusal {
 
 // The refusal that the request's header decides; kNone when its body may be read.
 RequestRefusal RefusalByHeader(const httplib::Headers& headers, size_t largest_request);
+
+// The body length that a Content-Length value states, read as the HTTP library reads it: white
+// space and a sign before the digits pass, reading ends at the first other byte (no digit: 0),
+// and a number beyond the range reads as the largest one.
+uint64_t StatedBodyLength(const std::string& value);
 
 // The message id of the refusal's text ("SDKM233" ...); empty for kNone.
 const char* RefusalMessageId(RequestRefusal refusal);

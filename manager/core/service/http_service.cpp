@@ -170,6 +170,15 @@ class ServiceServer final : public httplib::Server {
   // One request whose bytes are at hand; false when the connection ends after it.
   bool ServeRequest(HttpConnection& http) {
     ConnectionStream& stream = http.stream;
+    // A request line that breaks the rule is answered here: the library would read it its own
+    // way, framing the request otherwise than the waiting room did.
+    const std::string_view line_refusal = stream.RequestLineRefusal();
+    if (!line_refusal.empty()) {
+      const bool sent =
+          stream.write(line_refusal.data(), line_refusal.size()) > 0 && stream.Flush();
+      if (sent) stream.StartDraining();
+      return sent;
+    }
     t_served = ServedRequest{&stream, false, {}};
     bool connection_closed = false;
     const bool ok =
@@ -249,7 +258,14 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
         if (refusal == RequestRefusal::kNone && response.status == kStatusPayloadTooLarge) {
           refusal = RequestRefusal::kBodyTooLarge;
         }
-        if (refusal == RequestRefusal::kNone) return httplib::Server::HandlerResponse::Unhandled;
+        if (refusal == RequestRefusal::kNone) {
+          // The library's own answer to a request it could not read (a method, target, version
+          // or header line it refuses): it stopped reading within the request, so the rest of
+          // its bytes are dropped with the connection rather than read as a next request.
+          t_served.refused = true;
+          response.set_header("Connection", "close");
+          return httplib::Server::HandlerResponse::Unhandled;
+        }
         Refuse(manager, refusal, request, response);
         return httplib::Server::HandlerResponse::Handled;
       }));

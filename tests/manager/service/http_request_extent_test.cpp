@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "manager/core/service/service_limits.h"
 
@@ -18,6 +21,15 @@ HttpRequestExtent Extent() {
 
 std::string Post(const std::string& fields, const std::string& body) {
   return "POST / HTTP/1.1\r\nHost: x\r\n" + fields + "\r\n" + body;
+}
+
+// The byte at which the extent first holds the request whole, given a byte at a time (0: never).
+size_t WholeAt(std::string_view bytes) {
+  HttpRequestExtent extent = Extent();
+  for (size_t n = 1; n <= bytes.size(); ++n) {
+    if (extent.Whole(bytes.substr(0, n))) return n;
+  }
+  return 0;
 }
 
 // The request line and a header line that together make the header one byte too long.
@@ -48,6 +60,10 @@ TEST(HttpRequestExtentTest, ARequestIsWholeExactlyAtItsLastByte) {
       // Refused from the bytes at hand: the reader needs no more.
       {"a compressed body", Post("Content-Encoding: gzip\r\nContent-Length: 100\r\n", ""), true},
       {"a length above the largest request", Post("Content-Length: 10485761\r\n", ""), true},
+      // The length read as the HTTP library reads it: a sign and white space pass.
+      {"a negative length", Post("Content-Length: -5\r\n", ""), true},
+      {"a length after a form feed", Post("Content-Length:\f2\r\n", "ab"), true},
+      {"a body short of such a length", Post("Content-Length:\f2\r\n", "a"), false},
       {"a chunk size that is no number", Post("Transfer-Encoding: chunked\r\n", "zz\r\n"), true},
       {"chunk data without its line end", Post("Transfer-Encoding: chunked\r\n", "1\r\nab\n"),
        true},
@@ -58,13 +74,82 @@ TEST(HttpRequestExtentTest, ARequestIsWholeExactlyAtItsLastByte) {
     HttpRequestExtent at_once = Extent();
     EXPECT_EQ(at_once.Whole(c.bytes), c.whole);
     // A byte at a time: whole at the last byte and not before.
-    HttpRequestExtent by_bytes = Extent();
-    size_t whole_at = 0;
-    for (size_t n = 1; n <= c.bytes.size() && whole_at == 0; ++n) {
-      if (by_bytes.Whole(std::string_view(c.bytes).substr(0, n))) whole_at = n;
-    }
-    EXPECT_EQ(whole_at, c.whole ? c.bytes.size() : 0);
+    EXPECT_EQ(WholeAt(c.bytes), c.whole ? c.bytes.size() : 0);
   }
+}
+
+// One rule for the request line, however its bytes come: three words with one blank between
+// them, nothing around them, within the HTTP library's bound. A line that breaks it is refused
+// as soon as it has ended (or has passed the bound), not once the header is whole, so that the
+// body that follows is never waited for.
+TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
+  constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\n";
+  constexpr std::string_view kTooLong = "HTTP/1.1 414 URI Too Long\r\n";
+  const std::string rest = "Host: x\r\nContent-Length: 4\r\n\r\n<r/>";
+  const size_t longest = HttpRequestExtent::kLongestRequestLine;
+  // A POST line of `size` bytes with its CR LF.
+  const auto post_line = [](size_t size) {
+    const std::string start = "POST /", end = " HTTP/1.1\r\n";
+    return start + std::string(size - start.size() - end.size(), 'a') + end;
+  };
+  const struct {
+    const char* name;
+    std::string line;  // with its line end; the header and a body of 4 bytes follow it
+    std::string_view refusal;
+  } cases[] = {
+      {"a sound line", "POST / HTTP/1.1\r\n", ""},
+      {"bytes above ASCII in the target", "POST /?REQDATA=\xd6\xd0 HTTP/1.1\r\n", ""},
+      {"the longest line", post_line(longest), ""},
+      {"a blank before the method", " POST / HTTP/1.1\r\n", kBadRequest},
+      {"a tab before the method", "\tPOST / HTTP/1.1\r\n", kBadRequest},
+      {"a tab after the method", "POST\t / HTTP/1.1\r\n", kBadRequest},
+      {"a tab for the blank", "POST\t/ HTTP/1.1\r\n", kBadRequest},
+      {"two blanks after the method", "POST  / HTTP/1.1\r\n", kBadRequest},
+      {"a blank after the version", "POST / HTTP/1.1 \r\n", kBadRequest},
+      {"a fourth word", "POST / HTTP/1.1 x\r\n", kBadRequest},
+      {"two words", "POST HTTP/1.1\r\n", kBadRequest},
+      {"a control byte in the target", "GET /\x01 HTTP/1.1\r\n", kBadRequest},
+      {"a zero byte in the target", std::string("GET /\0 HTTP/1.1\r\n", 17), kBadRequest},
+      {"a line ended by LF alone", "POST / HTTP/1.1\n", kBadRequest},
+      {"an empty line before the request", "\r\nPOST / HTTP/1.1\r\n", kBadRequest},
+      {"a line a byte too long", post_line(longest + 1), kTooLong},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = c.line + rest;
+    // Refused at the first line end, or once the line is beyond its bound; else whole with
+    // its body.
+    const size_t whole_at =
+        c.refusal.empty() ? bytes.size() : std::min(c.line.find('\n') + 1, longest);
+    EXPECT_EQ(WholeAt(bytes), whole_at);
+    HttpRequestExtent at_once = Extent();
+    EXPECT_TRUE(at_once.Whole(bytes));
+    EXPECT_EQ(at_once.RequestLineRefusal().substr(0, c.refusal.size()), c.refusal);
+    EXPECT_EQ(at_once.RequestLineRefusal().empty(), c.refusal.empty());
+    // In two pieces split at any byte (of a long line: at bytes across it and around its end):
+    // the same verdict.
+    std::vector<size_t> splits = {whole_at - 1, whole_at, whole_at + 1};
+    for (size_t split = 1; split < bytes.size(); split += split < 64 ? 1 : 997) {
+      splits.push_back(split);
+    }
+    for (const size_t split : splits) {
+      HttpRequestExtent in_pieces = Extent();
+      EXPECT_EQ(in_pieces.Whole(std::string_view(bytes).substr(0, split)), split >= whole_at);
+      ASSERT_TRUE(in_pieces.Whole(bytes)) << split;
+      EXPECT_EQ(in_pieces.RequestLineRefusal(), at_once.RequestLineRefusal()) << split;
+    }
+  }
+  // A line longer than the bound is refused before its end comes.
+  HttpRequestExtent endless = Extent();
+  const std::string start = "GET /" + std::string(longest, 'a');
+  EXPECT_FALSE(endless.Whole(std::string_view(start).substr(0, longest - 1)));
+  EXPECT_TRUE(endless.Whole(std::string_view(start).substr(0, longest)));
+  EXPECT_EQ(endless.RequestLineRefusal().substr(0, kTooLong.size()), kTooLong);
+  EXPECT_NE(endless.RequestLineRefusal().find("\r\nConnection: close\r\n"), std::string::npos);
+  // The next request is judged afresh.
+  endless.Restart();
+  EXPECT_FALSE(endless.Whole("GET / HTTP/1.1\r\n"));
+  EXPECT_TRUE(endless.RequestLineRefusal().empty());
 }
 
 TEST(HttpRequestExtentTest, AClientThatExpectsToContinueIsToldWhileItsBodyIsMissing) {
