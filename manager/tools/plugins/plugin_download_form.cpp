@@ -110,10 +110,13 @@ void PluginDownloadFormCore::btnDownClick() {
   view_.SetEnabled(kDown, false);
   try {
     content = files_.GetFile(login_name_, "DCPLUGIN/" + name);
-    if (content.empty()) throw TException(MessageText("SDKM245", true));
+    if (content.empty()) throw TException("SDKM245");
   } catch (const TException& e) {
     view_.SetEnabled(kDown, true);
-    ShowErrorMessage("[GetFile]Download " + name + " error:" + e.GetMessage(), "");
+    // The library's text carries its values after it ("...%1 ;reason"): filled in here, since
+    // the box fills only a text that begins with its message id.
+    ShowErrorMessage("[GetFile]Download " + name + " error:" + MessageText(e.GetMessage(), false),
+                     "");
     return;
   }
   view_.SetEnabled(kDown, true);

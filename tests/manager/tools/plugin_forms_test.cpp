@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_language_layer.h"
 #include "forms/memory_form_view.h"
 #include "framework/files/module_version.h"
 #include "framework/types/t_exception.h"
@@ -34,12 +35,16 @@ class FakeSessionFiles final : public SessionFiles {
   bool HasSession(const std::string& login) override { return has_session && login == "alice"; }
   std::string GetFile(const std::string&, const std::string& name) override {
     asked.push_back(name);
+    if (const auto failure = failures.find(name); failure != failures.end()) {
+      throw TException(failure->second);
+    }
     const auto found = files.find(name);
     if (found == files.end()) throw TException("QVCM404 no such server file: " + name);
     return found->second;
   }
   bool has_session = true;
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> failures;
   std::vector<std::string> asked;
 };
 
@@ -194,9 +199,29 @@ TEST_F(PluginDownloadTest, NoFileFromTheBankWritesAndReportsNothing) {
   form.btnDownClick();  // the bank has no such file
   const std::vector<std::string> boxes = env_.Boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "[GetFile]Download libB.so error:SDKM245");
+  EXPECT_EQ(boxes[0], "[GetFile]Download libB.so error:SDKM245: SDKM245");
   EXPECT_EQ(boxes[1],
-            "[GetFile]Download libC.so error:QVCM404 no such server file: DCPLUGIN/libC.so");
+            "[GetFile]Download libC.so error:QVCM404: QVCM404 no such server file: "
+            "DCPLUGIN/libC.so");
+  EXPECT_TRUE(FolderNames(env_.install() + "Plugin").empty());
+  EXPECT_TRUE(Sent("DCPLGLOG").empty());
+  EXPECT_TRUE(view_.Enabled("btnDown"));
+}
+
+// The channel breaks off: the library's text, rendered with its value after it, is shown in the
+// operator's language with the value in its place.
+TEST_F(PluginDownloadTest, ABrokenTransferNamesItsReasonInTheOperatorsLanguage) {
+  auto english = std::make_shared<FakeLanguageLayer>(437);
+  english->AddMessage("QVCM176", "Communication failure (#12): %1");
+  ScopedLanguageLayer installed(english);
+  files_.failures["DCPLUGIN/libA.so"] =
+      "QVCM176 " + platform::Cp936(u8"通讯故障(#12)：") + "%1 ;transfer closed";
+  PluginDownloadFormCore form = Form();
+  form.FormCreate();
+  Select(0);
+  form.btnDownClick();
+  EXPECT_EQ(env_.Boxes(), std::vector<std::string>{"[GetFile]Download libA.so error:QVCM176: "
+                                                   "Communication failure (#12): transfer closed"});
   EXPECT_TRUE(FolderNames(env_.install() + "Plugin").empty());
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
   EXPECT_TRUE(view_.Enabled("btnDown"));
