@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "framework/config/registry_helpers.h"
 #include "framework/types/t_exception.h"
@@ -96,6 +97,25 @@ void CheckNotCaseTwinOfInstalled(const std::string& name) {
   const std::string installed = GetOption(kOptPlugInFile, false, "");
   if (name != installed && platform::AsciiLower(name) == platform::AsciiLower(installed)) {
     throw TException("SDKM246  ;" + name);
+  }
+}
+
+void CheckNotCaseTwinOfDownloaded(const std::string& name, platform::FileSystem& fs) {
+  std::vector<std::string> names;
+  RegistryValueMap records;
+  if (ReadReg(platform::kHKeyLocalMachine, DigestsKey(), records)) {
+    for (const auto& [recorded, digest] : records) names.push_back(recorded);
+  }
+  std::vector<platform::FolderEntry> entries;
+  const std::string folder = PluginFolderPath();
+  if (!folder.empty() && fs.ListFolder(folder, &entries).ok()) {
+    for (const platform::FolderEntry& entry : entries) names.push_back(entry.name);
+  }
+  const std::string lower = platform::AsciiLower(name);
+  for (const std::string& other : names) {
+    if (other != name && platform::AsciiLower(other) == lower) {
+      throw TException("SDKM295  ;" + name + " ;" + other);
+    }
   }
 }
 

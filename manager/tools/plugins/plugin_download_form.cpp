@@ -95,6 +95,7 @@ void PluginDownloadFormCore::btnDownClick() {
   }
   try {
     CheckNotCaseTwinOfInstalled(name);
+    CheckNotCaseTwinOfDownloaded(name, fs_);
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");
     return;

@@ -262,22 +262,35 @@ TEST_F(PluginDownloadTest, AWriteThatFailsLeavesTheOldFileAndReportsNothing) {
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
 }
 
-TEST_F(PluginDownloadTest, ANameOfTheInstalledPluginInAnotherLetterCaseReplacesNothing) {
-  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(Plugin("libA.so"), "installed").ok());
-  manager::RecordPluginDigest("libA.so", manager::Sha256Hex("installed"));
+// A name that differs only in letter case from the installed plug-in's, or from one downloaded and
+// not installed yet, would reach that file and its digest record: it is refused.
+TEST_F(PluginDownloadTest, ANameOfAnInstalledOrDownloadedPluginInAnotherLetterCaseReplacesNothing) {
+  const struct {
+    const char* installed;  // the option PluginIntalled
+    const char* name;
+    const char* box;
+  } cases[] = {
+      {"TRUE", "liba.so", "SDKM246: SDKM246  ;liba.so"},
+      {"FALSE", "LIBA.so", "SDKM295: SDKM295  ;LIBA.so ;libA.so"},
+  };
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(Plugin("libA.so"), "kept").ok());
+  manager::RecordPluginDigest("libA.so", manager::Sha256Hex("kept"));
   env_.SetOption("PlugInFile", "libA.so");
-  env_.SetOption("PluginIntalled", "TRUE");
-  files_.files["DCPLUGIN/liba.so"] = "another plug-in";
   PluginDownloadFormCore form = Form();
   form.FormCreate();
-  view_.SetRows("lvPlugin", {{"P5", {"5", "liba.so"}, true}});
   env_.ui().QueueMessageBoxAnswer(MessageBoxButton::kOk);  // were it asked to replace the file
-  form.btnDownClick();
-  EXPECT_EQ(env_.Boxes(), std::vector<std::string>{"SDKM246: SDKM246  ;liba.so"});
+  for (const auto& c : cases) {
+    env_.SetOption("PluginIntalled", c.installed);
+    files_.files[std::string("DCPLUGIN/") + c.name] = "another plug-in";
+    view_.SetRows("lvPlugin", {{"P5", {"5", c.name}, true}});
+    form.btnDownClick();
+    EXPECT_EQ(env_.Boxes().back(), c.box);
+  }
+  EXPECT_EQ(env_.Boxes().size(), 2u);
   EXPECT_TRUE(files_.asked.empty());
   EXPECT_EQ(FolderNames(env_.install() + "Plugin"), std::vector<std::string>{"libA.so"});
-  EXPECT_EQ(ReadFile(Plugin("libA.so")), "installed");
-  EXPECT_EQ(manager::RecordedPluginDigest("libA.so"), manager::Sha256Hex("installed"));
+  EXPECT_EQ(ReadFile(Plugin("libA.so")), "kept");
+  EXPECT_EQ(manager::RecordedPluginDigest("libA.so"), manager::Sha256Hex("kept"));
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
 }
 
