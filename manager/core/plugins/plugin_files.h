@@ -58,10 +58,11 @@ void CheckNotCaseTwinOfInstalled(const std::string& name);
 void CheckNotCaseTwinOfDownloaded(const std::string& name,
                                   platform::FileSystem& fs = platform::DefaultFileSystem());
 
-// Raises TException ("SDKM243  ;" + name, "SDKM246  ;" + name, "SDKM244  ;" + name, or the
-// reason the file cannot be read) unless the name is a plug-in file name, no case twin of the
-// installed one, whose file in the Plugin folder has the recorded digest. The file is read only
-// when it is a regular file (a symbolic link, a FIFO or a device is refused) of at most
+// Raises TException ("SDKM243  ;" + name, "SDKM246  ;" + name, "SDKM244  ;" + name, or why the
+// file cannot be read: SDKM296 no such file, SDKM297 no regular file, SDKM298 too large,
+// SDKM299 with the system's error number) unless the name is a plug-in file name, no case twin
+// of the installed one, whose file in the Plugin folder has the recorded digest. The file is read
+// only when it is a regular file (a symbolic link, a FIFO or a device is refused) of at most
 // kMaxPluginFileSize bytes, one piece at a time.
 void CheckPluginFile(const std::string& name,
                      platform::FileSystem& fs = platform::DefaultFileSystem());

@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kList[] = "lvPlugin";
 constexpr char kDown[] = "btnDown";
-constexpr char kNoInstallation[] = "the installation folder is unknown";
 
 std::string Field(const QVProperty& record, const char* name) {
   QVProperty copy = record;
@@ -102,7 +101,7 @@ void PluginDownloadFormCore::btnDownClick() {
   }
   const std::string folder = PluginFolderPath();
   if (folder.empty()) {  // no installation folder: never a path of the current folder
-    ShowInfoMessage("SDKM173  ;" + std::string(kNoInstallation), "");
+    ShowInfoMessage("SDKM300", "");
     return;
   }
   const std::string target = folder + name;

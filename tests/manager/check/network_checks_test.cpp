@@ -159,7 +159,11 @@ TEST_F(NetworkChecksTest, ServerListAddressAnswerIsReported) {
   } kCases[] = {
       {"answered", {url, ""}, {{true, "list"}}, "SDKM118", 1},
       {"failed", {url, ""}, {{false, "timed out"}}, "SDKM119timed out", 1},
-      {"refused before asking", {"http://x/L", "plain http"}, {}, "SDKM119plain http", 0},
+      {"refused before asking",
+       {"http://x/L", "SDKM302  ;http://x/L"},
+       {},
+       "SDKM119SDKM302  ;http://x/L",
+       0},
   };
   for (const auto& c : kCases) {
     auto services = std::make_unique<FakeCheckServices>();
