@@ -4,6 +4,7 @@
 // opens is saved as a screenshot and passes the layout check. The manager is one per process
 // (its modules are the process's), and ctest runs each test in a process of its own.
 #include "main_window_fixture.h"
+#include "manager/core/processing/process_request.h"
 #include "qvplatform/literal_text.h"
 
 namespace {
@@ -232,6 +233,58 @@ INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,
                          ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {
                            return info.param == "English" ? "English" : "Chinese";
                          });
+
+// A request the bank leaves unanswered is counted when it comes and as failed a sample later,
+// when the channel gives up: that sample had no success, and the run status chart draws it at
+// zero, never below the zero line, through the frame or over the time labels.
+using RunStatusChartTest = MainWindowTest;
+
+TEST_P(RunStatusChartTest, ARequestThatFailsASampleAfterItCameStaysInsideThePlot) {
+  ui_test::AnswerNextBox("OK");
+  Click(form_->ToolButtonStart);
+  MainFormCore& core = host_->form();
+  ASSERT_TRUE(core.IsServiceRunning()) << host_->LogText();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  // A sample every tenth of a second instead of every ten minutes.
+  form_->timerRunStatus->SetInterval(100);
+  const int failed = manager::GetFailedRequestCount();
+  // Longer than the channel's time-out (2 s), short enough that the held answer ends with the test.
+  host_->host().SetFaults({.delayMs = 6000});
+  std::string answer;
+  std::thread client([&] {
+    answer = manager_e2e::PostOverHttp(core.BoundPort(),
+                                       manager_e2e::AccountListRequest(user.loginName));
+  });
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !answer.empty(); }, 30s));
+  client.join();
+  host_->host().SetFaults({});
+  EXPECT_EQ(answer.find("<RETCOD>0</RETCOD>"), std::string::npos) << answer;
+  ASSERT_EQ(manager::GetFailedRequestCount(), failed + 1);
+  const int samples = RunStatus::Instance().SampleIndex();
+  ASSERT_TRUE(
+      ui_test::PumpUntil([&] { return RunStatus::Instance().SampleIndex() > samples + 2; }, 10s));
+
+  Check(Window(), "run_status_chart");
+  const QImage chart = form_->lineChart->Widget()->grab().toImage();
+  const int edge = chart.width() - RunStatus::kMargin - 6;  // the frame's right border
+  const RunStatus::Box legend = RunStatus::LegendBox(chart.width());
+  int plotted = 0;
+  for (int x = 0; x < chart.width(); ++x) {
+    for (int y = 0; y < chart.height(); ++y) {
+      const ChartColor pixel = chart.pixel(x, y) & 0xFFFFFF;
+      if (pixel != kSuccessColor && pixel != kFailureColor) continue;
+      if (x >= legend.left && x < legend.right && y >= legend.top && y < legend.bottom) continue;
+      ++plotted;
+      EXPECT_TRUE(x >= RunStatus::kOriginX && x < edge && y <= RunStatus::kZeroLineY)
+          << "a line at " << x << "," << y << " outside the plot";
+    }
+  }
+  EXPECT_GT(plotted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RunStatusChartTest, ::testing::Values("English"),
+                         [](const auto&) { return "English"; });
 
 // RunInfo and RunStatus "FALSE" hide their panels; the log list takes the room.
 class HiddenPanelsTest : public MainWindowTest {
