@@ -7,6 +7,7 @@
 #include "base/online_login.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
+#include "framework/common/common_helpers.h"
 #include "framework/log/framework_log.h"
 #include "framework/system/host_list_address.h"
 #include "framework/system/manager_helpers.h"
@@ -31,7 +32,8 @@ bool HasHost(const QVProperty& record) {
 void COnlineLogin::DownloadHostList() {
   const HostListAddress address = GetHostListAddress();
   if (!address.refusal.empty()) {
-    LogError(Text936(u8"下载site的qvhosts2.txt文件失败，错误信息：") + address.refusal);
+    LogError(Text936(u8"下载site的qvhosts2.txt文件失败，错误信息：") +
+             LocalizeMessage(address.refusal, true));
     return;
   }
   const std::string proxy = GetProxySetting();

@@ -45,17 +45,18 @@ bool InstalledFileThere(const std::string& target, platform::FileSystem& fs) {
 
 // The first entry below `folder` (at most `depth` levels down) that is neither a regular file nor
 // a folder, in the copy's order; empty when there is none.
-std::string FirstForeignEntry(const std::string& folder, platform::FileSystem& fs, int depth) {
+std::string FirstForeignEntry(const std::string& folder, platform::FileSystem& fs, int depth,
+                              const PackageRefusalTexts& texts) {
   std::vector<platform::FolderEntry> entries;
   if (depth > kMaxFolderDepth || !fs.ListFolder(folder, &entries).ok()) return {};
   for (const platform::FolderEntry& entry : entries) {
     const std::string path = platform::JoinPath(folder, entry.name);
     const platform::EntryKind kind = KindOf(path, fs);
     if (kind == platform::EntryKind::kFolder) {
-      std::string found = FirstForeignEntry(path, fs, depth + 1);
+      std::string found = FirstForeignEntry(path, fs, depth + 1, texts);
       if (!found.empty()) return found;
     } else if (kind == platform::EntryKind::kLink || kind == platform::EntryKind::kOther) {
-      return PackageEntryRefusal(path, kind);
+      return PackageEntryRefusal(path, kind, texts);
     }
   }
   return {};
@@ -63,16 +64,15 @@ std::string FirstForeignEntry(const std::string& folder, platform::FileSystem& f
 
 }  // namespace
 
-std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind) {
-  const char* what = kind == platform::EntryKind::kLink
-                         ? "a symbolic link"
-                         : "a special file (a pipe, socket or device)";
-  return "The installation package holds \"" + path + "\", which is " + what +
-         ". A package may hold only files and folders: the installation is refused.";
+std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind,
+                                const PackageRefusalTexts& texts) {
+  return ReplaceAll(kind == platform::EntryKind::kLink ? texts.link : texts.special, "_$Path", path,
+                    true);
 }
 
-std::string CheckPackage(const std::string& folder, platform::FileSystem& fs) {
-  return FirstForeignEntry(folder, fs, 0);
+std::string CheckPackage(const std::string& folder, platform::FileSystem& fs,
+                         const PackageRefusalTexts& texts) {
+  return FirstForeignEntry(folder, fs, 0, texts);
 }
 
 void CopyProgressQueue::PostCopyProgress(CopyProgress message) {
@@ -175,7 +175,8 @@ bool CopyJob::CopyTree(const std::string& source, const std::string& destination
     }
     if (kind == platform::EntryKind::kLink || kind == platform::EntryKind::kOther) {
       if (!gate_.Quitting()) {
-        ShowSetupBox(PackageEntryRefusal(path, kind), platform::MessageBoxIcon::kError);
+        ShowSetupBox(PackageEntryRefusal(path, kind, parameters_.refusals),
+                     platform::MessageBoxIcon::kError);
       }
       return false;
     }

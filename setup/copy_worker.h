@@ -89,18 +89,33 @@ class WorkerGate {
   bool quit_ = false;
 };
 
+// The refusals of a package entry that is a symbolic link or a special file, in the language the
+// operator chose (Setup.xml's Interface texts PackageLink and PackageSpecial); "_$Path" in a text
+// stands for the entry's path. The defaults are the English texts.
+struct PackageRefusalTexts {
+  std::string link =
+      "The installation package holds \"_$Path\", which is a symbolic link. A package may hold "
+      "only files and folders: the installation is refused.";
+  std::string special =
+      "The installation package holds \"_$Path\", which is a special file (a pipe, socket or "
+      "device). A package may hold only files and folders: the installation is refused.";
+};
+
 struct CopyParameters {
   ProgressTarget* window = nullptr;
   std::string source;       // the installer's folder
   std::string destination;  // the install folder, with its closing separator
+  PackageRefusalTexts refusals;
 };
 
 // The refusal text of a package entry that is a symbolic link or a special file.
-std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind);
+std::string PackageEntryRefusal(const std::string& path, platform::EntryKind kind,
+                                const PackageRefusalTexts& texts = {});
 // The refusal of the package in `folder` when any entry of it is neither a regular file nor a
 // folder; empty otherwise.
 std::string CheckPackage(const std::string& folder,
-                         platform::FileSystem& fs = platform::DefaultFileSystem());
+                         platform::FileSystem& fs = platform::DefaultFileSystem(),
+                         const PackageRefusalTexts& texts = {});
 
 class CopyJob {
  public:

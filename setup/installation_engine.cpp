@@ -122,7 +122,8 @@ void CMainWnd::StartInstall() {
     return;
   }
   // A link or special file in the package would be copied as what it points to.
-  if (const std::string refusal = CheckPackage(env_.currentDir, env_.fs); !refusal.empty()) {
+  if (const std::string refusal = CheckPackage(env_.currentDir, env_.fs, packageRefusals);
+      !refusal.empty()) {
     ShowSetupBox(refusal, platform::MessageBoxIcon::kError);
     return;
   }
@@ -150,7 +151,7 @@ void CMainWnd::StartInstall() {
   LoadSetupSettings();
   five_->SetFinishTargets(SettingOf(settings_, "ReadMe"), SettingOf(settings_, "ExeFile"));
 
-  CopyParameters parameters{&env_.progress, env_.currentDir, installPath_};
+  CopyParameters parameters{&env_.progress, env_.currentDir, installPath_, packageRefusals};
   {
     CCryptModule crypt(platform::JoinPath(env_.currentDir, SettingOf(settings_, "EncodeModule")),
                        globalKey_, env_.fs);

@@ -2,6 +2,7 @@
 #include "setup/main_wnd.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "qvplatform/paths.h"
 #include "setup/setup_boxes.h"
@@ -65,6 +66,10 @@ void CMainWnd::LoadInterfaceTexts() {
     mainTitle = interfaceNode->getAttribute("MainTitle");
     insideInstaller = interfaceNode->getAttribute("InsideInstaller");
     unprotected = interfaceNode->getAttribute("Unprotected");
+    for (const auto& [name, text] : {std::pair{"PackageLink", &packageRefusals.link},
+                                     std::pair{"PackageSpecial", &packageRefusals.special}}) {
+      if (std::string shown = interfaceNode->getAttribute(name); !shown.empty()) *text = shown;
+    }
   }
   if (insideInstaller.empty()) {
     insideInstaller = "The install folder must not lie inside the installer's folder:";

@@ -120,6 +120,7 @@ class CMainWnd {
   std::string mainTitle, next, back, install, finish, exit, confirm, link, registry;
   // The installer's own refusals and warnings, in English where Setup.xml has none.
   std::string insideInstaller, unprotected;
+  PackageRefusalTexts packageRefusals;
 
  private:
   void CreatePages();

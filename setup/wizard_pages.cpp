@@ -154,6 +154,9 @@ CStepFive::CStepFive(const XML::Node* interfaceNode, ShellLauncher& launcher, in
                  {"Prompt", &prompt},
                  {"Main", &mainTitle},
                  {"CardDriver", &cardDriver}});
+  std::string shown;
+  ReadPageTexts(interfaceNode, "Five", {{"CannotOpen", &shown}});
+  if (!shown.empty()) cannotOpen = shown;
 }
 
 void CStepFive::OnInitDialog(DialogView& view) {
@@ -199,6 +202,5 @@ void CStepFive::OnLinkClicked() {
 
 void CStepFive::OpenForUser(const std::string& target) {
   if (launcher_.Open(target)) return;
-  ShowSetupBox(target + " could not be opened (no program to open it was found).",
-               platform::MessageBoxIcon::kError);
+  ShowSetupBox(ReplaceAll(cannotOpen, "_$Path", target, true), platform::MessageBoxIcon::kError);
 }

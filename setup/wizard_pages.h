@@ -122,6 +122,9 @@ class CStepFive final : public CStepPage {
   void OnLinkClicked();
 
   std::string readMe, runNow, prompt, mainTitle, cardDriver;
+  // The box of a target that cannot be opened ("_$Path" stands for it); English where Setup.xml
+  // has none.
+  std::string cannotOpen = "_$Path could not be opened (no program to open it was found).";
   bool readMeOption = true;
   bool runNowOption = true;
   std::string readMeFile, runNowProgram;

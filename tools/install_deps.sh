@@ -15,7 +15,7 @@ packages=(
   curl
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev libxtst-dev
-  iputils-ping traceroute iproute2 xdg-utils
+  iputils-ping traceroute iproute2 xdg-utils file
 )
 
 missing=()

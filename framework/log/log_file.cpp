@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qvplatform/file_system.h"
+#include "qvplatform/private_file.h"
 #include "qvplatform/unique_fd.h"
 
 namespace log_file {
@@ -22,7 +23,8 @@ constexpr int kOpenAttempts = 5;
 // An open file held under an exclusive flock; the lock goes with the descriptor.
 class LockedFile {
  public:
-  // A log made here is the user's alone (0600).
+  // A log made here is the user's alone (0600); one opened to be written is closed to its owner
+  // as well (an older version made it 0644).
   LockedFile(const std::string& path, int flags)
       : fd_(::open(path.c_str(), flags | O_CLOEXEC, 0600)) {
     if (!fd_.valid()) return;
@@ -30,7 +32,12 @@ class LockedFile {
     do {
       rc = ::flock(fd_.get(), LOCK_EX);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) fd_.Reset();
+    if (rc != 0) {
+      fd_.Reset();
+      return;
+    }
+    if ((flags & O_ACCMODE) != O_RDONLY)
+      static_cast<void>(platform::CloseOpenFileToOwner(fd_.get()));
   }
 
   bool ok() const { return fd_.valid(); }
@@ -104,7 +111,8 @@ bool TrimFile(platform::FileSystem& fs, const std::string& path, uint32_t limit)
     // append that waited for the lock then finds the new file at the path.
     const std::string temp = path + ".trim";
     (void)fs.DeleteFile(temp);
-    if (!fs.WriteNewFile(temp, kept, static_cast<int>(info.st_mode & 07777)).ok()) {
+    // The kept part keeps the owner's bits only, as every write of the log does.
+    if (!fs.WriteNewFile(temp, kept, static_cast<int>(info.st_mode & 0700)).ok()) {
       (void)fs.DeleteFile(temp);
       return false;
     }

@@ -10,10 +10,10 @@ HostListAddress GetHostListAddress() {
   address.url = StrUtil::Trim(GetSettingValue("connect", "url"));
   if (address.url.empty()) address.url = StrUtil::Trim(platform::ReadSetting("HostListUrl"));
   if (address.url.empty()) {
-    address.refusal = "no address of the server list is set (connect url, HostListUrl)";
+    address.refusal = "SDKM301";
   } else if (platform::AsciiLower(address.url).rfind("http:", 0) == 0 &&
              platform::ReadSetting("AllowPlainHostListUrl") != "1") {
-    address.refusal = "a plain http address is not allowed (" + address.url + ")";
+    address.refusal = "SDKM302  ;" + address.url;
   }
   return address;
 }

@@ -10,7 +10,9 @@
 
 struct HostListAddress {
   std::string url;
-  // Why the address may not be used; empty when it may.
+  // Why the address may not be used, as a message id with its value (SDKM301 none is set,
+  // "SDKM302  ;" + url a plain http address), put into words where it is shown; empty when it
+  // may be used.
   std::string refusal;
 };
 

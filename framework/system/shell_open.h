@@ -1,8 +1,10 @@
 // The shell's "open" of a document or a web address: the platform's desktop opener
 // (platform::OpenWithDesktop, xdg-open), started with the address as its one argument, never
-// through a shell, so no text of an address can change what runs. The process has one opener,
-// in the platform library, so that every module opens through it; tests install their own to
-// record the addresses.
+// through a shell, so no text of an address can change what runs; a file only with a graphical
+// program. What the opener writes, or why it started nothing, goes into the framework log
+// ("[ShellOpen]" and the address), never into the terminal the program was started from. The
+// process has one opener, in the platform library, so that every module opens through it; tests
+// install their own to record the addresses.
 //
 // Threads: any thread; the installed opener must be safe to call from several threads.
 #pragma once

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <thread>
 
+#include "desktop_application.h"
+#include "qvplatform/paths.h"
 #include "qvplatform/process_seam.h"
 #include "qvplatform/unique_fd.h"
 
@@ -52,6 +54,7 @@ class SpawnSettings {
       flags |= POSIX_SPAWN_SETPGROUP;
     }
     posix_spawnattr_setflags(&attributes_, flags);
+    flags_ = flags;
   }
   ~SpawnSettings() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -59,6 +62,12 @@ class SpawnSettings {
   }
   SpawnSettings(const SpawnSettings&) = delete;
   SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  // A session of its own, without the caller's controlling terminal.
+  void NewSession() {
+    flags_ |= POSIX_SPAWN_SETSID;
+    posix_spawnattr_setflags(&attributes_, flags_);
+  }
 
   // Standard input from /dev/null, standard output and standard error into `writeEnd`.
   void CaptureOutput(int writeEnd) {
@@ -84,6 +93,7 @@ class SpawnSettings {
  private:
   posix_spawnattr_t attributes_;
   posix_spawn_file_actions_t actions_;
+  short flags_ = 0;
 };
 
 std::string_view VariableName(std::string_view entry) { return entry.substr(0, entry.find('=')); }
@@ -233,13 +243,43 @@ void ReapLater(pid_t child) {
   }
 }
 
+// An unnamed file of the user's temporary folder (else of /tmp) for an opener's output; an
+// invalid descriptor when none can be made.
+UniqueFd OpenerOutputFile() {
+  std::string folder;
+  if (!UserTempFolder(&folder).ok()) folder = "/tmp/";
+  UniqueFd file(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!file.valid()) file = UniqueFd(::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  return file;
+}
+
+// What the opener wrote so far, trimmed of its last line end.
+std::string OutputSoFar(int file) {
+  std::string said(kOpenerSaidLimit, '\0');
+  const ssize_t count = ::pread(file, said.data(), said.size(), 0);
+  said.resize(count > 0 ? static_cast<size_t>(count) : 0);
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  return said;
+}
+
 class SpawningOpener final : public DesktopOpener {
  public:
   bool Open(const std::string& target) override {
-    for (const char* opener : kDesktopOpeners) {
-      if (access(opener, X_OK) == 0) return OpenWithProgram(opener, target);
+    std::string said;
+    return OpenTelling(target, said);
+  }
+  bool OpenTelling(const std::string& target, std::string& said) override {
+    const auto opener = std::find_if(kDesktopOpeners.begin(), kDesktopOpeners.end(),
+                                     [](const char* path) { return access(path, X_OK) == 0; });
+    if (opener == kDesktopOpeners.end()) {
+      said = "no desktop opener (xdg-open) is installed";
+      return false;
     }
-    return false;
+    // A web address goes to the browser; a file only to a program with a window of its own.
+    if (target.find("://") == std::string::npos && !desktop::OpensGraphically(target, &said)) {
+      return false;
+    }
+    return OpenWithProgram(*opener, target, &said);
   }
 };
 
@@ -284,29 +324,51 @@ RunResult RunAndWait(const std::string& program, const std::vector<std::string>&
 
 DesktopOpener* InstallDesktopOpener(DesktopOpener* opener) { return OpenerSeam().Install(opener); }
 
-bool OpenWithProgram(const std::string& opener, const std::string& target) {
+bool OpenWithProgram(const std::string& opener, const std::string& target, std::string* said) {
   if (target.empty() || target.front() == '-') return false;
+  // What the opener and the program it starts write goes to a file nobody else sees, never to the
+  // caller's terminal, and to the caller as far as it came within the wait.
+  const UniqueFd output = OpenerOutputFile();
+  UniqueFd nowhere;
+  if (!output.valid()) nowhere = UniqueFd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   SpawnSettings settings(false);
+  settings.NewSession();
+  settings.CaptureOutput(output.valid() ? output.get() : nowhere.get());
   const pid_t child = settings.Spawn(opener, {opener, target}, environ);
   if (child < 0) return false;
+  const auto tell = [&] {
+    if (said != nullptr && output.valid()) *said = OutputSoFar(output.get());
+  };
   const Clock::time_point end = Clock::now() + kOpenerFailureWait;
   int status = 0;
   for (;;) {
     const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (ended < 0 && errno != EINTR) return true;  // not ours to collect: it was started
+    if (ended == child) {
+      tell();
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (ended < 0 && errno != EINTR) {  // not ours to collect: it was started
+      tell();
+      return true;
+    }
     if (Clock::now() >= end) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(kReapPollMs));
   }
+  tell();
   // Still running: the program showing the target runs in the opener's place.
   ReapLater(child);
   return true;
 }
 
 bool OpenWithDesktop(const std::string& target) {
+  std::string said;
+  return OpenWithDesktop(target, said);
+}
+
+bool OpenWithDesktop(const std::string& target, std::string& said) {
   if (target.empty() || target.front() == '-') return false;
   static SpawningOpener builtIn;
-  return OpenerSeam().Or(builtIn).Open(target);
+  return OpenerSeam().Or(builtIn).OpenTelling(target, said);
 }
 
 }  // namespace platform

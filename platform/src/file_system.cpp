@@ -12,6 +12,7 @@
 
 #include "fd_io.h"
 #include "qvplatform/paths.h"
+#include "qvplatform/private_file.h"
 #include "qvplatform/unique_fd.h"
 #include "tree_files.h"
 
@@ -217,8 +218,10 @@ class PosixFileSystem final : public FileSystem {
     const int fd = closer.get();
     if (fd < 0) return ErrnoStatus("cannot create", real, errno);
     // An explicit mode is applied exactly, whatever the umask; it was opened no wider than 0600.
-    if (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) {
-      return ErrnoStatus("cannot set the permissions of", real, errno);
+    if (mode >= 0) {
+      if (const int error = SetOpenFileMode(fd, mode)) {
+        return ErrnoStatus("cannot set the permissions of", real, error);
+      }
     }
     if (const int error = fd_io::WriteAll(fd, contents))
       return ErrnoStatus("cannot write", real, error);
@@ -236,6 +239,9 @@ class PosixFileSystem final : public FileSystem {
     while (::flock(fd, LOCK_EX) != 0) {
       if (errno != EINTR) return ErrnoStatus("cannot lock", real, errno);
     }
+    // An existing file is the user's alone too once it is written to (an older version made its
+    // logs 0644); a file that may not be changed still takes the line.
+    static_cast<void>(CloseOpenFileToOwner(fd));
     if (const int error = fd_io::WriteAll(fd, contents))
       return ErrnoStatus("cannot append to", real, error);
     if (const int error = closer.Close()) return ErrnoStatus("cannot append to", real, error);

@@ -13,6 +13,7 @@
 #include "folder_names.h"
 #include "qvplatform/log.h"
 #include "qvplatform/paths.h"
+#include "qvplatform/private_file.h"
 #include "qvplatform/unique_fd.h"
 
 namespace platform::tree_files {
@@ -122,8 +123,10 @@ FsStatus WriteAndRename(const OpenFolder& folder, const std::string& temporary,
                          mode >= 0 ? 0600 : 0666));
   if (!file.valid()) return ErrnoStatus("cannot create", temporary_path, errno);
   // Explicit bits are applied exactly, whatever the umask; the file was opened no wider than 0600.
-  if (mode >= 0 && ::fchmod(file.get(), static_cast<mode_t>(mode) & 07777) != 0) {
-    return ErrnoStatus("cannot set the permissions of", temporary_path, errno);
+  if (mode >= 0) {
+    if (const int error = SetOpenFileMode(file.get(), mode)) {
+      return ErrnoStatus("cannot set the permissions of", temporary_path, error);
+    }
   }
   if (const int error = fd_io::WriteAll(file.get(), contents)) {
     return ErrnoStatus("cannot write", temporary_path, error);

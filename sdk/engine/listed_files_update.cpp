@@ -9,6 +9,7 @@
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/log.h"
+#include "sdk/dispatch/error_translation.h"
 #include "sdk/engine/definition_file_lists.h"
 #include "sdk/engine/listed_file_paths.h"
 
@@ -88,7 +89,9 @@ bool GetFile(const std::vector<std::string>& names, std::vector<std::string>& co
       com->GetFile(name, content, false);
       contents.push_back(content);
     } catch (const TException& e) {
-      error = "[GetFile]" + name + " error:" + e.GetMessage();
+      // The library's text carries its values after it ("...%1 ;reason"): they are filled in
+      // here, since the whole error is translated later only as plain text.
+      error = "[GetFile]" + name + " error:" + TranslateErrorMessage(e.GetMessage(), false);
       return false;
     }
   }

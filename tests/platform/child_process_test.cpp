@@ -2,16 +2,20 @@
 // the refusals of the desktop opener.
 #include "qvplatform/child_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/captured_standard_error.h"
 #include "platform/scoped_environment.h"
 #include "scratch_folder.h"
 
@@ -199,6 +203,95 @@ TEST(ChildProcessTest, AnOpenerThatIsMissingOrEndsWithAFailureOpensNothing) {
     const auto start = Clock::now();
     EXPECT_EQ(platform::OpenWithProgram(c.opener, c.target), c.opened) << c.opener;
     EXPECT_LT(Clock::now() - start, platform::kOpenerFailureWait + std::chrono::seconds(1));
+  }
+}
+
+// Writes an executable shell script.
+void WriteScript(const std::string& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The opener runs without the caller's terminal and reads nothing; what it writes comes back to
+// the caller and never reaches the caller's standard error.
+TEST(ChildProcessTest, AnOpenersOutputComesBackAndNeverReachesTheCallersTerminal) {
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string opener = folder.path() + "opener";
+  WriteScript(opener,
+              "if ( : <>/dev/tty ) 2>/dev/null; then echo terminal; else echo no terminal; fi\n"
+              "read line && echo read \"$line\"\necho \"cannot open $1\" >&2\nexit 4");
+  std::string said;
+  bool opened = true;
+  {
+    CapturedStandardError captured(folder.path() + "stderr");
+    opened = platform::OpenWithProgram(opener, "/tmp/SysLog.txt", &said);
+    EXPECT_EQ(captured.Text(), "");
+  }
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(said, "no terminal\ncannot open /tmp/SysLog.txt");
+}
+
+// A file is opened only by a graphical program: the default application of its type must have a
+// desktop entry that does not run in a terminal; otherwise nothing is started and the caller is
+// told why.
+TEST(ChildProcessTest, AFileIsOpenedOnlyByAGraphicalProgram) {
+  if (::access("/usr/bin/xdg-mime", X_OK) != 0 || ::access("/usr/bin/xdg-open", X_OK) != 0) {
+    GTEST_SKIP() << "xdg-utils is not installed";
+  }
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string root = folder.path();
+  std::filesystem::create_directories(root + "config");
+  std::filesystem::create_directories(root + "data/applications");
+  const std::string file = root + "SysLog.txt";
+  std::ofstream(file) << "a log\n";
+  const std::string marker = root + "opened";
+  WriteScript(root + "viewer", "echo \"$1\" > " + marker + "\necho viewer started >&2");
+  ScopedEnvironment environment;
+  environment.Set("XDG_CONFIG_HOME", root + "config");
+  environment.Set("XDG_DATA_HOME", root + "data");
+  environment.Set("XDG_DATA_DIRS", root + "none");
+  environment.Set("XDG_CURRENT_DESKTOP", "");
+  environment.Set("DISPLAY", ":99");  // the desktop's opener uses desktop entries on a display
+  const struct {
+    const char* name;
+    std::string entry;  // "" for no default application
+    bool opened;
+    const char* said;  // a part of what the caller is told
+  } cases[] = {
+      {"terminal", "Exec=" + root + "viewer %f\nTerminal=true", false, "runs in a terminal"},
+      {"hidden", "Exec=" + root + "viewer %f\nHidden=true", false, "hidden"},
+      {"no default", "", false, "no program opens files of type text/plain"},
+      {"graphical", "Exec=" + root + "viewer %f\nTerminal=false", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(root + "config/mimeapps.list")
+        << (c.entry.empty() ? "" : "[Default Applications]\ntext/plain=qvviewer.desktop\n");
+    std::ofstream(root + "data/applications/qvviewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Viewer\n"
+        << c.entry << "\n";
+    std::filesystem::remove(marker);
+    std::string said;
+    EXPECT_EQ(platform::OpenWithDesktop(file, said), c.opened) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.opened) {
+      const auto start = Clock::now();
+      while (ReadWhole(marker).empty() && Clock::now() - start < kHangBound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(ReadWhole(marker), file + "\n");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(marker));
+    }
   }
 }
 

@@ -22,7 +22,7 @@ class CopyWorker : public ::testing::Test {
       EXPECT_TRUE(fs_.WriteFile(source_ + "f" + std::to_string(i), "content").ok());
     }
   }
-  CopyJob MakeJob() { return CopyJob({&queue_, source_, target_}, gate_, "", target_, fs_); }
+  CopyJob MakeJob() { return CopyJob({&queue_, source_, target_, {}}, gate_, "", target_, fs_); }
 
   qvtest::TestInstallation installation_;
   platform::FileSystem& fs_ = platform::DefaultFileSystem();

@@ -133,10 +133,13 @@ class InstallerTest : public ::testing::Test {
     return content;
   }
 
-  // Setup.xml with the extra elements, after the start-up pass; the wizard on its language.
-  void MakeWizard(const std::string& extra = "") {
+  // Setup.xml with the extra elements (and extra attributes of its Interface), after the start-up
+  // pass; the wizard on its language.
+  void MakeWizard(const std::string& extra = "", const std::string& interfaceAttributes = "") {
     std::string xml = kSetupXmlTemplate;
     xml.replace(xml.find('@'), 1, extra);
+    const std::string title = "MainTitle=\"Setup ##1\"";
+    xml.insert(xml.find(title) + title.size(), " " + interfaceAttributes);
     Write(kSetupXml, xml);
     ExpandSetupVariables(StartupVariables(), fs_);
     parser_.parse(kSetupXml);

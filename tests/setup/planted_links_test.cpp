@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "installer_fixture.h"
+#include "qvplatform/literal_text.h"
 
 namespace setup_test {
 namespace {
@@ -74,14 +75,22 @@ TEST_F(PlantedLinksTest, LinksInAnInstallFolderOthersCanWriteAreReplacedNotWritt
 
 TEST_F(PlantedLinksTest, APackageHoldingALinkOrSpecialFileIsRefusedBeforeAnythingIsCopied) {
   enum class Entry { kFolderLink, kFileLink, kFifo };
+  // The texts of the chosen language, where Setup.xml has them.
+  const std::string link = platform::Cp936(u8"符号链接");
+  const std::string special = platform::Cp936(u8"特殊文件");
+  const std::string texts =
+      "PackageLink=\"[_$Path] " + link + "\" PackageSpecial=\"[_$Path] " + special + "\"";
   const struct {
     const char* entry;
     Entry plant;
-    const char* what;
+    std::string interfaceTexts;
+    std::string what;
   } cases[] = {
-      {"Docs", Entry::kFolderLink, "a symbolic link"},
-      {"Data/key.pem", Entry::kFileLink, "a symbolic link"},
-      {"Data/pipe", Entry::kFifo, "a special file"},
+      {"Docs", Entry::kFolderLink, "", "\", which is a symbolic link"},
+      {"Data/key.pem", Entry::kFileLink, "", "\", which is a symbolic link"},
+      {"Data/pipe", Entry::kFifo, "", "\", which is a special file"},
+      {"Docs", Entry::kFolderLink, texts, "] " + link},
+      {"Data/pipe", Entry::kFifo, texts, "] " + special},
   };
   Write("ReadMe.txt", "read me");
   Write("Data/plain.dat", "plain");
@@ -91,7 +100,7 @@ TEST_F(PlantedLinksTest, APackageHoldingALinkOrSpecialFileIsRefusedBeforeAnythin
     if (c.plant == Entry::kFolderLink) Plant(outside_, entry);
     if (c.plant == Entry::kFileLink) Plant(outside_ + "id_rsa", entry);
     if (c.plant == Entry::kFifo) ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
-    MakeWizard();
+    MakeWizard("", c.interfaceTexts);
     GoToInstallPage(target_);
     const size_t before = BoxTexts().size();
     wizard_->OnNext();
@@ -99,8 +108,10 @@ TEST_F(PlantedLinksTest, APackageHoldingALinkOrSpecialFileIsRefusedBeforeAnythin
     EXPECT_EQ(wizard_->currentStep(), 4);
     ASSERT_EQ(BoxTexts().size(), before + 1);
     const std::string box = BoxTexts().back();
-    EXPECT_NE(box.find("\"" + entry + "\", which is " + c.what), std::string::npos) << box;
-    EXPECT_NE(box.find("the installation is refused"), std::string::npos) << box;
+    EXPECT_NE(box.find(entry + c.what), std::string::npos) << box;
+    if (c.interfaceTexts.empty()) {
+      EXPECT_NE(box.find("the installation is refused"), std::string::npos) << box;
+    }
     EXPECT_TRUE(Names(target_).empty()) << testing::PrintToString(Names(target_));
     ExpectOutsideUntouched();
     wizard_.reset();
@@ -115,7 +126,7 @@ TEST_F(PlantedLinksTest, TheCopyStopsAtALinkThatAppearsInThePackage) {
   ASSERT_TRUE(fs_.CreateFolder(target_).ok());
   WorkerGate gate;
   CopyProgressQueue progress;
-  CopyJob job({&progress, installer_, target_ + "/"}, gate, "", system_);
+  CopyJob job({&progress, installer_, target_ + "/", {}}, gate, "", system_);
   job.Run();
   std::optional<CopyProgress> last;
   while (std::optional<CopyProgress> message = progress.TryTake()) last = message;

@@ -20,12 +20,12 @@ const std::pair<const char*, std::vector<const char*>> kTexts[] = {
     {"", {"DisplayName", "Title", "Prompt", "YesBtn", "CancelBtn"}},
     {"Interface",
      {"Next", "Back", "Install", "Finish", "Exit", "Confirm", "Link", "Registry", "MainTitle",
-      "InsideInstaller", "Unprotected"}},
+      "InsideInstaller", "Unprotected", "PackageLink", "PackageSpecial"}},
     {"One", {"Welcome", "Prompt", "Warning"}},
     {"Two", {"First", "Installed", "Other", "Main", "Next"}},
     {"Three", {"Prompt", "Select", "Group", "Browse", "Main", "NoSelect"}},
     {"Four", {"Confirm", "Installing", "File", "Directory", "Main"}},
-    {"Five", {"ReadMe", "RunNow", "Prompt", "Main", "CardDriver"}},
+    {"Five", {"ReadMe", "RunNow", "Prompt", "Main", "CardDriver", "CannotOpen"}},
 };
 
 struct Language {
@@ -86,6 +86,13 @@ TEST_F(PackageSetupXml, OffersThreeLanguagesWithEveryText) {
         section->getChild("Interface")->getChild("Two")->getAttribute("Installed");
     for (const char* variable : {"_$InstalledVer", "_$InstalledDate", "_$NewVer"}) {
       EXPECT_NE(installed.find(variable), std::string::npos) << variable;
+    }
+    // The refusals and the box of a file that cannot be opened name their path.
+    const XML::Node* texts = section->getChild("Interface");
+    for (const std::string& text :
+         {texts->getAttribute("PackageLink"), texts->getAttribute("PackageSpecial"),
+          texts->getChild("Five")->getAttribute("CannotOpen")}) {
+      EXPECT_NE(text.find("_$Path"), std::string::npos) << text;
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "framework/types/running_marker.h"
 #include "installer_fixture.h"
 #include "platform/scoped_environment.h"
+#include "qvplatform/literal_text.h"
 #include "qvplatform/process_marker.h"
 #include "setup/hyperlink.h"
 #include "setup/setup_app.h"
@@ -144,26 +145,38 @@ TEST(SetupPages, PageFiveHidesEmptyOptionsAndShowsTheCardDriverBelowWindows2000)
   EXPECT_EQ(launcher.run.size(), 3u);
 }
 
-TEST(SetupPages, AReadMeOrLinkThatCannotBeOpenedIsNamedInAnErrorBox) {
-  auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
-  platform::test_support::ScopedUserInterface scoped(ui);
-  XML::Parser parser;
-  std::istringstream input(
-      "<Interface><Five ReadMe=\"Read\" RunNow=\"\" CardDriver=\"http://x/d\"/></Interface>");
-  parser.parse(input, "test");
-  RecordingLauncher launcher;
-  launcher.opens = false;
-  CStepFive five(parser.firstNode(), launcher, 410);
-  TextDialogView view;
-  five.OnInitDialog(view);
-  five.SetFinishTargets("/opt/qv/ReadMe.txt", "");
-  five.RunFinishActions();
-  five.OnLinkClicked();
-  const auto boxes = ui->MessageBoxes();
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "/opt/qv/ReadMe.txt could not be opened (no program to open it was found).");
-  EXPECT_EQ(boxes[1].text, "http://x/d could not be opened (no program to open it was found).");
-  EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
+TEST(SetupPages, AReadMeOrLinkThatCannotBeOpenedIsNamedInAnErrorBoxInTheChosenLanguage) {
+  const std::string chinese = platform::Cp936(u8"无法打开 ");
+  const struct {
+    std::string cannotOpen;  // the attribute of Five, "" for none
+    std::string box;         // the box, "@" standing for the target
+  } cases[] = {
+      {"", "@ could not be opened (no program to open it was found)."},
+      {chinese + "_$Path", chinese + "@"},
+  };
+  for (const auto& c : cases) {
+    auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
+    platform::test_support::ScopedUserInterface scoped(ui);
+    XML::Parser parser;
+    std::istringstream input(
+        "<Interface><Five ReadMe=\"Read\" RunNow=\"\" CardDriver=\"http://x/d\"" +
+        (c.cannotOpen.empty() ? "" : " CannotOpen=\"" + c.cannotOpen + "\"") + "/></Interface>");
+    parser.parse(input, "test");
+    RecordingLauncher launcher;
+    launcher.opens = false;
+    CStepFive five(parser.firstNode(), launcher, 410);
+    TextDialogView view;
+    five.OnInitDialog(view);
+    five.SetFinishTargets("/opt/qv/ReadMe.txt", "");
+    five.RunFinishActions();
+    five.OnLinkClicked();
+    const auto boxes = ui->MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    const size_t at = c.box.find('@');
+    EXPECT_EQ(boxes[0].text, std::string(c.box).replace(at, 1, "/opt/qv/ReadMe.txt"));
+    EXPECT_EQ(boxes[1].text, std::string(c.box).replace(at, 1, "http://x/d"));
+    EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
+  }
 }
 
 TEST(SetupPages, InstalledTextPlaceholdersAndProgressLines) {

@@ -38,6 +38,7 @@
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/types/base64.h"
+#include "framework_log_text.h"
 #include "hostsim/transactions/account_transactions.h"
 #include "hostsim/transactions/certificate_transactions.h"
 #include "hostsim/transactions/fixed_width_calls.h"
@@ -345,19 +346,7 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
   }
 
   // The entries of the framework's log, deciphered, one a line.
-  static std::string FrameworkLog() {
-    const std::string log = GDM::GetPropertyItem("SYS:BASE:LOGCFG", "LOGPATH");
-    std::string content, text;
-    if (log.empty() || !platform::DefaultFileSystem().ReadFile(log, &content).ok()) return text;
-    TQVCrypt crypt(platform::FindLoadedModule("QVCrypt.dll"), "QvSdk");
-    const std::string password = platform::ReadSetting("FrameworkLogPassword");
-    std::istringstream lines(content);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) text += crypt.SymkeyDecrypt(Base64::Decode(line), password) + "\n";
-    }
-    return text;
-  }
+  static std::string FrameworkLog() { return ui_test::FrameworkLogText(); }
 
   // Every handler of each showing of the dialog ran on the thread that showed it, which is not
   // the GUI thread; true when some handler of it made a host request.

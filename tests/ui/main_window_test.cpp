@@ -3,7 +3,16 @@
 // modules, driven with QTest and the component layer, in Chinese and in English. Each form it
 // opens is saved as a screenshot and passes the layout check. The manager is one per process
 // (its modules are the process's), and ctest runs each test in a process of its own.
+#include <unistd.h>
+
+#include <QTimer>
+
+#include "framework_log_text.h"
 #include "main_window_fixture.h"
+#include "manager/core/mainform/main_form_help.h"
+#include "manager/core/processing/process_request.h"
+#include "platform/captured_standard_error.h"
+#include "platform/scoped_environment.h"
 #include "qvplatform/literal_text.h"
 
 namespace {
@@ -232,6 +241,126 @@ INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,
                          ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {
                            return info.param == "English" ? "English" : "Chinese";
                          });
+
+// A request the bank leaves unanswered is counted when it comes and as failed a sample later,
+// when the channel gives up: that sample had no success, and the run status chart draws it at
+// zero, never below the zero line, through the frame or over the time labels.
+using RunStatusChartTest = MainWindowTest;
+
+TEST_P(RunStatusChartTest, ARequestThatFailsASampleAfterItCameStaysInsideThePlot) {
+  ui_test::AnswerNextBox("OK");
+  Click(form_->ToolButtonStart);
+  MainFormCore& core = host_->form();
+  ASSERT_TRUE(core.IsServiceRunning()) << host_->LogText();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  ASSERT_TRUE(LogIn(user)) << host_->LogText();
+  // A sample every tenth of a second instead of every ten minutes.
+  form_->timerRunStatus->SetInterval(100);
+  const int failed = manager::GetFailedRequestCount();
+  // Longer than the channel's time-out (2 s), short enough that the held answer ends with the test.
+  host_->host().SetFaults({.delayMs = 6000});
+  std::string answer;
+  std::thread client([&] {
+    answer = manager_e2e::PostOverHttp(core.BoundPort(),
+                                       manager_e2e::AccountListRequest(user.loginName));
+  });
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !answer.empty(); }, 30s));
+  client.join();
+  host_->host().SetFaults({});
+  EXPECT_EQ(answer.find("<RETCOD>0</RETCOD>"), std::string::npos) << answer;
+  ASSERT_EQ(manager::GetFailedRequestCount(), failed + 1);
+  const int samples = RunStatus::Instance().SampleIndex();
+  ASSERT_TRUE(
+      ui_test::PumpUntil([&] { return RunStatus::Instance().SampleIndex() > samples + 2; }, 10s));
+
+  Check(Window(), "run_status_chart");
+  const QImage chart = form_->lineChart->Widget()->grab().toImage();
+  const int edge = chart.width() - RunStatus::kMargin - 6;  // the frame's right border
+  const RunStatus::Box legend = RunStatus::LegendBox(chart.width());
+  int plotted = 0;
+  for (int x = 0; x < chart.width(); ++x) {
+    for (int y = 0; y < chart.height(); ++y) {
+      const ChartColor pixel = chart.pixel(x, y) & 0xFFFFFF;
+      if (pixel != kSuccessColor && pixel != kFailureColor) continue;
+      if (x >= legend.left && x < legend.right && y >= legend.top && y < legend.bottom) continue;
+      ++plotted;
+      EXPECT_TRUE(x >= RunStatus::kOriginX && x < edge && y <= RunStatus::kZeroLineY)
+          << "a line at " << x << "," << y << " outside the plot";
+    }
+  }
+  EXPECT_GT(plotted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RunStatusChartTest, ::testing::Values("English"),
+                         [](const auto&) { return "English"; });
+
+// 查看系统日志 on a desktop whose program for text files runs in a terminal: nothing is started
+// in the operator's terminal, a box names the log and the framework's log says why; with a
+// graphical program the log opens in it, and what that program writes stays out of the terminal.
+using SystemLogOpenerTest = MainWindowTest;
+
+TEST_P(SystemLogOpenerTest, TheLogOpensOnlyInAGraphicalProgramAndNothingReachesTheTerminal) {
+  if (::access("/usr/bin/xdg-mime", X_OK) != 0 || ::access("/usr/bin/xdg-open", X_OK) != 0) {
+    GTEST_SKIP() << "xdg-utils is not installed";
+  }
+  const std::string desktop = host_->installation().NewFolder("desktop");
+  std::filesystem::create_directories(desktop + "config");
+  std::filesystem::create_directories(desktop + "data/applications");
+  const std::string marker = desktop + "opened";
+  const std::string viewer = desktop + "viewer";
+  // It writes to its standard error before it says what it was given.
+  std::ofstream(viewer) << "#!/bin/sh\necho viewer started >&2\necho \"$1\" > " << marker
+                        << ".new\nmv " << marker << ".new " << marker << "\n";
+  std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
+  ScopedEnvironment environment;
+  environment.Set("XDG_CONFIG_HOME", desktop + "config");
+  environment.Set("XDG_DATA_HOME", desktop + "data");
+  environment.Set("XDG_DATA_DIRS", desktop + "none");
+  environment.Set("XDG_CURRENT_DESKTOP", "");
+  const auto defaultProgram = [&](const std::string& options) {
+    std::ofstream(desktop + "config/mimeapps.list")
+        << "[Default Applications]\ntext/plain=qvviewer.desktop\n";
+    std::ofstream(desktop + "data/applications/qvviewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" << viewer << " %f\n"
+        << options;
+  };
+  const std::string log = manager::SystemLogPath();
+  ASSERT_TRUE(std::filesystem::exists(log)) << log;
+
+  defaultProgram("Terminal=true\n");
+  std::string box;
+  ui_test::AnswerNextBox("OK", &box);
+  ChooseMenuItem("PMenuViewSysLog");
+  EXPECT_EQ(box, Shown("SDKM282  ;" + log, true));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_NE(ui_test::FrameworkLogText().find("[ShellOpen]" + log + ": qvviewer.desktop"),
+            std::string::npos)
+      << ui_test::FrameworkLogText();
+
+  defaultProgram("");
+  // A box would be a failure: it is closed after a bound rather than waited on for ever.
+  bool boxed = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    boxed = QApplication::activeModalWidget() != nullptr;
+    ui_test::CloseEveryModalWindow();
+  });
+  guard.start(10000);
+  CapturedStandardError terminal(desktop + "terminal");
+  ChooseMenuItem("PMenuViewSysLog");
+  guard.stop();
+  EXPECT_FALSE(boxed);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return std::filesystem::exists(marker); }, 10s));
+  std::string opened;
+  std::getline(std::ifstream(marker), opened);
+  EXPECT_EQ(opened, log);
+  // The program the opener started has written, but not into the operator's terminal.
+  EXPECT_EQ(terminal.Text().find("viewer started"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SystemLogOpenerTest, ::testing::Values("English"),
+                         [](const auto&) { return "English"; });
 
 // RunInfo and RunStatus "FALSE" hide their panels; the log list takes the room.
 class HiddenPanelsTest : public MainWindowTest {

@@ -350,6 +350,13 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
       return name != nullptr && name->hasFocus();
     })) << "the folder dialog's name field did not get the focus";
+    // The proposed folder, not made yet, could be chosen as it is, without typing its name again.
+    ASSERT_TRUE(op.WaitFor([] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* buttons = dialog != nullptr ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+      QPushButton* accept = buttons != nullptr ? buttons->button(QDialogButtonBox::Open) : nullptr;
+      return accept != nullptr && accept->isEnabled();
+    })) << "the proposed folder cannot be chosen";
     op.Look([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");

@@ -141,12 +141,14 @@ class FolderDialogTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
-  // The folder chosen when the operator types `typed` into the name field and presses the
-  // accept button, if it is enabled; nullopt when the dialog ends cancelled.
-  std::optional<std::string> Choose(const std::string& typed, bool* accepted) {
-    auto answer = std::async(std::launch::async, [this] {
+  // The folder chosen when the dialog opens at `initial` (the scratch folder when empty), the
+  // operator types `typed` into the name field (unless it is empty) and presses the accept
+  // button, if it is enabled; nullopt when the dialog ends cancelled.
+  std::optional<std::string> Choose(const std::string& typed, bool* accepted,
+                                    const std::string& initial = "") {
+    auto answer = std::async(std::launch::async, [this, initial] {
       platform::FolderDialogRequest request;
-      request.initial_folder = root_.string();
+      request.initial_folder = initial.empty() ? root_.string() : initial;
       return platform::ShowFolderDialog(request);
     });
     WhenOpen<QFileDialog>([typed, accepted](QFileDialog& dialog) {
@@ -159,8 +161,10 @@ class FolderDialogTest : public ::testing::Test {
       dialog.activateWindow();
       QApplication::setActiveWindow(&dialog);
       name->setFocus();
-      name->clear();
-      QTest::keyClicks(name, QString::fromStdString(typed));
+      if (!typed.empty()) {
+        name->clear();
+        QTest::keyClicks(name, QString::fromStdString(typed));
+      }
       // The dialog settles its button after the typing: look once its loop has run.
       QTimer::singleShot(200, &dialog, [&dialog, accept, accepted] {
         *accepted = accept->isEnabled();
@@ -193,6 +197,17 @@ TEST_F(FolderDialogTest, ATypedFolderIsTakenWhetherItExistsOrIsYetToBeMade) {
     EXPECT_EQ(accepted, c.chosen.has_value()) << c.typed;
   }
   EXPECT_FALSE(std::filesystem::exists(root_ / "new"));  // the caller makes it
+}
+
+// The folder the caller proposes, made or not yet, is taken as it is: the accept button is
+// enabled without the operator typing its name again.
+TEST_F(FolderDialogTest, TheProposedFolderIsTakenWithoutTypingItAgain) {
+  const std::string root = root_.string();
+  for (const std::string& proposed : {root + "/new", root + "/new/deeper", root + "/existing"}) {
+    bool accepted = false;
+    EXPECT_EQ(Choose("", &accepted, proposed), proposed);
+    EXPECT_TRUE(accepted) << proposed;
+  }
 }
 
 }  // namespace

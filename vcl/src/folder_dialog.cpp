@@ -19,8 +19,24 @@ FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QStrin
   }
   if (accept_button_ != nullptr) accept_button_->installEventFilter(this);
   // Connected after Qt's own handler of the field, so this one has the last word.
-  if (auto* name = findChild<QLineEdit*>("fileNameEdit")) {
+  auto* name = findChild<QLineEdit*>("fileNameEdit");
+  if (name != nullptr) {
     connect(name, &QLineEdit::textChanged, this, [this] { KeepAcceptable(); });
+  }
+  // A folder not made yet opens at its nearest existing folder with the rest of its path in the
+  // name field, as if typed: Qt would show it so too, but with its accept button disabled until
+  // the name was typed again.
+  const QFileInfo given(folder);
+  if (name != nullptr && !folder.isEmpty() && !given.isDir()) {
+    QString above = given.absoluteFilePath();
+    while (!QFileInfo(above).isDir() && !QFileInfo(above).isRoot()) {
+      above = QFileInfo(above).absolutePath();
+    }
+    setDirectory(above);
+    name->setText(QDir(above).relativeFilePath(given.absoluteFilePath()));
+    // Qt settles its button once the dialog is up (the text may have been there already).
+    QMetaObject::invokeMethod(
+        this, [this] { KeepAcceptable(); }, Qt::QueuedConnection);
   }
 }
 

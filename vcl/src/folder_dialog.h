@@ -1,7 +1,8 @@
 // The folder browser over Qt's file dialog (internal to the layer). Qt's folder mode takes only
 // folders that exist; this one also takes a folder typed into its name field that is not made
-// yet, as an installer asks for its install folder, which it then makes itself. A typed path
-// below a file is still refused. GUI thread only.
+// yet, as an installer asks for its install folder, which it then makes itself, and the folder it
+// was opened with when that is not made yet (shown as its nearest existing folder and the rest of
+// its path in the name field). A path below a file is still refused. GUI thread only.
 #pragma once
 
 #include <QFileDialog>

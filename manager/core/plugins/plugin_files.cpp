@@ -3,7 +3,9 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "framework/config/registry_helpers.h"
 #include "framework/types/t_exception.h"
@@ -27,8 +29,16 @@ std::string HexOf(const unsigned char* bytes, unsigned int length) {
   return text;
 }
 
+// Why the plug-in file cannot be opened, as a message: no such file, no regular file (the file
+// system gives no error number for a link or a special file), or the system's error number.
+std::string OpenRefusal(const std::string& name, const platform::FsStatus& opened) {
+  if (opened.error_number() == ENOENT) return "SDKM296  ;" + name;
+  if (opened.error_number() == 0) return "SDKM297  ;" + name;
+  return "SDKM299  ;" + name + " ;" + std::to_string(opened.error_number());
+}
+
 // The SHA-256 digest of a whole file, read a piece at a time.
-std::string FileSha256Hex(platform::RegularFile& file) {
+std::string FileSha256Hex(platform::RegularFile& file, const std::string& name) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1) {
     throw TException("SHA-256 digest failed");
@@ -38,7 +48,7 @@ std::string FileSha256Hex(platform::RegularFile& file) {
     std::string piece;
     const size_t length = static_cast<size_t>(std::min<uint64_t>(kPiece, file.Size() - offset));
     if (const platform::FsStatus read = file.Read(offset, length, &piece); !read.ok()) {
-      throw TException(read.error());
+      throw TException("SDKM299  ;" + name + " ;" + std::to_string(read.error_number()));
     }
     if (EVP_DigestUpdate(digest.get(), piece.data(), piece.size()) != 1) {
       throw TException("SHA-256 digest failed");
@@ -99,6 +109,25 @@ void CheckNotCaseTwinOfInstalled(const std::string& name) {
   }
 }
 
+void CheckNotCaseTwinOfDownloaded(const std::string& name, platform::FileSystem& fs) {
+  std::vector<std::string> names;
+  RegistryValueMap records;
+  if (ReadReg(platform::kHKeyLocalMachine, DigestsKey(), records)) {
+    for (const auto& [recorded, digest] : records) names.push_back(recorded);
+  }
+  std::vector<platform::FolderEntry> entries;
+  const std::string folder = PluginFolderPath();
+  if (!folder.empty() && fs.ListFolder(folder, &entries).ok()) {
+    for (const platform::FolderEntry& entry : entries) names.push_back(entry.name);
+  }
+  const std::string lower = platform::AsciiLower(name);
+  for (const std::string& other : names) {
+    if (other != name && platform::AsciiLower(other) == lower) {
+      throw TException("SDKM295  ;" + name + " ;" + other);
+    }
+  }
+}
+
 void CheckPluginFile(const std::string& name, platform::FileSystem& fs) {
   if (!IsPluginFileName(name)) throw TException("SDKM243  ;" + name);
   CheckNotCaseTwinOfInstalled(name);
@@ -107,13 +136,14 @@ void CheckPluginFile(const std::string& name, platform::FileSystem& fs) {
   // Only a regular file, not a link, of a plug-in's size is read, a piece at a time.
   std::unique_ptr<platform::RegularFile> file;
   if (const platform::FsStatus opened = fs.OpenRegularFile(path, &file); !opened.ok()) {
-    throw TException(opened.error());
+    throw TException(OpenRefusal(name, opened));
   }
   if (file->Size() > kMaxPluginFileSize) {
-    throw TException("\"" + path + "\" is larger than a plug-in may be (" +
-                     std::to_string(kMaxPluginFileSize) + " bytes).");
+    throw TException("SDKM298  ;" + name + " ;" + std::to_string(kMaxPluginFileSize));
   }
-  if (recorded.empty() || FileSha256Hex(*file) != recorded) throw TException("SDKM244  ;" + name);
+  if (recorded.empty() || FileSha256Hex(*file, name) != recorded) {
+    throw TException("SDKM244  ;" + name);
+  }
 }
 
 std::shared_ptr<ConversionPlugin> LoadCheckedPlugin(const std::string& name) {

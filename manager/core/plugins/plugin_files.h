@@ -10,8 +10,9 @@
 // bytes it wrote, by file name, under the Options key's sub key "PluginDigests" (beside the
 // options PlugInFile and PluginIntalled), and a plug-in is installed or loaded only when its file
 // still has that digest (SDKM244 otherwise, a file without a record included). A name that
-// differs only in letter case from the installed plug-in's is refused (SDKM246): it would
-// replace the installed file and its digest record.
+// differs only in letter case from the installed plug-in's is refused (SDKM246), and a download
+// whose name differs so from a downloaded one's (SDKM295): it would replace that file and its
+// digest record.
 //
 // No state; any thread (the registry and the file system guard themselves).
 #pragma once
@@ -50,10 +51,18 @@ inline constexpr uint64_t kMaxPluginFileSize = 64ull << 20;
 // installed plug-in's file and record and replace them.
 void CheckNotCaseTwinOfInstalled(const std::string& name);
 
-// Raises TException ("SDKM243  ;" + name, "SDKM246  ;" + name, "SDKM244  ;" + name, or the
-// reason the file cannot be read) unless the name is a plug-in file name, no case twin of the
-// installed one, whose file in the Plugin folder has the recorded digest. The file is read only
-// when it is a regular file (a symbolic link, a FIFO or a device is refused) of at most
+// Raises TException ("SDKM295  ;" + name + " ;" + the other name) when a plug-in downloaded
+// before (a digest record) or a file of the Plugin folder has a name that differs from this one
+// only in letter case, installed or not: a download of the name would reach that file and record
+// and replace them.
+void CheckNotCaseTwinOfDownloaded(const std::string& name,
+                                  platform::FileSystem& fs = platform::DefaultFileSystem());
+
+// Raises TException ("SDKM243  ;" + name, "SDKM246  ;" + name, "SDKM244  ;" + name, or why the
+// file cannot be read: SDKM296 no such file, SDKM297 no regular file, SDKM298 too large,
+// SDKM299 with the system's error number) unless the name is a plug-in file name, no case twin
+// of the installed one, whose file in the Plugin folder has the recorded digest. The file is read
+// only when it is a regular file (a symbolic link, a FIFO or a device is refused) of at most
 // kMaxPluginFileSize bytes, one piece at a time.
 void CheckPluginFile(const std::string& name,
                      platform::FileSystem& fs = platform::DefaultFileSystem());

@@ -39,10 +39,10 @@ class ManagerPort {
   virtual void LogSend(const RequestValues& values, const std::string& request,
                        const std::string& sent, const std::string& client) = 0;
 
-  // The manager's error packet for a request whose INFO record is not known (empty INFO).
+  // The manager's error packet for a request whose INFO record is not known (empty INFO), counted
+  // as a request received and failed.
   virtual std::string BuildErrorPacket(const QVProperty& info, int32_t code,
                                        const std::string& text, int32_t encoding) = 0;
-  virtual void IncFailedRequestCount() = 0;
 
   // An option of the manager's Options key; with store_default an empty value is replaced by the
   // default, which is also written back.

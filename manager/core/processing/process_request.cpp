@@ -40,7 +40,6 @@ bool EqualsUpper(std::string_view entry, const QVString& upperName) {
 
 int GetRequestCount() { return g_requestCount.load(); }
 int GetFailedRequestCount() { return g_failedRequestCount.load(); }
-void IncFailedRequestCount() { g_failedRequestCount.fetch_add(1); }
 
 ProcessRequest::ProcessRequest(RequestProcessorParts parts) : parts_(std::move(parts)) {
   if (!parts_.checkClient) parts_.checkClient = CheckClientAddress;
@@ -58,7 +57,8 @@ bool ProcessRequest::IsNoUserFunction(const QVString& name) {
 QVString ProcessRequest::BuildResponsePacket(const QVProperty& info, int resultCode,
                                              const QVString& errorText, int encoding) {
   QVString packet = BuildErrorPacket(info, resultCode, errorText, encoding);
-  IncFailedRequestCount();
+  g_requestCount.fetch_add(1);
+  g_failedRequestCount.fetch_add(1);
   return packet;
 }
 
@@ -98,10 +98,12 @@ QVString ProcessRequest::DispatchRequest(const QVString& request, const QVProper
     values.waitSeconds = answer.waitSeconds;
     values.waitMilliseconds = answer.waitMilliseconds;
     values.user = std::move(answer.user);
+    values.answeredWithError = answer.refused;
   }
   if (result == 0) return reply;
   if (error.empty()) error = MessageWithCode("SDKM240");
-  return BuildResponsePacket(info, result, error, encoding);
+  values.answeredWithError = true;
+  return BuildErrorPacket(info, result, error, encoding);
 }
 
 QVString ProcessRequest::Process(const QVString& request, const QVString& address, bool logExchange,
@@ -146,24 +148,32 @@ QVString ProcessRequest::Process(const QVString& request, const QVString& addres
   // A failure always answers with an error packet, also one that came without a text.
   if (failed) {
     if (errorText.empty()) errorText = MessageWithCode("SDKM240");
-    response = BuildResponsePacket(info, kRequestFailed, errorText, values.encoding);
+    response = BuildErrorPacket(info, kRequestFailed, errorText, values.encoding);
+    values.answeredWithError = true;
   }
 
   QVString finalText = response;
   if (plugin != nullptr) {
+    bool converted = false;
+    QVString conversionError;
     try {
       finalText = plugin->RespondConversion(response, context);
+      converted = true;
     } catch (const TException& e) {
-      finalText = BuildResponsePacket(info, kConversionFailed, e.GetMessage(), values.encoding);
+      conversionError = e.GetMessage();
     } catch (const std::exception& e) {
-      finalText = BuildResponsePacket(info, kConversionFailed, e.what(), values.encoding);
+      conversionError = e.what();
     } catch (...) {
       // Whatever the plug-in raises, the client still gets an answer.
-      finalText = BuildResponsePacket(info, kConversionFailed,
-                                      "System Error:" + GetLastErrorText("ProcessRequest::Process"),
-                                      values.encoding);
+      conversionError = "System Error:" + GetLastErrorText("ProcessRequest::Process");
+    }
+    if (!converted) {
+      finalText = BuildErrorPacket(info, kConversionFailed, conversionError, values.encoding);
+      values.answeredWithError = true;
     }
   }
+  // One request, one count, whatever its road built.
+  if (values.answeredWithError) g_failedRequestCount.fetch_add(1);
   if (logExchange) LogSend(values, request, finalText, address);
   if (plugin != nullptr && parts_.logs != nullptr && parts_.logs->CommLogOn()) {
     LogSend(values, textToParse, response, address);

@@ -2,7 +2,7 @@
 // receives (HTTP, HTTPS, HTTPWEB or the framed socket) passes through Process on the service's
 // own thread:
 //
-//   1. the request count rises;
+//   1. the request count rises (requests_counted.h: one count of received and failed requests);
 //   2. the client address is checked (SDKM035) and the text must not be empty (SDKM037);
 //   3. a loaded conversion plug-in converts the request;
 //   4. the text is parsed into a packet (the parser's text on failure) and INFO is read;
@@ -10,10 +10,12 @@
 //      (trimmed, any case) is refused (SDKM012); VerifySignature is served without a user; any
 //      other request goes to the session of its trimmed LGNNAM (SDKM092 when empty, SDKM013 when
 //      that user is not logged in), blocking until the session thread has answered;
-//   6. every failure becomes an error packet (error_packet.h, counted as a failed request); a
-//      failure without a text gets the fixed SDKM240 text;
+//   6. every failure becomes an error packet (error_packet.h); a failure without a text gets the
+//      fixed SDKM240 text;
 //   7. a loaded plug-in converts the response (-9 error packet when that fails);
-//   8. the exchange is written to the communication log.
+//   8. a request answered with an error packet, or with a session's reply whose RETCOD is not 0,
+//      counts once as a failed request, however many packets its road built;
+//   9. the exchange is written to the communication log.
 //
 // Use: the program's assembly owns the one processor and hands it to the port of the request
 // services (service/process_request_port.h), which call HandleRequest (HTTP) or Process (socket,
@@ -54,6 +56,8 @@ struct RequestValues {
   int waitMilliseconds = 0;
   QVProperty user;        // the serving session's login properties
   bool shortLog = false;  // failed for its login: log only the INFO parts
+  // Answered with an error: an error packet or a session's refusal (counted once by Process).
+  bool answeredWithError = false;
   // The receive entry has looked the log folder up (HandleRequest): while the exchange log is
   // off, the send entries of the same exchange do not look it up again.
   bool logFolderLookedUp = false;
@@ -96,7 +100,8 @@ class ProcessRequest {
   // Whether the function (any case) is served without a user.
   static bool IsNoUserFunction(const QVString& name);
 
-  // The error packet (error_packet.h), counted as a failed request.
+  // The error packet (error_packet.h) of a request that Process did not take (a refusal of the
+  // service before it, a failure after it), counted as a request received and failed.
   static QVString BuildResponsePacket(const QVProperty& info, int resultCode,
                                       const QVString& errorText, int encoding);
 
@@ -113,9 +118,13 @@ class ProcessRequest {
   RequestProcessorParts parts_;
 };
 
-// The counts of the requests that entered Process and of the failed ones, since the start.
+// The counts of the requests received and of those answered with an error, since the start: one
+// count of the requests of the service, so that no request is failed without being received.
+// A request that Process takes raises the first when it enters and the second once when its
+// answer is an error; an error packet of the service outside Process (BuildResponsePacket)
+// raises both. A manager form's request through a user's session is no request of the service
+// and raises neither (the session's own counts take it).
 int GetRequestCount();
 int GetFailedRequestCount();
-void IncFailedRequestCount();
 
 }  // namespace manager

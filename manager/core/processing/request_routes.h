@@ -20,6 +20,8 @@ struct SessionAnswer {
   int waitSeconds = 0;
   int waitMilliseconds = 0;
   QVProperty user;  // the session's login properties (USRNBR, CORNBR ...)
+  // The reply reads as a packet whose RETCOD is not 0: the bank refused the request.
+  bool refused = false;
 };
 
 class UserSessions {

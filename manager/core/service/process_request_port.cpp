@@ -91,8 +91,6 @@ std::string ProcessRequestPort::BuildErrorPacket(const QVProperty& info, int32_t
   return manager::ProcessRequest::BuildResponsePacket(info, code, text, encoding);
 }
 
-void ProcessRequestPort::IncFailedRequestCount() { manager::IncFailedRequestCount(); }
-
 std::string ProcessRequestPort::GetOption(const std::string& name, const std::string& default_value,
                                           bool store_default) {
   return manager::GetOption(name, store_default, default_value);

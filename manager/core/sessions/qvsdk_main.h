@@ -83,11 +83,13 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   // is the record's (0 with the reply when served), or -1 when the queue refused it. wait: how
   // the caller waits (request_wait.h); null blocks until the answer. A bounded wait that ends
   // first gives -1 with SDKM256; the request is then withdrawn from the queue, or served for no
-  // one when the session has it already (SDKM257 in the system log).
+  // one when the session has it already (SDKM257 in the system log). refused (when given) tells
+  // whether the reply reads as a packet whose RETCOD is not 0 (the result may be 0): the request
+  // service counts such a request as failed; the session counts its own failures itself.
   static int32_t SubmitRequest(QVSdkMain* session, const QVString& request, const QVString& funnam,
                                QVString& reply, QVString& error, int32_t& waited_seconds,
                                QVProperty& user, int32_t& waited_milliseconds,
-                               RequestWait* wait = nullptr);
+                               RequestWait* wait = nullptr, bool* refused = nullptr);
 
   static int32_t GetActiveCount();
 

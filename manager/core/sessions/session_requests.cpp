@@ -82,7 +82,7 @@ bool IsNoLoginFunction(const QVString& funnam) {
 int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
                                  const QVString& funnam, QVString& reply, QVString& error,
                                  int32_t& waited_seconds, QVProperty& user,
-                                 int32_t& waited_milliseconds, RequestWait* wait) {
+                                 int32_t& waited_milliseconds, RequestWait* wait, bool* refused) {
   if (session == nullptr) {
     error = MessageText("SDKM013", false);
     return -1;
@@ -148,9 +148,7 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
     const int64_t retcod = info.GetValue("RETCOD").Trim().ToLong();
     if (result != 0 || retcod != 0) {
       session->failures_.fetch_add(1);
-      if (session->context_.port != nullptr) {
-        session->context_.port->IncFailedRequestCount();
-      }
+      if (refused != nullptr) *refused = true;
       if (statistics) {
         monitoring.AddFailure(cornbr, lgnnam, info.GetValue("FUNNAM"), info.GetValue("ERRMSG"));
       }

@@ -12,9 +12,9 @@ bool SessionMapUsers::SubmitRequest(const QVString& login_name, const QVString& 
   }
   int32_t waited_seconds = 0;
   int32_t waited_milliseconds = 0;
-  *result =
-      QVSdkMain::SubmitRequest(session.get(), request, function_name, answer->reply, answer->error,
-                               waited_seconds, answer->user, waited_milliseconds);
+  *result = QVSdkMain::SubmitRequest(session.get(), request, function_name, answer->reply,
+                                     answer->error, waited_seconds, answer->user,
+                                     waited_milliseconds, nullptr, &answer->refused);
   answer->waitSeconds = waited_seconds;
   answer->waitMilliseconds = waited_milliseconds;
   return true;

@@ -23,6 +23,8 @@ namespace {
 // The communication module is not loaded.
 constexpr char kNoComMessage[] = "SDK0191";
 constexpr char kHostsFileSetting[] = "SystemCheckHostsFile";
+// No answer and no error text for the address.
+constexpr char kNoAnswerMessage[] = "SDKM303";
 
 // The bank-adjusted clock of SysInfo; the local clock while the store holds no difference.
 TSysDateTime ServerClock() {
@@ -109,10 +111,7 @@ bool ProcessCheckServices::RequestUrl(const std::string& url, const std::string&
   if (com_->RequestUrl(url, proxy, reply)) return true;
   // The library hands back no text for some failures (an address it cannot use): the line of
   // the check must still say what failed.
-  if (reply.empty()) {
-    reply = "no answer and no error text for \"" + url +
-            "\" (not a usable http or https address, or a failure the library did not describe)";
-  }
+  if (reply.empty()) reply = MessageText(std::string(kNoAnswerMessage) + "  ;" + url, true);
   return false;
 }
 

@@ -142,7 +142,7 @@ bool QVSdkSystemCheck::TestServers(const QVStringVector& list) {
   const std::string proxy = services_->ProxySetting();
   // The address the login fetches the list from; one it would refuse is not asked.
   const HostListAddress listAddress = services_->ServerListAddress();
-  std::string listReply = listAddress.refusal;
+  std::string listReply = listAddress.refusal.empty() ? std::string() : L(listAddress.refusal);
   const bool listAnswered =
       listAddress.refusal.empty() && services_->RequestUrl(listAddress.url, proxy, listReply);
   Report((listAnswered ? L("SDKM118") : L("SDKM119") + listReply) + kCrLf, false);

@@ -21,8 +21,9 @@ constexpr int64_t kLongestWaitMs = 24 * 3600 * 1000;
 
 using Clock = std::chrono::steady_clock;
 
-// The count of one measurement. The clock starts with the first block of the body (the status is
-// known to be 200 then); the read ends once it has lasted the time limit.
+// The count of one measurement, made when the request goes out. The rate's clock runs from then
+// to the last block; the read ends once it has lasted the time limit from its first block (the
+// status is known to be 200 then).
 class Probe {
  public:
   explicit Probe(int64_t limitMs) : limitMs_(limitMs) {}
@@ -31,34 +32,37 @@ class Probe {
   bool Count(int64_t received) {
     if (received <= 0) return true;
     const Clock::time_point now = Clock::now();
-    if (!started_) {
-      started_ = true;
-      start_ = now;
+    if (!reading_) {
+      reading_ = true;
+      firstBlock_ = now;
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - start_);
     bytes_ = static_cast<uint64_t>(received);
-    elapsedMs_ = static_cast<uint64_t>(elapsed.count());
-    return static_cast<int64_t>(elapsedMs_) < limitMs_;
+    elapsedMs_ = std::chrono::duration<double, std::milli>(now - requested_).count();
+    return now - firstBlock_ < std::chrono::milliseconds(limitMs_);
   }
 
   std::string Rate() const { return FormatDownloadRate(bytes_, elapsedMs_); }
 
  private:
   int64_t limitMs_;
-  bool started_ = false;
-  Clock::time_point start_{};
+  Clock::time_point requested_ = Clock::now();
+  bool reading_ = false;
+  Clock::time_point firstBlock_{};
   uint64_t bytes_ = 0;
-  uint64_t elapsedMs_ = 0;
+  double elapsedMs_ = 0;
 };
 
 }  // namespace
 
 bool IsHttpStatusOk(long statusCode) { return statusCode == 200; }
 
-std::string FormatDownloadRate(uint64_t bytes, uint64_t elapsedMs) {
-  const double rate = elapsedMs > 0 ? static_cast<double>(bytes / elapsedMs) * 1.024 : 0.0;
-  std::string text = QVString::FromDouble(rate, 6);
-  while (!text.empty() && text.back() == '0') text.pop_back();
+std::string FormatDownloadRate(uint64_t bytes, double elapsedMs) {
+  const double rate = elapsedMs > 0 ? static_cast<double>(bytes) / elapsedMs * 1.024 : 0.0;
+  std::string text = QVString::FromDouble(rate, 2);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
   return text + "KB/S";
 }
 

@@ -169,9 +169,23 @@ void RunStatus::AddSample(int successes, int failures) {
     legend_shown_ = false;
   }
 
-  const int x0 = SampleX(sample_index_ - 1);
-  const int x1 = SampleX(sample_index_);
-  canvas_->Line(x0, ValueY(previous_failure), x1, ValueY(failure_increment), kFailureColor);
-  canvas_->Line(x0, ValueY(previous_success), x1, ValueY(success_increment), kSuccessColor);
+  PlotSegment(previous_failure, failure_increment, kFailureColor);
+  PlotSegment(previous_success, success_increment, kSuccessColor);
   ++sample_index_;
+}
+
+void RunStatus::PlotSegment(int from, int to, ChartColor color) {
+  // The success increment falls below zero when requests counted as received in one sample are
+  // answered with an error in the next: such a sample had no success.
+  int x0 = SampleX(sample_index_ - 1);
+  int x1 = SampleX(sample_index_);
+  int y0 = ValueY(std::max(from, 0));
+  int y1 = ValueY(std::max(to, 0));
+  // The line's end point is not drawn: it may lie on the frame's right edge, not past it.
+  const int edge = canvas_->Width() - kMargin - 6;
+  if (x1 > edge && x1 > x0) {
+    y1 = y0 + (y1 - y0) * (edge - x0) / (x1 - x0);
+    x1 = edge;
+  }
+  canvas_->Line(x0, y0, x1, y1, color);
 }

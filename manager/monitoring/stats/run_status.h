@@ -85,6 +85,9 @@ class RunStatus {
   void SetScale(int maximum);
   // Moves the plotted pixels of one colour in column x, row y, to the new scale.
   void MovePixel(int x, int y, ChartColor color, float old_units);
+  // The segment of a series from the previous sample's value to this one's, inside the plot: a
+  // value below zero is drawn at zero and the segment ends before the frame's right edge.
+  void PlotSegment(int from, int to, ChartColor color);
 
   ChartCanvas* canvas_;
   Clock clock_;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kList[] = "lvPlugin";
 constexpr char kDown[] = "btnDown";
-constexpr char kNoInstallation[] = "the installation folder is unknown";
 
 std::string Field(const QVProperty& record, const char* name) {
   QVProperty copy = record;
@@ -95,13 +94,14 @@ void PluginDownloadFormCore::btnDownClick() {
   }
   try {
     CheckNotCaseTwinOfInstalled(name);
+    CheckNotCaseTwinOfDownloaded(name, fs_);
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");
     return;
   }
   const std::string folder = PluginFolderPath();
   if (folder.empty()) {  // no installation folder: never a path of the current folder
-    ShowInfoMessage("SDKM173  ;" + std::string(kNoInstallation), "");
+    ShowInfoMessage("SDKM300", "");
     return;
   }
   const std::string target = folder + name;
@@ -110,10 +110,13 @@ void PluginDownloadFormCore::btnDownClick() {
   view_.SetEnabled(kDown, false);
   try {
     content = files_.GetFile(login_name_, "DCPLUGIN/" + name);
-    if (content.empty()) throw TException(MessageText("SDKM245", true));
+    if (content.empty()) throw TException("SDKM245");
   } catch (const TException& e) {
     view_.SetEnabled(kDown, true);
-    ShowErrorMessage("[GetFile]Download " + name + " error:" + e.GetMessage(), "");
+    // The library's text carries its values after it ("...%1 ;reason"): filled in here, since
+    // the box fills only a text that begins with its message id.
+    ShowErrorMessage("[GetFile]Download " + name + " error:" + MessageText(e.GetMessage(), false),
+                     "");
     return;
   }
   view_.SetEnabled(kDown, true);

@@ -7,8 +7,9 @@
 //
 // A download takes the file "DCPLUGIN/" + PLUGNM over the user's channel (SessionFiles) and:
 // - refuses a PLUGNM that is not a bare plug-in file name (SDKM243 naming it), before any path is
-//   made of it, and one that differs only in letter case from the installed plug-in's (SDKM246),
-//   which would replace the installed file and its digest record;
+//   made of it, and one that differs only in letter case from the installed plug-in's (SDKM246)
+//   or from a downloaded one's not installed yet (SDKM295), which would replace that file and
+//   its digest record;
 // - fails with "[GetFile]Download <name> error:" and the library's text when the bank gives no
 //   file (or an empty one, SDKM245): nothing is written and nothing is reported;
 // - writes the bytes to a temporary name in the Plugin folder and renames it over the target, so

@@ -12,8 +12,9 @@
 //   `cancel` answers true, the whole group is killed; a process that left the group and still
 //   holds the pipe is waited for at most kRunGraceMs more. So a run always ends.
 // - OpenWithDesktop: a document or web address handed to the desktop's opener (xdg-open) as its
-//   one argument, detached. This is the process's one way of opening a document: a test installs
-//   its own DesktopOpener here to see what would be opened.
+//   one argument, detached, in a session of its own without the caller's terminal; what it writes
+//   is handed back to the caller, never to the caller's terminal. This is the process's one way of
+//   opening a document: a test installs its own DesktopOpener here to see what would be opened.
 //
 // Threads: any thread; calls share nothing. A RunAndWait blocks its caller.
 #pragma once
@@ -71,6 +72,12 @@ class DesktopOpener {
   // Starts opening the target and returns without waiting for the program that shows it; false
   // when it could not be opened.
   virtual bool Open(const std::string& target) = 0;
+  // Open, with `said` taking what the opener wrote meanwhile or why it started nothing; by default
+  // Open, saying nothing.
+  virtual bool OpenTelling(const std::string& target, std::string& said) {
+    static_cast<void>(said);
+    return Open(target);
+  }
 };
 
 // Installs opener (not owned; null restores the built-in one) and returns the one it replaces.
@@ -83,13 +90,23 @@ inline constexpr std::chrono::milliseconds kOpenerFailureWait{700};
 // Hands the target to the installed opener, by default the first desktop opener found
 // (/usr/bin/xdg-open, /bin/xdg-open). An empty target, or one beginning with "-" (the opener
 // would read it as an option), is refused with false and nothing runs. The built-in opener gives
-// false when no desktop opener is installed or cannot be started, and when it ends with a
-// failure within kOpenerFailureWait (no program for the target's kind, a missing file);
-// one still running then is left to run, detached.
+// false when no desktop opener is installed or cannot be started, when a file (a target without
+// "://") would be opened by no graphical program (no default application for its type, or one
+// that runs in a terminal: nothing is started then), and when the opener ends with a failure
+// within kOpenerFailureWait (no program for the target's kind, a missing file); one still running
+// then is left to run, detached. `said` (when given) takes what the opener wrote within that wait,
+// or why nothing was started.
 QVP_API bool OpenWithDesktop(const std::string& target);
+QVP_API bool OpenWithDesktop(const std::string& target, std::string& said);
 
-// The built-in opener's work with the opener program given (a path): false for a refused target,
-// a program that cannot be started or one that ends with a failure within kOpenerFailureWait.
-QVP_API bool OpenWithProgram(const std::string& opener, const std::string& target);
+// The built-in opener's start of the opener program given (a path), without the check of the
+// program a file opens with: false for a refused target, a program that cannot be started or one
+// that ends with a failure within kOpenerFailureWait. The program runs in a session of its own
+// (no controlling terminal, so it cannot take the caller's), reads nothing, and writes into an
+// unnamed file of the user's temporary folder, of which `said` (when given) takes what was
+// written within the wait, at most kOpenerSaidLimit bytes.
+inline constexpr size_t kOpenerSaidLimit = 16u << 10;
+QVP_API bool OpenWithProgram(const std::string& opener, const std::string& target,
+                             std::string* said = nullptr);
 
 }  // namespace platform

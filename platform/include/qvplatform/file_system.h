@@ -120,7 +120,8 @@ class QVP_API FileSystem {
 
   // Appends `contents` to a file (created when missing, 0600: what the system appends to is a log
   // or a record of the user's) in one write under an exclusive flock, so that lines of several
-  // processes never interleave.
+  // processes never interleave. An existing file open to group or others is closed to its owner
+  // first (CloseOpenFileToOwner, private_file.h).
   virtual FsStatus AppendFile(std::string_view path, std::string_view contents) = 0;
 
   virtual FsStatus DeleteFile(std::string_view path) = 0;

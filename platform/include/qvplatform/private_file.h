@@ -1,5 +1,6 @@
 // What FileSystem::ReadPrivateFile demands of a file the system trusts (registry files, the
-// temporary configuration, key files) and what it reports when it refuses one.
+// temporary configuration, key files) and what it reports when it refuses one; and how the files
+// the system writes are kept to their owner.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "qvplatform/api.h"
 
 namespace platform {
 
@@ -39,5 +42,15 @@ struct PrivateFile {
   // The whole content, when the file was read.
   std::string contents;
 };
+
+// The permission bits applied exactly to an open file, whatever the umask: how a file the system
+// writes whole gets its mode (settings.dat, the registry files: 0600). 0 or the errno of fchmod.
+QVP_API int SetOpenFileMode(int fd, int mode);
+
+// An open file whose group or other bits are set keeps its owner's bits only (0644 becomes 0600):
+// what the system appends to (its logs) is closed at the next write, also a file an older version
+// made open to others. 0 when nothing had to change; otherwise as SetOpenFileMode, or the errno
+// of fstat (a file of another user, which may not be changed, keeps its bits).
+QVP_API int CloseOpenFileToOwner(int fd);
 
 }  // namespace platform

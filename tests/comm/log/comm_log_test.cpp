@@ -94,7 +94,12 @@ TEST_F(CommLogTest, TheLogIsTheUsersAloneWhenMadeAndWhenStartedAnew) {
   ::umask(umask_before);
   ASSERT_TRUE(made);
   EXPECT_EQ(mode(), kOwnerOnly);
-  // A log left open to others by an earlier version is closed when it starts anew.
+  // A log left open to others by an earlier version is closed at its next entry...
+  std::filesystem::permissions(log_, std::filesystem::perms::others_read,
+                               std::filesystem::perm_options::add);
+  ASSERT_TRUE(qvcom::AppendCommLog(install_, "h", "second", qvcom::kCommLogInfo));
+  EXPECT_EQ(mode(), kOwnerOnly);
+  // ...and when it starts anew.
   std::filesystem::permissions(log_, std::filesystem::perms::others_read,
                                std::filesystem::perm_options::add);
   std::ofstream(log_, std::ios::binary | std::ios::app) << std::string(qvcom::kCommLogMaxSize, 'x');

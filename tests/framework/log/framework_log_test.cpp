@@ -41,11 +41,18 @@ TEST_F(FrameworkLogTest, PlainEntryIsTimeIdLevelAndText) {
   EXPECT_EQ(ReadFileBytes(log_.path()).substr(ReadFileBytes(log_.path()).size() - 2), "\r\n");
 }
 
-TEST_F(FrameworkLogTest, ANewLogIsTheUsersAlone) {
+TEST_F(FrameworkLogTest, TheLogIsTheUsersAloneWhenMadeAndAtItsNextEntry) {
   std::filesystem::remove(log_.path());
   const mode_t umask_before = ::umask(022);
   LogInfo("first entry");
   ::umask(umask_before);
+  EXPECT_EQ(std::filesystem::status(log_.path()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // A log an older version left open to others is closed at its next entry.
+  std::filesystem::permissions(
+      log_.path(), std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+      std::filesystem::perm_options::add);
+  LogInfo("second entry");
   EXPECT_EQ(std::filesystem::status(log_.path()).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

@@ -22,17 +22,18 @@ TEST(HostListAddressTest, TheConnectUrlElseTheSettingAndPlainHttpOnlyWhenAllowed
     const char* hostListUrl;  // the setting HostListUrl ("": the built-in default)
     const char* allowPlain;
     std::string url;
-    bool refused;
+    std::string refusal;  // a message id with its value
   } kCases[] = {
       {"the connect url", "https://a.example/L.TXT", "https://b.example/L.TXT", "0",
-       "https://a.example/L.TXT", false},
+       "https://a.example/L.TXT", ""},
       {"a blank connect url: the setting", "  ", "https://b.example/L.TXT", "0",
-       "https://b.example/L.TXT", false},
-      {"plain http refused", "", " http://b.example/L.TXT ", "0", "http://b.example/L.TXT", true},
-      {"plain http allowed", "", "HTTP://b.example/L.TXT", "1", "HTTP://b.example/L.TXT", false},
+       "https://b.example/L.TXT", ""},
+      {"plain http refused", "", " http://b.example/L.TXT ", "0", "http://b.example/L.TXT",
+       "SDKM302  ;http://b.example/L.TXT"},
+      {"plain http allowed", "", "HTTP://b.example/L.TXT", "1", "HTTP://b.example/L.TXT", ""},
       {"plain connect url refused too", "http://a.example/L.TXT", "https://b.example/L.TXT", "0",
-       "http://a.example/L.TXT", true},
-      {"nothing set", "", " ", "0", "", true},
+       "http://a.example/L.TXT", "SDKM302  ;http://a.example/L.TXT"},
+      {"nothing set", "", " ", "0", "", "SDKM301"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -42,7 +43,7 @@ TEST(HostListAddressTest, TheConnectUrlElseTheSettingAndPlainHttpOnlyWhenAllowed
     system.SetValue("Settings", "AllowPlainHostListUrl", c.allowPlain);
     const HostListAddress address = GetHostListAddress();
     EXPECT_EQ(address.url, c.url);
-    EXPECT_EQ(!address.refusal.empty(), c.refused) << address.refusal;
+    EXPECT_EQ(address.refusal, c.refusal);
   }
   system.ResetRegistry();
   system.RemoveDataFolders();

@@ -159,7 +159,11 @@ TEST_F(NetworkChecksTest, ServerListAddressAnswerIsReported) {
   } kCases[] = {
       {"answered", {url, ""}, {{true, "list"}}, "SDKM118", 1},
       {"failed", {url, ""}, {{false, "timed out"}}, "SDKM119timed out", 1},
-      {"refused before asking", {"http://x/L", "plain http"}, {}, "SDKM119plain http", 0},
+      {"refused before asking",
+       {"http://x/L", "SDKM302  ;http://x/L"},
+       {},
+       "SDKM119SDKM302  ;http://x/L",
+       0},
   };
   for (const auto& c : kCases) {
     auto services = std::make_unique<FakeCheckServices>();
@@ -246,17 +250,17 @@ TEST_F(NetworkChecksTest, DownloadSpeedOfEachServer) {
   services_->answers["c.example"] = {{true, "ok"}};
   services_->answers["d.example:80"] = {{false, " refused\r\n"}};
   services_->answers["e.example:14430"] = {{true, "ok"}};
-  services_->speeds["https://a.example" + path] = "12.288KB/S";
-  services_->speeds["http://b.example:8080" + path] = "128.KB/S";
+  services_->speeds["https://a.example" + path] = "12.58KB/S";
+  services_->speeds["http://b.example:8080" + path] = "128KB/S";
   services_->speeds["https://c.example" + path] = "";
   // "443" inside another port is plain HTTP.
-  services_->speeds["http://e.example:14430" + path] = "1.KB/S";
+  services_->speeds["http://e.example:14430" + path] = "1KB/S";
   EXPECT_TRUE(check_->TestDownloadSpeed(Servers(
       {"a.example:443", "b.example:8080", "c.example", "d.example:80", "e.example:14430"})));
   EXPECT_EQ(Reports(),
-            (Lines{"SDKM161a.example:443SDKM16212.288KB/S", "SDKM161b.example:8080SDKM162128.KB/S",
+            (Lines{"SDKM161a.example:443SDKM16212.58KB/S", "SDKM161b.example:8080SDKM162128KB/S",
                    "SDKM161c.exampleSDKM162", "!SDKM160d.example:80" + kColon + " refused",
-                   "SDKM161e.example:14430SDKM1621.KB/S"}));
+                   "SDKM161e.example:14430SDKM1621KB/S"}));
   check_->Terminate();
   EXPECT_FALSE(check_->TestDownloadSpeed(Servers({"a.example:443"})));
 }

@@ -111,11 +111,14 @@ TEST(ErrorPacketTest, ManagerTextsOfABig5SystemAreConvertedForGbkAndUtf8Packets)
             std::string::npos);
 }
 
-TEST(ErrorPacketTest, EveryBuiltPacketCountsAsAFailedRequest) {
-  const int before = manager::GetFailedRequestCount();
+// A packet of the service outside the processor answers a request the processor never counted.
+TEST(ErrorPacketTest, EveryPacketBuiltOutsideTheProcessorCountsAsAReceivedAndFailedRequest) {
+  const int received = manager::GetRequestCount();
+  const int failed = manager::GetFailedRequestCount();
   manager::ProcessRequest::BuildResponsePacket(QVProperty(), 0, "x", 0);
   manager::ProcessRequest::BuildResponsePacket(QVProperty(), -3, "y", 2);
-  EXPECT_EQ(manager::GetFailedRequestCount(), before + 2);
+  EXPECT_EQ(manager::GetRequestCount(), received + 2);
+  EXPECT_EQ(manager::GetFailedRequestCount(), failed + 2);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(ManagerLogsTest, CommunicationLogFileNames) {
   EXPECT_EQ(manager_test::ReadWhole(Year() + "X_20260307_1.txt"), "entry two\r\nentry four\r\n");
 }
 
-TEST_F(ManagerLogsTest, FilesArePrivate) {
+TEST_F(ManagerLogsTest, FilesArePrivateWhenMadeAndAtTheirNextWrite) {
   std::filesystem::remove_all(env_.install() + "Log");
   const mode_t umask_before = ::umask(022);
   logs_.WriteCommLog("entry", "u1");
@@ -96,6 +96,19 @@ TEST_F(ManagerLogsTest, FilesArePrivate) {
   EXPECT_EQ(mode(env_.install() + "Log"), 0700u);
   EXPECT_EQ(mode(Year()), 0700u);
   for (const char* name : {"u1_20260307_1.txt", "SysLog.txt", "TraceLog.txt"}) {
+    EXPECT_EQ(mode(Year() + name), 0600u) << name;
+  }
+  // Files an older version left open to others are closed at their next write.
+  logs_.WriteCommCheckLog("checked");
+  const std::string check = "CommCheckLog[20260307].txt";
+  for (const char* name : {"u1_20260307_1.txt", "SysLog.txt", "TraceLog.txt", check.c_str()}) {
+    ASSERT_EQ(::chmod((Year() + name).c_str(), 0644), 0) << name;
+  }
+  logs_.WriteCommLog("entry", "u1");
+  logs_.WriteSysLog("again", 0);
+  logs_.WriteTraceLog("again", 7);
+  logs_.WriteCommCheckLog("again");
+  for (const char* name : {"u1_20260307_1.txt", "SysLog.txt", "TraceLog.txt", check.c_str()}) {
     EXPECT_EQ(mode(Year() + name), 0600u) << name;
   }
 }

@@ -142,6 +142,43 @@ TEST_F(ProcessRequestTest, RefusedAddressRaisesBothCounts) {
   EXPECT_EQ(manager::GetFailedRequestCount(), failed + 1);
 }
 
+// Every request counts once as received and at most once as failed, whatever its road built, so
+// that the failed requests never outnumber the received ones.
+TEST_F(ProcessRequestTest, EachRequestCountsOnceReceivedAndAtMostOnceFailed) {
+  manager::SessionAnswer refusal;
+  refusal.reply = "<refused/>";
+  refusal.refused = true;
+  manager::SessionAnswer refusedAndFailed = refusal;
+  refusedAndFailed.error = "XmlComm failed";
+  manager::SessionAnswer success;
+  success.reply = "<ok/>";
+  sessions_.users["ok"] = {0, success};
+  sessions_.users["no"] = {0, refusal};
+  sessions_.users["bad"] = {-4, refusedAndFailed};
+  const struct {
+    const char* login;
+    bool failResponse;  // the plug-in refuses the response too
+    int failed;
+  } cases[] = {
+      {"ok", false, 0},    {"no", false, 1}, {"bad", false, 1},
+      {"ghost", false, 1}, {"ok", true, 1},  {"bad", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.login) + (c.failResponse ? " converted" : ""));
+    auto plugin = std::make_shared<FakePlugin>();
+    plugin->converted = Packet(std::string("<FUNNAM>Pay</FUNNAM><DATTYP>2</DATTYP><LGNNAM>") +
+                               c.login + "</LGNNAM>");
+    plugin->failResponse = c.failResponse;
+    plugins_.Set(plugin);
+    const int received = manager::GetRequestCount();
+    const int failed = manager::GetFailedRequestCount();
+    Process(plugin->converted);
+    EXPECT_EQ(manager::GetRequestCount(), received + 1);
+    EXPECT_EQ(manager::GetFailedRequestCount(), failed + c.failed);
+  }
+  plugins_.Set(nullptr);
+}
+
 TEST_F(ProcessRequestTest, EmptyTextAndBlankText) {
   EXPECT_NE(Process("").find("<ERRMSG>SDKM037 The request is empty</ERRMSG>"), std::string::npos);
   // A single blank is not empty: the parser refuses it.

@@ -1,10 +1,13 @@
 // The texts a logged-in user's channel faults leave, seen by the ERP system and in the main form's
 // log list: each fault of the bank's channel makes the keep-alive fail and the session log in
-// again; when that fails too, the text says the connection was lost (not that a login failed)
-// and fills every value of its messages.
+// again; when that fails too, the text says the connection was lost (SDKM247, not that a login
+// failed) and fills every value of its messages. The log list's lines are waited for with a
+// bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "manager_host_test.h"
 
@@ -29,6 +32,21 @@ class ChannelFaultTextsTest : public manager_e2e::ManagerHostTest {
 
   std::string AccountList() {
     return manager_e2e::PostOverHttp(port_, manager_e2e::AccountListRequest(user_.loginName));
+  }
+
+  // The log list's lines from the one numbered `from`, one a line.
+  std::vector<std::string> LinesFrom(size_t from) {
+    const auto log = manager_.form().LogList();
+    std::vector<std::string> lines;
+    for (size_t i = from; i < log.size(); ++i) lines.push_back(log[i].text);
+    return lines;
+  }
+  // Whether a line from the one numbered `from` holds the text.
+  bool Logged(size_t from, const std::string& text) {
+    const std::vector<std::string> lines = LinesFrom(from);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
   }
 
   const hostsim::TestUser& user_ = hostsim::TestUsers().front();
@@ -56,16 +74,17 @@ TEST_F(ChannelFaultTextsTest, AFailedReloginSaysTheConnectionWasLostWithEveryVal
     EXPECT_EQ(answer.find("%1"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("%2"), std::string::npos) << answer;
 
-    // The log list's new lines: a failed re-login is said as a lost connection.
-    manager_.PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    const auto log = manager_.form().LogList();
-    std::string added;
-    for (size_t i = lines; i < log.size(); ++i) added += log[i].text + "\n";
-    EXPECT_EQ(added.find("%1"), std::string::npos) << added;
-    EXPECT_EQ(added.find("%2"), std::string::npos) << added;
-    if (added.find(kConnectionLost) == std::string::npos) {
-      EXPECT_EQ(added.find(kLoginFailed), std::string::npos)
-          << "a channel fault of a logged-in user is not a failed login: " << added;
+    // The log list's new lines: the failed re-login is said as a lost connection (SDKM247),
+    // never as a failed login of its own.
+    ASSERT_TRUE(manager_.PumpUntil([&] { return Logged(lines, kConnectionLost); }))
+        << testing::PrintToString(LinesFrom(lines));
+    for (const std::string& line : LinesFrom(lines)) {
+      EXPECT_EQ(line.find("%1"), std::string::npos) << line;
+      EXPECT_EQ(line.find("%2"), std::string::npos) << line;
+      if (line.find(kConnectionLost) == std::string::npos) {
+        EXPECT_EQ(line.find(kLoginFailed), std::string::npos)
+            << "a channel fault of a logged-in user is not a failed login: " << line;
+      }
     }
     manager_.Reset();
   }
@@ -100,12 +119,9 @@ TEST_F(ChannelFaultTextsTest, ADownloadThatFailsDuringAReloginNamesWhatFailed) {
     EXPECT_EQ(answer.find("<RETCOD>0</RETCOD>"), std::string::npos) << answer;
     EXPECT_NE(answer.find(c.expected), std::string::npos) << answer;
     EXPECT_EQ(answer.find("%1"), std::string::npos) << answer;
-    manager_.PumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    const auto log = manager_.form().LogList();
-    std::string added;
-    for (size_t i = lines; i < log.size(); ++i) added += log[i].text + "\n";
-    EXPECT_NE(added.find(c.expected), std::string::npos) << added;
-    EXPECT_EQ(added.find("%1"), std::string::npos) << added;
+    EXPECT_TRUE(manager_.PumpUntil([&] { return Logged(lines, c.expected); }))
+        << testing::PrintToString(LinesFrom(lines));
+    EXPECT_FALSE(Logged(lines, "%1")) << testing::PrintToString(LinesFrom(lines));
     manager_.Reset();
   }
 }

@@ -1,6 +1,7 @@
 // The run information's counts after ERP requests through the whole manager: the account list,
 // answered in the RESPONSE layout of its DATTYP "1", counts for its user as a request that did
-// not fail, and a refusal of the bank counts once for the user and once in the summary.
+// not fail, and a refusal of the bank counts once for the user and once in the summary; a refused
+// request of the manager's forms counts for the user alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "manager/core/options/message_text.h"
 #include "manager/core/processing/process_request.h"
 #include "manager/core/sessions/qvsdk_main.h"
+#include "manager/core/sessions/send_session_request.h"
 #include "manager/monitoring/stats/run_info.h"
 #include "manager_host_test.h"
 
@@ -50,6 +52,20 @@ TEST_F(RunCountsTest, ASuccessCountsNoFailureAndARefusalOne) {
   text = info.GetSessionText(session.get());
   EXPECT_EQ(CountLine(text, "SDKM183"), MessageText("SDKM183", true) + ":2") << text;
   EXPECT_EQ(CountLine(text, "SDKM184"), MessageText("SDKM184", true) + ":1") << text;
+  EXPECT_EQ(manager::GetFailedRequestCount(), failed_before + 1);
+
+  // A request of the manager's own forms is the session's, not the service's: refused, it
+  // counts for the user only, so the summary never shows more failed requests than received.
+  const int received = manager::GetRequestCount();
+  QVIniPlus request, reply;
+  request.PutField("SUMMARY", "BUSCOD", "", 0);
+  QVString error;
+  ASSERT_EQ(SendSessionRequest(manager_.form().Sessions(), user.loginName, "ListAccount", request,
+                               reply, error),
+            0);
+  text = info.GetSessionText(session.get());
+  EXPECT_EQ(CountLine(text, "SDKM184"), MessageText("SDKM184", true) + ":2") << text;
+  EXPECT_EQ(manager::GetRequestCount(), received);
   EXPECT_EQ(manager::GetFailedRequestCount(), failed_before + 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -16,19 +17,21 @@ namespace {
 
 constexpr char kSettingsKey[] = "SOFTWARE\\ZRT\\QvSdk\\Settings";
 
-TEST(DownloadSpeedTest, RateTextKeepsThePointAndDropsTrailingZeros) {
+TEST(DownloadSpeedTest, RateTextIsANumberWithAtMostTwoDecimals) {
   const struct {
     uint64_t bytes;
-    uint64_t ms;
+    double ms;
     const char* text;
   } kCases[] = {
-      {12288, 1000, "12.288KB/S"},
-      {131072, 1024, "131.072KB/S"},
-      {128000, 1024, "128.KB/S"},
-      {1000, 3, "340.992KB/S"},
-      {0, 0, "0.KB/S"},
-      {5000, 0, "0.KB/S"},
-      {1023, 1024, "0.KB/S"},
+      {12288, 1000, "12.58KB/S"},
+      {131072, 1024, "131.07KB/S"},
+      {128000, 1024, "128KB/S"},
+      {1000, 3, "341.33KB/S"},
+      {1023, 1024, "1.02KB/S"},   // under a byte per millisecond: no longer 0
+      {5000, 0.25, "20480KB/S"},  // within a millisecond: still a rate
+      {0, 0, "0KB/S"},
+      {5000, 0, "0KB/S"},
+      {1, 100, "0.01KB/S"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(FormatDownloadRate(c.bytes, c.ms), c.text) << c.bytes << " in " << c.ms;
@@ -55,10 +58,16 @@ TEST_F(DownloadSpeedServerTest, FileGivesARateAndEveryOtherAnswerUnknow) {
   });
   const std::string base = "http://127.0.0.1:" + server.Start();
 
+  // A file from the machine itself comes within a millisecond: its rate is a number above 0.
   const std::string rate = MeasureDownloadSpeed(base + "/file");
-  EXPECT_NE(rate, "Unknow");
+  ASSERT_GT(rate.size(), 4u) << rate;
   EXPECT_EQ(rate.substr(rate.size() - 4), "KB/S") << rate;
-  EXPECT_EQ(MeasureDownloadSpeed(base + "/empty"), "0.KB/S");
+  double number = 0;
+  const std::string digits = rate.substr(0, rate.size() - 4);
+  const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  EXPECT_TRUE(read.ec == std::errc() && read.ptr == digits.data() + digits.size()) << rate;
+  EXPECT_GT(number, 0) << rate;
+  EXPECT_EQ(MeasureDownloadSpeed(base + "/empty"), "0KB/S");
   EXPECT_EQ(MeasureDownloadSpeed(base + "/missing"), "Unknow");
   EXPECT_EQ(MeasureDownloadSpeed(base + "/moved"), "Unknow");
   server.Server().stop();

@@ -27,12 +27,14 @@ struct Answer {
   QVString reply, error;
   int32_t waited_seconds = 0, waited_ms = 0;
   QVProperty user;
+  bool refused = false;  // what the request service counts as failed
 };
 
 Answer Submit(QVSdkMain* session, const std::string& request, const std::string& funnam = "F") {
   Answer answer;
   answer.result = QVSdkMain::SubmitRequest(session, request, funnam, answer.reply, answer.error,
-                                           answer.waited_seconds, answer.user, answer.waited_ms);
+                                           answer.waited_seconds, answer.user, answer.waited_ms,
+                                           nullptr, &answer.refused);
   return answer;
 }
 
@@ -344,10 +346,11 @@ TEST_F(SessionTest, XmlCommFailuresComeBackWithTheirTextAndCountAsFailures) {
   ASSERT_TRUE(WaitForActive(1));
   const Answer refused = Submit(session.get(), "<bank-refusal/>");
   EXPECT_EQ(refused.result, 0);
-  EXPECT_EQ(port_.failed_requests.load(), 1);
+  EXPECT_TRUE(refused.refused);
   const Answer failed = Submit(session.get(), "<x/>");
   EXPECT_EQ(failed.result, -4);
   EXPECT_EQ(failed.error, "XmlComm failed");
+  EXPECT_FALSE(failed.refused);  // no reply: the service's error packet counts it
   const Answer empty = Submit(session.get(), "<empty/>");
   EXPECT_EQ(empty.result, 0);
   EXPECT_EQ(empty.reply, "");
@@ -356,7 +359,7 @@ TEST_F(SessionTest, XmlCommFailuresComeBackWithTheirTextAndCountAsFailures) {
 }
 
 // XmlComm answers DATTYP "0" and "1" in the RESPONSE layout: its INFO is read as the package
-// layout's is, so a success counts no failure and only a refusal raises the service's count.
+// layout's is, so a success counts no failure and only a refusal is said to the service.
 TEST_F(SessionTest, EachReplyLayoutCountsAFailureOnlyWhenRefusedOrUnreadable) {
   const std::string response_info = "<?xml version=\"1.0\" encoding=\"GBK\"?><RESPONSE><INFO>"
                                     "<DATTYP>1</DATTYP><FUNNAM>ListAccount</FUNNAM>";
@@ -364,26 +367,26 @@ TEST_F(SessionTest, EachReplyLayoutCountsAFailureOnlyWhenRefusedOrUnreadable) {
     const char* name;
     std::string reply;
     int32_t session_failures;  // added by the request
-    int32_t failed_requests;   // added to the service's count
+    bool refused;              // said to the service, which counts it failed
   };
   const Case cases[] = {
-      {"package, success", ReplyPacket("F", "0"), 0, 0},
-      {"package, refused", ReplyPacket("F", "-5", "", "refused"), 1, 1},
+      {"package, success", ReplyPacket("F", "0"), 0, false},
+      {"package, refused", ReplyPacket("F", "-5", "", "refused"), 1, true},
       {"response, success",
        response_info + "<ERRMSG></ERRMSG><RETCOD>0</RETCOD></INFO><DETAIL><RECORD><ACCNBR>1"
                        "</ACCNBR></RECORD></DETAIL></RESPONSE>",
-       0, 0},
+       0, false},
       {"response of DATTYP 0, success",
        "<?xml version=\"1.0\" encoding=\"GBK\"?><RESPONSE><INFO><DATTYP>0</DATTYP><FUNNAM>F"
        "</FUNNAM><RETCOD> 0 </RETCOD></INFO><SUMMARY>A=1 ;</SUMMARY><DETAIL></DETAIL></RESPONSE>",
-       0, 0},
+       0, false},
       {"response, refused",
        response_info + "<ERRMSG><![CDATA[no <account>]]></ERRMSG><RETCOD>-5</RETCOD></INFO>"
                        "</RESPONSE>",
-       1, 1},
-      {"response without INFO", "<?xml version=\"1.0\"?><RESPONSE><DETAIL/></RESPONSE>", 1, 0},
-      {"no reply", "", 1, 0},
-      {"not XML", "<RESPONSE><INFO>", 1, 0},
+       1, true},
+      {"response without INFO", "<?xml version=\"1.0\"?><RESPONSE><DETAIL/></RESPONSE>", 1, false},
+      {"no reply", "", 1, false},
+      {"not XML", "<RESPONSE><INFO>", 1, false},
   };
   std::string reply;
   sdk_.SetXmlComm([&](const std::string&, std::string& out, std::string&) {
@@ -396,10 +399,10 @@ TEST_F(SessionTest, EachReplyLayoutCountsAFailureOnlyWhenRefusedOrUnreadable) {
     SCOPED_TRACE(c.name);
     reply = c.reply;
     const int32_t failures = session->GetFailureCount();
-    const int32_t failed = port_.failed_requests.load();
-    EXPECT_EQ(Submit(session.get(), "<r/>").result, 0);
+    const Answer answer = Submit(session.get(), "<r/>");
+    EXPECT_EQ(answer.result, 0);
     EXPECT_EQ(session->GetFailureCount() - failures, c.session_failures);
-    EXPECT_EQ(port_.failed_requests.load() - failed, c.failed_requests);
+    EXPECT_EQ(answer.refused, c.refused);
   }
 }
 

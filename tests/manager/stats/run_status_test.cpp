@@ -179,6 +179,35 @@ TEST_F(RunStatusTest, ANewPageStartsWithTheLargestRecentIncrementAsItsScale) {
   }
 }
 
+// Requests counted as received in one sample and answered with an error in the next make the
+// success increment negative: that sample is drawn at zero, never below the zero line, through
+// the frame or over the time labels; and the last segment of a page ends inside the frame.
+TEST_F(RunStatusTest, EveryLineStaysInsideThePlot) {
+  now_ = At(14, 32);  // minute offset 2: the page's last sample ends on the frame's right edge
+  DrawPage();
+  const RasterCanvas framed = canvas_;
+  Increments(5, 0);
+  Increments(-3, 3);
+  Increments(-2, 2);
+  while (chart_.SampleIndex() <= 91) Increments(1, 0);
+  const int edge = 948 - RunStatus::kMargin - 6;  // the frame's right border
+  ASSERT_EQ(chart_.SampleX(91), edge + 1);
+  for (int x = 0; x < 948; ++x) {
+    for (int y = 0; y < 130; ++y) {
+      const ChartColor pixel = canvas_.Pixel(x, y);
+      if (pixel != kSuccessColor && pixel != kFailureColor) continue;
+      if (x > 800 && y < 60) continue;  // the legend's lines
+      EXPECT_TRUE(x > RunStatus::kOriginX - 1 && x < edge && y <= RunStatus::kZeroLineY)
+          << x << "," << y;
+      if (y != RunStatus::kZeroLineY) {
+        EXPECT_EQ(framed.Pixel(x, y), kHotLightColor) << "over the frame at " << x << "," << y;
+      }
+    }
+  }
+  // The third sample, no success after a negative increment, lies on the zero line.
+  EXPECT_EQ(canvas_.Pixel(RunStatus::kOriginX + 2 + 22, RunStatus::kZeroLineY), kSuccessColor);
+}
+
 TEST(RunStatusInstanceTest, FreeInstanceStartsAgainFromANewChart) {
   RasterCanvas canvas(200, 130);
   RunStatus::Instance().SetCanvas(&canvas);

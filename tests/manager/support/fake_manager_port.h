@@ -45,7 +45,6 @@ class FakeManagerPort final : public ManagerPort {
                const std::string& client) override;
   std::string BuildErrorPacket(const QVProperty& info, int32_t code, const std::string& text,
                                int32_t encoding) override;
-  void IncFailedRequestCount() override { failed_requests.fetch_add(1); }
   std::string GetOption(const std::string& name, const std::string& default_value,
                         bool store_default) override;
   void WriteSysLog(const std::string& text, int32_t level) override;

@@ -142,20 +142,18 @@ TEST_F(PluginFolderFilesTest, TheManagerListsRegularFilesReadingOnlyTheirHeaders
 TEST_F(PluginFolderFilesTest, TheDigestIsTakenOnlyOfARegularFileOfAPluginsSize) {
   const struct {
     const char* name;
-    const char* refusal;  // the end of the failure's text
+    const char* refusal;  // the failure's message
   } cases[] = {
       {kPlugin, "passes"},
-      {"libZero.so", "is a symbolic link"},
-      {"libLink.so", "is a symbolic link"},
-      {"libFifo.so", "is not a regular file"},
-      {"libHuge.so", "is larger than a plug-in may be (67108864 bytes)."},
+      {"libZero.so", "SDKM297  ;libZero.so"},
+      {"libLink.so", "SDKM297  ;libLink.so"},
+      {"libFifo.so", "SDKM297  ;libFifo.so"},
+      {"libHuge.so", "SDKM298  ;libHuge.so ;67108864"},
+      {"libGone.so", "SDKM296  ;libGone.so"},
   };
   for (const auto& c : cases) {
     manager::RecordPluginDigest(c.name, manager::Sha256Hex(library_));
-    const std::string failure = CheckText(c.name, fs_);
-    const std::string refusal = c.refusal;
-    ASSERT_GE(failure.size(), refusal.size()) << c.name << ": " << failure;
-    EXPECT_EQ(failure.substr(failure.size() - refusal.size()), refusal) << c.name;
+    EXPECT_EQ(CheckText(c.name, fs_), c.refusal) << c.name;
   }
   EXPECT_TRUE(fs_.whole_reads.empty()) << testing::PrintToString(fs_.whole_reads);
   EXPECT_EQ(fs_.bytes_read[manager::PluginFolderPath() + kPlugin], library_.size());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_language_layer.h"
 #include "forms/memory_form_view.h"
 #include "framework/files/module_version.h"
 #include "framework/types/t_exception.h"
@@ -34,12 +35,16 @@ class FakeSessionFiles final : public SessionFiles {
   bool HasSession(const std::string& login) override { return has_session && login == "alice"; }
   std::string GetFile(const std::string&, const std::string& name) override {
     asked.push_back(name);
+    if (const auto failure = failures.find(name); failure != failures.end()) {
+      throw TException(failure->second);
+    }
     const auto found = files.find(name);
     if (found == files.end()) throw TException("QVCM404 no such server file: " + name);
     return found->second;
   }
   bool has_session = true;
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> failures;
   std::vector<std::string> asked;
 };
 
@@ -194,9 +199,29 @@ TEST_F(PluginDownloadTest, NoFileFromTheBankWritesAndReportsNothing) {
   form.btnDownClick();  // the bank has no such file
   const std::vector<std::string> boxes = env_.Boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], "[GetFile]Download libB.so error:SDKM245");
+  EXPECT_EQ(boxes[0], "[GetFile]Download libB.so error:SDKM245: SDKM245");
   EXPECT_EQ(boxes[1],
-            "[GetFile]Download libC.so error:QVCM404 no such server file: DCPLUGIN/libC.so");
+            "[GetFile]Download libC.so error:QVCM404: QVCM404 no such server file: "
+            "DCPLUGIN/libC.so");
+  EXPECT_TRUE(FolderNames(env_.install() + "Plugin").empty());
+  EXPECT_TRUE(Sent("DCPLGLOG").empty());
+  EXPECT_TRUE(view_.Enabled("btnDown"));
+}
+
+// The channel breaks off: the library's text, rendered with its value after it, is shown in the
+// operator's language with the value in its place.
+TEST_F(PluginDownloadTest, ABrokenTransferNamesItsReasonInTheOperatorsLanguage) {
+  auto english = std::make_shared<FakeLanguageLayer>(437);
+  english->AddMessage("QVCM176", "Communication failure (#12): %1");
+  ScopedLanguageLayer installed(english);
+  files_.failures["DCPLUGIN/libA.so"] =
+      "QVCM176 " + platform::Cp936(u8"通讯故障(#12)：") + "%1 ;transfer closed";
+  PluginDownloadFormCore form = Form();
+  form.FormCreate();
+  Select(0);
+  form.btnDownClick();
+  EXPECT_EQ(env_.Boxes(), std::vector<std::string>{"[GetFile]Download libA.so error:QVCM176: "
+                                                   "Communication failure (#12): transfer closed"});
   EXPECT_TRUE(FolderNames(env_.install() + "Plugin").empty());
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
   EXPECT_TRUE(view_.Enabled("btnDown"));
@@ -237,22 +262,35 @@ TEST_F(PluginDownloadTest, AWriteThatFailsLeavesTheOldFileAndReportsNothing) {
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
 }
 
-TEST_F(PluginDownloadTest, ANameOfTheInstalledPluginInAnotherLetterCaseReplacesNothing) {
-  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(Plugin("libA.so"), "installed").ok());
-  manager::RecordPluginDigest("libA.so", manager::Sha256Hex("installed"));
+// A name that differs only in letter case from the installed plug-in's, or from one downloaded and
+// not installed yet, would reach that file and its digest record: it is refused.
+TEST_F(PluginDownloadTest, ANameOfAnInstalledOrDownloadedPluginInAnotherLetterCaseReplacesNothing) {
+  const struct {
+    const char* installed;  // the option PluginIntalled
+    const char* name;
+    const char* box;
+  } cases[] = {
+      {"TRUE", "liba.so", "SDKM246: SDKM246  ;liba.so"},
+      {"FALSE", "LIBA.so", "SDKM295: SDKM295  ;LIBA.so ;libA.so"},
+  };
+  ASSERT_TRUE(platform::DefaultFileSystem().WriteFile(Plugin("libA.so"), "kept").ok());
+  manager::RecordPluginDigest("libA.so", manager::Sha256Hex("kept"));
   env_.SetOption("PlugInFile", "libA.so");
-  env_.SetOption("PluginIntalled", "TRUE");
-  files_.files["DCPLUGIN/liba.so"] = "another plug-in";
   PluginDownloadFormCore form = Form();
   form.FormCreate();
-  view_.SetRows("lvPlugin", {{"P5", {"5", "liba.so"}, true}});
   env_.ui().QueueMessageBoxAnswer(MessageBoxButton::kOk);  // were it asked to replace the file
-  form.btnDownClick();
-  EXPECT_EQ(env_.Boxes(), std::vector<std::string>{"SDKM246: SDKM246  ;liba.so"});
+  for (const auto& c : cases) {
+    env_.SetOption("PluginIntalled", c.installed);
+    files_.files[std::string("DCPLUGIN/") + c.name] = "another plug-in";
+    view_.SetRows("lvPlugin", {{"P5", {"5", c.name}, true}});
+    form.btnDownClick();
+    EXPECT_EQ(env_.Boxes().back(), c.box);
+  }
+  EXPECT_EQ(env_.Boxes().size(), 2u);
   EXPECT_TRUE(files_.asked.empty());
   EXPECT_EQ(FolderNames(env_.install() + "Plugin"), std::vector<std::string>{"libA.so"});
-  EXPECT_EQ(ReadFile(Plugin("libA.so")), "installed");
-  EXPECT_EQ(manager::RecordedPluginDigest("libA.so"), manager::Sha256Hex("installed"));
+  EXPECT_EQ(ReadFile(Plugin("libA.so")), "kept");
+  EXPECT_EQ(manager::RecordedPluginDigest("libA.so"), manager::Sha256Hex("kept"));
   EXPECT_TRUE(Sent("DCPLGLOG").empty());
 }
 

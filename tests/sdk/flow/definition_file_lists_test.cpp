@@ -11,6 +11,7 @@
 #include "bank_fixture.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/file_system.h"
+#include "qvplatform/literal_text.h"
 #include "sdk/engine/listed_file_paths.h"
 #include "sdk/engine/listed_files_update.h"
 
@@ -128,6 +129,17 @@ TEST_F(DefinitionFileListsTest, AFailedFetchOfAChangedFileStoresNoneAndKeepsTheO
   EXPECT_EQ(error.rfind("[GetFile]DCCFGFILE/B.XML error:", 0), 0u) << error;
   EXPECT_FALSE(Exists("DCCFGFILE/A.XML"));
   EXPECT_EQ(Stored("DCCFGFILE/FILESTOBEDOWNLOADED.TXT"), oldList);
+}
+
+// The library's texts carry their values after them: the login's error names the reason.
+TEST_F(DefinitionFileListsTest, AFailedFetchNamesTheLibrarysReasonWithItsValueFilledIn) {
+  const std::string failure = platform::Cp936(u8"通讯故障(#12)：");
+  com_.On(kGetSvrFile, "DCCFGFILE/FILESTOBEDOWNLOADED.TXT")
+      .Fail("QVCM176 " + failure + "%1 ;transfer closed with 22 bytes remaining to read");
+  std::string error;
+  EXPECT_FALSE(UpdateProfile(error));
+  EXPECT_EQ(error, "[GetFile]DCCFGFILE/FILESTOBEDOWNLOADED.TXT error:QVCM176: " + failure +
+                       "transfer closed with 22 bytes remaining to read");
 }
 
 TEST_F(DefinitionFileListsTest, AFirstLoginStoresTheListAndAnEmptyDigestList) {
