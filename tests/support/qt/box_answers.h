@@ -1,7 +1,8 @@
 // Message boxes answered as an operator answers them, each box the same way: its OK button
-// clicked, Enter or Escape pressed on it, or its window closed; each box's text is kept once, in
-// order. A box runs its own loop inside the GUI thread's, so the answers come from a timer,
-// which that loop serves too. GUI thread only.
+// clicked, Enter or Escape pressed on it, or its window closed, once it is the active window (the
+// keyboard's focus has left the window beneath for it); each box's text is kept once, in order.
+// A box runs its own loop inside the GUI thread's, so the answers come from a timer, which that
+// loop serves too. GUI thread only.
 #pragma once
 
 #include <QAbstractButton>
@@ -51,7 +52,7 @@ class BoxAnswerer {
   void AnswerNewBoxes() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       auto* box = qobject_cast<QMessageBox*>(window);
-      if (box == nullptr || !box->isVisible() || Seen(*box)) continue;
+      if (box == nullptr || !box->isActiveWindow() || Seen(*box)) continue;
       seen_.emplace_back(box);
       texts_.push_back(box->text().toStdString());
       Answer(*box);
