@@ -746,11 +746,18 @@ TEST_P(AccountDialogsTest, TheContactTipOfAKeyAwaitingApproval) {
       << note->text().toStdString();
   Check(*tip, "contact_tip");
   Press(*tip, "OkBtn");
-  // The login waits for the approval: it ends without a user, the dialog stays.
+  // The login waits for the approval: its button's handler ends without a user and without a box
+  // (the tip said it all), the dialog stays.
+  const auto loginEnded = [this] {
+    for (const auto& step : recorder_->Steps()) {
+      if (step.form == "TOnlineLoginFrm" && step.handler == "LoginBtnClick") return true;
+    }
+    return false;
+  };
   std::vector<std::string> boxes;
-  AnswerBoxesUntil([] { return ShownWindow("ContactTipFrm") == nullptr; }, &boxes);
-  PumpUntil([&] { return false; }, 500ms);
-  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  EXPECT_TRUE(AnswerBoxesUntil(
+      [&] { return ShownWindow("ContactTipFrm") == nullptr && loginEnded(); }, &boxes));
+  EXPECT_EQ(boxes, std::vector<std::string>{}) << "boxes after the tip";
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(host_->form().Sessions().Contains(user.loginName));
   RanOnItsCallersThread("TContactTipFrm");
