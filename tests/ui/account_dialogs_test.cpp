@@ -44,6 +44,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "installation/built_paths.h"
 #include "installation/installed_modules.h"
+#include "dialog_operator.h"
 #include "main_window_fixture.h"
 #include "test_key.h"
 #include "manager/core/mainform/login_credentials.h"
@@ -60,8 +61,12 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kPin = ui_test::kTestKeyPin;
+using ui_test::Child;
+using ui_test::Press;
 using ui_test::PumpUntil;
+using ui_test::Says;
 using ui_test::ShownWindow;
+using ui_test::Type;
 
 // The window's form host with the test's eyes on it: for every dialog, the thread that showed it
 // and the threads its handlers ran on, and for each handler the host requests made while it ran.
@@ -133,12 +138,6 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
     MainWindowFixture::TearDown();
   }
 
-  void StartService() {
-    ui_test::AnswerNextBox("OK");
-    Click(form_->ToolButtonStart);
-    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
-  }
-
   // A command of the window's menus, as the operator chooses it.
   void Choose(const char* item) {
     auto* command = dynamic_cast<vcl::TMenuItem*>(form_->FindComponent(item));
@@ -149,44 +148,7 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
 
   // The dialog of that name once it shows and its control is enabled (its start has run).
   QWidget* Await(const std::string& name, const char* ready) {
-    QWidget* found = nullptr;
-    PumpUntil([&] {
-      found = ShownWindow(name);
-      QWidget* control = found != nullptr ? Child(*found, ready) : nullptr;
-      return control != nullptr && control->isEnabled();
-    });
-    if (found == nullptr || !Child(*found, ready)->isEnabled()) {
-      for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible()) continue;
-        auto* box = qobject_cast<QMessageBox*>(window);
-        ADD_FAILURE() << "shown instead: " << window->objectName().toStdString() << " "
-                      << (box != nullptr ? box->text().toStdString() : std::string());
-      }
-    }
-    return found;
-  }
-
-  static QWidget* Child(QWidget& window, const char* name) {
-    return window.findChild<QWidget*>(QString::fromUtf8(name));
-  }
-  static void Type(QWidget& window, const char* control, const std::string& text) {
-    QWidget* field = Child(window, control);
-    ASSERT_NE(field, nullptr) << control;
-    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit()) {
-      field = combo->lineEdit();
-    }
-    if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
-    field->setFocus();
-    QTest::keyClicks(field, QString::fromStdString(text));
-  }
-  // A click where the user clicks: a check box or radio button on its mark, a button in its
-  // middle.
-  static void Press(QWidget& window, const char* control) {
-    QWidget* button = Child(window, control);
-    ASSERT_NE(button, nullptr) << control;
-    const bool marked = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
-    QTest::mouseClick(button, Qt::LeftButton, {},
-                      marked ? QPoint(8, button->height() / 2) : button->rect().center());
+    return ui_test::AwaitDialog(name, ready);
   }
 
   // Presses the button and answers the box it brings with OK; the box's text.
@@ -196,16 +158,6 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
     Press(window, control);
     PumpUntil([&] { return !text.empty(); }, 20s);
     return text;
-  }
-
-  // Whether a box's text says the message of that id (its text, with or without the id).
-  static bool Says(const std::string& box, const std::string& id) {
-    return box.find(ui_test::Shown(id, true)) != std::string::npos;
-  }
-
-  // Waits for the window's configuration command to end (one runs at a time).
-  void AwaitCommandEnd() {
-    EXPECT_TRUE(PumpUntil([this] { return !host_->form().Config().Running(); }));
   }
 
   // In the open communication settings: automatic, with the bank's server, OK: stored (SDKM027)
@@ -783,11 +735,18 @@ TEST_P(AccountDialogsTest, TheContactTipOfAKeyAwaitingApproval) {
       << note->text().toStdString();
   Check(*tip, "contact_tip");
   Press(*tip, "OkBtn");
-  // The login waits for the approval: it ends without a user, the dialog stays.
+  // The login waits for the approval: its button's handler ends without a user and without a box
+  // (the tip said it all), the dialog stays.
+  const auto loginEnded = [this] {
+    for (const auto& step : recorder_->Steps()) {
+      if (step.form == "TOnlineLoginFrm" && step.handler == "LoginBtnClick") return true;
+    }
+    return false;
+  };
   std::vector<std::string> boxes;
-  AnswerBoxesUntil([] { return ShownWindow("ContactTipFrm") == nullptr; }, &boxes);
-  PumpUntil([&] { return false; }, 500ms);
-  if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+  EXPECT_TRUE(AnswerBoxesUntil(
+      [&] { return ShownWindow("ContactTipFrm") == nullptr && loginEnded(); }, &boxes));
+  EXPECT_EQ(boxes, std::vector<std::string>{}) << "boxes after the tip";
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(host_->form().Sessions().Contains(user.loginName));
   RanOnItsCallersThread("TContactTipFrm");

@@ -159,12 +159,6 @@ class KeySweepTest : public ui_test::MainWindowFixture {
     };
   }
 
-  void StartService() {
-    ui_test::AnswerNextBox("OK");
-    Click(form_->ToolButtonStart);
-    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
-  }
-
   RecordingOpener opener_;
   ShellOpener* previous_opener_ = nullptr;
 };

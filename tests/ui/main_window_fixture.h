@@ -122,6 +122,18 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
     QApplication::processEvents();
   }
 
+  // Starts the request service with the window's button and answers its box.
+  void StartService() {
+    ui_test::AnswerNextBox("OK");
+    Click(form_->ToolButtonStart);
+    ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+  }
+
+  // Waits for the window's configuration command to end (one runs at a time).
+  void AwaitCommandEnd() {
+    EXPECT_TRUE(ui_test::PumpUntil([this] { return !host_->form().Config().Running(); }));
+  }
+
   // Chooses the window's menu item (or pop-up menu item) of that name.
   void ChooseMenuItem(const char* name) {
     auto* item = dynamic_cast<vcl::TMenuItem*>(form_->FindComponent(name));

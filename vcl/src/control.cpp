@@ -240,10 +240,6 @@ TControl* TWinControl::Controls(int index) const {
   return controls_[static_cast<size_t>(index)];
 }
 
-void TWinControl::SetFocus() {
-  WithWidget([](QWidget& w) { w.setFocus(Qt::OtherFocusReason); });
-}
-
 bool TWinControl::Focused() const {
   bool focused = false;
   WithWidget([&](QWidget& w) { focused = w.hasFocus(); });

@@ -228,7 +228,7 @@ void TForm::WindowStateByDesktop(TWindowState state) {
 }
 
 void TForm::SetActiveControl(TWinControl* control) {
-  active_control_ = control;
+  active_control_ = control != nullptr ? control->Link() : nullptr;
   if (control && Visible()) control->SetFocus();
 }
 
@@ -245,7 +245,7 @@ void TForm::SetVisible(bool visible) {
       if (QGuiApplication::platformName() != "offscreen") w.raise();  // it has no stacking
       w.activateWindow();
     });
-    if (active_control_) active_control_->SetFocus();
+    if (TWinControl* active = ActiveControl()) active->SetFocus();
     if (OnShow) OnShow(this);
   } else if (OnHide) {
     OnHide(this);

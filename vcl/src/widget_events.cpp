@@ -87,13 +87,34 @@ class Watcher final : public QObject {
     return true;
   }
 
+  // Where the focus went, told to the control's form, which fires OnExit and OnEnter when its
+  // focused control changed (focus_moves.cpp). The focus reaching the control is told as it
+  // is. The focus leaving it is told only when it went to another widget of the same window
+  // (one a control made later holds, such as an item's editor): another window taking it (a
+  // message box, a dialog, a pop-up list) or the window losing the focus is no move of the
+  // form's, and the window's focus coming back to the control after it is none either.
   void Focus(bool in) {
-    // A widget inside the control (a combo box's edit) moving the focus within it is no change.
-    QWidget* other = QApplication::focusWidget();
-    if (!in && other && widget_->isAncestorOf(other)) return;
-    Fire([in](TControl& c) {
-      if (auto* w = dynamic_cast<TWinControl*>(&c)) in ? w->DoEnter() : w->DoExit();
-    });
+    if (in) return Report(link_);
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr || now->window() != widget_->window()) return;
+    if (now == widget_ || widget_->isAncestorOf(now)) return;  // within the control
+    if (std::shared_ptr<ComponentLink> owner = OwnerOf(*now)) Report(owner);
+  }
+
+  static void Report(const std::shared_ptr<ComponentLink>& link) {
+    const uint64_t request = FocusRequestsSoFar();
+    ToLogic<TControl>(link, [request](TControl& c) { WidgetEvents::FocusArrived(c, request); });
+  }
+
+  // The link of the control whose widget holds `widget` (the watcher sits on its widget).
+  static std::shared_ptr<ComponentLink> OwnerOf(QWidget& widget) {
+    for (QWidget* w = &widget; w != nullptr; w = w->parentWidget()) {
+      for (QObject* child : w->children()) {
+        if (auto* watcher = dynamic_cast<Watcher*>(child)) return watcher->link_;
+      }
+      if (w->isWindow()) break;
+    }
+    return nullptr;
   }
 
   bool Key(const QKeyEvent& event) {

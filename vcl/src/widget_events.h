@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "component_link.h"
@@ -20,11 +21,18 @@ void WatchWidget(QWidget& widget, const std::shared_ptr<ComponentLink>& link,
 TKeyCode VirtualKeyOf(int qt_key);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 
-// Reaches the private parts of TControl on behalf of the watcher.
+// Focus requests are numbered on the GUI thread (focus_moves.cpp): the number of the last one
+// made, and a new one.
+uint64_t FocusRequestsSoFar();
+uint64_t NewFocusRequest();
+
+// Reaches the private parts of TControl and TForm on behalf of the watcher.
 struct WidgetEvents {
   static void Resized(TControl& control, int width, int height) {
     control.WidgetResized(width, height);
   }
+  // The widgets saw the focus reach the control (on its logic thread; `request` as above).
+  static void FocusArrived(TControl& control, uint64_t request);
 };
 
 }  // namespace vcl::internal

@@ -198,6 +198,8 @@ class TWinControl : public TControl {
   int ControlCount() const { return static_cast<int>(controls_.size()); }
   TControl* Controls(int index) const;
 
+  // Gives the control the focus; the form's focused control moves at once (its OnExit and this
+  // control's OnEnter fire before it returns). A disabled or hidden control takes none.
   void SetFocus();
   bool Focused() const;
   bool TabStop() const { return tab_stop_; }
@@ -205,7 +207,9 @@ class TWinControl : public TControl {
 
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
-  // The focus came or went: fire OnEnter and OnExit (a data-entry edit checks itself on exit).
+  // The focus moved between the controls of the form, to this control or away from it: fire
+  // OnEnter and OnExit (a data-entry edit checks itself on exit). Another window taking the
+  // focus (a message box) or the form's window losing and regaining it fires neither.
   virtual void DoEnter();
   virtual void DoExit();
   TKeyEvent OnKeyDown;

@@ -44,6 +44,9 @@
 namespace vcl {
 
 class TMainMenu;
+namespace internal {
+struct WidgetEvents;
+}
 
 // The title bar's buttons, as a set of flags.
 enum TBorderIcon : uint32_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -99,7 +102,10 @@ class TForm : public TWinControl {
 
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
-  TWinControl* ActiveControl() const { return active_control_; }
+  // The control that has the focus in the form, or last had it while another window has it; set
+  // before the control it left fires OnExit, as on Windows. Null while a control without a window
+  // of its own (a speed button) or the form itself has it.
+  TWinControl* ActiveControl() const;
   void SetActiveControl(TWinControl* control);
 
   // Minimised, maximised or normal. Setting it changes a shown window at once and a hidden one
@@ -158,6 +164,8 @@ class TForm : public TWinControl {
 
  private:
   friend struct FormAccess;
+  friend class TWinControl;
+  friend struct internal::WidgetEvents;
   void ApplyBorderStyle();
   void ApplyWindowState();
   void ApplyAlphaBlend();
@@ -171,6 +179,13 @@ class TForm : public TWinControl {
   void EndClose();
   // Runs EndClose on the GUI thread once no modal loop runs there any more.
   void CloseWhenLoopsReturned();
+  // The focus moved to a control of the form (itself for none), told by the widgets or by the
+  // control's SetFocus: the control it left fires OnExit and the one it reached OnEnter, unless
+  // OnExit moved the focus on. `request` is the number of the last focus request made when the
+  // move was seen (focus_moves.cpp): a move seen before a later SetFocus of this form is stale.
+  void FocusMovedTo(TControl* control, uint64_t request);
+  // A SetFocus of this thread gave the control the focus as request number `request`.
+  void FocusRequested(TWinControl& control, uint64_t request);
 
   TBorderStyle border_style_ = TBorderStyle::bsSizeable;
   TBorderIcons border_icons_ = biSystemMenu | biMinimize | biMaximize;
@@ -181,7 +196,11 @@ class TForm : public TWinControl {
   bool alpha_blend_ = false;
   uint8_t alpha_blend_value_ = 255;
   TMainMenu* menu_ = nullptr;
-  TWinControl* active_control_ = nullptr;
+  std::shared_ptr<internal::ComponentLink> active_control_;
+  // The control whose OnEnter fired last and whose OnExit has not (Windows' focused control).
+  std::shared_ptr<internal::ComponentLink> focused_control_;
+  uint64_t focus_request_ = 0;  // the number of the last focus request of this form's thread
+  uint64_t focus_moves_ = 0;    // moves begun, so that a move sees one its OnExit made
   bool modal_ = false;
   TModalResult modal_result_ = mrNone;
   bool created_ = false;
