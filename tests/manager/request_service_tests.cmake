@@ -47,6 +47,7 @@ add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_clie
                                    ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/hold_mode.cpp)
 find_package(OpenSSL REQUIRED)
 target_link_libraries(manager_load_client PRIVATE OpenSSL::SSL Threads::Threads)
+target_include_directories(manager_load_client PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(manager_load_client PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 if(TARGET manager_hostile_tests)

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/client_hello.h"
+
 namespace {
 
 // The starts of requests that the partial connections send, two of each kind: one stops inside
@@ -69,20 +71,6 @@ int ConnectFrom(const std::string& from, int port) {
 }
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
-
-// The first bytes a TLS client sends (its hello), made without a connection.
-std::string ClientHello(SSL_CTX* context) {
-  SSL* ssl = SSL_new(context);
-  BIO* in = BIO_new(BIO_s_mem());
-  BIO* out = BIO_new(BIO_s_mem());
-  SSL_set_bio(ssl, in, out);
-  SSL_set_connect_state(ssl);
-  SSL_do_handshake(ssl);
-  std::string hello(static_cast<size_t>(BIO_ctrl_pending(out)), '\0');
-  BIO_read(out, hello.data(), static_cast<int>(hello.size()));
-  SSL_free(ssl);
-  return hello;
-}
 
 bool SendPlain(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
