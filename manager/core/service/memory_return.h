@@ -30,7 +30,7 @@ void ReturnMemoryAfterRequest(size_t request_bytes);
 // Threads: any.
 class ConnectionWave {
  public:
-  static constexpr size_t kWaveConnections = 256;
+  static constexpr size_t kWaveConnections = 128;
 
   void Joined();
   // Call once the connection's memory is freed.
