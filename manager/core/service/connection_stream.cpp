@@ -67,6 +67,8 @@ ConnectionStream::~ConnectionStream() {
 ConnectionStream::Gathered ConnectionStream::Gather() {
   wants_write_ = false;
   if (!handshake_done_) {
+    // A handshake that had to make way for another address's ends here, whatever its state.
+    if (share_.Evicted()) return Gathered::kClosed;
     // Gathering starts once bytes have come: the client's first handshake record.
     MarkStarted();
     const Received step = Handshake();
@@ -74,8 +76,9 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     if (step != Received::kBytes) return Gathered::kClosed;
   }
   for (;;) {
+    // A whole request is served at once: its bytes no longer count as arriving.
     if (extent_.Whole(input_)) {
-      share_.Pin(true);
+      share_.GiveAll();
       return Gathered::kWhole;
     }
     SendInterimAnswerOnce();
@@ -96,7 +99,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     if (received == Received::kWouldBlock) return Gathered::kWaiting;
     // A client that left without sending a byte has nothing to be answered.
     if (input_.empty()) return Gathered::kClosed;
-    share_.Pin(true);
+    share_.GiveAll();
     return Gathered::kEnded;
   }
 }
@@ -195,7 +198,6 @@ void ConnectionStream::KeepOnly(std::string rest) {
   // The bytes kept (a next request sent with this one, rarely more than a little) are no longer
   // counted: the budget bounds what requests gather while they wait.
   share_.GiveAll();
-  share_.Pin(false);
   input_ = std::move(rest);
   input_begin_ = 0;
 }
@@ -230,8 +232,10 @@ ConnectionStream::Received ConnectionStream::Handshake() {
 
 ConnectionStream::Received ConnectionStream::HandOverRecords() {
   for (;;) {
-    const size_t wanted = BytesAtHand(std::min(records_.Due(), kGatherPiece));
-    if (wanted == 0 || !share_.Take(wanted)) return Received::kError;
+    const size_t due = records_.Due();
+    if (due == 0) return Received::kError;
+    const size_t wanted = BytesAtHand(std::min(due, kGatherPiece));
+    if (!share_.Take(wanted)) return Received::kError;
     char piece[kGatherPiece];
     size_t count = 0;
     const Received received = ReceiveNow(piece, wanted, count);

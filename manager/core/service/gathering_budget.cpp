@@ -18,8 +18,6 @@ void GatheringBudget::Share::Give(size_t count) { budget_.Give(*this, count); }
 
 void GatheringBudget::Share::GiveAll() { budget_.Give(*this, Held()); }
 
-void GatheringBudget::Share::Pin(bool pinned) { budget_.Pin(*this, pinned); }
-
 size_t GatheringBudget::Share::Held() const {
   std::lock_guard<std::mutex> guard(budget_.lock_);
   return bytes_;
@@ -47,7 +45,7 @@ uint64_t GatheringBudget::Join() {
 void GatheringBudget::Leave(Share& share) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!share.evicted_.load()) ChangeLocked(share, 0, false);
+    if (!share.evicted_.load()) ChangeLocked(share, 0);
     --members_;
   }
   wave_.Left();
@@ -65,12 +63,12 @@ bool GatheringBudget::Take(Share& share, size_t count) {
       const size_t own_bytes = own == addresses_.end() ? 0 : own->second.bytes;
       const size_t addresses = by_bytes_.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = limit_ / addresses;
-      // Room made before the candidates ran out stays made: those connections held more than
-      // their address's share.
+      // Room made before the addresses above their share ran out stays made: those connections
+      // held more than their address's share.
       taken = own_bytes + count <= fair_share &&
               MakeRoomLocked(count, fair_share, share.address_, evicted);
     }
-    if (taken) ChangeLocked(share, share.bytes_ + count, share.pinned_);
+    if (taken) ChangeLocked(share, share.bytes_ + count);
   }
   if (evictor_) {
     for (const Eviction& eviction : evicted) evictor_(eviction.owner, eviction.socket);
@@ -81,26 +79,19 @@ bool GatheringBudget::Take(Share& share, size_t count) {
 void GatheringBudget::Give(Share& share, size_t count) {
   std::lock_guard<std::mutex> guard(lock_);
   if (share.evicted_.load()) return;
-  ChangeLocked(share, share.bytes_ - std::min(count, share.bytes_), share.pinned_);
+  ChangeLocked(share, share.bytes_ - std::min(count, share.bytes_));
 }
 
-void GatheringBudget::Pin(Share& share, bool pinned) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (share.evicted_.load()) return;
-  ChangeLocked(share, share.bytes_, pinned);
-}
-
-void GatheringBudget::ChangeLocked(Share& share, size_t bytes, bool pinned) {
-  if (share.bytes_ == bytes && share.pinned_ == pinned) return;
+void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
+  if (share.bytes_ == bytes) return;
   const size_t before = share.bytes_;
   held_ = held_ - before + bytes;
   AddressHolding& holding = addresses_[share.address_];
   if (holding.bytes > 0) by_bytes_.erase({holding.bytes, share.address_});
-  if (before > 0 && !share.pinned_) holding.candidates.erase({before, share.order_, &share});
+  if (before > 0) holding.shares.erase({before, share.order_, &share});
   holding.bytes = holding.bytes - before + bytes;
   share.bytes_ = bytes;
-  share.pinned_ = pinned;
-  if (bytes > 0 && !pinned) holding.candidates.emplace(bytes, share.order_, &share);
+  if (bytes > 0) holding.shares.emplace(bytes, share.order_, &share);
   if (holding.bytes > 0) {
     by_bytes_.emplace(holding.bytes, share.address_);
   } else {
@@ -115,14 +106,11 @@ bool GatheringBudget::MakeRoomLocked(size_t count, size_t fair_share, const std:
     for (const auto& [bytes, holder] : by_bytes_) {
       if (bytes <= fair_share) break;  // the rest hold their share or less
       if (holder == address) continue;
-      const AddressHolding& holding = addresses_.at(holder);
-      if (!holding.candidates.empty()) {
-        victim = std::get<2>(*holding.candidates.begin());
-        break;
-      }
+      victim = std::get<2>(*addresses_.at(holder).shares.begin());
+      break;
     }
     if (victim == nullptr) return false;
-    ChangeLocked(*victim, 0, false);
+    ChangeLocked(*victim, 0);
     victim->evicted_.store(true);
     evicted.push_back({victim->owner_, victim->socket_});
   }

@@ -8,11 +8,11 @@
 // - a share whose address holds its fair share or more (the limit divided by the addresses that
 //   hold bytes, its own counted) is refused: its connection is the one that would go over;
 // - a share whose address holds less makes room: the address holding the most gives up its
-//   largest connection still gathering (of equal ones the newest), then the next, as needed. An
-//   evicted share's bytes leave the budget at once and the evictor is told, so that the
-//   connection is answered and closed; from then on its share takes nothing.
-// A share that holds a whole request (Pin, while it is served) keeps its bytes counted but is
-// never evicted.
+//   largest connection (of equal ones the newest), then the next, as needed. An evicted share's
+//   bytes leave the budget at once and the evictor is told, so that the connection is answered
+//   and closed; from then on its share takes nothing.
+// A connection whose request has come whole gives its bytes back: it is served at once, and the
+// workers bound what the requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h).
@@ -55,8 +55,6 @@ class GatheringBudget {
     // Gives back bytes taken (at most what the share holds).
     void Give(size_t count);
     void GiveAll();
-    // Whether the share holds a whole request now (counted, not evictable) or gathers one.
-    void Pin(bool pinned);
     bool Evicted() const { return evicted_.load(); }
     size_t Held() const;
     const std::string& Address() const { return address_; }
@@ -70,7 +68,6 @@ class GatheringBudget {
     const uint64_t order_;
     // Under the budget's lock.
     size_t bytes_ = 0;
-    bool pinned_ = false;
     std::atomic<bool> evicted_{false};
   };
 
@@ -85,11 +82,11 @@ class GatheringBudget {
   size_t Members() const;
 
  private:
-  // A share that may be evicted, ordered largest first and, of equal ones, newest first.
-  using Candidate = std::tuple<size_t, uint64_t, Share*>;
+  // A share that holds bytes, ordered largest first and, of equal ones, newest first.
+  using Holder = std::tuple<size_t, uint64_t, Share*>;
   struct AddressHolding {
     size_t bytes = 0;
-    std::set<Candidate, std::greater<>> candidates;
+    std::set<Holder, std::greater<>> shares;  // those holding bytes
   };
   struct Eviction {
     const ServiceConnection* owner;
@@ -101,11 +98,10 @@ class GatheringBudget {
   void Leave(Share& share);
   bool Take(Share& share, size_t count);
   void Give(Share& share, size_t count);
-  void Pin(Share& share, bool pinned);
 
-  // Under lock_: the share comes to hold `bytes` and to be pinned or not, the accounting of its
-  // address and its place among the candidates with it.
-  void ChangeLocked(Share& share, size_t bytes, bool pinned);
+  // Under lock_: the share comes to hold `bytes`, the accounting of its address and its place
+  // among the address's shares with it.
+  void ChangeLocked(Share& share, size_t bytes);
   // Under lock_: evicts shares of addresses above `fair_share` (never of `address`) until
   // `count` more bytes fit; false when no such share is left.
   bool MakeRoomLocked(size_t count, size_t fair_share, const std::string& address,

@@ -35,10 +35,11 @@ SocketGathering SocketConnection::Gather() {
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return SocketGathering::kWaiting;
-    Share().Pin(true);
+    Share().GiveAll();
     return SocketGathering::kEnded;
   }
-  Share().Pin(true);
+  // A whole request is served at once: its bytes no longer count as arriving.
+  Share().GiveAll();
   return SocketGathering::kWhole;
 }
 

@@ -1,4 +1,4 @@
-// Connections of several addresses take, give back, pin and leave the gathering budget from many
+// Connections of several addresses take, give back and leave the gathering budget from many
 // threads at once while others evict them: what the budget holds never passes its limit, and
 // once every share has left it holds nothing.
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ TEST(GatheringBudgetConcurrencyTest, ManyThreadsNeverPassTheLimitAndLeaveNothing
           if (!share->Take(random() % 16'384 + 1)) break;
           if (budget.Held() > kLimit) passed.store(true);
         }
-        if (random() % 4 == 0) share->Pin(true);
         share->Give(random() % 8'192);
         if (random() % 2 == 0) share.reset();  // leaves with what it holds
         if (share != nullptr) share->GiveAll();

@@ -1,7 +1,6 @@
 // The gathering budget shares its bytes fairly among client addresses: past the limit the asker
 // whose address holds its share is refused, and an address below its share makes room from the
-// address holding the most, its largest share still gathering first (of equal ones the newest);
-// pinned shares (whole requests being served) are never evicted.
+// address holding the most, its largest share first (of equal ones the newest).
 #include "manager/core/service/gathering_budget.h"
 
 #include <gtest/gtest.h>
@@ -87,19 +86,6 @@ TEST_F(GatheringBudgetTest, RoomIsMadeFromTheLargestHolderLargestAndNewestFirst)
   EXPECT_FALSE(small.Evicted());
   EXPECT_FALSE(modest.Evicted()) << "an address holding less than its share keeps it";
   EXPECT_EQ(budget_.Held(), 100u + 300 + 320);
-}
-
-TEST_F(GatheringBudgetTest, APinnedShareIsNeverEvicted) {
-  GatheringBudget::Share& served = Join("10.0.0.1");
-  ASSERT_TRUE(served.Take(900));
-  served.Pin(true);
-  GatheringBudget::Share& other = Join("10.0.0.2");
-  EXPECT_FALSE(other.Take(200));
-  EXPECT_TRUE(evicted_.empty());
-  // Once it gathers again it may make room.
-  served.Pin(false);
-  EXPECT_TRUE(other.Take(200));
-  EXPECT_EQ(evicted_, std::vector<int>{0});
 }
 
 }  // namespace
