@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite: every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, then the tests labelled
 # `concurrency` under ThreadSanitizer, and the allocator's return of freed memory in a small
-# build without sanitizers (whose allocators keep freed memory). At its end (also when a phase fails) it prints the wall
-# time of each phase.
+# build without sanitizers (whose allocators keep freed memory). At its end (also when a phase
+# fails) it prints the wall time of each phase.
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
