@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, then the tests labelled
-# `concurrency` under ThreadSanitizer. At its end (also when a phase fails) it prints the wall
-# time of each phase.
+# `concurrency` under ThreadSanitizer, and the allocator's return of freed memory in a small
+# build without sanitizers (whose allocators keep freed memory). At its end (also when a phase
+# fails) it prints the wall time of each phase.
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
@@ -42,6 +43,7 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 asan="$QV_TOP/build/asan"
 tsan="$QV_TOP/build/tsan"
+plain="$QV_TOP/build/plain"
 phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address "${qv_clang[@]}"
 
 # The fuzz and ThreadSanitizer builds run beside the AddressSanitizer tests, at the lowest CPU
@@ -51,7 +53,9 @@ later_builds() {
   renice -n 19 -p "$BASHPID" >/dev/null
   phase "fuzz build (beside tests)" "$QV_TOP/tools/run_fuzz.sh" build &&
     phase "tsan build (beside tests)" qv_build "$tsan" concurrency_tests \
-      -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread "${qv_clang[@]}"
+      -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread "${qv_clang[@]}" &&
+    phase "allocator build (beside tests)" qv_build "$plain" manager_memory_tests \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo "${qv_clang[@]}"
 }
 later_log="$QV_TOP/build/later_builds.log"
 later_builds >"$later_log" 2>&1 &
@@ -72,3 +76,7 @@ phase "fuzz run" "$QV_TOP/tools/run_fuzz.sh" run
 
 phase "tsan tests" ctest --test-dir "$tsan" -L concurrency --output-on-failure --parallel "$jobs" \
   --timeout 300
+
+# The one program of that build: resident memory after large requests and a wave of connections.
+phase "allocator tests" ctest --test-dir "$plain" -R '^manager_memory_tests$' --no-tests=error \
+  --output-on-failure --timeout 300

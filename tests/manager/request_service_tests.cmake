@@ -47,10 +47,13 @@ add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_clie
                                    ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/hold_mode.cpp)
 find_package(OpenSSL REQUIRED)
 target_link_libraries(manager_load_client PRIVATE OpenSSL::SSL Threads::Threads)
+target_include_directories(manager_load_client PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 set_target_properties(manager_load_client PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
 if(TARGET manager_hostile_tests)
   add_dependencies(manager_hostile_tests manager_load_client)
+  # The wave of handshakes is measured by the allocator's live bytes.
+  target_link_libraries(manager_hostile_tests PRIVATE bomb_test_support)
 endif()
 if(TARGET manager_service_tests)
   add_dependencies(manager_service_tests manager_load_client)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "manager/core/service/descriptor_limit.h"
-#include "manager/core/service/socket_address.h"
 
 namespace {
 
@@ -26,9 +25,13 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
       waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
       serve_(std::move(serve)),
       budget_(limits.gathered_bytes_limit),
-      room_([this](std::unique_ptr<ServiceConnection> connection) {
-        Admit(std::move(connection));
-      }) {}
+      room_(
+          [this](std::unique_ptr<ServiceConnection> connection) { Admit(std::move(connection)); }) {
+  // A connection evicted from the budget while it waits is answered (or closed) at once.
+  budget_.SetEvictor([this](const ServiceConnection* connection, int socket) {
+    room_.HandOver(connection, socket);
+  });
+}
 
 ConnectionDispatch::~ConnectionDispatch() { Stop(); }
 
@@ -83,7 +86,7 @@ size_t ConnectionDispatch::WaitingCount() const {
 }
 
 void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
-  std::string address = PeerAddress(connection->Socket());
+  std::string address = connection->Address();
   std::unique_ptr<ServiceConnection> refused;
   {
     std::lock_guard<std::mutex> guard(lock_);

@@ -16,6 +16,8 @@
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
+// - The connections share the gathering budget (gathering_budget.h) by their addresses; one that
+//   waits in the room when its share is evicted is handed over at once, to be answered.
 // - connection_workers threads serve. A ready connection goes to the worker that became idle
 //   last: a worker that has served before has its stack, its heap arena and its thread's caches
 //   at hand, and one that has slept since the service started pays for all of them on its first
@@ -62,6 +64,7 @@ class ConnectionDispatch {
 
   // The bytes that the service's connections may hold of requests that are arriving.
   GatheringBudget& Budget() { return budget_; }
+  const GatheringBudget& Budget() const { return budget_; }
 
   // Connections that wait in the room and in the lines (for tests and monitoring).
   size_t WaitingCount() const;

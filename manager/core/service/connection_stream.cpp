@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,14 +33,14 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
                                    std::chrono::milliseconds read_deadline,
                                    std::chrono::milliseconds write_timeout, size_t largest_request,
-                                   GatheringBudget& gathering)
+                                   GatheringBudget::Share& share)
     : socket_(socket),
       tls_context_(tls_context),
       handshake_done_(tls_context == nullptr),
       read_deadline_(read_deadline),
       write_timeout_(write_timeout),
       until_(Clock::now() + read_deadline),
-      gathering_(gathering),
+      share_(share),
       extent_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
               largest_request + kChunkFramingAllowance, largest_request),
       bounds_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
@@ -59,7 +60,6 @@ ConnectionStream::~ConnectionStream() {
     SSL_shutdown(ssl_);
     SSL_free(ssl_);
   }
-  gathering_.Give(counted_);
   shutdown(socket_, SHUT_RDWR);
   close(socket_);
 }
@@ -67,34 +67,40 @@ ConnectionStream::~ConnectionStream() {
 ConnectionStream::Gathered ConnectionStream::Gather() {
   wants_write_ = false;
   if (!handshake_done_) {
-    // Gathering starts once bytes have come: the client's first handshake message.
+    // A handshake that had to make way for another address's ends here, whatever its state.
+    if (share_.Evicted()) return Gathered::kClosed;
+    // Gathering starts once bytes have come: the client's first handshake record.
     MarkStarted();
     const Received step = Handshake();
     if (step == Received::kWouldBlock) return Gathered::kWaiting;
     if (step != Received::kBytes) return Gathered::kClosed;
   }
   for (;;) {
-    if (extent_.Whole(input_)) return Gathered::kWhole;
+    // A whole request is served at once: its bytes no longer count as arriving.
+    if (extent_.Whole(input_)) {
+      share_.GiveAll();
+      return Gathered::kWhole;
+    }
     SendInterimAnswerOnce();
     if (write_failed_) return Gathered::kClosed;
-    if (!gathering_.Take(kGatherPiece)) {
-      waits_for_bytes_ = true;
-      return Gathered::kOverBudget;
-    }
+    // What the budget has no room for is not read: the request is refused.
+    const size_t wanted = BytesAtHand(kGatherPiece);
+    if (!share_.Take(wanted)) return Gathered::kRefused;
     // Read into a piece of the stack, so that a connection keeps only the bytes that came.
     char piece[kGatherPiece];
     size_t count = 0;
-    const Received received = ReceiveNow(piece, sizeof piece, count);
+    const Received received = ReceiveNow(piece, wanted, count);
     input_.append(piece, count);
-    counted_ += count;
-    gathering_.Give(kGatherPiece - count);
+    share_.Give(wanted - count);
     if (received == Received::kBytes) {
       MarkStarted();
       continue;
     }
     if (received == Received::kWouldBlock) return Gathered::kWaiting;
     // A client that left without sending a byte has nothing to be answered.
-    return input_.empty() ? Gathered::kClosed : Gathered::kEnded;
+    if (input_.empty()) return Gathered::kClosed;
+    share_.GiveAll();
+    return Gathered::kEnded;
   }
 }
 
@@ -118,10 +124,34 @@ size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait)
   extent_.Restart();
   bounds_.Restart();
   continue_sent_ = false;
-  waits_for_bytes_ = false;
   started_ = !input_.empty();
   until_ = Clock::now() + (started_ ? read_deadline_ : first_byte_wait);
   return taken;
+}
+
+void ConnectionStream::RefuseNow(const std::string& answer) {
+  gathered_writes_.clear();
+  const char* at = answer.data();
+  size_t left = answer.size();
+  while (left > 0) {
+    ssize_t sent = -1;
+    if (ssl_ != nullptr) {
+      ERR_clear_error();
+      const int count = SSL_write(ssl_, at, static_cast<int>(std::min<size_t>(left, 1 << 30)));
+      if (count > 0) sent = count;
+    } else {
+      sent = send(socket_, at, left, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+    }
+    // A client that takes no bytes now is not waited for.
+    if (sent <= 0) {
+      write_failed_ = true;
+      break;
+    }
+    at += sent;
+    left -= static_cast<size_t>(sent);
+  }
+  StartDraining();
 }
 
 void ConnectionStream::StartDraining() {
@@ -167,36 +197,89 @@ void ConnectionStream::SendInterimAnswerOnce() {
 void ConnectionStream::KeepOnly(std::string rest) {
   // The bytes kept (a next request sent with this one, rarely more than a little) are no longer
   // counted: the budget bounds what requests gather while they wait.
-  gathering_.Give(counted_);
-  counted_ = 0;
+  share_.GiveAll();
   input_ = std::move(rest);
   input_begin_ = 0;
 }
 
 ConnectionStream::Received ConnectionStream::Handshake() {
-  if (ssl_ == nullptr) {
-    ssl_ = SSL_new(tls_context_);
-    if (ssl_ == nullptr || SSL_set_fd(ssl_, socket_) != 1) return Received::kError;
-  }
-  ERR_clear_error();
-  const int result = SSL_accept(ssl_);
-  if (result == 1) {
-    handshake_done_ = true;
-    return Received::kBytes;
-  }
-  switch (SSL_get_error(ssl_, result)) {
-    case SSL_ERROR_WANT_READ:
-      return Received::kWouldBlock;
-    case SSL_ERROR_WANT_WRITE:
-      wants_write_ = true;
-      return Received::kWouldBlock;
-    default:
-      return Received::kError;
+  for (;;) {
+    if (ssl_ != nullptr) {
+      ERR_clear_error();
+      const int result = SSL_accept(ssl_);
+      records_.SetTls13(SSL_version(ssl_) == TLS1_3_VERSION);
+      if (result == 1) {
+        handshake_done_ = true;
+        // From now on the session reads the socket itself; its handshake state is gone.
+        SSL_set0_rbio(ssl_, BIO_new_socket(socket_, BIO_NOCLOSE));
+        share_.Give(kHandshakeBytes);
+        return Received::kBytes;
+      }
+      switch (SSL_get_error(ssl_, result)) {
+        case SSL_ERROR_WANT_READ:
+          break;  // the records handed over are used up
+        case SSL_ERROR_WANT_WRITE:
+          wants_write_ = true;
+          return Received::kWouldBlock;
+        default:
+          return Received::kError;
+      }
+    }
+    const Received handed = HandOverRecords();
+    if (handed != Received::kBytes) return handed;
   }
 }
 
+ConnectionStream::Received ConnectionStream::HandOverRecords() {
+  for (;;) {
+    const size_t due = records_.Due();
+    if (due == 0) return Received::kError;
+    const size_t wanted = BytesAtHand(std::min(due, kGatherPiece));
+    if (!share_.Take(wanted)) return Received::kError;
+    char piece[kGatherPiece];
+    size_t count = 0;
+    const Received received = ReceiveNow(piece, wanted, count);
+    share_.Give(wanted - count);
+    if (received != Received::kBytes) return received;
+    const TlsHandshakeRecords::State state = records_.Add(piece, count);
+    if (state == TlsHandshakeRecords::State::kRefused) return Received::kError;
+    if (state == TlsHandshakeRecords::State::kMore) continue;
+    if (ssl_ == nullptr) {
+      // The hello is whole: the session starts, counted as what a handshake may hold.
+      if (!share_.Take(kHandshakeBytes)) return Received::kError;
+      ssl_ = SSL_new(tls_context_);
+      if (ssl_ == nullptr) return Received::kError;
+      SSL_set_bio(ssl_, nullptr, BIO_new_socket(socket_, BIO_NOCLOSE));
+    }
+    const std::string records = records_.Take();
+    share_.Give(records.size());
+    // The records go to the session through a buffer of their own, freed once it is read.
+    BIO* in = SSL_get_rbio(ssl_);
+    if (in == nullptr || BIO_ctrl_pending(in) == 0) {
+      in = BIO_new(BIO_s_mem());
+      if (in == nullptr) return Received::kError;
+      BIO_set_mem_eof_return(in, -1);
+      SSL_set0_rbio(ssl_, in);
+    }
+    if (BIO_write(in, records.data(), static_cast<int>(records.size())) !=
+        static_cast<int>(records.size())) {
+      return Received::kError;
+    }
+    return Received::kBytes;
+  }
+}
+
+size_t ConnectionStream::BytesAtHand(size_t most) const {
+  int pending = 0;
+  if (ioctl(socket_, FIONREAD, &pending) != 0 || pending < 0) pending = 0;
+  size_t at_hand = static_cast<size_t>(pending);
+  if (ssl_ != nullptr && handshake_done_) at_hand += static_cast<size_t>(SSL_pending(ssl_));
+  return std::clamp<size_t>(at_hand, 1, std::max<size_t>(most, 1));
+}
+
 ConnectionStream::Received ConnectionStream::ReceiveNow(char* ptr, size_t size, size_t& count) {
-  if (ssl_ != nullptr) {
+  // During the handshake its records are read from the socket as they are.
+  if (ssl_ != nullptr && handshake_done_) {
     ERR_clear_error();
     const int got = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
     if (got > 0) {
@@ -227,25 +310,6 @@ ConnectionStream::Received ConnectionStream::ReceiveNow(char* ptr, size_t size, 
   }
 }
 
-ssize_t ConnectionStream::ReceiveWaiting(char* ptr, size_t size) {
-  for (;;) {
-    size_t count = 0;
-    wants_write_ = false;
-    switch (ReceiveNow(ptr, size, count)) {
-      case Received::kBytes:
-        return static_cast<ssize_t>(count);
-      case Received::kEnd:
-        return 0;
-      case Received::kError:
-        return -1;
-      case Received::kWouldBlock:
-        // The request took too long to arrive when the deadline passes.
-        if (!WaitFor(wants_write_ ? POLLOUT : POLLIN, until_)) return -1;
-        break;
-    }
-  }
-}
-
 bool ConnectionStream::WaitFor(short events, Clock::time_point until) const {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
@@ -261,7 +325,6 @@ bool ConnectionStream::is_readable() const {
   if (input_begin_ < input_.size() || (ssl_ != nullptr && SSL_pending(ssl_) > 0)) return true;
   // The client may be waiting for what was written (an interim answer) before it sends more.
   if (!Flush()) return false;
-  if (waits_for_bytes_) return WaitFor(POLLIN, until_);
   pollfd descriptor{socket_, POLLIN, 0};
   return poll(&descriptor, 1, 0) > 0;
 }
@@ -279,17 +342,13 @@ ssize_t ConnectionStream::read(char* ptr, size_t size) {
     count = static_cast<ssize_t>(taken);
   } else {
     if (!Flush()) return -1;
-    if (waits_for_bytes_) {
-      count = ReceiveWaiting(ptr, size);
-    } else {
-      // The request was gathered whole: a read beyond it takes only what is there now, so that
-      // a worker never waits for a client.
-      size_t got = 0;
-      const Received received = ReceiveNow(ptr, size, got);
-      count = received == Received::kBytes ? static_cast<ssize_t>(got)
-              : received == Received::kEnd ? 0
-                                           : -1;
-    }
+    // The request was gathered whole: a read beyond it takes only what is there now, so that a
+    // worker never waits for a client.
+    size_t got = 0;
+    const Received received = ReceiveNow(ptr, size, got);
+    count = received == Received::kBytes ? static_cast<ssize_t>(got)
+            : received == Received::kEnd ? 0
+                                         : -1;
   }
   if (count > 0 && !bounds_.Take(ptr, static_cast<size_t>(count))) return -1;
   return count;

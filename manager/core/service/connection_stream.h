@@ -2,13 +2,20 @@
 // plain or TLS, with bounded waits and sizes.
 //
 // A request is gathered before it is served: Gather takes what has come (the TLS handshake's
-// steps, then the request's bytes) without waiting, and tells whether the request is whole
+// records, then the request's bytes) without waiting, and tells whether the request is whole
 // (http_request_extent.h). Until it is, the connection waits in the waiting room, not on a
 // worker; the HTTP library then parses the gathered bytes, and a read beyond them takes only what
-// the socket holds at once. Only a request that the gathering budget could not hold is read as
-// it is served, waiting for its bytes until its deadline.
+// the socket holds at once. No worker ever waits for a request's bytes.
 //
 // Bounds:
+// - the bytes gathered, and a TLS handshake in progress, are counted in the connection's share of
+//   the gathering budget (gathering_budget.h). A request whose bytes the budget refuses, or whose
+//   share is evicted to make room for another address's, is refused unread (kRefused: answered
+//   with the manager's error packet, RefuseNow); a handshake so refused is closed;
+// - the client's handshake records are read by the stream before the TLS library sees them
+//   (tls_handshake_records.h): a connection holds no TLS session until its hello is whole, and
+//   no hello may announce more than the largest one taken; a session in its handshake is counted
+//   as kHandshakeBytes;
 // - a request has a deadline from its first byte (request_read_timeout), and a connection waits
 //   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
@@ -35,23 +42,29 @@
 #include "manager/core/service/gathering_budget.h"
 #include "manager/core/service/http_request_extent.h"
 #include "manager/core/service/request_byte_budget.h"
+#include "manager/core/service/tls_handshake_records.h"
 
 class ConnectionStream final : public httplib::Stream {
  public:
   enum class Gathered {
-    kWaiting,     // more bytes are due: wait for the socket (WantsWrite tells which way)
-    kWhole,       // the whole request is at hand (or the bytes that refuse it)
-    kEnded,       // the client ended or failed first: what came is served as it is
-    kOverBudget,  // the gathering budget is spent: the request is read as it is served
-    kClosed,      // nothing to serve: the TLS handshake failed, or the client left without a byte
+    kWaiting,  // more bytes are due: wait for the socket (WantsWrite tells which way)
+    kWhole,    // the whole request is at hand (or the bytes that refuse it)
+    kEnded,    // the client ended or failed first: what came is served as it is
+    kRefused,  // the gathering budget has no room for the request: it is refused unread
+    kClosed,   // nothing to serve: the TLS handshake failed or had no room, or the client left
+               // without a byte
   };
 
+  // What a TLS session in its handshake is counted as: the library's session, its read buffer,
+  // its handshake state and a handshake message of the largest size taken.
+  static constexpr size_t kHandshakeBytes = 96 * 1024;
+
   // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
-  // largest_request: the most body bytes of one request. The connection waits read_deadline for
-  // its first request.
+  // largest_request: the most body bytes of one request; share: the connection's share of the
+  // gathering budget. The connection waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
-                   GatheringBudget& gathering);
+                   GatheringBudget::Share& share);
   ~ConnectionStream() override;
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
@@ -69,6 +82,9 @@ class ConnectionStream final : public httplib::Stream {
   std::string_view RequestLineRefusal() const { return extent_.RequestLineRefusal(); }
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return bounds_.overrun(); }
+  // Refuses the request whose bytes the budget had no room for: sends `answer` if the connection
+  // takes it at once, without waiting, and starts draining.
+  void RefuseNow(const std::string& answer);
   // Ends a connection whose request was refused before all its bytes were read: the sending side
   // is closed, and what the client still sends is dropped (Drain) for a short while, so that the
   // answer reaches it rather than being cut off by a reset.
@@ -92,12 +108,17 @@ class ConnectionStream final : public httplib::Stream {
  private:
   enum class Received { kBytes, kWouldBlock, kEnd, kError };
 
-  // One step of the TLS handshake; kBytes once it is done.
+  // The TLS handshake as far as the client's records that came take it; kBytes once it is done,
+  // kError when it failed or its bytes had no room.
   Received Handshake();
+  // Reads the client's handshake records that came and hands them to the TLS session (made once
+  // the hello is whole); kBytes once records were handed over.
+  Received HandOverRecords();
+  // The bytes to take from the budget for a read of at most `most`: those that are there now
+  // (at least one, to learn of the end of the stream).
+  size_t BytesAtHand(size_t most) const;
   // Reads what the connection holds now, without waiting.
   Received ReceiveNow(char* ptr, size_t size, size_t& count);
-  // Up to `size` bytes, waiting until the read deadline (a request read as it is served).
-  ssize_t ReceiveWaiting(char* ptr, size_t size);
   // Waits for the socket to be readable (or writable) until the deadline; false when it passed.
   bool WaitFor(short events, std::chrono::steady_clock::time_point until) const;
   // The request's first byte has come: its deadline starts.
@@ -117,20 +138,18 @@ class ConnectionStream final : public httplib::Stream {
   SSL_CTX* const tls_context_;
   SSL* ssl_ = nullptr;
   bool handshake_done_ = false;
+  TlsHandshakeRecords records_;
   bool wants_write_ = false;
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point until_;
   bool started_ = false;
-  // Read as served: reads wait for bytes until the deadline.
-  bool waits_for_bytes_ = false;
   bool draining_ = false;
   size_t drained_ = 0;
   // The request's bytes as gathered; the HTTP library reads them from input_begin_ on.
   std::string input_;
   size_t input_begin_ = 0;
-  GatheringBudget& gathering_;
-  size_t counted_ = 0;  // bytes of input_ taken from the budget
+  GatheringBudget::Share& share_;
   HttpRequestExtent extent_;
   // An interim answer went out while the body was gathered; the library's own is not repeated.
   bool continue_sent_ = false;

@@ -1,33 +1,122 @@
-// GatheringBudget: the bytes of requests that a service holds in memory while they arrive, for
-// all its connections together. A connection gathers its request's bytes (without a worker)
-// only while they fit; past the budget its request is read as it is served, the way a worker
-// reads a request that it waits for, so that many large requests sent slowly cannot make the
-// service hold more than the budget.
+// GatheringBudget: the bytes that a service's connections hold in memory while their requests
+// (and their TLS handshakes) arrive, for all of them together, shared fairly among client
+// addresses. No connection holds a worker while it gathers, so this budget, not the workers, is
+// what many slow or partial requests could spend.
 //
-// Threads: any; the count is atomic.
+// Each connection takes its bytes through its Share. While the budget has room, a share takes
+// what it asks for. Once the bytes asked for would pass the limit:
+// - a share whose address holds its fair share or more (the limit divided by the addresses that
+//   hold bytes, its own counted) is refused: its connection is the one that would go over;
+// - a share whose address holds less makes room: the address holding the most gives up its
+//   largest connection (of equal ones the newest), then the next, as needed. An evicted share's
+//   bytes leave the budget at once and the evictor is told, so that the connection is answered
+//   and closed; from then on its share takes nothing.
+// A connection whose request has come whole gives its bytes back: it is served at once, and the
+// workers bound what the requests being served hold.
+//
+// The budget also counts the connections that hold a share and gives the freed memory back to
+// the system when a wave of them has ended (memory_return.h).
+//
+// Threads: any; one lock guards the accounting. The evictor is called on the thread that asked,
+// outside the lock, with the evicted connection as a pointer to compare (it may be gone by then).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "manager/core/service/memory_return.h"
+
+class ServiceConnection;
 
 class GatheringBudget {
  public:
-  explicit GatheringBudget(size_t limit) : limit_(limit) {}
+  // Told of an evicted connection: the connection (to compare, not to use) and its socket.
+  using Evictor = std::function<void(const ServiceConnection* connection, int socket)>;
+
+  class Share {
+   public:
+    // owner and socket: what the evictor is told of this share's connection.
+    Share(GatheringBudget& budget, std::string address, const ServiceConnection* owner, int socket);
+    ~Share();
+    Share(const Share&) = delete;
+    Share& operator=(const Share&) = delete;
+
+    // Takes `count` bytes; false, taking nothing, when the connection is refused or evicted.
+    bool Take(size_t count);
+    // Gives back bytes taken (at most what the share holds).
+    void Give(size_t count);
+    void GiveAll();
+    bool Evicted() const { return evicted_.load(); }
+    size_t Held() const;
+    const std::string& Address() const { return address_; }
+
+   private:
+    friend class GatheringBudget;
+    GatheringBudget& budget_;
+    const std::string address_;
+    const ServiceConnection* const owner_;
+    const int socket_;
+    const uint64_t order_;
+    // Under the budget's lock.
+    size_t bytes_ = 0;
+    std::atomic<bool> evicted_{false};
+  };
+
+  explicit GatheringBudget(size_t limit);
   GatheringBudget(const GatheringBudget&) = delete;
   GatheringBudget& operator=(const GatheringBudget&) = delete;
 
-  // Takes `count` bytes when they fit; false, taking nothing, when they would pass the limit.
-  bool Take(size_t count) {
-    size_t held = held_.load();
-    do {
-      if (count > limit_ || held > limit_ - count) return false;
-    } while (!held_.compare_exchange_weak(held, held + count));
-    return true;
-  }
-  void Give(size_t count) { held_.fetch_sub(count); }
-  size_t Held() const { return held_.load(); }
+  // Set once, before any share takes bytes.
+  void SetEvictor(Evictor evictor) { evictor_ = std::move(evictor); }
+  size_t Held() const;
+  // Connections that hold a share now.
+  size_t Members() const;
 
  private:
+  // A share that holds bytes, ordered largest first and, of equal ones, newest first.
+  using Holder = std::tuple<size_t, uint64_t, Share*>;
+  struct AddressHolding {
+    size_t bytes = 0;
+    std::set<Holder, std::greater<>> shares;  // those holding bytes
+  };
+  struct Eviction {
+    const ServiceConnection* owner;
+    int socket;
+  };
+
+  // A share comes: its order of arrival.
+  uint64_t Join();
+  void Leave(Share& share);
+  bool Take(Share& share, size_t count);
+  void Give(Share& share, size_t count);
+
+  // Under lock_: the share comes to hold `bytes`, the accounting of its address and its place
+  // among the address's shares with it.
+  void ChangeLocked(Share& share, size_t bytes);
+  // Under lock_: evicts shares of addresses above `fair_share` (never of `address`) until
+  // `count` more bytes fit; false when no such share is left.
+  bool MakeRoomLocked(size_t count, size_t fair_share, const std::string& address,
+                      std::vector<Eviction>& evicted);
+  // Under lock_: whether `count` more bytes fit beside what is held.
+  bool FitsLocked(size_t count) const { return count <= limit_ && held_ <= limit_ - count; }
+
   const size_t limit_;
-  std::atomic<size_t> held_{0};
+  Evictor evictor_;
+  ConnectionWave wave_;
+  mutable std::mutex lock_;
+  size_t held_ = 0;
+  size_t members_ = 0;
+  uint64_t next_order_ = 0;
+  std::unordered_map<std::string, AddressHolding> addresses_;
+  // The addresses that hold bytes, the one holding most first.
+  std::set<std::pair<size_t, std::string>, std::greater<>> by_bytes_;
 };

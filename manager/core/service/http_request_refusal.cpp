@@ -16,6 +16,7 @@ constexpr RefusalText kRefusalTexts[] = {
     {RequestRefusal::kBodyTooLarge, "SDKM233"},
     {RequestRefusal::kEncodedBody, "SDKM236"},
     {RequestRefusal::kHeaderTooLarge, "SDKM237"},
+    {RequestRefusal::kNoRoom, "SDKM290"},
 };
 
 std::string_view Trimmed(std::string_view text) {

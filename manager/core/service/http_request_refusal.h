@@ -18,6 +18,7 @@ enum class RequestRefusal {
   kBodyTooLarge,    // a body above the largest request, stated or read
   kEncodedBody,     // a content or transfer coding the service does not take
   kHeaderTooLarge,  // a header beyond its bytes or lines
+  kNoRoom,          // no room in the gathering budget for the request's bytes
 };
 
 // The refusal that the request's header decides; kNone when its body may be read.

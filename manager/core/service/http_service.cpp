@@ -61,6 +61,15 @@ RequestRefusal RefusalByStream() {
   return RequestRefusal::kNone;
 }
 
+// The answer to a request refused before it was read (no httplib::Request exists for it): the
+// error packet of the refusal, as the HTTP library would send it, and the end of the connection.
+std::string UnreadRequestAnswer(ManagerPort& manager, RequestRefusal refusal) {
+  const std::string packet =
+      manager.BuildErrorPacket({}, -1, MessageWithCode(RefusalMessageId(refusal)), 0);
+  return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+         std::to_string(packet.size()) + "\r\nContent-Type: " + kContentType + "\r\n\r\n" + packet;
+}
+
 // Answers a refused request with the error packet of its text; its connection ends after it.
 void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request& request,
             httplib::Response& response) {
@@ -87,8 +96,9 @@ class HandOverTaskQueue final : public httplib::TaskQueue {
 class HttpConnection final : public ServiceConnection {
  public:
   HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
-      : stream(socket, tls, limits.request_read_timeout, limits.write_timeout,
-               limits.largest_request, budget),
+      : ServiceConnection(budget, socket),
+        stream(socket, tls, limits.request_read_timeout, limits.write_timeout,
+               limits.largest_request, Share()),
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }
@@ -104,8 +114,9 @@ class HttpConnection final : public ServiceConnection {
 // response writing.
 class ServiceServer final : public httplib::Server {
  public:
-  ServiceServer(const ServiceLimits& limits, TlsContext tls)
-      : limits_(limits),
+  ServiceServer(ManagerPort& manager, const ServiceLimits& limits, TlsContext tls)
+      : manager_(manager),
+        limits_(limits),
         tls_(std::move(tls)),
         dispatch_(limits, [this](std::unique_ptr<ServiceConnection> connection) {
           Serve(std::move(connection));
@@ -121,6 +132,8 @@ class ServiceServer final : public httplib::Server {
   }
   void StopDispatch() { dispatch_.Stop(); }
   size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
+  size_t GatheredBytes() const { return dispatch_.Budget().Held(); }
+  size_t OpenConnections() const { return dispatch_.Budget().Members(); }
 
   // The library listens with a backlog of 5, which drops connections that arrive together (the
   // kernel then only retries them slowly); a listening socket takes a new backlog from listen().
@@ -154,6 +167,12 @@ class ServiceServer final : public httplib::Server {
         gathered = stream.Gather();
       }
       if (gathered == ConnectionStream::Gathered::kClosed) return;
+      if (gathered == ConnectionStream::Gathered::kRefused) {
+        // No room for the request's bytes: refused unread, without waiting for the client.
+        stream.RefuseNow(UnreadRequestAnswer(manager_, RequestRefusal::kNoRoom));
+        dispatch_.Park(std::move(connection), stream.TimeLeft());
+        return;
+      }
       if (gathered == ConnectionStream::Gathered::kWaiting) {
         dispatch_.Park(std::move(connection), stream.TimeLeft());
         return;
@@ -197,6 +216,7 @@ class ServiceServer final : public httplib::Server {
     return ok && sent && !connection_closed && http.requests_left > 0;
   }
 
+  ManagerPort& manager_;
   const ServiceLimits limits_;
   TlsContext tls_;
   std::atomic<bool> serving_{true};
@@ -211,7 +231,7 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
                         TlsContext tls, std::string& error) {
   Stop();
   KeepLargeBlocksApart();
-  auto server = std::make_unique<ServiceServer>(limits_, std::move(tls));
+  auto server = std::make_unique<ServiceServer>(port_, limits_, std::move(tls));
   server->set_payload_max_length(limits_.largest_request);
   server->set_read_timeout(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.request_read_timeout) +
@@ -317,4 +337,12 @@ void HttpService::Stop() {
 
 size_t HttpService::WaitingConnections() const {
   return server_ != nullptr ? server_->WaitingConnections() : 0;
+}
+
+size_t HttpService::GatheredBytes() const {
+  return server_ != nullptr ? server_->GatheredBytes() : 0;
+}
+
+size_t HttpService::OpenConnections() const {
+  return server_ != nullptr ? server_->OpenConnections() : 0;
 }

@@ -7,6 +7,10 @@
 //   connections that have sent nothing yet, new or kept alive between requests, and those whose
 //   request (or TLS handshake) is still arriving wait without one, and one client address takes
 //   at most its share of the workers (connection_dispatch.h);
+// - what the arriving requests and TLS handshakes hold is bounded by the gathering budget, shared
+//   fairly among client addresses (gathering_budget.h): a request it has no room for is answered
+//   unread with the manager's error packet (SDKM290) and its connection closed, a handshake it has
+//   no room for closed;
 // - a client gets request_read_timeout from its first byte to send a whole request, so a slow
 //   sender is dropped;
 // - after a request above a megabyte the freed memory goes back to the system
@@ -49,6 +53,10 @@ class HttpService {
   int BoundPort() const { return bound_port_.load(); }
   // Connections waiting for a request or for their address's turn; 0 when stopped.
   size_t WaitingConnections() const;
+  // The bytes the gathering budget counts now (arriving requests, handshakes); 0 when stopped.
+  size_t GatheredBytes() const;
+  // Connections the service holds, waiting or served; 0 when stopped.
+  size_t OpenConnections() const;
 
  private:
   ManagerPort& port_;

@@ -1,12 +1,14 @@
-// Gives the memory that large requests took back to the system once they are served. Left to
-// itself the allocator raises its threshold for mapping blocks apart after the first large block
-// is freed, and keeps later large blocks in its per-thread arenas, whose free tops it never
-// returns: several large requests at once would leave their bodies' memory resident for good.
-// So blocks from kLargeRequestBytes on are mapped apart, and unmapped when freed, and what is
-// left free in the arenas after a large request is trimmed.
+// Gives the memory that large requests and waves of connections took back to the system once
+// they are served or gone. Left to itself the allocator raises its threshold for mapping blocks
+// apart after the first large block is freed, and keeps later large blocks in its per-thread
+// arenas, whose free tops it never returns: several large requests at once would leave their
+// bodies' memory resident for good. So blocks from kLargeRequestBytes on are mapped apart, and
+// unmapped when freed, and what is left free in the arenas after a large request, or after many
+// connections have ended, is trimmed.
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 
 // Requests from this many bytes on are followed by a trim, and blocks from this size on are
 // mapped apart.
@@ -19,3 +21,23 @@ void KeepLargeBlocksApart();
 // Trims the allocator's free memory when the request took kLargeRequestBytes or more; call it
 // once the request's buffers are freed.
 void ReturnMemoryAfterRequest(size_t request_bytes);
+
+// ConnectionWave: the connections of a service as they come and go. Thousands of connections at
+// once (many clients, or a flood of handshakes) leave their small blocks spread over the arenas;
+// once their number has fallen to half of its peak since the last trim, by kWaveConnections or
+// more, the wave has ended and the freed memory is trimmed, on the thread whose connection left.
+//
+// Threads: any.
+class ConnectionWave {
+ public:
+  static constexpr size_t kWaveConnections = 128;
+
+  void Joined();
+  // Call once the connection's memory is freed.
+  void Left();
+
+ private:
+  std::mutex lock_;
+  size_t count_ = 0;
+  size_t peak_ = 0;  // since the last trim
+};

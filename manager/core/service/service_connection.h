@@ -1,11 +1,20 @@
 // ServiceConnection: one accepted connection of a request service as the connection dispatch
-// holds it between its turns on a worker. The object owns its socket and closes it when it is
-// destroyed.
+// holds it between its turns on a worker. The derived object owns its socket and closes it when
+// it is destroyed; the connection's share of the gathering budget (gathering_budget.h), taken
+// with its client's address, goes with it, after the rest of it is freed.
 #pragma once
+
+#include <string>
+
+#include "manager/core/service/gathering_budget.h"
 
 class ServiceConnection {
  public:
+  ServiceConnection(GatheringBudget& budget, int socket);
   virtual ~ServiceConnection() = default;
+  ServiceConnection(const ServiceConnection&) = delete;
+  ServiceConnection& operator=(const ServiceConnection&) = delete;
+
   virtual int Socket() const = 0;
   // Whether the connection waits for room to write (a TLS handshake's answer the client has not
   // taken yet) rather than for bytes to read.
@@ -18,6 +27,12 @@ class ServiceConnection {
   void MarkTimedOut() { timed_out_ = true; }
   bool TimedOut() const { return timed_out_; }
 
+  // The client's address ("127.0.0.1"), looked up once.
+  const std::string& Address() const { return share_.Address(); }
+  GatheringBudget::Share& Share() { return share_; }
+  const GatheringBudget::Share& Share() const { return share_; }
+
  private:
+  GatheringBudget::Share share_;
   bool timed_out_ = false;
 };

@@ -26,8 +26,9 @@ struct ServiceLimits {
   // Connections waiting for their next request, or for the rest of one, at once (they hold no
   // worker); past it the one nearest its time-out is closed.
   size_t idle_connection_limit = 10'000;
-  // Bytes of requests that have not arrived whole, gathered by the waiting connections together;
-  // past it a request is read while it is served (holding its worker).
+  // Bytes of requests that have not arrived whole, gathered by the waiting connections together,
+  // and of TLS handshakes in progress; shared fairly among client addresses, and a request or
+  // handshake it has no room for is refused (gathering_budget.h).
   size_t gathered_bytes_limit = 256u << 20;
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.

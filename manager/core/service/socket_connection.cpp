@@ -8,25 +8,21 @@
 
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
-    : socket_(socket),
+    : ServiceConnection(budget, socket),
+      socket_(socket),
       limits_(limits),
-      budget_(budget),
       until_(Clock::now() + std::min(limits.data_wait, limits.request_time)) {}
 
-SocketConnection::~SocketConnection() {
-  budget_.Give(counted_);
-  close(socket_);
-}
+SocketConnection::~SocketConnection() { close(socket_); }
 
 SocketGathering SocketConnection::Gather() {
   char piece[kSocketPieceBytes];
   while (frame_.Due() > 0) {
     const size_t want = std::min(frame_.Due(), kSocketPieceBytes);
-    if (!budget_.Take(want)) return SocketGathering::kOverBudget;
+    if (!Share().Take(want)) return SocketGathering::kRefused;
     const ssize_t got = recv(socket_, piece, want, MSG_DONTWAIT);
     const size_t taken = got > 0 ? static_cast<size_t>(got) : 0;
-    budget_.Give(want - taken);
-    counted_ += taken;
+    Share().Give(want - taken);
     if (got > 0) {
       const Clock::time_point now = Clock::now();
       if (!started_) {
@@ -39,8 +35,11 @@ SocketGathering SocketConnection::Gather() {
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return SocketGathering::kWaiting;
+    Share().GiveAll();
     return SocketGathering::kEnded;
   }
+  // A whole request is served at once: its bytes no longer count as arriving.
+  Share().GiveAll();
   return SocketGathering::kWhole;
 }
 

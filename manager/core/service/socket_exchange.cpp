@@ -30,42 +30,17 @@ bool WaitFor(int socket, short events, std::chrono::milliseconds wait, Clock::ti
   }
 }
 
-// Reads what is still due of the frame, waiting for it.
-void ReadRest(int socket, SocketRequestFrame& frame, const SocketExchangeLimits& limits,
-              const std::atomic<bool>& stopping) {
-  const Clock::time_point deadline = Clock::now() + limits.request_time;
-  char piece[kSocketPieceBytes];
-  while (frame.Due() > 0) {
-    if (stopping.load()) {
-      throw TException(MessageWithCode("SDKM008"));
-    }
-    if (!WaitFor(socket, POLLIN, limits.data_wait, deadline)) {
-      throw TException(MessageWithCode("SDKM009"));
-    }
-    const ssize_t got = recv(socket, piece, std::min(frame.Due(), kSocketPieceBytes), MSG_DONTWAIT);
-    if (got == 0) {
-      // The peer ended the stream: what came so far is no whole packet.
-      throw TException(MessageWithCode("SDKM008"));
-    }
-    if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      throw TException(MessageWithCode("SDKM008"));
-    }
-    frame.Add(piece, static_cast<size_t>(got));
-  }
-}
-
 int32_t SystemEncoding() { return IsSystemBig5Lang() ? 1 : 0; }
 
 }  // namespace
 
-std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathering gathering,
-                              const SocketExchangeLimits& limits,
-                              const std::atomic<bool>& stopping) {
+std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathering gathering) {
   if (socket < 0) {
     throw TException(MessageWithCode("SDKM007"));
   }
-  if (gathering == SocketGathering::kOverBudget) ReadRest(socket, frame, limits, stopping);
+  if (gathering == SocketGathering::kRefused) {
+    throw TException(MessageWithCode("SDKM290"));
+  }
   if (!frame.Fault().empty()) {
     throw TException(frame.Fault());
   }
@@ -114,7 +89,7 @@ void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimi
   const std::string client = PeerAddress(socket);
   try {
     try {
-      request = TakeSocketRequest(socket, frame, gathering, limits, stopping);
+      request = TakeSocketRequest(socket, frame, gathering);
       port.LogReceive(values, request, client);
       response = port.Process(request, client, values);
       if (response.size() > kLargestSocketResponseBytes) {

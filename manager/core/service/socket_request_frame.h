@@ -12,11 +12,11 @@ inline constexpr size_t kSocketHeaderBytes = 8;
 
 // How the gathering of a request ended, for the exchange that answers it.
 enum class SocketGathering {
-  kWaiting,     // more bytes are due
-  kWhole,       // the request is whole, or its header is refused
-  kEnded,       // the client ended or failed first (SDKM008)
-  kTimedOut,    // the wait for its bytes passed (SDKM009)
-  kOverBudget,  // the gathering budget is spent: the rest is read while it is served
+  kWaiting,   // more bytes are due
+  kWhole,     // the request is whole, or its header is refused
+  kEnded,     // the client ended or failed first (SDKM008)
+  kTimedOut,  // the wait for its bytes passed (SDKM009)
+  kRefused,   // the gathering budget has no room for it: refused unread (SDKM290)
 };
 
 class SocketRequestFrame {

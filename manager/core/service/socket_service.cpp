@@ -87,6 +87,14 @@ size_t SocketService::WaitingConnections() const {
   return running_.load() ? dispatch_->WaitingCount() : 0;
 }
 
+size_t SocketService::GatheredBytes() const {
+  return running_.load() ? dispatch_->Budget().Held() : 0;
+}
+
+size_t SocketService::OpenConnections() const {
+  return running_.load() ? dispatch_->Budget().Members() : 0;
+}
+
 void SocketService::Accept() {
   while (!stopping_.load()) {
     pollfd descriptor{listener_, POLLIN, 0};

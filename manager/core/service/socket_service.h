@@ -3,8 +3,10 @@
 // it. A connection takes a worker only for a moment each time bytes of its request come (to
 // gather them, socket_connection.h) and then once its request is whole (or refused, ended or
 // late), and one client address at most its share of the workers (connection_dispatch.h);
-// connections over the pool's size wait for a worker rather than being refused. After a request
-// above a megabyte the freed memory goes back to the system (memory_return.h).
+// connections over the pool's size wait for a worker rather than being refused. What the
+// arriving requests hold is bounded by the gathering budget, shared fairly among client
+// addresses (gathering_budget.h); a request it has no room for is answered with SDKM290, unread.
+// After a request above a megabyte the freed memory goes back to the system (memory_return.h).
 //
 // Threads: Start and Stop on one controlling thread; Stop closes the listening socket, tells the
 // workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
@@ -37,6 +39,10 @@ class SocketService {
   int BoundPort() const { return bound_port_.load(); }
   // Connections waiting for their request or for their address's turn; 0 when stopped.
   size_t WaitingConnections() const;
+  // The bytes the gathering budget counts now (arriving requests); 0 when stopped.
+  size_t GatheredBytes() const;
+  // Connections the service holds, waiting or served; 0 when stopped.
+  size_t OpenConnections() const;
 
  private:
   void Accept();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "manager/core/service/tls_handshake_records.h"
 #include "qvplatform/file_system.h"
 
 namespace {
@@ -109,7 +110,13 @@ TlsContext MakeServerTlsContext(const TlsFiles& files, const std::string& key_pa
     error = "root certificate " + files.root_file + " holds no certificate";
     return nullptr;
   }
-  SSL_CTX_set_options(context.get(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+  // A client may not start a new handshake on an established connection: its hello would come
+  // encrypted, past the service's own bound on the handshake's messages.
+  SSL_CTX_set_options(context.get(), SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_RENEGOTIATION);
   SSL_CTX_set_verify(context.get(), SSL_VERIFY_NONE, nullptr);
+  // No certificate list is asked for; one sent all the same is bounded like any handshake message.
+  SSL_CTX_set_max_cert_list(context.get(), TlsHandshakeRecords::kLargestHandshakeMessageBytes);
+  // A connection waiting for its next request keeps no record buffers (about 34 KB).
+  SSL_CTX_set_mode(context.get(), SSL_MODE_RELEASE_BUFFERS);
   return context;
 }

@@ -1,7 +1,8 @@
 // The TLS context of the HTTPS service: the server's private key (PEM, protected by a password),
 // its certificate and the root certificate, read through the platform's file system. TLS 1.2 is
 // the lowest protocol version offered, and in TLS 1.2 only ECDHE suites with AES-GCM or
-// ChaCha20-Poly1305; no client certificate is asked for.
+// ChaCha20-Poly1305; no client certificate is asked for, and no renegotiation is taken. Idle
+// connections release their record buffers.
 #pragma once
 
 #include <openssl/ssl.h>

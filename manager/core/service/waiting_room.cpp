@@ -103,6 +103,25 @@ bool WaitingRoom::EvictNearest() {
   return true;
 }
 
+bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
+  std::unique_ptr<ServiceConnection> handed;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto guest = guests_.find(socket);
+    // The socket's number may have gone to a newer connection since the eviction.
+    if (stopping_ || guest == guests_.end() || guest->second.connection.get() != connection ||
+        !connection->Share().Evicted()) {
+      return false;
+    }
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    deadlines_.erase({guest->second.until, socket});
+    handed = std::move(guest->second.connection);
+    guests_.erase(guest);
+  }
+  ready_(std::move(handed));
+  return true;
+}
+
 size_t WaitingRoom::Count() const {
   std::lock_guard<std::mutex> guard(lock_);
   return guests_.size();

@@ -5,9 +5,12 @@
 // callback, or when its wait passes: closed, or handed over marked timed out when it is to be
 // answered (ServiceConnection::ServedWhenTimedOut).
 //
-// Threads: Park, EvictNearest and Count from any thread; the callback runs on the room's thread,
-// never under the room's lock. Stop closes every waiting connection and joins the thread; a park
-// after Stop closes the connection at once.
+// A connection whose share of the gathering budget was evicted leaves the room at once (HandOver),
+// to be answered and closed.
+//
+// Threads: Park, EvictNearest, HandOver and Count from any thread; the callback runs on the room's
+// thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a
+// park after Stop closes the connection at once.
 #pragma once
 
 #include <chrono>
@@ -41,6 +44,9 @@ class WaitingRoom {
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
   // Closes the waiting connection nearest its time-out; false when none waits.
   bool EvictNearest();
+  // Hands the waiting connection on `socket` to the ready callback (on the calling thread) when
+  // it is `connection` and its share was evicted; false when it does not wait here.
+  bool HandOver(const ServiceConnection* connection, int socket);
   size_t Count() const;
 
  private:

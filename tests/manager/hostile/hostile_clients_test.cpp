@@ -3,6 +3,9 @@
 // worker, so that with 2,000 of them held from 100 addresses and 100 slow senders behind the
 // good client's own address, the good client is answered within a second. An address that the
 // allow-list refuses gets its SDKM035 answer without having held a worker while it sent slowly.
+// Nor can the budget of the bytes the arriving requests hold be spent to stall the service: past
+// it a request is refused (SDKM290) or evicted by its address's fair share, never read on a
+// worker; and a wave of TLS hellos' first bytes makes no TLS sessions.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -16,10 +19,13 @@
 #include <string>
 #include <thread>
 
+#include "bombs/peak_memory.h"
 #include "installation/built_paths.h"
 #include "installation/test_installation.h"
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "support/fake_manager_port.h"
 #include "support/held_connections.h"
 #include "support/id_language_layer.h"
@@ -36,6 +42,8 @@ constexpr int kSlow = 100;
 constexpr int kAddresses = 100;  // 127.0.0.2 to 127.0.0.101
 // The bound of the good client's wait for its answer, held connections open.
 constexpr auto kAnswerBound = 1s;
+// The bound of a wait for the service to take what the held connections sent.
+constexpr auto kSetUpBound = 60s;
 
 struct ServiceCase {
   const char* type;
@@ -80,17 +88,46 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     http_ = std::make_unique<HttpService>(port_, limits);
     ASSERT_TRUE(http_->Start(type, "127.0.0.1", 0, std::move(tls), error)) << error;
   }
+  // The limits of the settings, with the gathering budget made `bytes` by its setting.
+  ServiceLimits LimitsWithGatheringBudget(size_t bytes) {
+    installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
+                           "ServiceGatheredBytesLimit", std::to_string(bytes));
+    return ServiceLimits::FromSettings();
+  }
+  bool Tls() const { return std::string(GetParam().type) == "HTTPS"; }
   int Port() const { return socket_ ? socket_->BoundPort() : http_->BoundPort(); }
   size_t Waiting() const {
     return socket_ ? socket_->WaitingConnections() : http_->WaitingConnections();
   }
-  bool WaitForWaiting(size_t count) const {
-    const auto until = Clock::now() + 60s;
-    while (Waiting() < count) {
+  size_t Gathered() const { return socket_ ? socket_->GatheredBytes() : http_->GatheredBytes(); }
+  size_t Open() const { return socket_ ? socket_->OpenConnections() : http_->OpenConnections(); }
+  // Waits, within the bound, until the condition holds; whether it did.
+  template <typename Condition>
+  static bool WaitUntil(Condition condition, std::chrono::milliseconds bound = kSetUpBound) {
+    const auto until = Clock::now() + bound;
+    while (!condition()) {
       if (Clock::now() > until) return false;
-      std::this_thread::sleep_for(20ms);
+      std::this_thread::sleep_for(10ms);
     }
     return true;
+  }
+  bool WaitForWaiting(size_t count) const {
+    return WaitUntil([&] { return Waiting() >= count; });
+  }
+
+  // The bytes of one request of the service's kind with this packet.
+  std::string RequestBytes(const std::string& packet) const {
+    const std::string type = GetParam().type;
+    if (type == "SOCKET") {
+      char header[9];
+      std::snprintf(header, sizeof header, "%-8zu", packet.size());
+      return header + packet;
+    }
+    const std::string body =
+        type == "HTTPWEB" ? "REQDATA=" + httplib::detail::encode_query_param(packet) : packet;
+    return "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: " +
+           std::string(type == "HTTPWEB" ? "application/x-www-form-urlencoded" : "text/xml") +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
   // One request of the service's kind from `from` (an HTTPS one from 127.0.0.1), waiting at most
@@ -109,31 +146,20 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     }
     RawClient client(Port(), from);
     if (!client.connected()) return "no connection";
-    std::string bytes;
-    if (type == "SOCKET") {
-      char header[9];
-      std::snprintf(header, sizeof header, "%-8zu", packet.size());
-      bytes = header + packet;
-    } else {
-      const std::string body =
-          type == "HTTPWEB" ? "REQDATA=" + httplib::detail::encode_query_param(packet) : packet;
-      bytes = "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: " +
-              std::string(type == "HTTPWEB" ? "application/x-www-form-urlencoded" : "text/xml") +
-              "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    }
-    if (!client.Send(bytes)) return "not sent";
+    if (!client.Send(RequestBytes(packet))) return "not sent";
     return client.ReadAll(bound);
   }
 
   // A good request answered within the bound, with the time it took told.
-  void ExpectGoodRequestAnswered(const char* when) {
+  void ExpectGoodRequestAnswered(const char* when, const std::string& packet = "<good/>") {
     const auto start = Clock::now();
-    const std::string answer = Request("<good/>");
+    const std::string answer = Request(packet);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     std::cout << GetParam().type << ": good request " << when << " answered in " << took.count()
               << " ms\n";
-    EXPECT_NE(answer.find("<good/>"), std::string::npos)
-        << "no answer within " << kAnswerBound.count() << " s " << when << ": " << answer;
+    EXPECT_NE(answer.find(packet), std::string::npos)
+        << "no answer within " << kAnswerBound.count() << " s " << when << ": "
+        << answer.substr(0, 300);
   }
 
   qvtest::TestInstallation installation_;
@@ -204,21 +230,113 @@ TEST_P(HostileClientsTest, ARefusedAddressSendingSlowlyGetsItsAnswerWithoutHoldi
     }
     answer = client.ReadAll(5s);
   });
-  std::this_thread::sleep_for(300ms);
+  // The refused address has started: the service gathers its request.
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() > 0; }, 5s));
   // The one worker is free meanwhile.
   ExpectGoodRequestAnswered("while a refused address sends slowly");
   refused.join();
   EXPECT_NE(answer.find("SDKM035"), std::string::npos) << answer;
 }
 
-// Past the budget of gathered bytes a request is read while it is served, the way a worker reads
-// a request that it waits for.
-TEST_P(HostileClientsTest, WithTheGatheringBudgetSpentRequestsAreReadAsTheyAreServed) {
-  ServiceLimits limits;
-  limits.gathered_bytes_limit = 1;
+// Past the gathering budget (made small by its setting) the request that would go over it is
+// refused unread with SDKM290 when its address holds the budget, and another address's request
+// makes room: the largest request still arriving, of the address holding the most, is refused
+// (SDKM290) and the other is answered.
+TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
+  if (!CanBindFrom("127.0.0.2")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 256 * 1024;
+  StartService(LimitsWithGatheringBudget(kBudget));
+  // Two connections of one address, open (their handshakes done) before the budget is spent.
+  RawClient second(Port(), "127.0.0.2", Tls());
+  RawClient first(Port(), "127.0.0.2", Tls());
+  ASSERT_TRUE(first.connected() && second.connected());
+  // The first sends 200 KB of a 300 KB request and stops.
+  const std::string large = RequestBytes("<r>" + std::string(300'000, 'l') + "</r>");
+  ASSERT_TRUE(first.Send(large.substr(0, large.size() - 100'000)));
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= 200'000; })) << Gathered();
+  // The second would pass the budget, all of which its address holds.
+  ASSERT_TRUE(second.Send(RequestBytes("<r>" + std::string(80'000, 's') + "</r>")));
+  const std::string refused = second.ReadAll(5s);
+  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
+
+  // Another address's request is answered; the partial request made room for it.
+  ExpectGoodRequestAnswered("past the budget", "<good>" + std::string(80'000, 'g') + "</good>");
+  const std::string evicted = first.ReadAll(5s);
+  EXPECT_NE(evicted.find("SDKM290"), std::string::npos) << evicted.substr(0, 300);
+  EXPECT_TRUE(WaitUntil([&] { return Gathered() == 0; }, 5s)) << Gathered();
+}
+
+// The stall of a spent budget, scaled down: 26 requests from 13 addresses, each a byte short of
+// its 400 KB body, spend a budget of 8 MB; 64 requests from two more addresses, each a byte short
+// of its body, then wait without a worker (64 is as many workers as there are), and a good request
+// from a third address is answered within a second.
+TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
+  if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 8u << 20;
+  constexpr size_t kLargeBody = 400'000;
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  limits.request_read_timeout = 300s;  // held for the whole test, however slow the machine
+  limits.write_timeout = 300s;
   StartService(limits);
-  const std::string packet = "<r>" + std::string(100'000, 'p') + "</r>";
-  EXPECT_NE(Request(packet, "127.0.0.1", 10s).find(packet), std::string::npos);
+  const std::string port = std::to_string(Port());
+  const std::string kind = GetParam().hold_kind;
+  HeldConnections large(QV_MANAGER_LOAD_CLIENT,
+                        {"hold", kind, port, "26", "0", "2", "13", std::to_string(kLargeBody)});
+  ASSERT_EQ(large.held(), 26);
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() + kLargeBody > kBudget; })) << Gathered();
+  HeldConnections partial(QV_MANAGER_LOAD_CLIENT,
+                          {"hold", kind, port, "64", "0", "15", "2", "1000"});
+  ASSERT_EQ(partial.held(), 64);
+  ASSERT_TRUE(WaitForWaiting(64)) << Waiting();
+
+  ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");
+  EXPECT_LE(Gathered(), kBudget);
+  // The large requests that went over the budget, or made room for the others, were refused;
+  // the small ones of the addresses holding less than their share were kept.
+  EXPECT_LT(large.Release(), 26);
+  EXPECT_EQ(partial.Release(), 64);
+}
+
+// A wave of TLS connections that send only the first 9 bytes of a hello (record and handshake
+// header) makes no TLS session: those announcing 131,396 bytes, more than the service takes, are
+// closed at once; those announcing 8,000 wait holding the 9 bytes they sent. The allocator's live
+// bytes (a measure that holds under AddressSanitizer) grow by less than 10 KB a connection and
+// come back once they close, and a good request is answered within a second meanwhile.
+TEST_P(HostileClientsTest, AWaveOfHelloHeadersMakesNoTlsSessions) {
+  if (!Tls()) GTEST_SKIP() << "a TLS handshake is the HTTPS service's";
+  constexpr int kWave = 2000;
+  if (!RaiseDescriptors(4 * kWave + 1024)) {
+    GTEST_SKIP() << "the hard limit of open descriptors is too low for the wave";
+  }
+  if (!CanBindFrom("127.0.0.101")) GTEST_SKIP() << "the loopback range is not bindable here";
+  ServiceLimits limits;
+  limits.request_read_timeout = 300s;
+  StartService(limits);
+  const std::string port = std::to_string(Port());
+  const uint64_t start = bombs::LiveHeapBytes();
+  {
+    HeldConnections refused(QV_MANAGER_LOAD_CLIENT,
+                            {"hold", "hello-header", port, std::to_string(kWave), "0", "2", "100"});
+    HeldConnections waiting(QV_MANAGER_LOAD_CLIENT,
+                            {"hold", "hello-start", port, std::to_string(kWave), "0", "2", "100"});
+    ASSERT_EQ(refused.held(), kWave);
+    ASSERT_EQ(waiting.held(), kWave);
+    ASSERT_TRUE(WaitUntil([&] { return Open() == kWave && Gathered() == 9u * kWave; }))
+        << Open() << " connections, " << Gathered() << " bytes";
+    const uint64_t during = bombs::LiveHeapBytes();
+    std::cout << "HTTPS: live bytes " << (start >> 10) << " KB, among the wave " << (during >> 10)
+              << " KB\n";
+    ExpectGoodRequestAnswered("among 2,000 hello headers");
+    EXPECT_LT(during, start + kWave * 10'240)
+        << "live bytes from " << (start >> 10) << " KB to " << (during >> 10) << " KB";
+    EXPECT_EQ(refused.Release(), 0);
+    EXPECT_EQ(waiting.Release(), kWave);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Open() == 0; })) << Open();
+  const uint64_t after = bombs::LiveHeapBytes();
+  std::cout << "HTTPS: live bytes once the wave closed " << (after >> 10) << " KB\n";
+  EXPECT_LT(after, start + (2u << 20))
+      << "live bytes from " << (start >> 10) << " KB to " << (after >> 10) << " KB";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryService, HostileClientsTest,

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <set>
@@ -247,6 +248,61 @@ TEST_F(HttpsServiceTest, ServesOverTls12AndRefusesOlderProtocols) {
   SSL_CTX_set_max_proto_version(old_context, TLS1_1_VERSION);
   SSL_CTX_set_security_level(old_context, 0);
   EXPECT_FALSE(client.Post("/", "<old/>", "text/xml"));
+}
+
+// Counts, as a TLS client's message callback, the server's HelloRetryRequests: server hellos
+// whose random is the fixed value that marks one.
+void CountHelloRetries(int write_p, int, int content_type, const void* message, size_t length, SSL*,
+                       void* count) {
+  static constexpr unsigned char kRetryRandom[] = {0xCF, 0x21, 0xAD, 0x74, 0xE5, 0x9A, 0x61, 0x11,
+                                                   0xBE, 0x1D, 0x8C, 0x02, 0x1E, 0x65, 0xB8, 0x91,
+                                                   0xC2, 0xA2, 0x11, 0x16, 0x7A, 0xBB, 0x8C, 0x5E,
+                                                   0x07, 0x9E, 0x09, 0xE2, 0xC8, 0xA8, 0x33, 0x9C};
+  const auto* bytes = static_cast<const unsigned char*>(message);
+  // Handshake header (4 bytes), legacy version (2), random (32).
+  if (!write_p && content_type == SSL3_RT_HANDSHAKE && length >= 38 && bytes[0] == 2 &&
+      std::memcmp(bytes + 6, kRetryRandom, sizeof kRetryRandom) == 0) {
+    ++*static_cast<int*>(count);
+  }
+}
+
+// The service reads the client's handshake records itself before the TLS library sees them:
+// TLS 1.2, TLS 1.3 and a TLS 1.3 handshake with a HelloRetryRequest (the client's first key
+// share of a group the service does not take) all pass, and a kept-alive connection carries a
+// second request after the handshake.
+TEST_F(HttpsServiceTest, HandshakesOfEachKindPassAndTheConnectionIsKeptAlive) {
+  struct Handshake {
+    const char* name;
+    int max_version;
+    const char* client_groups;
+  };
+  for (const Handshake& handshake : {Handshake{"TLS 1.2", TLS1_2_VERSION, "P-256"},
+                                     Handshake{"TLS 1.3", TLS1_3_VERSION, "P-256"},
+                                     Handshake{"hello retry", TLS1_3_VERSION, "X25519:P-256"}}) {
+    SCOPED_TRACE(handshake.name);
+    std::string error;
+    TlsContext tls = MakeServerTlsContext(files_, "807162", error);
+    ASSERT_NE(tls, nullptr) << error;
+    ASSERT_EQ(SSL_CTX_set1_groups_list(tls.get(), "P-256"), 1);
+    StartService("HTTPS", ServiceLimits{}, std::move(tls));
+
+    httplib::SSLClient client("127.0.0.1", service_->BoundPort());
+    client.enable_server_certificate_verification(false);
+    client.set_keep_alive(true);
+    client.set_read_timeout(20, 0);
+    SSL_CTX_set_max_proto_version(client.ssl_context(), handshake.max_version);
+    ASSERT_EQ(SSL_CTX_set1_groups_list(client.ssl_context(), handshake.client_groups), 1);
+    int retries = 0;
+    SSL_CTX_set_msg_callback(client.ssl_context(), CountHelloRetries);
+    SSL_CTX_set_msg_callback_arg(client.ssl_context(), &retries);
+    for (const char* packet : {"<first/>", "<second/>"}) {
+      auto answer = client.Post("/", packet, "text/xml");
+      ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+      EXPECT_EQ(answer->body, std::string("<echo>") + packet);
+    }
+    EXPECT_EQ(retries, std::string(handshake.name) == "hello retry" ? 1 : 0);
+    service_->Stop();
+  }
 }
 
 TEST_F(HttpsServiceTest, AWrongKeyPasswordOrAMissingFileMakesNoContext) {

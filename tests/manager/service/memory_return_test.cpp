@@ -1,5 +1,9 @@
-// After large requests the HTTP service gives their memory back: eight 10 MB bodies at once
-// leave the resident memory within 50 MB of where it was before them.
+// After large requests the HTTP service gives their memory back: eight 10 MB bodies at once keep
+// nothing allocated (the allocator's live bytes, which a sanitizer's allocator counts too, come
+// back within 4 MB) and, without a sanitizer, leave the resident memory within 50 MB of where it
+// was before them. (A sanitizer's allocator holds freed memory in its quarantine, so resident
+// memory tells nothing of the service's there; the C library allocator's return of freed memory
+// is also tested on its own, in a build without sanitizers: tests/manager/memory.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,14 +31,10 @@ using namespace std::chrono_literals;
 
 constexpr int kClients = 8;
 constexpr size_t kBodyBytes = 10'000'000;
-constexpr uint64_t kAllowedGrowth = 50u << 20;
+[[maybe_unused]] constexpr uint64_t kAllowedGrowth = 50u << 20;
+constexpr uint64_t kAllowedLiveGrowth = 4u << 20;
 
-TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheResidentMemoryWhereItWas) {
-#ifdef QV_SANITIZED_ALLOCATOR
-  GTEST_SKIP() << "a sanitizer's allocator holds freed memory in its quarantine, so resident "
-                  "memory tells nothing of the service's here; the test runs in a build without "
-                  "sanitizers";
-#endif
+TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
   ScopedIdLanguageLayer language;
   FakeManagerPort port;
   port.record_texts = false;
@@ -63,12 +63,25 @@ TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheResidentMemoryWhereItWas) {
   };
   // Small requests first, so that the workers, their stacks and the clients' threads exist.
   all_at_once(small);
-  const uint64_t before = bombs::ResidentBytes();
+  const uint64_t live_before = bombs::LiveHeapBytes();
+  [[maybe_unused]] const uint64_t before = bombs::ResidentBytes();
   all_at_once(large);
-  const uint64_t after = bombs::ResidentBytes();
+  // The last connection may still be ending when its client has read the answer.
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (service.OpenConnections() > 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(service.OpenConnections(), 0u);
+  const uint64_t live_after = bombs::LiveHeapBytes();
+  [[maybe_unused]] const uint64_t after = bombs::ResidentBytes();
+  EXPECT_LT(live_after, live_before + kAllowedLiveGrowth)
+      << "live bytes before " << (live_before >> 10) << " KB, after " << (live_after >> 10)
+      << " KB";
+#ifndef QV_SANITIZED_ALLOCATOR
   ASSERT_GT(before, 0u) << "resident memory cannot be read";
   EXPECT_LT(after, before + kAllowedGrowth)
       << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
+#endif
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-RawClient::RawClient(int port, const char* from_address) {
+RawClient::RawClient(int port, const char* from_address, bool tls) {
   fd_ = socket(AF_INET, SOCK_STREAM, 0);
   if (fd_ >= 0 && from_address != nullptr) {
     sockaddr_in local{};
@@ -26,16 +26,34 @@ RawClient::RawClient(int port, const char* from_address) {
     close(fd_);
     fd_ = -1;
   }
+  if (fd_ < 0 || !tls) return;
+  // The handshake is bounded by the socket's own time-outs.
+  timeval bound{10, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+  tls_context_ = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_verify(tls_context_, SSL_VERIFY_NONE, nullptr);
+  ssl_ = SSL_new(tls_context_);
+  SSL_set_fd(ssl_, fd_);
+  if (SSL_connect(ssl_) != 1) {
+    close(fd_);
+    fd_ = -1;
+  }
 }
 
 RawClient::~RawClient() {
+  if (ssl_ != nullptr) SSL_free(ssl_);
+  if (tls_context_ != nullptr) SSL_CTX_free(tls_context_);
   if (fd_ >= 0) close(fd_);
 }
 
 bool RawClient::Send(const std::string& bytes) {
   size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const ssize_t n =
+        ssl_ != nullptr
+            ? SSL_write(ssl_, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+            : send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
   }
@@ -52,9 +70,7 @@ std::string RawClient::ReadAll(std::chrono::milliseconds timeout) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd descriptor{fd_, POLLIN, 0};
-    if (poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) break;
-    const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t n = Receive(buffer, sizeof buffer, left);
     if (n <= 0) break;
     out.append(buffer, static_cast<size_t>(n));
   }
@@ -62,9 +78,22 @@ std::string RawClient::ReadAll(std::chrono::milliseconds timeout) {
 }
 
 std::string RawClient::ReadOnce(std::chrono::milliseconds timeout) {
-  pollfd descriptor{fd_, POLLIN, 0};
-  if (poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) return std::string();
   char buffer[65536];
-  const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+  const ssize_t n = Receive(buffer, sizeof buffer, timeout);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+ssize_t RawClient::Receive(char* buffer, size_t size, std::chrono::milliseconds timeout) {
+  if (fd_ < 0) return 0;
+  if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
+    pollfd descriptor{fd_, POLLIN, 0};
+    if (poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) return -1;
+  }
+  if (ssl_ != nullptr) {
+    // A record that comes in parts is waited for at most the socket's time-out.
+    const int n = SSL_read(ssl_, buffer, static_cast<int>(size));
+    return n > 0 ? n : 0;
+  }
+  const ssize_t n = recv(fd_, buffer, size, 0);
+  return n > 0 ? n : 0;
 }

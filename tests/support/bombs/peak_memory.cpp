@@ -1,7 +1,21 @@
 #include "bombs/peak_memory.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QV_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QV_SANITIZER_ALLOCATOR 1
+#endif
+#ifdef QV_SANITIZER_ALLOCATOR
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace bombs {
 namespace {
@@ -21,6 +35,15 @@ uint64_t StatusKilobytes(const std::string& field) {
 uint64_t PeakResidentBytes() { return StatusKilobytes("VmHWM:"); }
 
 uint64_t ResidentBytes() { return StatusKilobytes("VmRSS:"); }
+
+uint64_t LiveHeapBytes() {
+#ifdef QV_SANITIZER_ALLOCATOR
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 PeakGrowth::PeakGrowth() {
   // "5" resets the peak to the present resident size. Growth counts from the resident size, so

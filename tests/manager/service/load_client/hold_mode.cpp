@@ -13,11 +13,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/client_hello.h"
 
 namespace {
 
@@ -27,6 +30,10 @@ const char kHttpHeadStart[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-";
 const char kHttpBodyStart[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n<r";
 const char kSocketHeaderStart[] = "0000";
 const char kSocketPacketStart[] = "00000100<r";
+// The first bytes of a TLS hello announcing 131,396 bytes (the most the TLS library takes), and
+// 8,000, and nothing after them.
+const unsigned char kLargeHelloHeader[] = {0x16, 0x03, 0x01, 0x00, 0x04, 0x01, 0x02, 0x01, 0x44};
+const unsigned char kHelloHeader[] = {0x16, 0x03, 0x01, 0x00, 0x04, 0x01, 0x00, 0x1f, 0x40};
 // What the slow senders send, a byte a second: more than a test lasts.
 const char kHttpSlow[] = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n";
 const char kSocketSlow[] = "00100000<r n=\"slow\"/>";
@@ -65,20 +72,6 @@ int ConnectFrom(const std::string& from, int port) {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
 
-// The first bytes a TLS client sends (its hello), made without a connection.
-std::string ClientHello(SSL_CTX* context) {
-  SSL* ssl = SSL_new(context);
-  BIO* in = BIO_new(BIO_s_mem());
-  BIO* out = BIO_new(BIO_s_mem());
-  SSL_set_bio(ssl, in, out);
-  SSL_set_connect_state(ssl);
-  SSL_do_handshake(ssl);
-  std::string hello(static_cast<size_t>(BIO_ctrl_pending(out)), '\0');
-  BIO_read(out, hello.data(), static_cast<int>(hello.size()));
-  SSL_free(ssl);
-  return hello;
-}
-
 bool SendPlain(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
@@ -91,22 +84,58 @@ bool SendOne(Held& held) {
   return sent;
 }
 
-// Opens connection i and sends its first bytes; false when it could not.
+// A request whose body has `bytes` bytes, less its last byte.
+std::string LargePartialRequest(const std::string& kind, size_t bytes) {
+  std::string request;
+  if (kind == "socket") {
+    char header[16];
+    std::snprintf(header, sizeof header, "%-8zu", bytes);
+    request = header;
+  } else {
+    request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n";
+  }
+  return request + std::string(bytes - 1, 'b');
+}
+
+bool SendAllOf(Held& held, const std::string& bytes) {
+  if (held.ssl == nullptr) return SendPlain(held.fd, bytes);
+  return SSL_write(held.ssl, bytes.data(), static_cast<int>(bytes.size())) ==
+         static_cast<int>(bytes.size());
+}
+
+// Opens connection i and sends its first bytes (with body_bytes, a partial connection sends a
+// request of that body less its last byte); false when it could not.
 bool Open(Held& held, const std::string& kind, int port, const std::string& from, bool slow,
-          size_t i, SSL_CTX* tls, const std::string& hello) {
+          size_t i, SSL_CTX* tls, const std::string& hello, size_t body_bytes) {
   held.fd = ConnectFrom(from, port);
   if (held.fd < 0) return false;
-  const bool in_body = i % 2 == 1;
+  if (kind == "hello-header") {
+    return SendPlain(held.fd,
+                     std::string(std::begin(kLargeHelloHeader), std::end(kLargeHelloHeader)));
+  }
+  if (kind == "hello-start") {
+    return SendPlain(held.fd, std::string(std::begin(kHelloHeader), std::end(kHelloHeader)));
+  }
+  const bool in_body = body_bytes > 0 || i % 2 == 1;
   if (kind == "tls" && (slow || in_body)) {
     held.ssl = SSL_new(tls);
     SSL_set_fd(held.ssl, held.fd);
     if (SSL_connect(held.ssl) != 1) return false;
+    if (body_bytes > 0 && !slow) {
+      // The service may refuse the request before it is all sent: the connection was held.
+      SendAllOf(held, LargePartialRequest(kind, body_bytes));
+      return true;
+    }
     SetNonBlocking(held.fd);
     if (!slow) return SSL_write(held.ssl, kHttpBodyStart, sizeof kHttpBodyStart - 1) > 0;
   }
   if (slow) {
     held.slow_bytes = kind == "socket" ? kSocketSlow : kHttpSlow;
     return SendOne(held);
+  }
+  if (body_bytes > 0) {
+    SendAllOf(held, LargePartialRequest(kind, body_bytes));
+    return true;
   }
   if (kind == "tls") return SendPlain(held.fd, hello.substr(0, hello.size() / 2));
   if (kind == "socket")
@@ -131,14 +160,17 @@ void RaiseDescriptorLimit() {
 }
 
 int HoldConnections(int argc, char** argv) {
-  if (argc != 8) return 2;
+  if (argc != 8 && argc != 9) return 2;
   const std::string kind = argv[2];
   const int port = std::atoi(argv[3]);
   const size_t partial = std::strtoul(argv[4], nullptr, 10);
   const size_t slow = std::strtoul(argv[5], nullptr, 10);
   const int first = std::atoi(argv[6]);
   const int addresses = std::atoi(argv[7]);
+  const size_t body_bytes = argc == 9 ? std::strtoul(argv[8], nullptr, 10) : 0;
   RaiseDescriptorLimit();
+  // A connection the service closed fails its writes rather than ending this process.
+  signal(SIGPIPE, SIG_IGN);
   SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
   SSL_CTX_set_verify(tls, SSL_VERIFY_NONE, nullptr);
   const std::string hello = ClientHello(tls);
@@ -154,7 +186,7 @@ int HoldConnections(int argc, char** argv) {
         const std::string from =
             "127.0.0." +
             std::to_string(first + static_cast<int>(i % static_cast<size_t>(addresses)));
-        if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello)) {
+        if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello, body_bytes)) {
           std::fprintf(stderr, "connection %zu from %s could not be opened\n", i, from.c_str());
           return;
         }

@@ -15,11 +15,14 @@
 // closed) and ends with 0 when all were opened.
 //
 //   manager_load_client hold <http|socket|tls> <port> <partial> <slow> <first> <addresses>
+//                             [<body bytes>]
 //
 // The same for connections that start a request and stop (inside the header or handshake, or
-// inside the body or packet, in turn), and slow senders that send a request a byte a second
-// (over TLS after a whole handshake), from the addresses 127.0.0.<first> on, <addresses> of them
-// in turn (hold_mode.h).
+// inside the body or packet, in turn; with <body bytes>, all of them one byte before the end of
+// a body of that size), and slow senders that send a request a byte a second (over TLS after a
+// whole handshake), from the addresses 127.0.0.<first> on, <addresses> of them in turn
+// (hold_mode.h). The kinds hello-header and hello-start send only the 9 bytes of a TLS hello's
+// record and handshake header, announcing a hello of 131,396 and of 8,000 bytes.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: manager_load_client <port> <connections> <slow senders>\n"
                  "       manager_load_client idle <port> <connections>\n"
-                 "       manager_load_client hold <http|socket|tls> <port> <partial> <slow> "
-                 "<first> <addresses>\n");
+                 "       manager_load_client hold <http|socket|tls|hello-header|hello-start> "
+                 "<port> <partial> <slow> <first> <addresses> [<body bytes>]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
