@@ -15,11 +15,11 @@ run_start=$SECONDS
 print_phase_times() {
   local status=$? name seconds total=$((SECONDS - run_start))
   echo
-  echo "phase                      wall time"
+  echo "phase                           wall time"
   while IFS=$'\t' read -r name seconds; do
-    printf '%-26s %4dm%02ds\n' "$name" $((seconds / 60)) $((seconds % 60))
+    printf '%-31s %4dm%02ds\n' "$name" $((seconds / 60)) $((seconds % 60))
   done <"$phase_log"
-  printf '%-26s %4dm%02ds\n' "whole run" $((total / 60)) $((total % 60))
+  printf '%-31s %4dm%02ds\n' "whole run" $((total / 60)) $((total % 60))
   [ "$status" -eq 0 ] || echo "(stopped by a failure)"
 }
 trap print_phase_times EXIT
