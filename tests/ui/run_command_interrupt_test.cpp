@@ -73,7 +73,8 @@ class TerminalRun {
   // Starts the program with the environment given (whole "NAME=value" texts).
   bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
     std::vector<char*> argv, envp;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -167,22 +168,23 @@ class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
   void StartRun(const std::vector<std::string>& more_environment = {}) {
     const std::string source = QV_SOURCE_DIR;
     const std::vector<std::string> dropped = {
-        "QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS", "QVSDK_DEMO_CHECK", "QVSDK_INSTALLED",
-        "QVSDK_DEMO_BANK_ARGS", "DISPLAY", "WAYLAND_DISPLAY", "LSAN_OPTIONS", "TMPDIR",
-        "XDG_RUNTIME_DIR", "QVSDK_INSTALL_DIR", "QVSDK_REGISTRY_DIR", "QVSDK_SERVICE_PORT",
-        "QT_QPA_PLATFORM"};
+        "QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS",     "QVSDK_DEMO_CHECK",
+        "QVSDK_INSTALLED",     "QVSDK_DEMO_BANK_ARGS", "DISPLAY",
+        "WAYLAND_DISPLAY",     "LSAN_OPTIONS",         "TMPDIR",
+        "XDG_RUNTIME_DIR",     "QVSDK_INSTALL_DIR",    "QVSDK_REGISTRY_DIR",
+        "QVSDK_SERVICE_PORT",  "QT_QPA_PLATFORM"};
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string text = *entry;
       const std::string name = text.substr(0, text.find('='));
       if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) env.push_back(text);
     }
-    env.insert(env.end(),
-               {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
-                "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 12000),
-                "TMPDIR=" + root_ + "tmp", "XDG_RUNTIME_DIR=" + root_ + "run",
-                "LSAN_OPTIONS=suppressions=" + source +
-                    "/tests/support/sanitizer/lsan_suppressions.txt"});
+    env.insert(
+        env.end(),
+        {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
+         "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 12000),
+         "TMPDIR=" + root_ + "tmp", "XDG_RUNTIME_DIR=" + root_ + "run",
+         "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"});
     if (window_) {
       env.insert(env.end(), {"DISPLAY=" + ui_test::Display()->Name(), "QT_QPA_PLATFORM=xcb"});
     }
@@ -239,9 +241,8 @@ TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
   EXPECT_LT(Clock::now() - sent, kAtOnceLimit);
   const int status = run_->Wait(kEndLimit);
   ASSERT_NE(status, -1) << "the run did not end:\n" << run_->Shown();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT)
-      << status << "\n"
-      << run_->Shown();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status << "\n"
+                                                                        << run_->Shown();
   EXPECT_TRUE(run_->Shows("a second stop signal ends the program at once")) << run_->Shown();
   EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
 }

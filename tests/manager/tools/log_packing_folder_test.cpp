@@ -35,7 +35,8 @@ TEST(LogPackingFolderTest, TheArchiveGoesIntoTheUsersDataFolderOnly) {
   struct stat st;
   ASSERT_EQ(::stat(work.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
-  EXPECT_FALSE(platform::DefaultFileSystem().Exists(platform::JoinPath(runtime, "qvsdk/QVSDKTemp")));
+  EXPECT_FALSE(
+      platform::DefaultFileSystem().Exists(platform::JoinPath(runtime, "qvsdk/QVSDKTemp")));
 }
 
 }  // namespace
