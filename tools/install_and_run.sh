@@ -6,7 +6,8 @@
 # the installation's host list setting, with the test PKI's bank root and user key and the demo
 # bank's request definitions (SysData/resource.fld) installed. The manager then serves HTTP on a
 # free loopback port, logs the demo bank's test user in and the script prints a ready curl
-# command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank.
+# command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank; the run then ends as the
+# manager did (0 after its clean end), and a second Ctrl-C during the end ends the manager at once.
 # Arguments replace the manager's default ones (the demo bank still runs).
 #   QVSDK_INSTALL_DIR     where the installation tree goes (default: ./install)
 #   QVSDK_REGISTRY_DIR    the registry folder (default: ${XDG_CONFIG_HOME:-~/.config}/qvsdk)
@@ -57,18 +58,54 @@ run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qvsdk-run.XXXXXX")
 bank_pid=
 manager_pid=
 echo_pid=
+stop_signal=
+
+# Whether the manager is in the terminal's foreground process group. The manager shares this
+# script's group, so that it can read a login from the terminal; the terminal's interrupt (Ctrl-C)
+# reaches that whole group, the manager as well as this script.
+manager_in_foreground() {
+  local stat fields
+  stat=$(cat "/proc/$manager_pid/stat" 2>/dev/null) || return 1
+  # After the program's name: state, parent, process group, session, terminal, the terminal's
+  # foreground process group (-1 without a terminal).
+  read -r -a fields <<<"${stat##*) }"
+  [ "${fields[5]}" -gt 0 ] && [ "${fields[2]}" = "${fields[5]}" ]
+}
+
+# Passes a stop signal of this script on to the manager as one SIGTERM. A Ctrl-C that the manager
+# got from the terminal itself is not passed on: the manager counts every stop signal, and a
+# second one ends it at once, without the users' logout.
+pass_stop() {
+  [ -n "$manager_pid" ] || return 0
+  [ "$1" = INT ] && manager_in_foreground && return 0
+  kill -TERM "$manager_pid" 2>/dev/null || true
+}
+
 stop_all() {
-  trap - INT TERM EXIT
-  [ -n "$manager_pid" ] && kill -TERM "$manager_pid" 2>/dev/null && wait "$manager_pid" || true
+  local status=$?
+  trap - EXIT
+  # A stop signal during the stop is the operator's second one: the manager then ends at once.
+  trap 'pass_stop INT' INT
+  trap 'pass_stop TERM' TERM
+  if [ -n "$manager_pid" ]; then
+    pass_stop "${stop_signal:-TERM}"
+    # A trapped signal ends a wait early; the manager's status once it has ended.
+    while kill -0 "$manager_pid" 2>/dev/null; do wait "$manager_pid" || true; done
+    local manager_status=0
+    wait "$manager_pid" || manager_status=$?
+    # Stopped by a signal, the run ends as the manager did: 0 after its clean end.
+    [ -n "$stop_signal" ] && status=$manager_status
+  fi
   # The terminal's copy of the manager's output ends with the manager.
   [ -n "$echo_pid" ] && wait "$echo_pid" || true
   [ -n "$bank_pid" ] && kill -TERM "$bank_pid" 2>/dev/null && wait "$bank_pid" || true
   [ -n "$bank_pid" ] && echo "Stopped the manager and the demo bank."
   rm -rf "$run_dir"
+  exit "$status"
 }
 trap stop_all EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'stop_signal=INT; exit 130' INT
+trap 'stop_signal=TERM; exit 143' TERM
 
 # waits up to 30 seconds for a condition; fails early when the process it waits on has ended.
 wait_for() {
@@ -124,8 +161,10 @@ else
   settings="$install_dir/SysProp/formats/settings.dat"
   if [ -f "$settings" ] && head -c 9 "$settings" | grep -q '^\[connect\]'; then rm -f "$settings"; fi
 
+  # The demo bank in a session of its own: the terminal's Ctrl-C is not for it, since the
+  # manager's logouts still talk to it; it stops after the manager.
   # shellcheck disable=SC2086 # the extra arguments are split at blanks
-  "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
+  setsid "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
     ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
   wait_for "$bank_pid" "The demo bank (qvhostsim)" test -s "$run_dir/bank.port"

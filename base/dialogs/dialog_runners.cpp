@@ -11,6 +11,7 @@
 #include "framework/common/common_helpers.h"
 #include "framework/system/sys_info.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/login_dialogs.h"
 #include "qvplatform/user_interface.h"
 
@@ -144,10 +145,20 @@ int RunOnlineLoginWithoutWidgets(uint64_t owner, std::string& resultText) {
 int RunOnlineLoginDialog(uint64_t owner, std::string& resultText) {
   // The result text of a dialog whose form never came to exist is the cancel's.
   resultText = "BAS0069";
+  std::string lastError;
   if (const std::optional<int> result = OnForm<TOnlineLoginFrm>(
           "TOnlineLoginFrm", owner, LoginDialogKind::kOnlineLogin, Made<TOnlineLoginFrm>(owner),
-          OnlineLoginHandlers(),
-          [&resultText](TOnlineLoginFrm& logic) { resultText = logic.ResultText(); })) {
+          OnlineLoginHandlers(), [&resultText, &lastError](TOnlineLoginFrm& logic) {
+            resultText = logic.ResultText();
+            lastError = logic.LastError();
+          })) {
+    // Left by the operator after a failure, the dialog ends the login with that failure, as
+    // it does without widgets, so that the caller logs it as a failed login; closed by the
+    // login's end, it stays a cancel.
+    if (*result == forms::kModalCancel && !lastError.empty() && !platform::LoginWaitCancelled()) {
+      resultText = lastError;
+      return forms::kModalAbort;
+    }
     return *result;
   }
   return RunOnlineLoginWithoutWidgets(owner, resultText);

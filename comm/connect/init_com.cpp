@@ -10,6 +10,7 @@
 #include "comm/state/application_names.h"
 #include "comm/state/client_info.h"
 #include "comm/state/com_messages.h"
+#include "comm/transport/proxy_setting.h"
 #include "framework/types/t_exception.h"
 #include "qvplatform/settings.h"
 
@@ -56,6 +57,12 @@ void PrepareInitCom(ThreadGlobalData& state, void* cryptoModule, int32_t certifi
   SetApplicationNames(applicationName, GetMapValue(settings, "Version"));
   state.client_info = CollectClientInfo();
 
+  // A proxy that no request can use fails with its cause, not with the failure to reach the
+  // bank that every request ends in (the server list's download through it failed already when
+  // no server is given).
+  if (const std::optional<std::string> port = BadProxyPort(GetMapValue(settings, "Proxy"))) {
+    throw TException(ComMessageWith(kProxyPortNotNumberId, {*port}));
+  }
   // The bootstrap servers and the proxy setting, kept in its stored form.
   const std::string urls = GetMapValue(settings, "URL");
   const std::vector<std::string> bootstrap =

@@ -7,7 +7,8 @@
 // reads as empty, other keys are ignored.
 //
 // A second InitCom on a thread first releases the channel, converter and properties of the first.
-// Failures: QVCM104 (a crypto entry missing), the texts of host discovery and connection
+// Failures: QVCM104 (a crypto entry missing), SDKM288 (a proxy whose port is not a number, with
+// the port's text), the texts of host discovery and connection
 // (QVCM001, QVCM102, QVCM103, the channel's, the connection test's), QVCM107 (field
 // definitions), QVCM108 (server clock). Whatever the steps before a failure set stays in the
 // state; the proxy password is kept only in its stored form (connect/proxy_password.h).

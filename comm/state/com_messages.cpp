@@ -23,6 +23,7 @@ constexpr MessageRow kMessages[] = {
     {kChainRefusedId, u8"证书链认证失败，请和远帆银行联系！"},
     {kFieldDefinitionsFailedId, u8"取字段定义表文件失败"},
     {kServerClockFailedId, u8"取服务器时间失败"},
+    {kProxyPortNotNumberId, u8"代理服务器的端口不是数字:%1,请在通讯设置中改正 ;"},
     {kSavePropertyListFailedId, u8"保存FilesToBeDownloaded.txt时出错"},
     {kReloadPropertiesFailedId, u8"从本地读系统属性文件时出错！"},
     {kOpenDownloadListFailedId, u8"打开文件ToBeDownload.txt失败."},

@@ -1,6 +1,7 @@
-// QVCom's own failure texts, defined once: a message id ("QVCM" and three digits), a blank and
-// the text in code page 936. A value that a text takes follows it after " ;" and fills "%1" when
-// the id is translated for display. resources/text/messages.tsv holds the same ids for display.
+// QVCom's own failure texts, defined once: a message id ("QVCM", or "SDKM" for a newer text, and
+// three digits), a blank and the text in code page 936. A value that a text takes follows it
+// after " ;" and fills "%1" when the id is translated for display. resources/text/messages.tsv
+// holds the same ids for display.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ inline constexpr char kBadServerAddressId[] = "QVCM102";
 inline constexpr char kChainRefusedId[] = "QVCM103";
 inline constexpr char kFieldDefinitionsFailedId[] = "QVCM107";
 inline constexpr char kServerClockFailedId[] = "QVCM108";
+// A named proxy whose port is not a port number; the port's text follows.
+inline constexpr char kProxyPortNotNumberId[] = "SDKM288";
 
 // Download lists and property downloads.
 inline constexpr char kSavePropertyListFailedId[] = "QVCM130";

@@ -174,16 +174,15 @@ std::string ProgramFolder() {
   return path.empty() ? path : std::string(PathFolder(path));
 }
 
-FsStatus UserTempFolder(std::string* folder) {
-  std::string path;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    path = JoinPath(runtime, "qvsdk/");
-  } else {
-    path = "/tmp/qvsdk-" + std::to_string(::geteuid()) + "/";
-  }
+namespace {
+
+// The folder `path` (with its closing "/"), created 0700 when missing, checked private: refused
+// when it is a symbolic link or not a folder, when another user owns it, or when others can write
+// it; read and exec bits of others on a folder the user owns are removed. `what` names it in the
+// reasons.
+FsStatus PrivateUserFolder(const std::string& path, const std::string& what) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    return ErrnoStatus("cannot create the temporary folder", path, errno);
+    return ErrnoStatus("cannot create the " + what, path, errno);
   }
   // Checked on the open folder itself, so that nothing can be swapped in between check and use;
   // opened without the closing "/", which would make the kernel follow a symbolic link.
@@ -195,23 +194,66 @@ FsStatus UserTempFolder(std::string* folder) {
     if (errno == ELOOP || errno == ENOTDIR) {
       struct stat link;
       const bool is_link = ::lstat(unslashed.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-      return FsStatus::Error("temporary folder \"" + path + "\"" +
+      return FsStatus::Error(what + " \"" + path + "\"" +
                              (is_link ? " is a symbolic link" : " is not a folder"));
     }
-    return ErrnoStatus("cannot open the temporary folder", path, errno);
+    return ErrnoStatus("cannot open the " + what, path, errno);
   }
   struct stat st;
-  FsStatus status;
-  if (::fstat(fd, &st) != 0) {
-    status = ErrnoStatus("cannot read the temporary folder", path, errno);
-  } else if (st.st_uid != ::geteuid()) {
-    status = FsStatus::Error("temporary folder \"" + path + "\" belongs to another user (uid " +
-                             std::to_string(st.st_uid) + ")");
-  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    status = FsStatus::Error("temporary folder \"" + path + "\" can be written by other users");
-  } else if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
-    status = ErrnoStatus("cannot make the temporary folder private", path, errno);
+  if (::fstat(fd, &st) != 0) return ErrnoStatus("cannot read the " + what, path, errno);
+  if (st.st_uid != ::geteuid()) {
+    return FsStatus::Error(what + " \"" + path + "\" belongs to another user (uid " +
+                           std::to_string(st.st_uid) + ")");
   }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return FsStatus::Error(what + " \"" + path + "\" can be written by other users");
+  }
+  if ((st.st_mode & 0077) != 0 && ::fchmod(fd, 0700) != 0) {
+    return ErrnoStatus("cannot make the " + what + " private", path, errno);
+  }
+  return FsStatus();
+}
+
+// Creates the missing folders of the absolute path `folder` (closing "/"), each 0700.
+FsStatus CreateMissingFolders(const std::string& folder, const std::string& what) {
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return ErrnoStatus("cannot create the " + what, part, errno);
+    }
+  }
+  return FsStatus();
+}
+
+}  // namespace
+
+FsStatus UserTempFolder(std::string* folder) {
+  std::string path;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    path = JoinPath(runtime, "qvsdk/");
+  } else {
+    path = "/tmp/qvsdk-" + std::to_string(::geteuid()) + "/";
+  }
+  FsStatus status = PrivateUserFolder(path, "temporary folder");
+  if (status.ok()) *folder = std::move(path);
+  return status;
+}
+
+FsStatus UserDataFolder(std::string* folder) {
+  std::string base;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+    base = WithClosingSeparator(data);
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+    base = WithClosingSeparator(home) + ".local/share/";
+  } else {
+    return FsStatus::Error("no data folder: neither XDG_DATA_HOME nor HOME is an absolute path");
+  }
+  const std::string what = "data folder";
+  FsStatus status = CreateMissingFolders(base, what);
+  std::string path = base + "qvsdk/";
+  if (status.ok()) status = PrivateUserFolder(path, what);
   if (status.ok()) *folder = std::move(path);
   return status;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "installation/built_paths.h"
+#include "installed_manager.h"
 #include "qvplatform/child_process.h"
 #include "qvplatform/text_convert.h"
 #include "support/x_display.h"
@@ -59,13 +60,8 @@ class ManagerEndTest : public ::testing::Test {
   void SetUp() override {
     if (ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
     display_ = ui_test::Display()->Name();
-    std::string pattern = (fs::temp_directory_path() / "qvsdk-end.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-    for (const char* folder : {"tmp", "run"}) {
-      fs::create_directories(root_ + folder);
-      fs::permissions(root_ + folder, fs::perms::owner_all);
-    }
+    root_ = ui_test::NewRunRoot("qvsdk-end");
+    ASSERT_FALSE(root_.empty());
     build_ = fs::path(QV_SYSDATA_DIR).parent_path().string();
     install_ = root_ + "install";
     // No certificate key: the online login dialog opens for a password login.
@@ -129,31 +125,8 @@ class ManagerEndTest : public ::testing::Test {
     main_window_ = ui_test::WindowsOf(display_, pid_).front().id;
   }
 
-  // The installed manager's process; 0 while none runs.
-  int ManagerPid() const {
-    const fs::path program = fs::path(install_) / "Bin" / "QVSdkManager";
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/proc", error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::error_code unreadable;
-      if (fs::read_symlink(entry.path() / "exe", unreadable) == program) return std::stoi(name);
-    }
-    return 0;
-  }
-
-  std::string SysLog() const {
-    std::string text;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(install_ + "/Log", error)) {
-      if (entry.path().filename() != "SysLog.txt") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream content;
-      content << in.rdbuf();
-      text += content.str();
-    }
-    return text;
-  }
+  int ManagerPid() const { return ui_test::InstalledManagerPid(install_); }
+  std::string SysLog() const { return ui_test::InstalledSysLog(install_); }
   bool Logged(const std::string& text) const { return SysLog().find(text) != std::string::npos; }
 
   size_t WindowCount() const { return ui_test::WindowsOf(display_, pid_).size(); }

@@ -342,9 +342,9 @@ TEST_P(ManagerFormsTest, LogViewerDecodesACommunicationLogAndALargeOneIntoItsPla
 TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
   manager::TQVCryptSub* crypt = host_->assembly().CryptSub();
   ASSERT_NE(crypt, nullptr);
-  // The work folder lies in the user's temporary folder: one of this test's own.
-  const std::string temp = host_->installation().NewFolder("runtime");
-  setenv("XDG_RUNTIME_DIR", temp.c_str(), 1);
+  // The work folder lies in the user's data folder: one of this test's own.
+  const std::string data = host_->installation().NewFolder("data");
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
   const manager::LocalStamp now = manager::ToLocalStamp(manager::LogClock::now());
   const std::string day = manager::DayText(now);
   const std::string year = host_->installation().install() + "Log/" + manager::YearText(now) + "/";
@@ -365,7 +365,7 @@ TEST_P(ManagerFormsTest, LogPackingOfTheDayGivesItsArchiveAndNoClearCopy) {
     Press(settings.btnExit);
   });
   Press(form_->ToolButtonSetting);
-  const std::string work = temp + "qvsdk/QVSDKTemp";
+  const std::string work = data + "qvsdk/QVSDKTemp";
   const std::string archive = work + "/" + day + ".zip";
   EXPECT_EQ(packed, Shown("SDKM195", true) + archive);
   std::vector<platform::FolderEntry> left;

@@ -83,14 +83,15 @@ void LogPacking::Run() {
 std::string LogPacking::PrepareWorkFolder() {
   std::string work = workFolder_;
   if (work.empty()) {
-    std::string temp;
-    if (!platform::UserTempFolder(&temp).ok()) return std::string();
-    work = platform::JoinPath(temp, kWorkFolderName);
+    std::string data;
+    if (!platform::UserDataFolder(&data).ok()) return std::string();
+    work = platform::JoinPath(data, kWorkFolderName);
   }
   work = platform::WithClosingSeparator(work);
   if (fs_.IsFolder(work)) {
     // Old copies and archives go; what cannot be removed is left, as the command did.
     static_cast<void>(DeleteDir(work, false, fs_));
+    static_cast<void>(fs_.SetPermissions(work, kPrivateFolderMode));
     return work;
   }
   if (!fs_.CreateFolder(work).ok()) return std::string();

@@ -4,9 +4,11 @@
 // into "yyyymmdd.zip" inside it. Afterwards the copies are removed and the
 // archive stays.
 //
-// The work folder is "QVSDKTemp/" in the user's private temporary folder (0700, see
-// qvplatform/paths.h), since the decoded copies hold customers' requests in the clear; it is
-// emptied at the start of every run, so only the newest archive remains.
+// The work folder is "QVSDKTemp/" in the user's private data folder (0700, see
+// qvplatform/paths.h: "${XDG_DATA_HOME:-~/.local/share}/qvsdk/"), since the decoded copies hold
+// customers' requests in the clear; not the temporary folder, which a logout clears while the
+// operator still has to send the archive on. It is emptied at the start of every run, so only the
+// newest archive remains.
 //
 // Which files (names compared case-sensitively, as substrings):
 //   a name holding "SysLog", or "CommCheckLog" together with the day, is copied as it is;
@@ -40,8 +42,8 @@ class LogPacking {
  public:
   using Clock = std::function<LogClock::time_point()>;
 
-  // decoder: the process's TQVCryptSub (not owned). workFolder: empty for the user's
-  // temporary folder's "QVSDKTemp/"; tests give their own.
+  // decoder: the process's TQVCryptSub (not owned). workFolder: empty for the user's data
+  // folder's "QVSDKTemp/"; tests give their own.
   explicit LogPacking(LogEntryDecoder& decoder,
                       platform::FileSystem& fs = platform::DefaultFileSystem(),
                       Clock clock = LogClock::now, std::string workFolder = {});

@@ -64,4 +64,10 @@ QVP_API std::string ProgramPath();
 // installation's Temp folder.
 QVP_API FsStatus UserTempFolder(std::string* folder);
 
+// The user's private data folder, which outlives a logout (the temporary folder above is cleared
+// then): "$XDG_DATA_HOME/qvsdk/" when that variable holds an absolute path, else
+// "$HOME/.local/share/qvsdk/"; the missing folders on the way are created 0700, and the folder
+// is refused or made private as the temporary folder is. Refused without either variable.
+QVP_API FsStatus UserDataFolder(std::string* folder);
+
 }  // namespace platform

@@ -171,6 +171,24 @@ TEST_F(OnlineLoginOnFormTest, ClosingTheFormCancelsTheLogin) {
   EXPECT_EQ(engine_->Count("ReleaseEnvelopeAndChannel"), 1);
 }
 
+TEST_F(OnlineLoginOnFormTest, ClosingTheFormAfterAFailureEndsTheLoginWithThatFailure) {
+  // The route cannot be made (a proxy whose port is not a number): its box, then the operator
+  // leaves the dialog. The login fails with that text, which its caller logs.
+  const std::string failure = "SDKM288 proxy port ;a";
+  engine_->routeFailure = failure;
+  WhenShown([this](vcl::TForm& window) {
+    Type(window, "LgnPwdEd", kPassword);
+    Click(window, "LoginBtn");
+    ASSERT_TRUE(PumpUntil([this] { return Boxes().size() == 1; }));
+    Click(window, "ExitBtn");
+  });
+  std::string resultText;
+  EXPECT_EQ(RunOnWorker(resultText), forms::kModalAbort);
+  EXPECT_EQ(resultText, failure);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{failure});
+  EXPECT_EQ(engine_->Count("Login"), 0);
+}
+
 TEST_F(OnlineLoginOnFormTest, CredentialsHandedOverKeepTheDialogOffTheScreen) {
   // The operator's --login: the headless seam holds the credentials for this one dialog.
   auto headless = std::make_shared<platform::HeadlessLoginDialogs>();

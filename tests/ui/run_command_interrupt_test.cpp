@@ -1,0 +1,255 @@
+// Ctrl-C in the run command's terminal, as the operator gives it: the run script
+// (tools/install_and_run.sh) in a session of its own on a pseudo-terminal, its controlling
+// terminal, against the demo bank with the demo user logged in; once it printed its curl line,
+// the terminal's interrupt character. The terminal's SIGINT reaches the whole foreground process
+// group, the manager as well as the script: the one Ctrl-C is one request to end, so the demo
+// user is logged out, SDKM039 written and the run ends cleanly, on the console and with the
+// window. A second Ctrl-C while the bank answers the logout slowly ends the manager at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "installation/built_paths.h"
+#include "installed_manager.h"
+#include "qvplatform/text_convert.h"
+#include "support/x_display.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr char kInterrupt = '\x03';  // the terminal's VINTR, Ctrl-C
+constexpr char kCurlLine[] = "  curl -s -d ";
+// The start (an install, the demo bank, the manager with its login) in a sanitizer build on a
+// busy machine.
+constexpr auto kStartLimit = 150s;
+// The end with the demo user's logout, far below the end's own bound.
+constexpr auto kEndLimit = 45s;
+// The manager's end after a second Ctrl-C: at once.
+constexpr auto kAtOnceLimit = 3s;
+
+std::string Gbk(const char8_t* text) {
+  return platform::ConvertText(reinterpret_cast<const char*>(text), platform::kCodePageUtf8,
+                               platform::kCodePageGbk);
+}
+
+// A program on a new pseudo-terminal, which is its controlling terminal: what the terminal shows
+// is gathered, and keys are typed into it.
+class TerminalRun {
+ public:
+  ~TerminalRun() {
+    if (pid_ > 0 && Running()) {
+      // The script's own stop first, which also stops the demo bank in its session of its own.
+      kill(pid_, SIGTERM);
+      if (Wait(30s) == -1) {
+        kill(-pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Starts the program with the environment given (whole "NAME=value" texts).
+  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+    std::vector<char*> argv, envp;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      // A login shell's start: stop signals as the system sets them, none blocked.
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      for (const int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return true;
+  }
+
+  // Gathers what the terminal shows until `done` holds, the program ended or the limit passed;
+  // whether `done` holds.
+  bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (!done() && Running() && Clock::now() < end) ReadSome(100ms);
+    return done();
+  }
+  bool Shows(const std::string& text) const { return shown_.find(text) != std::string::npos; }
+  const std::string& Shown() const { return shown_; }
+
+  // Types the character into the terminal.
+  bool Type(char character) { return write(master_, &character, 1) == 1; }
+
+  // Waits for the program's end, reading the terminal meanwhile; its wait status, or -1 when it
+  // did not end within the limit.
+  int Wait(std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Running()) {
+      if (Clock::now() >= end) return -1;
+      ReadSome(50ms);
+    }
+    while (ReadSome(0ms)) {
+    }
+    return status_;
+  }
+
+ private:
+  // Whether the program still runs; its wait status is kept once it ended.
+  bool Running() {
+    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    return !ended_;
+  }
+
+  // Reads what the terminal shows within the timeout; false when nothing came. Once every program
+  // on the terminal has closed it, the wait is slept instead (poll reports the hang-up at once).
+  bool ReadSome(std::chrono::milliseconds timeout) {
+    pollfd ready{master_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(master_, buffer, sizeof buffer);
+    if (got <= 0) {
+      std::this_thread::sleep_for(timeout);
+      return false;
+    }
+    shown_.append(buffer, static_cast<size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  std::string shown_;
+};
+
+class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    window_ = GetParam();
+    if (window_ && ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
+    root_ = ui_test::NewRunRoot("qvsdk-interrupt");
+    ASSERT_FALSE(root_.empty());
+    build_ = fs::path(QV_SYSDATA_DIR).parent_path().string();
+    install_ = root_ + "install";
+  }
+
+  void TearDown() override {
+    run_.reset();
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  // The run script on its terminal, until it printed the curl line with the demo user logged in.
+  void StartRun(const std::vector<std::string>& more_environment = {}) {
+    const std::string source = QV_SOURCE_DIR;
+    const std::vector<std::string> dropped = {
+        "QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS",     "QVSDK_DEMO_CHECK",
+        "QVSDK_INSTALLED",     "QVSDK_DEMO_BANK_ARGS", "DISPLAY",
+        "WAYLAND_DISPLAY",     "LSAN_OPTIONS",         "TMPDIR",
+        "XDG_RUNTIME_DIR",     "QVSDK_INSTALL_DIR",    "QVSDK_REGISTRY_DIR",
+        "QVSDK_SERVICE_PORT",  "QT_QPA_PLATFORM"};
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string text = *entry;
+      const std::string name = text.substr(0, text.find('='));
+      if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) env.push_back(text);
+    }
+    env.insert(
+        env.end(),
+        {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
+         "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 12000),
+         "TMPDIR=" + root_ + "tmp", "XDG_RUNTIME_DIR=" + root_ + "run",
+         "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"});
+    if (window_) {
+      env.insert(env.end(), {"DISPLAY=" + ui_test::Display()->Name(), "QT_QPA_PLATFORM=xcb"});
+    }
+    env.insert(env.end(), more_environment.begin(), more_environment.end());
+    run_ = std::make_unique<TerminalRun>();
+    ASSERT_TRUE(run_->Start({source + "/tools/install_and_run.sh", build_}, env));
+    ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows(kCurlLine); }, kStartLimit))
+        << "no curl line:\n"
+        << run_->Shown();
+    ASSERT_TRUE(run_->Shows("The account list of the logged-in user hsuser01"))
+        << "the demo user did not log in:\n"
+        << run_->Shown();
+    ASSERT_NE(ManagerPid(), 0);
+  }
+
+  int ManagerPid() const { return ui_test::InstalledManagerPid(install_); }
+  std::string SysLog() const { return ui_test::InstalledSysLog(install_); }
+
+  bool window_ = false;
+  std::string root_, build_, install_;
+  std::unique_ptr<TerminalRun> run_;
+};
+
+TEST_P(RunCommandInterruptTest, OneCtrlCLogsTheUserOutAndEndsCleanly) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->Shown();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
+  EXPECT_FALSE(run_->Shows("a second stop signal")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
+  EXPECT_EQ(ManagerPid(), 0);
+  const std::string log = SysLog();
+  const size_t logged_out = log.rfind(Gbk(u8"用户hsuser01已退出登录"));
+  const size_t ended = log.rfind("SDKM039");
+  ASSERT_NE(logged_out, std::string::npos)
+      << platform::ConvertText(log, platform::kCodePageGbk, platform::kCodePageUtf8);
+  ASSERT_NE(ended, std::string::npos);
+  EXPECT_LT(logged_out, ended);
+}
+
+TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
+  const std::string delay_file = root_ + "bank_delay";
+  ASSERT_NO_FATAL_FAILURE(StartRun({"QVSDK_DEMO_BANK_ARGS=--reply-delay-file " + delay_file}));
+  // From now on the bank answers after 6 s: the logout of the end waits for it.
+  std::ofstream(delay_file) << 6000;
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  run_->ReadUntil([] { return false; }, 1s);
+  ASSERT_NE(ManagerPid(), 0) << "the end was not slow:\n" << run_->Shown();
+  const auto sent = Clock::now();
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  run_->ReadUntil([&] { return ManagerPid() == 0; }, kAtOnceLimit);
+  EXPECT_EQ(ManagerPid(), 0) << "the second Ctrl-C did not end the manager";
+  EXPECT_LT(Clock::now() - sent, kAtOnceLimit);
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->Shown();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status << "\n"
+                                                                        << run_->Shown();
+  EXPECT_TRUE(run_->Shows("a second stop signal ends the program at once")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RunCommandInterruptTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("Window") : std::string("Console");
+                         });
+
+}  // namespace
