@@ -130,30 +130,44 @@ TEST_F(ProgramWindowsTest, HiddenWindowsKeepTheirLoopsAndComeBackWithTheBoxModal
   EXPECT_TRUE(box_modal) << "the box is modal again, on top";
 }
 
-TEST_F(ProgramWindowsTest, AWorkersWindowWaitsForTheReleaseWhileTheGuiThreadsBoxesShow) {
+// While hidden, a worker's box and the GUI thread's own box (a notice) wait for the release; the
+// lock screen shows, and while it shows, the GUI thread's boxes (its refusal) show too.
+TEST_F(ProgramWindowsTest, WhileHiddenOnlyTheLockScreenAndItsBoxesShow) {
   HideProgramWindows(&main_form_);
   auto worker = std::async(std::launch::async, [] { return AskOkCancel("from a worker"); });
-  bool held = false, gui_box_shown = false, released = false;
-  MessageBoxButton gui_answer = MessageBoxButton::kCancel;
+  TForm lock_screen(nullptr);
+  bool worker_held = false, notice_held = false, refusal_shown = false, released = false;
+  MessageBoxButton notice = MessageBoxButton::kCancel, refusal = MessageBoxButton::kCancel;
   When([] { return BoxSaying("from a worker") != nullptr; },
        [&] {
-         held = !Shown("from a worker");
-         // The GUI thread's own box (the lock screen's refusal) shows.
-         test_support::WhenOpen<QMessageBox>([&](QMessageBox& box) {
-           gui_box_shown = box.isVisible() && box.text() == "wrong password";
-           box.button(QMessageBox::Ok)->click();
-         });
-         gui_answer = AskOkCancel("wrong password");
-         held = held && !Shown("from a worker");
-         ShowProgramWindows();
-         released = Shown("from a worker");
-         if (QMessageBox* box = BoxSaying("from a worker")) box->button(QMessageBox::Ok)->click();
+         worker_held = !Shown("from a worker");
+         When([] { return BoxSaying("notice") != nullptr; },
+              [&] {
+                notice_held = !Shown("notice");
+                ShowOverHiddenWindows(&lock_screen);
+                lock_screen.Show();
+                test_support::WhenOpen<QMessageBox>([&](QMessageBox& box) {
+                  refusal_shown = box.isVisible() && box.text() == "wrong password";
+                  box.button(QMessageBox::Ok)->click();
+                });
+                refusal = AskOkCancel("wrong password");
+                worker_held = worker_held && !Shown("from a worker");
+                lock_screen.Hide();
+                ShowProgramWindows();
+                released = Shown("from a worker") && Shown("notice");
+                for (const char* text : {"notice", "from a worker"}) {
+                  if (QMessageBox* box = BoxSaying(text)) box->button(QMessageBox::Ok)->click();
+                }
+              });
+         notice = AskOkCancel("notice");
        });
   EXPECT_EQ(Await(worker), MessageBoxButton::kOk);
-  EXPECT_TRUE(held) << "a worker's box that shows while the windows are hidden waits";
-  EXPECT_TRUE(gui_box_shown);
-  EXPECT_EQ(gui_answer, MessageBoxButton::kOk);
+  EXPECT_TRUE(worker_held) << "a worker's box that shows while the windows are hidden waits";
+  EXPECT_TRUE(notice_held) << "the GUI thread's box waits while no lock screen shows";
+  EXPECT_TRUE(refusal_shown) << "the lock screen's box shows";
+  EXPECT_EQ(refusal, MessageBoxButton::kOk);
   EXPECT_TRUE(released);
+  EXPECT_EQ(notice, MessageBoxButton::kOk);
 }
 
 TEST_F(ProgramWindowsTest, TheProgramsEndAnswersHiddenAndHeldBoxesWithCancel) {

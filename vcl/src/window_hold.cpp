@@ -40,6 +40,7 @@ class FrontStamps final : public QObject {
 struct Hold {
   bool on = false;
   QPointer<QWidget> kept;
+  QPointer<QWidget> over;  // shows over the hidden windows, with the GUI thread's while it shows
   std::vector<QPointer<QWidget>> held;  // bottom first
 };
 
@@ -132,6 +133,7 @@ void Show(Hold& hold) {
   }
   if (top != nullptr) top->activateWindow();
   hold.kept = nullptr;
+  hold.over = nullptr;
 }
 
 }  // namespace
@@ -152,7 +154,11 @@ bool HoldTakesVisibility(QWidget& window, bool visible, bool other_thread) {
     Forget(hold.held, &window);
     return false;
   }
-  if (!hold.on || !other_thread || window.isVisible()) return false;
+  if (!hold.on || window.isVisible() || &window == hold.kept.data() ||
+      &window == hold.over.data()) {
+    return false;
+  }
+  if (!other_thread && hold.over != nullptr && hold.over->isVisible()) return false;
   if (!Listed(hold.held, &window)) hold.held.emplace_back(&window);
   return true;
 }
@@ -175,6 +181,11 @@ void HideProgramWindows(const TForm* kept) {
 
 void ShowProgramWindows() {
   internal::CallOnGui([] { internal::Show(internal::TheHold()); });
+}
+
+void ShowOverHiddenWindows(const TForm* form) {
+  internal::CallOnGui(
+      [form] { internal::TheHold().over = form != nullptr ? form->Widget() : nullptr; });
 }
 
 bool ProgramWindowsHidden() { return internal::g_hidden.load(); }

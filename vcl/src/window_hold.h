@@ -21,7 +21,7 @@ namespace vcl::internal {
 void TrackWindowOrder();
 
 // The hold's say in a top-level widget's setVisible: true when it took the call (a show held
-// back while the hold is on, for a window of another thread). A hide lets go of a held window.
+// back while the hold is on, program_windows.h). A hide lets go of a held window.
 bool HoldTakesVisibility(QWidget& window, bool visible, bool other_thread);
 
 // Ends a box or dialog with its cancel answer (its loop's cancel at the program's end). One that

@@ -108,7 +108,9 @@ class TMainFrm::LockView final : public ProgramLockView {
   bool AskPassword() override {
     auto* lock = vcl::Create<TLockFrm>(&form_, *form_.services_.lock_cipher);
     form_.lock_form_ = lock;
+    vcl::ShowOverHiddenWindows(lock);
     const bool unlocked = lock->ShowModal() == vcl::mrOk;
+    vcl::ShowOverHiddenWindows(nullptr);
     form_.lock_form_ = nullptr;
     vcl::Free(lock);
     return unlocked;
@@ -298,8 +300,7 @@ void TMainFrm::BuildMenus() {
   Item(QVPopupMenu1->Items(), "PMenuModifyLoginName", Cp936(u8"修改登录名..."), "",
        "MenuModifyLoginNameClick")
       ->SetEnabled(false);
-  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", ListSaveCaption(), "",
-       "PMenuSaveUserListClick");
+  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", ListSaveCaption(), "", "PMenuSaveUserListClick");
   QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
   Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"), "",
        "PMenuViewSysLogClick");

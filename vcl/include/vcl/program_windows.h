@@ -3,9 +3,10 @@
 // HideProgramWindows hides each window the program shows (forms of every thread, message boxes,
 // file and folder dialogs) but the one kept, and remembers their stacking order. Nothing else
 // about them changes: a modal form, box or dialog stays in its loop and keeps its answer open,
-// and the thread that waits for it goes on waiting. While they are hidden, a window that a thread
-// other than the GUI thread shows (a worker's dialog, or a box it asks for) is held back too;
-// the GUI thread's own windows show as usual (the lock screen and its boxes).
+// and the thread that waits for it goes on waiting. While they are hidden, a window that shows is
+// held back too (hidden until the release, its loop running), except the kept window, the window
+// named by ShowOverHiddenWindows (the lock screen) and, while that one shows, the GUI thread's
+// own windows (its boxes); a worker's window is held back always.
 //
 // ShowProgramWindows shows them again, bottom first, each above the one before and the kept
 // window under them all, and gives the keyboard to the top one: a box on top of its dialog over
@@ -23,6 +24,9 @@ class TForm;
 // `kept` (may be null): the window the caller hides in its own way (the main form).
 void HideProgramWindows(const TForm* kept);
 void ShowProgramWindows();
+// The window that shows while the others are hidden (the lock screen); null for none. It applies
+// until the next call or the release.
+void ShowOverHiddenWindows(const TForm* form);
 // Whether the windows are hidden now. Any thread.
 bool ProgramWindowsHidden();
 
