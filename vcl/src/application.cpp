@@ -15,6 +15,7 @@
 #include "qt_translations.h"
 #include "qvplatform/code_page.h"
 #include "vcl/qt_user_interface.h"
+#include "window_hold.h"
 #include "window_registry.h"
 
 extern char** environ;
@@ -88,6 +89,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   internal::InstallQtTranslations(platform::SystemLanguageId());
   internal::StartGuiDispatcher();
+  internal::TrackWindowOrder();
   g_previous_ui = platform::InstallUserInterface(std::make_shared<QtUserInterface>());
   return true;
 }

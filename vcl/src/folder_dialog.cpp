@@ -10,7 +10,7 @@
 namespace vcl::internal {
 
 FolderDialog::FolderDialog(QWidget* parent, const QString& caption, const QString& folder)
-    : QFileDialog(parent, caption, folder) {
+    : Holdable<QFileDialog>(parent, caption, folder) {
   setOption(QFileDialog::DontUseNativeDialog);
   setOption(QFileDialog::ShowDirsOnly);
   setFileMode(QFileDialog::Directory);

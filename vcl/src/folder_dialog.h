@@ -8,11 +8,13 @@
 #include <QFileDialog>
 #include <QString>
 
+#include "window_hold.h"
+
 class QPushButton;
 
 namespace vcl::internal {
 
-class FolderDialog final : public QFileDialog {
+class FolderDialog final : public Holdable<QFileDialog> {
  public:
   FolderDialog(QWidget* parent, const QString& caption, const QString& folder);
 

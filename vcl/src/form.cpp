@@ -17,6 +17,7 @@
 #include "vcl/application.h"
 #include "vcl/menus.h"
 #include "vcl/std_controls.h"
+#include "window_hold.h"
 #include "window_registry.h"
 
 namespace vcl {
@@ -46,6 +47,14 @@ class FormWidget final : public QWidget {
     layout->addWidget(client_, 1);
   }
   QWidget* Client() const { return client_; }
+
+  // A form of another thread that shows while the program's windows are hidden behind a lock
+  // waits for the unlock (window_hold.h).
+  void setVisible(bool visible) override {
+    if (!internal::HoldTakesVisibility(*this, visible, link_->logic_queue != nullptr)) {
+      QWidget::setVisible(visible);
+    }
+  }
 
  protected:
   // The title-bar button asks the form to close; the form decides.

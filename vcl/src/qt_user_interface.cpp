@@ -21,6 +21,7 @@
 #include "qvplatform/paths.h"
 #include "tray_registry.h"
 #include "vcl/application.h"
+#include "window_hold.h"
 #include "window_registry.h"
 
 namespace vcl {
@@ -136,19 +137,22 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
   // A box that a worker thread's dialog asks without an owner belongs to that dialog and is
   // modal over it only, so that the main window stays usable (as the dialog leaves it).
   const uint64_t dialog = request.owner == 0 ? internal::DialogOfThread() : 0;
+  const bool other_thread = !internal::OnGuiThread();
   internal::CallOnGui([&] {
     // Once the program's end began a box answers its cancel without showing.
     if (internal::ModalLoopsEnded()) return;
     // A box without a caption of its own takes the application's title.
     const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
-    QMessageBox box(IconOf(request.icon), ToQString(caption), ToQString(request.text),
-                    QMessageBox::NoButton, OwnerWidget(dialog != 0 ? dialog : request.owner));
+    internal::Holdable<QMessageBox> box(IconOf(request.icon), ToQString(caption),
+                                        ToQString(request.text), QMessageBox::NoButton,
+                                        OwnerWidget(dialog != 0 ? dialog : request.owner));
+    box.SetOtherThread(other_thread);
     if (dialog != 0 && box.parentWidget() != nullptr) box.setWindowModality(Qt::WindowModal);
     const auto buttons = platform::ButtonsOf(request.buttons);
     for (MessageBoxButton button : buttons) box.addButton(StandardOf(button));
     box.setDefaultButton(StandardOf(platform::DefaultButtonOf(request)));
     box.setEscapeButton(box.button(StandardOf(answer)));
-    const internal::ModalLoopScope loop([&box] { box.reject(); });
+    const internal::ModalLoopScope loop([&box] { internal::RejectDialog(box); });
     box.exec();
     for (MessageBoxButton button : buttons) {
       if (box.clickedButton() == box.button(StandardOf(button))) answer = button;
@@ -160,12 +164,14 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
 std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
     const platform::FileDialogRequest& request) {
   std::optional<platform::FileDialogChoice> choice;
+  const bool other_thread = !internal::OnGuiThread();
   internal::CallOnGui([&] {
     const bool save = request.kind == platform::FileDialogKind::kSave;
-    QFileDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
-                       save && request.initial_folder.empty()
-                           ? DocumentsFolder()
-                           : DialogFolder(request.initial_folder));
+    internal::Holdable<QFileDialog> dialog(OwnerWidget(request.owner), ToQString(request.title),
+                                           save && request.initial_folder.empty()
+                                               ? DocumentsFolder()
+                                               : DialogFolder(request.initial_folder));
+    dialog.SetOtherThread(other_thread);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -184,7 +190,7 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
     }
     if (!request.file_name.empty()) dialog.selectFile(PathToQ(request.file_name));
     if (internal::ModalLoopsEnded()) return;
-    const internal::ModalLoopScope loop([&dialog] { dialog.reject(); });
+    const internal::ModalLoopScope loop([&dialog] { internal::RejectDialog(dialog); });
     if (dialog.exec() != QDialog::Accepted) return;
     platform::FileDialogChoice made;
     for (const QString& path : dialog.selectedFiles()) made.paths.push_back(PathFromQ(path));
@@ -198,11 +204,13 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
 std::optional<std::string> QtUserInterface::ShowFolderDialog(
     const platform::FolderDialogRequest& request) {
   std::optional<std::string> folder;
+  const bool other_thread = !internal::OnGuiThread();
   internal::CallOnGui([&] {
     internal::FolderDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
                                   PathToQ(request.initial_folder));
+    dialog.SetOtherThread(other_thread);
     if (internal::ModalLoopsEnded()) return;
-    const internal::ModalLoopScope loop([&dialog] { dialog.reject(); });
+    const internal::ModalLoopScope loop([&dialog] { internal::RejectDialog(dialog); });
     if (dialog.exec() == QDialog::Accepted && !dialog.ChosenFolder().isEmpty()) {
       folder = PathFromQ(dialog.ChosenFolder());
     }

@@ -30,6 +30,7 @@
 #include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/literal_text.h"
 #include "vcl/application.h"
+#include "vcl/program_windows.h"
 
 namespace manager {
 namespace {
@@ -85,7 +86,57 @@ class TMainFrm::TimerView final : public MainFormTimerView {
   }
   void Lock() override { form_.menuLockClick(&form_); }
   void SetAutoLockTimerEnabled(bool enabled) override { form_.timerAutoLock->SetEnabled(enabled); }
-  bool IsLocked() const override { return form_.locked_; }
+  bool IsLocked() const override { return form_.lock_->Locked(); }
+
+ private:
+  TMainFrm& form_;
+};
+
+// What the lock asks of the window: its lock dialogs, the tray icon, and the program's windows.
+class TMainFrm::LockView final : public ProgramLockView {
+ public:
+  explicit LockView(TMainFrm& form) : form_(form) {}
+  bool PasswordSet() override {
+    return std::string(GetOption(kOptLockPwdSet, false, "")) == "TRUE";
+  }
+  bool AskFirstPassword() override {
+    auto* first = vcl::Create<TLockPwdNewFrm>(&form_, *form_.services_.lock_cipher);
+    const bool set = first->ShowModal() == vcl::mrOk;
+    vcl::Free(first);
+    return set;
+  }
+  bool AskPassword() override {
+    auto* lock = vcl::Create<TLockFrm>(&form_, *form_.services_.lock_cipher);
+    form_.lock_form_ = lock;
+    vcl::ShowOverHiddenWindows(lock);
+    const bool unlocked = lock->ShowModal() == vcl::mrOk;
+    vcl::ShowOverHiddenWindows(nullptr);
+    form_.lock_form_ = nullptr;
+    vcl::Free(lock);
+    return unlocked;
+  }
+  void RestoreLockScreen() override {
+    if (form_.lock_form_ != nullptr) form_.lock_form_->SetWindowState(vcl::TWindowState::wsNormal);
+  }
+  bool TrayAvailable() override { return vcl::TTrayIcon::SystemTrayAvailable(); }
+  void HideOtherWindows() override { vcl::HideProgramWindows(&form_); }
+  void ShowOtherWindows() override { vcl::ShowProgramWindows(); }
+  void HideMainWindow(bool to_tray) override {
+    form_.SetWindowState(vcl::TWindowState::wsMinimized);
+    if (!to_tray) return;
+    form_.Hide();
+    constexpr size_t kTipField = 127;  // the notification area's tip holds 128 bytes with its end
+    form_.TrayIcon->SetHint(form_.Caption().substr(0, kTipField));
+    form_.TrayIcon->SetVisible(true);
+  }
+  void ShowMainWindow() override {
+    form_.Show();
+    form_.SetWindowState(vcl::TWindowState::wsNormal);
+    form_.TrayIcon->SetVisible(false);
+  }
+  void ResumeAutoLock() override {
+    if (form_.auto_lock_) form_.timerAutoLock->SetEnabled(true);
+  }
 
  private:
   TMainFrm& form_;
@@ -165,6 +216,8 @@ TMainFrm::TMainFrm(vcl::TComponent* owner, MainFrmServices services)
   OnWindowStateChange = [this](vcl::TObject* s) { WindowStateChanged(s); };
 
   timer_view_ = std::make_unique<TimerView>(*this);
+  lock_view_ = std::make_unique<LockView>(*this);
+  lock_ = std::make_unique<ProgramLock>(*lock_view_);
   settings_ = std::make_unique<WindowSettings>(*this);
   services_.core->SetView(&view_);
   services_.core->SetStopWait(
@@ -247,8 +300,7 @@ void TMainFrm::BuildMenus() {
   Item(QVPopupMenu1->Items(), "PMenuModifyLoginName", Cp936(u8"修改登录名..."), "",
        "MenuModifyLoginNameClick")
       ->SetEnabled(false);
-  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", ListSaveCaption(), "",
-       "PMenuSaveUserListClick");
+  Item(QVPopupMenu1->Items(), "PMenuSaveUserList", ListSaveCaption(), "", "PMenuSaveUserListClick");
   QVPopupMenu2 = forms::NamedComponent<vcl::TQVPopupMenu>(*this, "QVPopupMenu2", nullptr);
   Item(QVPopupMenu2->Items(), "PMenuViewSysLog", Cp936(u8"查看系统日志"), "",
        "PMenuViewSysLogClick");
@@ -508,7 +560,7 @@ void TMainFrm::menuSettingClick(vcl::TObject*) {
       auto_lock_ ? AutoLockInterval(std::string(GetOption(kOptAutoLockTime, false, ""))) : 0;
   auto_lock_ = interval > 0;
   if (auto_lock_ && timerAutoLock->Interval() != interval) timerAutoLock->SetInterval(interval);
-  timerAutoLock->SetEnabled(auto_lock_ && !locked_);
+  timerAutoLock->SetEnabled(auto_lock_ && !lock_->Locked());
 }
 
 void TMainFrm::menuDevHelpClick(vcl::TObject*) { ShellOpen(DevelopGuideAddress()); }
@@ -589,62 +641,14 @@ void TMainFrm::timerRunInfoTimer(vcl::TObject*) { timers_->TimerRunInfo(); }
 void TMainFrm::timerRunStatusTimer(vcl::TObject*) { timers_->TimerRunStatus(); }
 
 void TMainFrm::menuLockClick(vcl::TObject*) {
-  if (services_.lock_cipher == nullptr || locked_) return;
-  if (std::string(GetOption(kOptLockPwdSet, false, "")) != "TRUE") {
-    auto* first = vcl::Create<TLockPwdNewFrm>(this, *services_.lock_cipher);
-    const bool set = first->ShowModal() == vcl::mrOk;
-    vcl::Free(first);
-    if (!set) return;
-  }
-  locked_ = true;
-  locked_to_tray_ = vcl::TTrayIcon::SystemTrayAvailable();
-  SetWindowState(vcl::TWindowState::wsMinimized);
-  if (locked_to_tray_) {
-    Hide();
-    constexpr size_t kTipField = 127;  // the notification area's tip holds 128 bytes with its end
-    TrayIcon->SetHint(Caption().substr(0, kTipField));
-    TrayIcon->SetVisible(true);
-  }
+  if (services_.lock_cipher != nullptr) lock_->Lock();
 }
 
-bool TMainFrm::AskUnlock() {
-  auto* lock = vcl::Create<TLockFrm>(this, *services_.lock_cipher);
-  lock_form_ = lock;
-  const bool unlocked = lock->ShowModal() == vcl::mrOk;
-  lock_form_ = nullptr;
-  vcl::Free(lock);
-  return unlocked;
-}
-
-void TMainFrm::TrayIconClick(vcl::TObject*) {
-  if (!locked_) return;
-  if (lock_form_ != nullptr) {
-    lock_form_->SetWindowState(vcl::TWindowState::wsNormal);
-    return;
-  }
-  if (AskUnlock()) Unlock();
-}
-
-void TMainFrm::Unlock() {
-  locked_ = false;
-  locked_to_tray_ = false;
-  Show();
-  SetWindowState(vcl::TWindowState::wsNormal);
-  TrayIcon->SetVisible(false);
-  if (auto_lock_) timerAutoLock->SetEnabled(true);
-}
+void TMainFrm::TrayIconClick(vcl::TObject*) { lock_->AskUnlock(); }
 
 void TMainFrm::WindowStateChanged(vcl::TObject*) {
   // Without a tray the lock only minimised the window: restoring it asks for the password.
-  if (!locked_ || locked_to_tray_ || asking_unlock_ ||
-      WindowState() == vcl::TWindowState::wsMinimized) {
-    return;
-  }
-  asking_unlock_ = true;
-  SetWindowState(vcl::TWindowState::wsMinimized);
-  const bool unlocked = AskUnlock();
-  asking_unlock_ = false;
-  if (unlocked) Unlock();
+  if (WindowState() != vcl::TWindowState::wsMinimized) lock_->MainWindowRestored();
 }
 
 TMainFrm* OpenMainFrm(MainFrmServices services) {

@@ -7,10 +7,11 @@
 // timers to their handlers. What it decides itself is only what a window does: its layout (run
 // information and run status shown or hidden), the log rows' colours, and the lock.
 //
-// Lock: the lock command asks for a first password when none is set (TLockPwdNewFrm), then
-// hides the window behind the tray icon; a click on the icon (left or right) shows the lock
-// screen (TLockFrm) and the right password brings the window back. Where the desktop has no
-// tray, the window is minimised instead and restoring it asks for the password the same way.
+// Lock (manager/core/lock/program_lock.h): the lock command asks for a first password when none
+// is set (TLockPwdNewFrm), then hides every window of the program, the main window behind the
+// tray icon; a click on the icon (left or right) shows the lock screen (TLockFrm) and the right
+// password brings the windows back as they were. Where the desktop has no tray, the main window
+// is minimised instead and restoring it asks for the password the same way.
 //
 // Threads: the main (GUI) thread.
 #pragma once
@@ -23,6 +24,7 @@
 #include "forms/vcl_forms/base_template_frm.h"
 #include "forms/vcl_forms/component_form_view.h"
 #include "manager/core/lock/keyed_file_cipher.h"
+#include "manager/core/lock/program_lock.h"
 #include "manager/core/mainform/main_form_core.h"
 #include "manager/monitoring/stats/main_form_timers.h"
 #include "manager/tools/settings/settings_form.h"
@@ -116,9 +118,9 @@ class TMainFrm : public forms::TBaseTemplateFrm {
   // What the settings form applies to the window and the process.
   MainWindowSettings& Settings();
 
-  bool Locked() const { return locked_; }
+  bool Locked() const { return lock_->Locked(); }
   // Whether the lock hid the window behind the tray icon (else it minimised it).
-  bool LockedToTray() const { return locked_to_tray_; }
+  bool LockedToTray() const { return lock_->LockedToTray(); }
   // The lock screen while it is open from the tray, else null.
   TLockFrm* LockForm() const { return lock_form_; }
   MainFormTimers* Timers() { return timers_.get(); }
@@ -150,28 +152,25 @@ class TMainFrm : public forms::TBaseTemplateFrm {
  private:
   class TimerView;
   class WindowSettings;
+  class LockView;
 
   vcl::TMenuItem* Item(vcl::TMenuItem* parent, const char* name, const std::string& caption,
                        const char* shortcut = "", const char* handler = "");
   vcl::TToolButton* Tool(const char* name, const char* icon, const char* handler);
   void BuildMenus();
   void BuildControls();
-  // Asks for the lock password; true when the right one was typed.
-  bool AskUnlock();
-  void Unlock();
   void WindowStateChanged(vcl::TObject* sender);
 
   MainFrmServices services_;
   forms::ComponentFormView view_{*this};
   std::unique_ptr<TimerView> timer_view_;
   std::unique_ptr<WindowSettings> settings_;
+  std::unique_ptr<LockView> lock_view_;
+  std::unique_ptr<ProgramLock> lock_;
   std::unique_ptr<MainFormTimers> timers_;
   std::unique_ptr<ImageChartCanvas> chart_canvas_;
   TLockFrm* lock_form_ = nullptr;
   bool auto_lock_ = false;  // AutoLock "TRUE" with a whole number of minutes
-  bool locked_ = false;
-  bool locked_to_tray_ = false;
-  bool asking_unlock_ = false;
   bool closed_ = false;
 };
 

@@ -34,4 +34,14 @@ bool StackedAbove(const std::vector<uint64_t>& order, uint64_t upper, uint64_t l
   return up != order.end() && low != order.end() && up > low;
 }
 
+bool Viewable(const std::string& display, uint64_t window) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  XWindowAttributes attributes{};
+  const bool viewable = XGetWindowAttributes(connection, window, &attributes) != 0 &&
+                        attributes.map_state == IsViewable;
+  XCloseDisplay(connection);
+  return viewable;
+}
+
 }  // namespace ui_test
