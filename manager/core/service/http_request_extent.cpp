@@ -119,6 +119,12 @@ bool HttpRequestExtent::Whole(std::string_view bytes) {
   // The request line is judged before any bound of the bytes that follow it, so that its
   // verdict does not depend on how many of those bytes came with it.
   if (part_ == Part::kRequestLine && !ScanRequestLine(bytes)) return false;
+  // So are the header's lines, once it is whole.
+  if (part_ == Part::kHeader && budget_.InBody() &&
+      BlankBeforeColon(bytes.substr(0, budget_.HeaderBytes()))) {
+    refusal_ = kMalformedLineAnswer;
+    part_ = Part::kEnd;
+  }
   // Past a bound the reader refuses the request from the bytes at hand.
   if (budget_.overrun() != RequestByteBudget::Overrun::kNone) part_ = Part::kEnd;
   if (part_ == Part::kHeader) {
@@ -168,10 +174,6 @@ bool HttpRequestExtent::ScanRequestLine(std::string_view bytes) {
 
 void HttpRequestExtent::ReadHeader(std::string_view header) {
   part_ = Part::kEnd;
-  if (BlankBeforeColon(header)) {
-    refusal_ = kMalformedLineAnswer;
-    return;
-  }
   std::string method;
   const httplib::Headers fields = HeaderFields(header, method);
   if (RefusalByHeader(fields, largest_request_) != RequestRefusal::kNone) return;

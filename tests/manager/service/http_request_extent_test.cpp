@@ -196,6 +196,10 @@ TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestAndBlanksBeforeAColonAreFr
       EXPECT_EQ(in_pieces.FramingRefusal().empty(), c.refusal.empty()) << split;
     }
   }
+  // A header line is judged before the body's bound, however much of the body came with it.
+  HttpRequestExtent small_body(kLargestRequestHeaderBytes, kMostRequestHeaderLines, 8, 8);
+  ASSERT_TRUE(small_body.Whole(with_blank + std::string(16, 'b')));
+  EXPECT_EQ(small_body.FramingRefusal().substr(0, kBadRequest.size()), kBadRequest);
   // The next request starts without them.
   HttpRequestExtent extent = Extent();
   ASSERT_TRUE(extent.Whole("\r\n" + request));
