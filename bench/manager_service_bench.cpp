@@ -115,7 +115,6 @@ class BenchPort final : public ManagerPort {
                                int32_t) override {
     return text;
   }
-  void IncFailedRequestCount() override {}
   std::string GetOption(const std::string& name, const std::string& default_value, bool) override {
     if (name == "ServiceType") return "HTTP";
     if (name == "ServicePort") return "0";

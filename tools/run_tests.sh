@@ -2,8 +2,8 @@
 # Builds and runs the whole test suite: every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz targets for a bounded time, then the tests labelled
 # `concurrency` under ThreadSanitizer, and the allocator's return of freed memory in a small
-# build without sanitizers (whose allocators keep freed memory). At its end (also when a phase
-# fails) it prints the wall time of each phase.
+# build without sanitizers (whose allocators keep freed memory). The benchmarks are compiled, not
+# run. At its end (also when a phase fails) it prints the wall time of each phase.
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
@@ -44,7 +44,13 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 asan="$QV_TOP/build/asan"
 tsan="$QV_TOP/build/tsan"
 plain="$QV_TOP/build/plain"
-phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address "${qv_clang[@]}"
+phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address \
+  -DQV_BUILD_BENCHMARKS=ON "${qv_clang[@]}"
+# The benchmarks are compiled in the same build, where every library they link is built already
+# (a few sources and links more), so that a change of an interface cannot break them unseen;
+# tools/run_benchmarks.sh runs them in a Release build of their own.
+phase "benchmark build (asan)" cmake --build "$asan" --parallel "${QV_BUILD_JOBS:-$jobs}" \
+  --target benchmarks
 
 # The fuzz and ThreadSanitizer builds run beside the AddressSanitizer tests, at the lowest CPU
 # priority: many tests wait on sockets, timers and child processes and leave the cores idle, and

@@ -3,10 +3,12 @@
 // bytes; a read beyond them takes what the connection holds at that moment. So the two must
 // read a request alike, however its bytes come:
 // - the extent says whole at the same byte whether the bytes come at once, a byte at a time or
-//   in pieces of any size, and refuses the same request line;
-// - handed the bytes up to there, the library never asks for more, reads the request line as
-//   the same three words, and (unless the connection ends after its answer) takes every byte of
-//   them, so that the next request starts where the extent ends this one;
+//   in pieces of any size, skips the same empty lines before the request line and refuses the
+//   same framing;
+// - handed the bytes up to there, past the empty lines skipped, the library never asks for more,
+//   reads the request line as the same three words, and (unless the connection ends after its
+//   answer) takes every byte of them, so that the next request starts where the extent ends
+//   this one;
 // - bytes the extent does not hold for whole the library cannot serve without more bytes.
 // Requests sent together on one connection are followed in turn.
 //
@@ -200,21 +202,23 @@ size_t FollowRequest(std::string_view bytes, uint8_t seed) {
   if (whole != (whole_at > 0) || (whole && end < whole_at)) {
     Differ("whole in pieces at another byte", bytes);
   }
-  if (whole && (at_once.RequestLineRefusal() != in_pieces.RequestLineRefusal())) {
-    Differ("the request line refused one way only", bytes);
+  if (whole && (at_once.FramingRefusal() != in_pieces.FramingRefusal() ||
+                at_once.LeadingBytes() != in_pieces.LeadingBytes())) {
+    Differ("the framing read one way only", bytes);
   }
 
   static LibraryReader* const library = new LibraryReader;
+  const size_t leading = at_once.LeadingBytes();
   if (whole_at == 0) {
     // The connection waits for more: the library could not have served it from these bytes.
-    const Reading reading = library->Read(bytes);
+    const Reading reading = library->Read(bytes.substr(leading));
     if (!reading.asked_beyond && !reading.closes) Differ("held, though the library serves", bytes);
     return 0;
   }
-  // A refused request line is answered by the service, never handed to the library.
-  if (!at_once.RequestLineRefusal().empty()) return 0;
+  // A refused framing is answered by the service, never handed to the library.
+  if (!at_once.FramingRefusal().empty()) return 0;
 
-  const std::string_view gathered = bytes.substr(0, whole_at);
+  const std::string_view gathered = bytes.substr(leading, whole_at - leading);
   const Reading reading = library->Read(gathered);
   if (reading.asked_beyond) Differ("the library reads beyond the whole request", gathered);
   if (reading.line_read) {
@@ -231,7 +235,7 @@ size_t FollowRequest(std::string_view bytes, uint8_t seed) {
     }
   }
   if (reading.closes) return 0;
-  if (reading.taken != whole_at) Differ("the library ends the request elsewhere", gathered);
+  if (reading.taken != gathered.size()) Differ("the library ends the request elsewhere", gathered);
   return whole_at;
 }
 

@@ -78,6 +78,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
   for (;;) {
     // A whole request is served at once: its bytes no longer count as arriving.
     if (extent_.Whole(input_)) {
+      SkipEmptyLines();
       share_.GiveAll();
       return Gathered::kWhole;
     }
@@ -99,6 +100,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     if (received == Received::kWouldBlock) return Gathered::kWaiting;
     // A client that left without sending a byte has nothing to be answered.
     if (input_.empty()) return Gathered::kClosed;
+    SkipEmptyLines();
     share_.GiveAll();
     return Gathered::kEnded;
   }
@@ -192,6 +194,11 @@ void ConnectionStream::SendInterimAnswerOnce() {
   continue_sent_ = true;
   gathered_writes_.append(kContinue);
   Flush();
+}
+
+void ConnectionStream::SkipEmptyLines() {
+  // The library has read none of the request yet: it starts where the extent does.
+  input_begin_ = extent_.LeadingBytes();
 }
 
 void ConnectionStream::KeepOnly(std::string rest) {

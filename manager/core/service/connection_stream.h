@@ -78,8 +78,8 @@ class ConnectionStream final : public httplib::Stream {
   // After a request: drops its bytes and waits `first_byte_wait` for the next one (bytes that
   // came after it start it at once). Returns the bytes the request took.
   size_t AwaitRequest(std::chrono::milliseconds first_byte_wait);
-  // The answer to the gathered request's refused request line, if any (http_request_extent.h).
-  std::string_view RequestLineRefusal() const { return extent_.RequestLineRefusal(); }
+  // The answer to the gathered request's refused framing, if any (http_request_extent.h).
+  std::string_view FramingRefusal() const { return extent_.FramingRefusal(); }
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return bounds_.overrun(); }
   // Refuses the request whose bytes the budget had no room for: sends `answer` if the connection
@@ -124,6 +124,9 @@ class ConnectionStream final : public httplib::Stream {
   // The request's first byte has come: its deadline starts.
   void MarkStarted();
   void SendInterimAnswerOnce();
+  // The HTTP library is given the gathered request from its start, past the empty lines that
+  // the extent skipped before its request line.
+  void SkipEmptyLines();
   // Replaces the gathered bytes with `rest` (bytes of the next request), freeing the others and
   // giving back to the budget what they held.
   void KeepOnly(std::string rest);

@@ -17,7 +17,7 @@ static_assert(HttpRequestExtent::kLongestRequestLine == CPPHTTPLIB_REQUEST_URI_M
 
 constexpr const char* kMethodsWithBody[] = {"POST", "PUT", "PATCH", "PRI", "DELETE"};
 
-// The answers to a refused request line; the connection closes after them.
+// The answers to a refused request or header line; the connection closes after them.
 constexpr std::string_view kMalformedLineAnswer =
     "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 constexpr std::string_view kTooLongLineAnswer =
@@ -44,6 +44,20 @@ bool KeepsTheRule(std::string_view line) {
     if (end == line.size()) return words == 3;
     line.remove_prefix(end + 1);
   }
+}
+
+// Whether a header line (after the request line) has a blank or tab before its colon, which
+// leaves the field without the name it was meant to have.
+bool BlankBeforeColon(std::string_view header) {
+  size_t at = header.find('\n');
+  while (at != std::string_view::npos && at + 1 < header.size()) {
+    const size_t start = at + 1;
+    at = header.find('\n', start);
+    const std::string_view line = header.substr(start, at - start);
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos && colon > 0 && IsSpaceOrTab(line[colon - 1])) return true;
+  }
+  return false;
 }
 
 // The header lines as the HTTP library keeps them: lines that end in CR LF, split at the first
@@ -88,13 +102,16 @@ HttpRequestExtent::HttpRequestExtent(size_t header_bytes, size_t header_lines, s
 void HttpRequestExtent::Restart() {
   budget_.Restart();
   part_ = Part::kRequestLine;
-  line_refusal_ = {};
-  given_ = pos_ = searched_ = remaining_ = 0;
+  refusal_ = {};
+  leading_ = given_ = pos_ = searched_ = remaining_ = 0;
   expects_continue_ = false;
 }
 
 bool HttpRequestExtent::Whole(std::string_view bytes) {
   if (part_ == Part::kEnd) return true;
+  if (part_ == Part::kRequestLine && !SkipEmptyLines(bytes)) return false;
+  // Counted, scanned and handed to the HTTP library from the request's start.
+  bytes.remove_prefix(leading_);
   if (bytes.size() > given_) {
     budget_.Take(bytes.data() + given_, bytes.size() - given_);
     given_ = bytes.size();
@@ -102,6 +119,12 @@ bool HttpRequestExtent::Whole(std::string_view bytes) {
   // The request line is judged before any bound of the bytes that follow it, so that its
   // verdict does not depend on how many of those bytes came with it.
   if (part_ == Part::kRequestLine && !ScanRequestLine(bytes)) return false;
+  // So are the header's lines, once it is whole.
+  if (part_ == Part::kHeader && budget_.InBody() &&
+      BlankBeforeColon(bytes.substr(0, budget_.HeaderBytes()))) {
+    refusal_ = kMalformedLineAnswer;
+    part_ = Part::kEnd;
+  }
   // Past a bound the reader refuses the request from the bytes at hand.
   if (budget_.overrun() != RequestByteBudget::Overrun::kNone) part_ = Part::kEnd;
   if (part_ == Part::kHeader) {
@@ -116,28 +139,43 @@ bool HttpRequestExtent::Whole(std::string_view bytes) {
   return true;
 }
 
+bool HttpRequestExtent::SkipEmptyLines(std::string_view bytes) {
+  constexpr std::string_view kEmptyLine = "\r\n";
+  while (leading_ < kMostEmptyLinesSkipped * kEmptyLine.size()) {
+    const std::string_view rest = bytes.substr(leading_);
+    if (rest.starts_with(kEmptyLine)) {
+      leading_ += kEmptyLine.size();
+    } else if (rest.empty() || rest == kEmptyLine.substr(0, 1)) {
+      return false;  // an empty line, or the request line, still to come
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
 bool HttpRequestExtent::ScanRequestLine(std::string_view bytes) {
   std::string_view line;
   if (NextLine(bytes, line)) {
     // The reader's bound counts the line with its LF.
     if (line.size() + 1 > longest_request_line_) {
-      line_refusal_ = kTooLongLineAnswer;
+      refusal_ = kTooLongLineAnswer;
     } else if (!KeepsTheRule(line)) {
-      line_refusal_ = kMalformedLineAnswer;
+      refusal_ = kMalformedLineAnswer;
     }
   } else if (bytes.size() - pos_ >= longest_request_line_) {
-    line_refusal_ = kTooLongLineAnswer;  // with its LF still to come, already too long
+    refusal_ = kTooLongLineAnswer;  // with its LF still to come, already too long
   } else {
     return false;
   }
-  part_ = line_refusal_.empty() ? Part::kHeader : Part::kEnd;
+  part_ = refusal_.empty() ? Part::kHeader : Part::kEnd;
   return true;
 }
 
 void HttpRequestExtent::ReadHeader(std::string_view header) {
+  part_ = Part::kEnd;
   std::string method;
   const httplib::Headers fields = HeaderFields(header, method);
-  part_ = Part::kEnd;
   if (RefusalByHeader(fields, largest_request_) != RequestRefusal::kNone) return;
   bool has_body = false;
   for (const char* with_body : kMethodsWithBody) has_body = has_body || method == with_body;

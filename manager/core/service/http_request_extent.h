@@ -1,8 +1,15 @@
 // HttpRequestExtent: whether the bytes that have come on a connection hold its next HTTP request
 // whole, told from the bytes as they come and the way the HTTP library reads a request:
+// - a few empty lines (CR LF alone, at most kMostEmptyLinesSkipped) before the request line are
+//   skipped: some clients send one after a POST's body. The request starts after them
+//   (LeadingBytes), and the HTTP library is given its bytes from there; one more is a request
+//   line that breaks the rule;
 // - the request line is judged first, by one rule (below); a line that breaks it is refused as
 //   soon as it has ended (or has passed its bound), and the request goes no further;
-// - the header (request line and header lines) ends at the first line of CR LF alone;
+// - the header (request line and header lines) ends at the first line of CR LF alone; a header
+//   line with a blank or tab before its colon is refused (400) once the header is whole: the HTTP
+//   library would keep the blank in the field's name, so that "Content-Length : 5" would frame
+//   no body, and the body would be waited for to the connection's end;
 // - a POST, PUT, PATCH, PRI or DELETE has a body: chunked when the Transfer-Encoding says so,
 //   else of the first Content-Length (a number), else up to the connection's end; other methods
 //   have none;
@@ -33,6 +40,8 @@ class HttpRequestExtent {
  public:
   // The most bytes of a request line with its CR LF, as the HTTP library bounds it.
   static constexpr size_t kLongestRequestLine = 8192;
+  // The most empty lines skipped before a request line.
+  static constexpr size_t kMostEmptyLinesSkipped = 4;
 
   // The bounds of RequestByteBudget: header bytes and lines, body bytes with chunk framing.
   HttpRequestExtent(size_t header_bytes, size_t header_lines, size_t body_bytes,
@@ -41,15 +50,17 @@ class HttpRequestExtent {
   // Starts over at a new request.
   void Restart();
   // Looks at the bytes of the request from its start (those given before, with more after
-  // them); true once they hold the whole request, or a request line that is refused.
+  // them); true once they hold the whole request, or a request whose framing is refused.
   bool Whole(std::string_view bytes);
+  // The bytes of the empty lines skipped before the request line: the request starts after them.
+  size_t LeadingBytes() const { return leading_; }
   // Whether the client waits for an interim "100 Continue" before it sends the body that is
   // still missing (its header asked so and is whole).
   bool ExpectsContinue() const { return expects_continue_; }
-  // The whole answer to a refused request line (status line and header; the connection closes
-  // after it), to be sent in place of handing the request to the HTTP library; empty while the
-  // line keeps the rule or has not ended.
-  std::string_view RequestLineRefusal() const { return line_refusal_; }
+  // The whole answer to a request whose framing is refused, its request line or a header line
+  // (status line and header; the connection closes after it), to be sent in place of handing the
+  // request to the HTTP library; empty while the lines keep the rules or have not ended.
+  std::string_view FramingRefusal() const { return refusal_; }
 
  private:
   enum class Part {
@@ -64,6 +75,8 @@ class HttpRequestExtent {
     kEnd
   };
 
+  // Skips the empty lines before the request line; false while the bytes end within one.
+  bool SkipEmptyLines(std::string_view bytes);
   // Judges the request line once it has ended; false while it has not (and is within bounds).
   bool ScanRequestLine(std::string_view bytes);
   // Decides the body's framing from the whole header (its bytes with the blank line).
@@ -79,7 +92,8 @@ class HttpRequestExtent {
   const size_t largest_request_;
   const size_t longest_request_line_;
   Part part_ = Part::kRequestLine;
-  std::string_view line_refusal_;  // the answer to a refused request line
+  std::string_view refusal_;  // the answer to a request whose framing is refused
+  size_t leading_ = 0;        // the bytes of the empty lines skipped; the others count from there
   size_t given_ = 0;
   size_t pos_ = 0;
   size_t searched_ = 0;   // where the search for the end of the line at pos_ goes on

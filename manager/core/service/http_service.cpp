@@ -189,12 +189,11 @@ class ServiceServer final : public httplib::Server {
   // One request whose bytes are at hand; false when the connection ends after it.
   bool ServeRequest(HttpConnection& http) {
     ConnectionStream& stream = http.stream;
-    // A request line that breaks the rule is answered here: the library would read it its own
-    // way, framing the request otherwise than the waiting room did.
-    const std::string_view line_refusal = stream.RequestLineRefusal();
-    if (!line_refusal.empty()) {
-      const bool sent =
-          stream.write(line_refusal.data(), line_refusal.size()) > 0 && stream.Flush();
+    // A request line or header line that breaks the rules is answered here: the library would
+    // read it its own way, framing the request otherwise than the waiting room did.
+    const std::string_view refusal = stream.FramingRefusal();
+    if (!refusal.empty()) {
+      const bool sent = stream.write(refusal.data(), refusal.size()) > 0 && stream.Flush();
       if (sent) stream.StartDraining();
       return sent;
     }

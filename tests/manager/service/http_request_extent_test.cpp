@@ -111,7 +111,6 @@ TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
       {"a control byte in the target", "GET /\x01 HTTP/1.1\r\n", kBadRequest},
       {"a zero byte in the target", std::string("GET /\0 HTTP/1.1\r\n", 17), kBadRequest},
       {"a line ended by LF alone", "POST / HTTP/1.1\n", kBadRequest},
-      {"an empty line before the request", "\r\nPOST / HTTP/1.1\r\n", kBadRequest},
       {"a line a byte too long", post_line(longest + 1), kTooLong},
   };
   for (const auto& c : cases) {
@@ -124,8 +123,8 @@ TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
     EXPECT_EQ(WholeAt(bytes), whole_at);
     HttpRequestExtent at_once = Extent();
     EXPECT_TRUE(at_once.Whole(bytes));
-    EXPECT_EQ(at_once.RequestLineRefusal().substr(0, c.refusal.size()), c.refusal);
-    EXPECT_EQ(at_once.RequestLineRefusal().empty(), c.refusal.empty());
+    EXPECT_EQ(at_once.FramingRefusal().substr(0, c.refusal.size()), c.refusal);
+    EXPECT_EQ(at_once.FramingRefusal().empty(), c.refusal.empty());
     // In two pieces split at any byte (of a long line: at bytes across it and around its end):
     // the same verdict.
     std::vector<size_t> splits = {whole_at - 1, whole_at, whole_at + 1};
@@ -136,7 +135,7 @@ TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
       HttpRequestExtent in_pieces = Extent();
       EXPECT_EQ(in_pieces.Whole(std::string_view(bytes).substr(0, split)), split >= whole_at);
       ASSERT_TRUE(in_pieces.Whole(bytes)) << split;
-      EXPECT_EQ(in_pieces.RequestLineRefusal(), at_once.RequestLineRefusal()) << split;
+      EXPECT_EQ(in_pieces.FramingRefusal(), at_once.FramingRefusal()) << split;
     }
   }
   // A line longer than the bound is refused before its end comes.
@@ -144,12 +143,69 @@ TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
   const std::string start = "GET /" + std::string(longest, 'a');
   EXPECT_FALSE(endless.Whole(std::string_view(start).substr(0, longest - 1)));
   EXPECT_TRUE(endless.Whole(std::string_view(start).substr(0, longest)));
-  EXPECT_EQ(endless.RequestLineRefusal().substr(0, kTooLong.size()), kTooLong);
-  EXPECT_NE(endless.RequestLineRefusal().find("\r\nConnection: close\r\n"), std::string::npos);
+  EXPECT_EQ(endless.FramingRefusal().substr(0, kTooLong.size()), kTooLong);
+  EXPECT_NE(endless.FramingRefusal().find("\r\nConnection: close\r\n"), std::string::npos);
   // The next request is judged afresh.
   endless.Restart();
   EXPECT_FALSE(endless.Whole("GET / HTTP/1.1\r\n"));
-  EXPECT_TRUE(endless.RequestLineRefusal().empty());
+  EXPECT_TRUE(endless.FramingRefusal().empty());
+}
+
+// A few empty lines before the request line are skipped, and the request counted from after
+// them; one more is a request line that breaks the rule. A header line with a blank before its
+// colon is refused once the header is whole, its body not waited for. Whole or split, alike.
+TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestAndBlanksBeforeAColonAreFramedAlike) {
+  constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\n";
+  const std::string request = Post("Content-Length: 4\r\n", "<r/>");
+  std::string most_empty_lines;
+  for (size_t line = 0; line < HttpRequestExtent::kMostEmptyLinesSkipped; ++line) {
+    most_empty_lines += "\r\n";
+  }
+  const std::string with_blank = Post("Content-Length : 4\r\n", "");
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t leading;   // the empty lines' bytes skipped
+    size_t whole_at;  // 0: at the last byte
+    std::string_view refusal;
+  } cases[] = {
+      {"one empty line", "\r\n" + request, 2, 0, ""},
+      {"the most empty lines", most_empty_lines + request, most_empty_lines.size(), 0, ""},
+      {"one empty line more", most_empty_lines + "\r\n" + request, most_empty_lines.size(),
+       most_empty_lines.size() + 2, kBadRequest},
+      {"an empty line of LF alone", "\n" + request, 0, 1, kBadRequest},
+      {"a CR alone before the request", "\r" + request, 0, request.find('\n') + 2, kBadRequest},
+      {"a blank before a colon", with_blank + "<r/>", 0, with_blank.size(), kBadRequest},
+      {"a tab before a colon", Post("Host\t: y\r\n", ""), 0, 0, kBadRequest},
+      {"an empty line, then a blank before a colon", "\r\n" + with_blank, 2, 0, kBadRequest},
+      {"a blank before a colon in a value", Post("X-Time: 12 :30\r\nContent-Length: 1\r\n", "a"), 0,
+       0, ""},
+      {"a chunk's blank before a colon", Post("Transfer-Encoding: chunked\r\n", "0\r\nT : 1\r\n\r\n"),
+       0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t whole_at = c.whole_at == 0 ? c.bytes.size() : c.whole_at;
+    EXPECT_EQ(WholeAt(c.bytes), whole_at);
+    for (size_t split = 1; split <= c.bytes.size(); ++split) {
+      HttpRequestExtent in_pieces = Extent();
+      EXPECT_EQ(in_pieces.Whole(std::string_view(c.bytes).substr(0, split)), split >= whole_at);
+      ASSERT_TRUE(in_pieces.Whole(c.bytes)) << split;
+      EXPECT_EQ(in_pieces.LeadingBytes(), c.leading) << split;
+      EXPECT_EQ(in_pieces.FramingRefusal().substr(0, c.refusal.size()), c.refusal) << split;
+      EXPECT_EQ(in_pieces.FramingRefusal().empty(), c.refusal.empty()) << split;
+    }
+  }
+  // A header line is judged before the body's bound, however much of the body came with it.
+  HttpRequestExtent small_body(kLargestRequestHeaderBytes, kMostRequestHeaderLines, 8, 8);
+  ASSERT_TRUE(small_body.Whole(with_blank + std::string(16, 'b')));
+  EXPECT_EQ(small_body.FramingRefusal().substr(0, kBadRequest.size()), kBadRequest);
+  // The next request starts without them.
+  HttpRequestExtent extent = Extent();
+  ASSERT_TRUE(extent.Whole("\r\n" + request));
+  extent.Restart();
+  EXPECT_TRUE(extent.Whole(request));
+  EXPECT_EQ(extent.LeadingBytes(), 0u);
 }
 
 TEST(HttpRequestExtentTest, AClientThatExpectsToContinueIsToldWhileItsBodyIsMissing) {
