@@ -220,7 +220,8 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
       error = login_message;
       return kLoginCancelled;
     }
-    if (context_.port != nullptr &&
+    // A login that the program's end cancelled asks for no system check.
+    if (context_.port != nullptr && !ending_.load() &&
         context_.port->GetOption("SaveComLog", "TRUE", true) == "TRUE") {
       Monitoring().RunSystemCheck();
     }
