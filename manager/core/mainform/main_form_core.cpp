@@ -179,6 +179,7 @@ void MainFormCore::EndServices() {
       service->Stop();
       return;
     }
+    service->LetGo();
     std::shared_ptr<std::remove_reference_t<decltype(*service)>> left(service.release());
     AbandonWork(left, [left] { return left->Serving(); });
   };

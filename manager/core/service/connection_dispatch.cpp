@@ -61,6 +61,11 @@ bool ConnectionDispatch::Serving() const {
   return running_ > 0;
 }
 
+void ConnectionDispatch::LetGo() {
+  for (std::thread& thread : threads_) thread.detach();
+  threads_.clear();
+}
+
 void ConnectionDispatch::Stop() {
   BeginStop();
   for (std::thread& thread : threads_) thread.join();

@@ -65,6 +65,9 @@ class ConnectionDispatch {
   void BeginStop();
   // Whether a worker still runs (after BeginStop: still serves a connection).
   bool Serving() const;
+  // After BeginStop: the workers still serving are let go of (never joined); the dispatch must
+  // then live until they end (abandoned_work.h).
+  void LetGo();
 
   // A connection that waits for bytes of its request, at most `wait`.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);

@@ -133,6 +133,7 @@ class ServiceServer final : public httplib::Server {
   void StopDispatch() { dispatch_.Stop(); }
   void BeginStopDispatch() { dispatch_.BeginStop(); }
   bool Serving() const { return dispatch_.Serving(); }
+  void LetGoDispatch() { dispatch_.LetGo(); }
   size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
   size_t GatheredBytes() const { return dispatch_.Budget().Held(); }
   size_t OpenConnections() const { return dispatch_.Budget().Members(); }
@@ -335,6 +336,10 @@ void HttpService::BeginStop() {
 }
 
 bool HttpService::Serving() const { return server_ != nullptr && server_->Serving(); }
+
+void HttpService::LetGo() {
+  if (server_ != nullptr) server_->LetGoDispatch();
+}
 
 void HttpService::Stop() {
   BeginStop();

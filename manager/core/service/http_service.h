@@ -53,6 +53,8 @@ class HttpService {
   void BeginStop();
   // Whether a worker still serves a request (after BeginStop).
   bool Serving() const;
+  // After BeginStop: lets go of the workers still serving; the service then lives until they end.
+  void LetGo();
   bool IsRunning() const { return running_.load(); }
   // The port listened on (the chosen one when 0 was asked); 0 when stopped.
   int BoundPort() const { return bound_port_.load(); }

@@ -81,6 +81,10 @@ void SocketService::BeginStop() {
 
 bool SocketService::Serving() const { return running_.load() && dispatch_->Serving(); }
 
+void SocketService::LetGo() {
+  if (running_.load()) dispatch_->LetGo();
+}
+
 void SocketService::Stop() {
   if (!running_.load()) {
     return;

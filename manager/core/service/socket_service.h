@@ -40,6 +40,8 @@ class SocketService {
   void BeginStop();
   // Whether a worker still serves an exchange (after BeginStop).
   bool Serving() const;
+  // After BeginStop: lets go of the workers still serving; the service then lives until they end.
+  void LetGo();
   bool IsRunning() const { return running_.load(); }
   int BoundPort() const { return bound_port_.load(); }
   // Connections waiting for their request or for their address's turn; 0 when stopped.
