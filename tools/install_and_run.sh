@@ -16,6 +16,7 @@
 #   QVSDK_BANK_ROOTS      with a real bank: the bank's root certificates (PEM), installed as
 #                         Bin/BankRoots.pem
 #   QVSDK_SERVICE_PORT    the first port tried for the request service (default: 18080)
+#   QVSDK_SERVICE_TYPE    the request service's type (default: HTTP; SOCKET for the framed one)
 #   QVSDK_DEMO_CHECK=1    posts the example request itself, prints the answer and stops; fails
 #                         unless the answer holds the bank's accounts and the manager logged no
 #                         error (the demo's check in the tests)
@@ -179,11 +180,12 @@ else
   fi
 fi
 
-# The HTTP service on a free loopback port, open to this machine only.
+# The request service (HTTP unless QVSDK_SERVICE_TYPE names another) on a free loopback port,
+# open to this machine only.
 port=${QVSDK_SERVICE_PORT:-18080}
 while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
 options='SOFTWARE\ZRT\QVSDK\Options'
-"$reg" set HKEY_LOCAL_MACHINE "$options" ServiceType sz HTTP
+"$reg" set HKEY_LOCAL_MACHINE "$options" ServiceType sz "${QVSDK_SERVICE_TYPE:-HTTP}"
 "$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
 "$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
 

@@ -5,6 +5,7 @@
 #include "comm/codec/host_limits.h"
 #include "comm/transport/curl_request.h"
 #include "comm/transport/http_status_text.h"
+#include "qvplatform/exchange_cancel.h"
 
 namespace qvcom {
 namespace {
@@ -31,8 +32,10 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-// Ends a transfer whose bytes have not moved for the time-out.
+// Ends a transfer whose bytes have not moved for the time-out, or whose thread cancels its
+// exchanges (qvplatform/exchange_cancel.h).
 int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+  if (platform::ExchangeCancelled()) return 1;
   return static_cast<Transfer*>(user)->stall.Stalled(downloaded + uploaded) ? 1 : 0;
 }
 

@@ -10,6 +10,8 @@
 // - takes the proxy setting of proxy_setting.h;
 // - has one time-out value for the connection and for each wait on sent or received bytes (a
 //   peer that stops answering ends the request after about that time, never a hang);
+// - of Send, ends within about a second once the calling thread cancels its exchanges
+//   (qvplatform/exchange_cancel.h), failed with libcurl's text for an aborted transfer;
 // - reads at most kMaxHostLength reply bytes (Send), or streams the body in blocks with a size
 //   limit of the caller's (Get).
 #pragma once

@@ -188,7 +188,8 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
   // The statistics thread posts through QVCom: it ends before the loader's objects go.
   timers.reset();
   monitors.StopStatistics();
-  form.StopService(false);
+  // The end stops the service itself: it answers the requests in progress as their sessions end,
+  // within the end's bound.
   form.FormClose();
   queue.Dispatch(handler, std::chrono::milliseconds(0));
   return 0;

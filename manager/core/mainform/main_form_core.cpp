@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "framework/system/t_sys_property.h"
@@ -113,10 +114,13 @@ void MainFormCore::FormClose() {
   const auto deadline = std::chrono::steady_clock::now() + EndWaitBound();
   // A configuration dialog still open closes (cancelled), and its command ends with it.
   config_->RequestStop();
-  if (socket_ != nullptr) socket_->Stop();
-  if (http_ != nullptr) http_->Stop();
-  // Every session, logged in or still logging in, is told to stop at once: the users log out
-  // side by side, and a login's dialog closes as cancelled.
+  // The services take no further request; those being served get their answers as the sessions
+  // end, and the end waits for them within its bound.
+  if (socket_ != nullptr) socket_->BeginStop();
+  if (http_ != nullptr) http_->BeginStop();
+  // Every session, logged in or still logging in, is told to end at once: the requests queued
+  // are answered, the exchange in progress is cancelled, the users log out side by side, and a
+  // login's dialog closes as cancelled.
   std::vector<std::pair<std::string, std::shared_ptr<QVSdkMain>>> ending = sessions_.TakeAll();
   {
     std::lock_guard<std::mutex> guard(logins_lock_);
@@ -127,15 +131,16 @@ void MainFormCore::FormClose() {
   }
   for (auto& session : leaving_) ending.emplace_back(std::string(), std::move(session));
   leaving_.clear();
-  for (const auto& entry : ending) entry.second->RequestStop();
+  for (const auto& entry : ending) entry.second->RequestEnd();
   const auto ended = [&] {
-    if (config_->Running()) return false;
+    if (config_->Running() || ServicesServing()) return false;
     for (const auto& entry : ending) {
       if (!entry.second->Ended()) return false;
     }
     return true;
   };
   WaitForEnd([&] { return ended() || std::chrono::steady_clock::now() >= deadline; });
+  EndServices();
   for (const auto& [name, session] : ending) {
     if (session->Ended()) {
       session->Stop();
@@ -159,6 +164,27 @@ void MainFormCore::FormClose() {
   ShowRows();
   AddLog(MessageText("SDKM039", false), 0, true);
   FreeSysProperty();
+}
+
+bool MainFormCore::ServicesServing() const {
+  return (socket_ != nullptr && socket_->Serving()) || (http_ != nullptr && http_->Serving());
+}
+
+void MainFormCore::EndServices() {
+  // A service whose worker still waits past the bound (for a session abandoned below, or a
+  // client that does not take its answer) stays, unjoined, for the rest of the process.
+  const auto end = [](auto& service) {
+    if (service == nullptr) return;
+    if (!service->Serving()) {
+      service->Stop();
+      return;
+    }
+    service->LetGo();
+    std::shared_ptr<std::remove_reference_t<decltype(*service)>> left(service.release());
+    AbandonWork(left, [left] { return left->Serving(); });
+  };
+  end(socket_);
+  end(http_);
 }
 
 void MainFormCore::WaitForEnd(const std::function<bool()>& done) {

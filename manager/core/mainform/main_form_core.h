@@ -1,10 +1,12 @@
 // MainFormCore: the main form's logic without its widgets. The form (the window, or the
 // program's command line without a display) drives it:
 // - creation and closing (the first log line SDKM038 and the panels SDKM090 and SDKM043; the close
-//   question SDKM026; closing shows SDKM025, stops the socket and then the HTTP service, tells
-//   every session, login and configuration command to stop at once (their dialogs close as
-//   cancelled), waits for the users' logouts within EndWaitBound (abandoned_work.h), writes
-//   SDKM283 for each session still running then, and writes SDKM039);
+//   question SDKM026; closing shows SDKM025, has the socket and the HTTP service take no further
+//   request, tells every session, login and configuration command to end at once (their dialogs
+//   close as cancelled; the requests queued are answered with SDKM285 and the exchange with the
+//   bank in progress is cancelled), waits for the requests being served and the users' logouts
+//   within EndWaitBound (abandoned_work.h), writes SDKM283 for each session still running then,
+//   lets go of a service still serving, and writes SDKM039);
 // - the start and stop commands of the request service of the option ServiceType on the port of
 //   the option ServicePort (HTTP, HTTPS, HTTPWEB or SOCKET; any other non-empty type is a plain
 //   HTTP service read as HTTPWEB, and no type is refused);
@@ -156,6 +158,10 @@ class MainFormCore {
   void JoinLeftSessions();
   // Waits as the form waits for a session (stop_wait_), or sleeps between looks without one.
   void WaitForEnd(const std::function<bool()>& done);
+  // Whether a service still serves a request after it stopped taking them (FormClose).
+  bool ServicesServing() const;
+  // Stops the services whose requests are served, and abandons the others (FormClose).
+  void EndServices();
   void OnLoginState(platform::PostedRecord* record);
   void Inform(const std::string& text);
   void ShowUsersPanel();

@@ -41,18 +41,33 @@ bool ConnectionDispatch::Start(std::string& error) {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stopping_ = false;
+    running_ = workers_;
   }
   for (size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Work(); });
   return true;
 }
 
-void ConnectionDispatch::Stop() {
+void ConnectionDispatch::BeginStop() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stopping_ = true;
     for (IdleWorker* worker : idle_) worker->wake.notify_one();
   }
   room_.Stop();
+}
+
+bool ConnectionDispatch::Serving() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return running_ > 0;
+}
+
+void ConnectionDispatch::LetGo() {
+  for (std::thread& thread : threads_) thread.detach();
+  threads_.clear();
+}
+
+void ConnectionDispatch::Stop() {
+  BeginStop();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
   std::deque<Ready> ready;
@@ -131,6 +146,7 @@ void ConnectionDispatch::Work() {
       if (stopping_) {
         // A connection handed at the last moment is closed with the others.
         idle_.erase(std::remove(idle_.begin(), idle_.end(), &self), idle_.end());
+        --running_;
         return;
       }
       if (self.handed) {

@@ -25,7 +25,9 @@
 //
 // Threads: Park from any thread (the acceptor, or a worker handing a connection back); Serve runs
 // on the workers. Stop closes every waiting connection and joins the workers after they end what
-// they serve (a worker's own deadlines bound that).
+// they serve (a worker's own deadlines bound that). BeginStop does the same without waiting:
+// Serving tells when the workers have ended (the program's end waits for them within its bound
+// and lets go of the dispatch, never destroyed, when they have not).
 #pragma once
 
 #include <condition_variable>
@@ -58,6 +60,14 @@ class ConnectionDispatch {
   // Starts the room and the workers; false with the reason when the room cannot wait.
   bool Start(std::string& error);
   void Stop();
+  // Takes no further connection and closes the waiting ones; the workers end once they have
+  // served what they hold. Stop then joins them.
+  void BeginStop();
+  // Whether a worker still runs (after BeginStop: still serves a connection).
+  bool Serving() const;
+  // After BeginStop: the workers still serving are let go of (never joined); the dispatch must
+  // then live until they end (abandoned_work.h).
+  void LetGo();
 
   // A connection that waits for bytes of its request, at most `wait`.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
@@ -106,4 +116,5 @@ class ConnectionDispatch {
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines
   std::vector<std::thread> threads_;
+  size_t running_ = 0;  // workers that have not returned yet
 };

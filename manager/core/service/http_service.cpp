@@ -131,6 +131,9 @@ class ServiceServer final : public httplib::Server {
     stop();
   }
   void StopDispatch() { dispatch_.Stop(); }
+  void BeginStopDispatch() { dispatch_.BeginStop(); }
+  bool Serving() const { return dispatch_.Serving(); }
+  void LetGoDispatch() { dispatch_.LetGo(); }
   size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
   size_t GatheredBytes() const { return dispatch_.Budget().Held(); }
   size_t OpenConnections() const { return dispatch_.Budget().Members(); }
@@ -319,13 +322,26 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
   return true;
 }
 
-void HttpService::Stop() {
+void HttpService::BeginStop() {
   if (server_ != nullptr) {
     server_->StopAccepting();
   }
   if (listener_.joinable()) {
     listener_.join();
   }
+  if (server_ != nullptr) {
+    server_->BeginStopDispatch();
+  }
+}
+
+bool HttpService::Serving() const { return server_ != nullptr && server_->Serving(); }
+
+void HttpService::LetGo() {
+  if (server_ != nullptr) server_->LetGoDispatch();
+}
+
+void HttpService::Stop() {
+  BeginStop();
   if (server_ != nullptr) {
     server_->StopDispatch();
   }

@@ -21,7 +21,7 @@
 //   the manager's error packet (status 200, like every answer); after a refusal the connection
 //   is closed.
 //
-// Threads: Start and Stop on one controlling thread; requests on the workers.
+// Threads: Start, BeginStop and Stop on one controlling thread; requests on the workers.
 #pragma once
 
 #include <atomic>
@@ -48,6 +48,13 @@ class HttpService {
   bool Start(const std::string& service_type, const std::string& address, uint16_t port,
              TlsContext tls, std::string& error);
   void Stop();
+  // Takes no further connection or request and closes the waiting connections, without waiting:
+  // the requests being served go on to their answers. Stop then joins the workers.
+  void BeginStop();
+  // Whether a worker still serves a request (after BeginStop).
+  bool Serving() const;
+  // After BeginStop: lets go of the workers still serving; the service then lives until they end.
+  void LetGo();
   bool IsRunning() const { return running_.load(); }
   // The port listened on (the chosen one when 0 was asked); 0 when stopped.
   int BoundPort() const { return bound_port_.load(); }

@@ -55,6 +55,7 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
   bound_port_.store(ntohs(bound.sin_port));
   stopping_.store(false);
+  halting_.store(false);
   dispatch_ = std::make_unique<ConnectionDispatch>(
       limits_,
       [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
@@ -69,12 +70,27 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   return true;
 }
 
-void SocketService::Stop() {
+void SocketService::BeginStop() {
   if (!running_.load()) {
     return;
   }
   stopping_.store(true);
   if (acceptor_.joinable()) acceptor_.join();
+  dispatch_->BeginStop();
+}
+
+bool SocketService::Serving() const { return running_.load() && dispatch_->Serving(); }
+
+void SocketService::LetGo() {
+  if (running_.load()) dispatch_->LetGo();
+}
+
+void SocketService::Stop() {
+  if (!running_.load()) {
+    return;
+  }
+  halting_.store(true);
+  BeginStop();
   dispatch_->Stop();
   dispatch_.reset();
   close(listener_);
@@ -124,7 +140,7 @@ void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {
     return;
   }
   const size_t request_bytes = waiting.Frame().Size();
-  ServeSocketExchange(waiting.Socket(), port_, exchange_limits_, stopping_, waiting.Frame(),
+  ServeSocketExchange(waiting.Socket(), port_, exchange_limits_, halting_, waiting.Frame(),
                       gathering);
   shutdown(waiting.Socket(), SHUT_RDWR);
   connection.reset();

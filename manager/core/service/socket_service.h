@@ -8,8 +8,10 @@
 // addresses (gathering_budget.h); a request it has no room for is answered with SDKM290, unread.
 // After a request above a megabyte the freed memory goes back to the system (memory_return.h).
 //
-// Threads: Start and Stop on one controlling thread; Stop closes the listening socket, tells the
-// workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
+// Threads: Start, BeginStop and Stop on one controlling thread; Stop closes the listening socket,
+// tells the workers to stop (a worker busy in a read or write sees it at its next poll) and waits
+// for them. BeginStop takes no further connection and lets the exchanges being served write their
+// answers, without waiting for them; Stop then ends them.
 #pragma once
 
 #include <atomic>
@@ -35,6 +37,11 @@ class SocketService {
   // with the system's reason, when the port cannot be bound.
   bool Start(const std::string& address, uint16_t port, std::string& error);
   void Stop();
+  void BeginStop();
+  // Whether a worker still serves an exchange (after BeginStop).
+  bool Serving() const;
+  // After BeginStop: lets go of the workers still serving; the service then lives until they end.
+  void LetGo();
   bool IsRunning() const { return running_.load(); }
   int BoundPort() const { return bound_port_.load(); }
   // Connections waiting for their request or for their address's turn; 0 when stopped.
@@ -54,7 +61,8 @@ class SocketService {
   SocketExchangeLimits exchange_limits_;
   int listener_ = -1;
   std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};
+  std::atomic<bool> stopping_{false};  // no further connection
+  std::atomic<bool> halting_{false};   // the exchanges being served end at their next poll
   std::atomic<int> bound_port_{0};
   std::thread acceptor_;
   std::unique_ptr<ConnectionDispatch> dispatch_;

@@ -45,6 +45,12 @@ void QVSdkMain::RequestStop() {
   stop_event_.Set();
 }
 
+void QVSdkMain::RequestEnd() {
+  ending_.store(true);
+  queue_.Close(-1, MessageText("SDKM285", false));
+  RequestStop();
+}
+
 void QVSdkMain::Stop() {
   std::lock_guard<std::mutex> guard(thread_lock_);
   RequestStop();
@@ -209,7 +215,7 @@ void QVSdkMain::Execute() {
   }
 
   // Requests still waiting are answered now: nobody serves this queue any more.
-  queue_.Close(-1, MessageText("SDKM013", false));
+  queue_.Close(-1, MessageText(ending_.load() ? "SDKM285" : "SDKM013", false));
 
   if (!duplicate_.load() && binding_ != nullptr) {
     std::string message;
@@ -229,7 +235,8 @@ void QVSdkMain::Execute() {
 }
 
 void QVSdkMain::ServeQueue() {
-  while (!queue_.IsEmpty()) {
+  // A log-out serves what is queued first; the program's end answered it already.
+  while (!queue_.IsEmpty() && !ending_.load()) {
     // Held while served: a submitter that stopped waiting no longer keeps the record alive.
     const QVSDKDATAPtr record = queue_.Pop();
     if (record != nullptr) {

@@ -2,7 +2,9 @@
 // QVSDK binding, reports the outcome to the main form (1125, 1126), starts the update program, and
 // then serves the user's queued requests one at a time until it is stopped, keeping the bank
 // session alive while idle; when it stops it answers every request still queued, logs the user
-// out and gives its gate unit back.
+// out and gives its gate unit back. A stop serves the requests already queued first (the
+// operator's log-out); the program's end (RequestEnd) serves none of them and cancels the
+// exchange with the bank that the request being served waits in.
 //
 // Lifetime: made with Create (shared, since service threads that found the session keep it alive
 // until their request is answered, and its own thread keeps it alive while it runs), started with
@@ -75,6 +77,11 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   // Sets the stop event without waiting; Ended tells when the thread has run to its end (then
   // Stop returns at once). A main thread that must keep its events served waits for Ended.
   void RequestStop();
+  // The program's end: RequestStop, and the requests still queued are answered at once (SDKM285,
+  // not sent to the bank); the exchange of the request being served is cancelled (its answer:
+  // SDKM286 when the bank may have received it, SDKM285 when its keep-alive was cancelled), so
+  // that the session goes on to its log-out at once.
+  void RequestEnd();
   bool Ended() const { return ended_.load(); }
   // The session thread's id once it runs (its store container's), else 0.
   uint32_t ThreadId() const { return thread_id_.load(); }
@@ -167,6 +174,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   std::mutex thread_lock_;
   std::thread thread_;
   std::atomic<bool> terminate_{false};
+  std::atomic<bool> ending_{false};  // RequestEnd: serve nothing more, cancel the exchange
   std::atomic<bool> ended_{false};
   std::atomic<uint32_t> thread_id_{0};
 };

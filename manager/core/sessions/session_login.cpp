@@ -137,6 +137,11 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
   }
   if (!first) {
     WriteSysLog("SetAlive failed:" + buffer, 0);
+    // The program's end cancelled the keep-alive: no login again, the session is ending.
+    if (ending_.load()) {
+      error = MessageText("SDKM285", false);
+      return kLoginException;
+    }
     // A keep-alive that failed only when the channel's whole time-out had passed met a bank that
     // gives no answer. Logging in again would wait on it once more for each of its host calls
     // (the bank logout, the channel's handshake...), so the request gets the failure now.
@@ -215,7 +220,8 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
       error = login_message;
       return kLoginCancelled;
     }
-    if (context_.port != nullptr &&
+    // A login that the program's end cancelled asks for no system check.
+    if (context_.port != nullptr && !ending_.load() &&
         context_.port->GetOption("SaveComLog", "TRUE", true) == "TRUE") {
       Monitoring().RunSystemCheck();
     }

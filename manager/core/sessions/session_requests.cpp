@@ -14,6 +14,7 @@
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/request_wait.h"
 #include "manager/core/sessions/session_status.h"
+#include "qvplatform/exchange_cancel.h"
 #include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/settings.h"
 
@@ -107,8 +108,12 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
   if (!session->queue_.Push(record)) {
     waited_seconds = 0;
     session->failures_.fetch_add(1);
-    // A closed queue belongs to a session that is stopping: its user is no longer logged in.
-    error = MessageText(session->queue_.IsClosed() ? "SDKM013" : "SDKM086", false);
+    // A closed queue belongs to a session that is stopping: its user is no longer logged in, or
+    // the program is ending.
+    const char* id = !session->queue_.IsClosed() ? "SDKM086"
+                     : session->ending_.load()   ? "SDKM285"
+                                                 : "SDKM013";
+    error = MessageText(id, false);
     if (statistics) {
       monitoring.AddQueueFull(cornbr, lgnnam);
       monitoring.AddRequest(cornbr, lgnnam);
@@ -196,12 +201,30 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
 }
 
 bool QVSdkMain::DoRequest(QVSDKDATA* record) {
+  if (ending_.load()) {
+    record->error = MessageText("SDKM285", false);
+    record->result = -1;
+    return true;
+  }
+  // The program's end cancels the exchange the request waits in; whether it did tells which
+  // answer the request gets.
+  bool cancelled = false;
+  platform::ExchangeCancelScope cancel([this, &cancelled] {
+    if (ending_.load()) cancelled = true;
+    return cancelled;
+  });
   // The keep-alive and the request's own host calls each post to the bank and read the channel's
   // settings: one request reads each setting once, and an edit counts from the next request.
   platform::SettingsReadScope settings;
   if (!IsNoLoginFunction(GetCurrentFunction())) {
     bank_silent_ = false;
     if (!Login()) {
+      if (cancelled || ending_.load()) {
+        // Cancelled before the request itself went to the bank.
+        record->error = MessageText("SDKM285", false);
+        record->result = -1;
+        return true;
+      }
       const QVProperty properties = GetLoginProperty();
       record->error = properties.GetValue("ERRMSG");
       record->result = static_cast<int32_t>(properties.GetValue("RETCOD").ToLong());
@@ -224,6 +247,11 @@ bool QVSdkMain::DoRequest(QVSDKDATA* record) {
       record->result = -9;
     }
     SetStatus(kStatusXmlComm, "#1");
+  }
+  if (cancelled && record->result != 0) {
+    // The request may have reached the bank before its exchange was cancelled.
+    record->error =
+        MessageText("SDKM286  ;" + record->function, false) + "(" + record->error + ")";
   }
   SetStatus(kStatusWaiting, "#3");
   return true;

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "comm/transport/http_request_ex.h"
 #include "support/local_http_server.h"
 #include "support/test_keys.h"
+#include "qvplatform/exchange_cancel.h"
 
 namespace qvcom {
 namespace {
@@ -170,6 +172,35 @@ TEST_F(HttpClientTest, AHostThatStopsAnsweringTimesOutInsteadOfHanging) {
   EXPECT_EQ(HttpRequestEx(client, slow, &reply), kHttpFailed);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
   EXPECT_EQ(reply, "The operation timed out");
+}
+
+// A thread that cancels its exchanges (the program's end) ends a wait for a host that does not
+// answer long before the time-out; once its scope has ended, the next exchange is not touched.
+TEST_F(HttpClientTest, AThreadsCancelEndsItsWaitForTheHost) {
+  HttpClient client;
+  HttpArguments slow = Post(port_, "slow", "");
+  slow.verb = kHttpGet;
+  slow.timeoutMs = 30'000;
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  std::string reply;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    platform::ExchangeCancelScope scope([&cancel] { return cancel.load(); });
+    EXPECT_EQ(HttpRequestEx(client, slow, &reply), kHttpFailed);
+  }
+  // The server holds the answer 4 s; the transport asks the test about once a second.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+  EXPECT_NE(reply, "The operation timed out");
+  EXPECT_FALSE(reply.empty());
+  canceller.join();
+  EXPECT_FALSE(platform::ExchangeCancelled()) << "the scope's test outlived it";
+  EXPECT_EQ(HttpRequestEx(client, Post(port_, "QV4Servlet/QVServer", "again"), &reply),
+            kHttpSucceeded);
+  EXPECT_EQ(reply, "echo:again");
 }
 
 TEST_F(HttpClientTest, NothingListeningFailsWithTheTransportsText) {

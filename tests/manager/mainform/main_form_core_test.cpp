@@ -6,11 +6,17 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "installation/test_installation.h"
+#include "manager/core/service/socket_exchange.h"
 #include "manager/core/sessions/abandoned_work.h"
 #include "platform/scoped_user_interface.h"
+#include "qvplatform/exchange_cancel.h"
 #include "qvplatform/login_dialog_forms.h"
 #include "qvplatform/process_seam.h"
 #include "qvplatform/registry.h"
@@ -321,6 +327,165 @@ TEST_F(MainFormCoreTest, ClosingAbandonsASessionThatOutlivesTheBound) {
     WaitForPost(kSessionLoginDone);
   }
   std::filesystem::remove_all(folder);
+}
+
+// The end's settings in a registry of the test's own: the channel's time-out and the grace.
+class EndSettings {
+ public:
+  EndSettings(const char* channel_ms, const char* grace_ms) {
+    char folder[] = "/tmp/qv-end-settings-XXXXXX";
+    if (mkdtemp(folder) != nullptr) folder_ = folder;
+    registry_ = std::make_unique<platform::FileRegistry>(folder_ + "/reg");
+    installed_ = std::make_unique<platform::ScopedSeam<platform::Registry>>(
+        &platform::SetProcessRegistry, registry_.get());
+    for (auto [name, value] :
+         {std::pair{"ChannelPostTimeoutMs", channel_ms}, std::pair{"ManagerEndGraceMs", grace_ms}}) {
+      registry_->SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
+                          platform::RegValue::Sz(name, value));
+    }
+  }
+  ~EndSettings() {
+    installed_.reset();
+    registry_.reset();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+ private:
+  std::string folder_ = "/tmp/qv-end-settings";
+  std::unique_ptr<platform::FileRegistry> registry_;
+  std::unique_ptr<platform::ScopedSeam<platform::Registry>> installed_;
+};
+
+// The request service's clients of one user at the end: the first request inside its exchange
+// with the bank, the others queued behind it. The end answers the queued ones at once (SDKM285),
+// cancels the exchange (SDKM286 for that request), and ends well within its bound, with nothing
+// abandoned, whichever service carries the requests.
+TEST_F(MainFormCoreTest, ClosingAnswersEveryRequestInLineAndCancelsTheExchangeInProgress) {
+  EndSettings settings("2000", "1000");  // the end's bound: 5 s
+  // Shared with the session thread, which may outlive a failed test.
+  auto exchanges = std::make_shared<std::atomic<int>>(0);
+  sdk_.alive_after_login = true;
+  port_.SetOption("ServiceType", "HTTP");
+  port_.SetOption("ServicePort", "0");
+  ASSERT_TRUE(form_.StartService(false));
+  LogInThroughForm();
+  // After the login, whose own checks reach the bank too.
+  sdk_.SetXmlComm([exchanges](const std::string&, std::string&, std::string& error) {
+    exchanges->fetch_add(1);
+    // A bank that does not answer: the exchange ends only when the end cancels it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!platform::ExchangeCancelled() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    error = "aborted";
+    return -9;
+  });
+  auto session = form_.Sessions().Find("ann");
+  ASSERT_NE(session, nullptr);
+  const int port = form_.BoundPort();
+  const std::string request =
+      "<ZRTSDKPGK><INFO><FUNNAM>GetAccInfo</FUNNAM><LGNNAM>ann</LGNNAM></INFO></ZRTSDKPGK>";
+  constexpr int kClients = 4;
+  std::vector<std::string> answers(kClients);
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(std::chrono::seconds(60));
+      const auto answer = client.Post("/", request, "text/xml");
+      answers[i] = answer ? answer->body : "no answer";
+    });
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((exchanges->load() == 0 || session->GetQueueCount() < kClients - 1) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(session->GetQueueCount(), kClients - 1);
+  session.reset();
+
+  const auto closing = std::chrono::steady_clock::now();
+  form_.FormClose();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
+  for (std::thread& client : clients) client.join();
+  int not_sent = 0, cancelled = 0;
+  for (const std::string& answer : answers) {
+    not_sent += answer.find("SDKM285") != std::string::npos;
+    cancelled += answer.find("SDKM286") != std::string::npos;
+  }
+  EXPECT_EQ(not_sent, kClients - 1) << ::testing::PrintToString(answers);
+  EXPECT_EQ(cancelled, 1) << ::testing::PrintToString(answers);
+  EXPECT_EQ(exchanges->load(), 1) << "a queued request went to the bank";
+  EXPECT_EQ(sdk_.logouts.load(), 1) << "the user was not logged out";
+  EXPECT_TRUE(port_.SysLogContains("SDKM039"));
+  EXPECT_FALSE(port_.SysLogContains("SDKM283"));
+  EXPECT_FALSE(AbandonedWorkRunning());
+}
+
+// An exchange that does not hear its cancel (stuck inside the bank's module): the queued request
+// of the socket service is answered at once all the same, framed, and the end lets go of the
+// session and the service's worker after its bound (SDKM283, SDKM039). The worker answers its
+// client once the exchange ends by itself.
+TEST_F(MainFormCoreTest, ClosingLetsGoOfASocketRequestStuckPastTheBound) {
+  EndSettings settings("100", "100");  // the end's bound: 300 ms
+  // Shared with the session thread, which may outlive a failed test.
+  auto entered = std::make_shared<std::atomic<bool>>(false);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  sdk_.alive_after_login = true;
+  port_.SetOption("ServiceType", "SOCKET");
+  port_.SetOption("ServicePort", "0");
+  ASSERT_TRUE(form_.StartService(false));
+  LogInThroughForm();
+  // After the login, whose own checks reach the bank too.
+  sdk_.SetXmlComm([entered, release](const std::string& request, std::string& reply,
+                                     std::string&) {
+    *entered = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!*release && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reply = ReplyPacket(Element(request, "FUNNAM"), "0");
+    return 0;
+  });
+  auto session = form_.Sessions().Find("ann");
+  ASSERT_NE(session, nullptr);
+  const std::string packet =
+      "<ZRTSDKPGK><INFO><FUNNAM>GetAccInfo</FUNNAM><LGNNAM>ann</LGNNAM></INFO></ZRTSDKPGK>";
+  std::string header = std::to_string(packet.size());
+  header.resize(8, ' ');
+  RawClient stuck(form_.BoundPort()), queued(form_.BoundPort());
+  ASSERT_TRUE(stuck.Send(header + packet));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!*entered && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(queued.Send(header + packet));
+  while (session->GetQueueCount() < 1 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(session->GetQueueCount(), 1);
+  session.reset();
+
+  const auto closing = std::chrono::steady_clock::now();
+  form_.FormClose();
+  const auto took = std::chrono::steady_clock::now() - closing;
+  EXPECT_GE(took, std::chrono::milliseconds(300));
+  EXPECT_LT(took, std::chrono::seconds(5)) << "the close waited past its bound";
+  const std::string answer = queued.ReadAll();
+  EXPECT_NE(answer.find("SDKM285"), std::string::npos) << answer;
+  EXPECT_EQ(answer.substr(0, 8), SocketResponseHeader(answer.size() - 8)) << answer;
+  EXPECT_TRUE(port_.SysLogContains("SDKM283  ;ann"));
+  EXPECT_TRUE(port_.SysLogContains("SDKM039"));
+  EXPECT_TRUE(AbandonedWorkRunning());
+
+  *release = true;
+  EXPECT_EQ(stuck.ReadAll(), SocketResponseHeader(ReplyPacket("GetAccInfo", "0").size()) +
+                                 ReplyPacket("GetAccInfo", "0"));
+  const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (AbandonedWorkRunning() && std::chrono::steady_clock::now() < ends) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(AbandonedWorkRunning()) << "the abandoned session or worker did not end";
 }
 
 TEST_F(MainFormCoreTest, NoticesAndRemarksGoToTheLogListAndTheSystemLog) {
