@@ -41,7 +41,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
       read_deadline_(read_deadline),
       write_timeout_(write_timeout),
       until_(Clock::now() + read_deadline),
-      handshake_until_(Clock::now() + handshake_timeout),
+      handshake_timeout_(handshake_timeout),
       share_(share),
       extent_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
               largest_request + kChunkFramingAllowance, largest_request),
@@ -73,6 +73,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     // here, whatever its state.
     if (share_.Evicted() || Clock::now() >= handshake_until_) return Gathered::kClosed;
     // Gathering starts once bytes have come: the client's first handshake record.
+    if (!started_) handshake_until_ = Clock::now() + handshake_timeout_;
     MarkStarted();
     const Received step = Handshake();
     if (step == Received::kWouldBlock) return Gathered::kWaiting;
@@ -239,7 +240,8 @@ ConnectionStream::Received ConnectionStream::HandOverRecords() {
     const size_t due = records_.Due();
     if (due == 0) return Received::kError;
     const size_t wanted = BytesAtHand(std::min(due, kGatherPiece));
-    if (!share_.Take(wanted)) return Received::kError;
+    // The hello's bytes too: a handshake short of room ends the oldest unfinished one.
+    if (!share_.TakeHandshake(wanted)) return Received::kError;
     char piece[kGatherPiece];
     size_t count = 0;
     const Received received = ReceiveNow(piece, wanted, count);

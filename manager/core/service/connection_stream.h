@@ -17,7 +17,7 @@
 //   no hello may announce more than the largest one taken; a session in its handshake is counted
 //   as kHandshakeBytes, as an unfinished handshake (the oldest of which makes way for a new one
 //   when the budget has no room), and the handshake must end within its own deadline
-//   (handshake_timeout) from the connection's start;
+//   (handshake_timeout) from its first byte;
 // - a request has a deadline from its first byte (request_read_timeout), and a connection waits
 //   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
@@ -63,9 +63,9 @@ class ConnectionStream final : public httplib::Stream {
   static constexpr size_t kHandshakeBytes = 37 * 1024;
 
   // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
-  // handshake_timeout: a TLS handshake's time from now; largest_request: the most body bytes of
-  // one request; share: the connection's share of the gathering budget. The connection waits
-  // read_deadline for its first request.
+  // handshake_timeout: a TLS handshake's time from its first byte; largest_request: the most body
+  // bytes of one request; share: the connection's share of the gathering budget. The connection
+  // waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
                    std::chrono::milliseconds handshake_timeout,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
@@ -149,7 +149,10 @@ class ConnectionStream final : public httplib::Stream {
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point until_;
-  const std::chrono::steady_clock::time_point handshake_until_;
+  const std::chrono::milliseconds handshake_timeout_;
+  // Set once the handshake's first byte has come.
+  std::chrono::steady_clock::time_point handshake_until_ =
+      std::chrono::steady_clock::time_point::max();
   bool started_ = false;
   bool draining_ = false;
   size_t drained_ = 0;

@@ -61,8 +61,9 @@ class GatheringBudget {
 
     // Takes `count` bytes; false, taking nothing, when the connection is refused or evicted.
     bool Take(size_t count);
-    // Takes `count` bytes for the connection's TLS handshake, until EndHandshake: an unfinished
-    // handshake, of which the oldest of the part makes way for a new one when there is no room.
+    // Takes `count` bytes for the connection's TLS handshake (its records, its session), which is
+    // an unfinished handshake from then until EndHandshake (or until it holds nothing): when
+    // there is no room, the oldest unfinished handshake of the part makes way for it.
     bool TakeHandshake(size_t count);
     // The handshake is done: gives back what TakeHandshake took.
     void EndHandshake();

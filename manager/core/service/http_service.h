@@ -11,8 +11,8 @@
 //   fairly among client addresses, the addresses the allow-list refuses confined to a small part
 //   of it (gathering_budget.h): a request it has no room for is answered unread with the
 //   manager's error packet (SDKM290; SDKM035 for a refused address) and its connection closed; a
-//   new handshake ends the oldest unfinished one, and a handshake has handshake_timeout from the
-//   connection's start;
+//   new handshake ends the oldest unfinished one, and a handshake has handshake_timeout from its
+//   first byte;
 // - a client gets request_read_timeout from its first byte to send a whole request, so a slow
 //   sender is dropped;
 // - after a request above a megabyte the freed memory goes back to the system

@@ -34,8 +34,8 @@ struct ServiceLimits {
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
-  // Longest time a TLS handshake may take from the connection's start: handshakes left
-  // unfinished hold the gathering budget no longer than this.
+  // Longest time a TLS handshake may take from its first byte: handshakes left unfinished hold
+  // the gathering budget no longer than this.
   std::chrono::milliseconds handshake_timeout{5'000};
   // Longest wait for a connection to take the bytes of one write, and for the socket service's
   // data waits.
