@@ -288,6 +288,7 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   constexpr size_t kLargeBody = 375'000;
   ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
   limits.request_read_timeout = 300s;  // held for the whole test, however slow the machine
+  limits.handshake_timeout = 300s;
   limits.write_timeout = 300s;
   StartService(limits);
   const std::string port = std::to_string(Port());

@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "connection %zu could not be opened\n", i);
       return 1;
     }
+    // The first bytes go out at once: a new connection is given the read time-out for its first
+    // byte, and opening all of them may take longer than that on a busy machine.
+    const ssize_t n = send(c.fd, c.request.data(), c.slow ? 1 : c.request.size(), MSG_NOSIGNAL);
+    if (n > 0) c.sent = static_cast<size_t>(n);
   }
 
   using Clock = std::chrono::steady_clock;
