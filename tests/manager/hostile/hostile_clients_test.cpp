@@ -324,7 +324,11 @@ TEST_P(HostileClientsTest, RefusedAddressesHoldingTheBudgetLeaveAnAllowedClients
   constexpr size_t kBudget = 4u << 20;
   constexpr int kRefused = 40;
   port_.SetAllowedClient("127.0.0.1");
-  StartService(LimitsWithGatheringBudget(kBudget));
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  // The connections holding the part are held for the whole test, however slow the machine.
+  limits.request_read_timeout = 300s;
+  limits.write_timeout = 300s;
+  StartService(limits);
   const std::string request = RequestBytes("<r>" + std::string(128 * 1024, 'r') + "</r>");
   const std::string partial = request.substr(0, request.size() - 1);
   std::vector<std::unique_ptr<RawClient>> refused;
