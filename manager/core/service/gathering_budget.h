@@ -71,6 +71,9 @@ class GatheringBudget {
     void Give(size_t count);
     void GiveAll();
     bool Evicted() const { return evicted_.load(); }
+    // True once after the share was evicted: whoever sees it tells the connection (hands it over
+    // to be answered), wherever it waits.
+    bool TellEviction() const { return Evicted() && !eviction_told_.exchange(true); }
     size_t Held() const;
     // The address the client is counted by: its own, or its /64 network for IPv6.
     const std::string& Address() const { return address_; }
@@ -89,6 +92,7 @@ class GatheringBudget {
     size_t bytes_ = 0;
     size_t handshake_ = 0;  // of bytes_, those of an unfinished handshake
     std::atomic<bool> evicted_{false};
+    mutable std::atomic<bool> eviction_told_{false};
   };
 
   explicit GatheringBudget(size_t limit);
