@@ -111,6 +111,7 @@ class BenchPort final : public ManagerPort {
   }
   void LogSend(const RequestValues&, const std::string&, const std::string&,
                const std::string&) override {}
+  bool ClientAllowed(const std::string&) override { return true; }
   std::string BuildErrorPacket(const QVProperty&, int32_t, const std::string& text,
                                int32_t) override {
     return text;

@@ -87,6 +87,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     // The bytes of arriving requests that a service gathers, all its connections together,
     // before their requests are whole; past it a request is read while it is served.
     {"ServiceGatheredBytesLimit", "268435456"},
+    // The longest a TLS handshake of the HTTPS service may take from its first byte;
+    // handshakes left unfinished are closed then, and hold the gathering budget no longer.
+    {"ServiceHandshakeTimeoutMs", "5000"},
     // Password of the HTTPS service's private key file QVSdkSSL.key.
     {"HttpsKeyPassword", "807162"},
     // The longest idle wait of a session thread before it keeps the bank session alive.

@@ -39,6 +39,11 @@ class ManagerPort {
   virtual void LogSend(const RequestValues& values, const std::string& request,
                        const std::string& sent, const std::string& client) = 0;
 
+  // Whether the client-address check lets this client send requests, as the processing would
+  // decide now (without its log entries); the services keep the bytes they gather for such
+  // clients. May lag a change of the options by a moment.
+  virtual bool ClientAllowed(const std::string& client) = 0;
+
   // The manager's error packet for a request whose INFO record is not known (empty INFO), counted
   // as a request received and failed.
   virtual std::string BuildErrorPacket(const QVProperty& info, int32_t code,

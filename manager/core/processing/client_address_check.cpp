@@ -57,8 +57,13 @@ bool CheckClientAddress(const QVString& address) {
     return true;
   }
   g_openWarningWritten.store(false);
+  return ClientAddressAllowed(options[0], options[1], address);
+}
+
+bool ClientAddressAllowed(const QVString& check, const QVString& list, const QVString& address) {
+  if (check == "FALSE") return true;
   const QVString plain = PlainClientAddress(address);
-  const QVStringVector pieces(options[1], "; ", false);
+  const QVStringVector pieces(list, "; ", false);
   for (const QVString& piece : pieces) {
     if (piece == plain) return true;
   }

@@ -14,6 +14,10 @@ namespace manager {
 
 bool CheckClientAddress(const QVString& address);
 
+// The same decision from the two options' values as read (IPAddressCheck, IPCheckList), without
+// the warning: for the request services, which place a client by it before any request.
+bool ClientAddressAllowed(const QVString& check, const QVString& list, const QVString& address);
+
 // "::ffff:a.b.c.d" (any letter case) -> "a.b.c.d"; any other text unchanged.
 QVString PlainClientAddress(const QVString& address);
 

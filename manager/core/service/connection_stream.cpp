@@ -32,6 +32,7 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
                                    std::chrono::milliseconds read_deadline,
+                                   std::chrono::milliseconds handshake_timeout,
                                    std::chrono::milliseconds write_timeout, size_t largest_request,
                                    GatheringBudget::Share& share)
     : socket_(socket),
@@ -40,6 +41,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
       read_deadline_(read_deadline),
       write_timeout_(write_timeout),
       until_(Clock::now() + read_deadline),
+      handshake_timeout_(handshake_timeout),
       share_(share),
       extent_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
               largest_request + kChunkFramingAllowance, largest_request),
@@ -67,9 +69,11 @@ ConnectionStream::~ConnectionStream() {
 ConnectionStream::Gathered ConnectionStream::Gather() {
   wants_write_ = false;
   if (!handshake_done_) {
-    // A handshake that had to make way for another address's ends here, whatever its state.
-    if (share_.Evicted()) return Gathered::kClosed;
+    // A handshake that had to make way for another, or took longer than a handshake may, ends
+    // here, whatever its state.
+    if (share_.Evicted() || Clock::now() >= handshake_until_) return Gathered::kClosed;
     // Gathering starts once bytes have come: the client's first handshake record.
+    if (!started_) handshake_until_ = Clock::now() + handshake_timeout_;
     MarkStarted();
     const Received step = Handshake();
     if (step == Received::kWouldBlock) return Gathered::kWaiting;
@@ -107,7 +111,8 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
 }
 
 std::chrono::milliseconds ConnectionStream::TimeLeft() const {
-  const auto left = until_ - Clock::now();
+  const auto until = handshake_done_ ? until_ : std::min(until_, handshake_until_);
+  const auto left = until - Clock::now();
   if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
@@ -219,7 +224,7 @@ ConnectionStream::Received ConnectionStream::Handshake() {
         handshake_done_ = true;
         // From now on the session reads the socket itself; its handshake state is gone.
         SSL_set0_rbio(ssl_, BIO_new_socket(socket_, BIO_NOCLOSE));
-        share_.Give(kHandshakeBytes);
+        share_.EndHandshake();
         return Received::kBytes;
       }
       switch (SSL_get_error(ssl_, result)) {
@@ -242,7 +247,8 @@ ConnectionStream::Received ConnectionStream::HandOverRecords() {
     const size_t due = records_.Due();
     if (due == 0) return Received::kError;
     const size_t wanted = BytesAtHand(std::min(due, kGatherPiece));
-    if (!share_.Take(wanted)) return Received::kError;
+    // The hello's bytes too: a handshake short of room ends the oldest unfinished one.
+    if (!share_.TakeHandshake(wanted)) return Received::kError;
     char piece[kGatherPiece];
     size_t count = 0;
     const Received received = ReceiveNow(piece, wanted, count);
@@ -253,7 +259,7 @@ ConnectionStream::Received ConnectionStream::HandOverRecords() {
     if (state == TlsHandshakeRecords::State::kMore) continue;
     if (ssl_ == nullptr) {
       // The hello is whole: the session starts, counted as what a handshake may hold.
-      if (!share_.Take(kHandshakeBytes)) return Received::kError;
+      if (!share_.TakeHandshake(kHandshakeBytes)) return Received::kError;
       ssl_ = SSL_new(tls_context_);
       if (ssl_ == nullptr) return Received::kError;
       SSL_set_bio(ssl_, nullptr, BIO_new_socket(socket_, BIO_NOCLOSE));

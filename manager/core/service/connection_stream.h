@@ -15,7 +15,9 @@
 // - the client's handshake records are read by the stream before the TLS library sees them
 //   (tls_handshake_records.h): a connection holds no TLS session until its hello is whole, and
 //   no hello may announce more than the largest one taken; a session in its handshake is counted
-//   as kHandshakeBytes;
+//   as kHandshakeBytes, as an unfinished handshake (the oldest of which makes way for a new one
+//   when the budget has no room), and the handshake must end within its own deadline
+//   (handshake_timeout) from its first byte;
 // - a request has a deadline from its first byte (request_read_timeout), and a connection waits
 //   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
@@ -55,14 +57,17 @@ class ConnectionStream final : public httplib::Stream {
                // without a byte
   };
 
-  // What a TLS session in its handshake is counted as: the library's session, its read buffer,
-  // its handshake state and a handshake message of the largest size taken.
-  static constexpr size_t kHandshakeBytes = 96 * 1024;
+  // What a TLS session in its handshake is counted as: what the library's session holds while it
+  // waits for the client's next flight (about 37 KB measured after a hello: the session, its
+  // buffers and its handshake state).
+  static constexpr size_t kHandshakeBytes = 37 * 1024;
 
   // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
-  // largest_request: the most body bytes of one request; share: the connection's share of the
-  // gathering budget. The connection waits read_deadline for its first request.
+  // handshake_timeout: a TLS handshake's time from its first byte; largest_request: the most body
+  // bytes of one request; share: the connection's share of the gathering budget. The connection
+  // waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
+                   std::chrono::milliseconds handshake_timeout,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
                    GatheringBudget::Share& share);
   ~ConnectionStream() override;
@@ -71,7 +76,8 @@ class ConnectionStream final : public httplib::Stream {
 
   Gathered Gather();
   bool WantsWrite() const { return wants_write_; }
-  // What is left of the present wait: for the request's first byte, or for the whole request.
+  // What is left of the present wait: for the request's first byte, or for the whole request;
+  // during a TLS handshake no more than is left of the handshake's time.
   std::chrono::milliseconds TimeLeft() const;
   // Whether bytes are there to read now or come within `grace`.
   bool BytesComeWithin(std::chrono::milliseconds grace) const;
@@ -146,6 +152,10 @@ class ConnectionStream final : public httplib::Stream {
   const std::chrono::milliseconds read_deadline_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point until_;
+  const std::chrono::milliseconds handshake_timeout_;
+  // Set once the handshake's first byte has come.
+  std::chrono::steady_clock::time_point handshake_until_ =
+      std::chrono::steady_clock::time_point::max();
   bool started_ = false;
   bool draining_ = false;
   size_t drained_ = 0;

@@ -2,17 +2,33 @@
 
 #include <algorithm>
 
-GatheringBudget::Share::Share(GatheringBudget& budget, std::string address,
+#include "manager/core/service/socket_address.h"
+
+namespace {
+
+// The part of the budget set aside for the addresses the check refuses: 1 in this many bytes.
+constexpr size_t kRefusedPartDivisor = 16;
+
+}  // namespace
+
+GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& address,
                               const ServiceConnection* owner, int socket)
     : budget_(budget),
-      address_(std::move(address)),
+      address_(AddressGroup(address)),
+      allowed_(budget.Allows(address)),
       owner_(owner),
       socket_(socket),
       order_(budget.Join()) {}
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
-bool GatheringBudget::Share::Take(size_t count) { return budget_.Take(*this, count); }
+bool GatheringBudget::Share::Take(size_t count) { return budget_.Take(*this, count, false); }
+
+bool GatheringBudget::Share::TakeHandshake(size_t count) {
+  return budget_.Take(*this, count, true);
+}
+
+void GatheringBudget::Share::EndHandshake() { budget_.EndHandshake(*this); }
 
 void GatheringBudget::Share::Give(size_t count) { budget_.Give(*this, count); }
 
@@ -23,11 +39,18 @@ size_t GatheringBudget::Share::Held() const {
   return bytes_;
 }
 
-GatheringBudget::GatheringBudget(size_t limit) : limit_(limit) {}
+GatheringBudget::GatheringBudget(size_t limit) : limit_(limit) { allowed_.limit = limit; }
+
+void GatheringBudget::SetAddressCheck(AddressCheck check) {
+  check_ = std::move(check);
+  std::lock_guard<std::mutex> guard(lock_);
+  refused_.limit = limit_ / kRefusedPartDivisor;
+  allowed_.limit = limit_ - refused_.limit;
+}
 
 size_t GatheringBudget::Held() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return held_;
+  return allowed_.held + refused_.held;
 }
 
 size_t GatheringBudget::Members() const {
@@ -51,24 +74,33 @@ void GatheringBudget::Leave(Share& share) {
   wave_.Left();
 }
 
-bool GatheringBudget::Take(Share& share, size_t count) {
+bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
   std::vector<Eviction> evicted;
   bool taken = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (share.evicted_.load()) return false;
-    taken = FitsLocked(count);
+    Part& part = PartOf(share);
+    taken = part.Fits(count);
     if (!taken) {
-      const auto own = addresses_.find(share.address_);
-      const size_t own_bytes = own == addresses_.end() ? 0 : own->second.bytes;
-      const size_t addresses = by_bytes_.size() + (own_bytes == 0 ? 1 : 0);
-      const size_t fair_share = limit_ / addresses;
+      const auto own = part.addresses.find(share.address_);
+      const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
+      const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
+      const size_t fair_share = part.limit / addresses;
       // Room made before the addresses above their share ran out stays made: those connections
       // held more than their address's share.
       taken = own_bytes + count <= fair_share &&
-              MakeRoomLocked(count, fair_share, share.address_, evicted);
+              MakeRoomLocked(part, count, fair_share, share.address_, evicted);
     }
-    if (taken) ChangeLocked(share, share.bytes_ + count);
+    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
+    if (taken) {
+      ChangeLocked(share, share.bytes_ + count);
+      if (handshake) {
+        if (share.handshake_ == 0) part.handshakes.emplace(share.order_, &share);
+        share.handshake_ += count;
+        part.handshake_bytes += count;
+      }
+    }
   }
   if (evictor_) {
     for (const Eviction& eviction : evicted) evictor_(eviction.owner, eviction.socket);
@@ -82,37 +114,73 @@ void GatheringBudget::Give(Share& share, size_t count) {
   ChangeLocked(share, share.bytes_ - std::min(count, share.bytes_));
 }
 
+void GatheringBudget::EndHandshake(Share& share) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (share.evicted_.load() || share.handshake_ == 0) return;
+  Part& part = PartOf(share);
+  part.handshake_bytes -= share.handshake_;
+  part.handshakes.erase(share.order_);
+  const size_t rest = share.bytes_ - share.handshake_;
+  share.handshake_ = 0;
+  ChangeLocked(share, rest);
+}
+
 void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
+  Part& part = PartOf(share);
+  if (share.handshake_ > bytes) {
+    part.handshake_bytes -= share.handshake_ - bytes;
+    share.handshake_ = bytes;
+    if (bytes == 0) part.handshakes.erase(share.order_);
+  }
   if (share.bytes_ == bytes) return;
   const size_t before = share.bytes_;
-  held_ = held_ - before + bytes;
-  AddressHolding& holding = addresses_[share.address_];
-  if (holding.bytes > 0) by_bytes_.erase({holding.bytes, share.address_});
+  part.held = part.held - before + bytes;
+  AddressHolding& holding = part.addresses[share.address_];
+  if (holding.bytes > 0) part.by_bytes.erase({holding.bytes, share.address_});
   if (before > 0) holding.shares.erase({before, share.order_, &share});
   holding.bytes = holding.bytes - before + bytes;
   share.bytes_ = bytes;
   if (bytes > 0) holding.shares.emplace(bytes, share.order_, &share);
   if (holding.bytes > 0) {
-    by_bytes_.emplace(holding.bytes, share.address_);
+    part.by_bytes.emplace(holding.bytes, share.address_);
   } else {
-    addresses_.erase(share.address_);
+    part.addresses.erase(share.address_);
   }
 }
 
-bool GatheringBudget::MakeRoomLocked(size_t count, size_t fair_share, const std::string& address,
-                                     std::vector<Eviction>& evicted) {
-  while (!FitsLocked(count)) {
+bool GatheringBudget::MakeRoomLocked(Part& part, size_t count, size_t fair_share,
+                                     const std::string& address, std::vector<Eviction>& evicted) {
+  while (!part.Fits(count)) {
     Share* victim = nullptr;
-    for (const auto& [bytes, holder] : by_bytes_) {
+    for (const auto& [bytes, holder] : part.by_bytes) {
       if (bytes <= fair_share) break;  // the rest hold their share or less
       if (holder == address) continue;
-      victim = std::get<2>(*addresses_.at(holder).shares.begin());
+      victim = std::get<2>(*part.addresses.at(holder).shares.begin());
       break;
     }
     if (victim == nullptr) return false;
-    ChangeLocked(*victim, 0);
-    victim->evicted_.store(true);
-    evicted.push_back({victim->owner_, victim->socket_});
+    EvictLocked(*victim, evicted);
   }
   return true;
+}
+
+bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
+                                                std::vector<Eviction>& evicted) {
+  // Evicting every other unfinished handshake frees at least its handshake's bytes.
+  const size_t freeable = part.handshake_bytes - share.handshake_;
+  if (count > part.limit || part.held - std::min(part.held, freeable) > part.limit - count) {
+    return false;
+  }
+  while (!part.Fits(count)) {
+    auto oldest = part.handshakes.begin();
+    if (oldest->second == &share) ++oldest;
+    EvictLocked(*oldest->second, evicted);
+  }
+  return true;
+}
+
+void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted) {
+  ChangeLocked(victim, 0);
+  victim.evicted_.store(true);
+  evicted.push_back({victim.owner_, victim.socket_});
 }

@@ -11,6 +11,10 @@
 //   largest connection (of equal ones the newest), then the next, as needed. An evicted share's
 //   bytes leave the budget at once and the evictor is told, so that the connection is answered
 //   and closed; from then on its share takes nothing.
+// A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
+// the oldest unfinished handshake of that part makes way (evicted as above) rather than the new
+// one being refused, so that handshakes left unfinished cannot keep new clients out; the
+// service also gives an unfinished handshake a deadline of its own.
 // A connection whose request has come whole gives its bytes back: it is served at once, and the
 // workers bound what the requests being served hold.
 //
@@ -25,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -41,34 +46,53 @@ class GatheringBudget {
  public:
   // Told of an evicted connection: the connection (to compare, not to use) and its socket.
   using Evictor = std::function<void(const ServiceConnection* connection, int socket)>;
+  // Whether a client address ("127.0.0.1", "::1") is one the service serves.
+  using AddressCheck = std::function<bool(const std::string& address)>;
 
   class Share {
    public:
-    // owner and socket: what the evictor is told of this share's connection.
-    Share(GatheringBudget& budget, std::string address, const ServiceConnection* owner, int socket);
+    // address: the client's; owner and socket: what the evictor is told of this share's
+    // connection.
+    Share(GatheringBudget& budget, const std::string& address, const ServiceConnection* owner,
+          int socket);
     ~Share();
     Share(const Share&) = delete;
     Share& operator=(const Share&) = delete;
 
     // Takes `count` bytes; false, taking nothing, when the connection is refused or evicted.
     bool Take(size_t count);
+    // Takes `count` bytes for the connection's TLS handshake (its records, its session), which is
+    // an unfinished handshake from then until EndHandshake (or until it holds nothing): when
+    // there is no room, the oldest unfinished handshake of the part makes way for it.
+    bool TakeHandshake(size_t count);
+    // The handshake is done: gives back what TakeHandshake took.
+    void EndHandshake();
     // Gives back bytes taken (at most what the share holds).
     void Give(size_t count);
     void GiveAll();
     bool Evicted() const { return evicted_.load(); }
+    // True once after the share was evicted: whoever sees it tells the connection (hands it over
+    // to be answered), wherever it waits.
+    bool TellEviction() const { return Evicted() && !eviction_told_.exchange(true); }
     size_t Held() const;
+    // The address the client is counted by: its own, or its /64 network for IPv6.
     const std::string& Address() const { return address_; }
+    // Whether the address check allows the client (true without a check).
+    bool Allowed() const { return allowed_; }
 
    private:
     friend class GatheringBudget;
     GatheringBudget& budget_;
     const std::string address_;
+    const bool allowed_;
     const ServiceConnection* const owner_;
     const int socket_;
     const uint64_t order_;
     // Under the budget's lock.
     size_t bytes_ = 0;
+    size_t handshake_ = 0;  // of bytes_, those of an unfinished handshake
     std::atomic<bool> evicted_{false};
+    mutable std::atomic<bool> eviction_told_{false};
   };
 
   explicit GatheringBudget(size_t limit);
@@ -77,6 +101,8 @@ class GatheringBudget {
 
   // Set once, before any share takes bytes.
   void SetEvictor(Evictor evictor) { evictor_ = std::move(evictor); }
+  // Set once, before any share joins: sets the refused addresses' part aside.
+  void SetAddressCheck(AddressCheck check);
   size_t Held() const;
   // Connections that hold a share now.
   size_t Members() const;
@@ -88,6 +114,18 @@ class GatheringBudget {
     size_t bytes = 0;
     std::set<Holder, std::greater<>> shares;  // those holding bytes
   };
+  // A part of the budget, shared fairly among the addresses that gather in it.
+  struct Part {
+    size_t limit = 0;
+    size_t held = 0;
+    std::unordered_map<std::string, AddressHolding> addresses;
+    // The addresses that hold bytes, the one holding most first.
+    std::set<std::pair<size_t, std::string>, std::greater<>> by_bytes;
+    // The unfinished handshakes, oldest first, and the bytes they hold.
+    std::map<uint64_t, Share*> handshakes;
+    size_t handshake_bytes = 0;
+    bool Fits(size_t count) const { return count <= limit && held <= limit - count; }
+  };
   struct Eviction {
     const ServiceConnection* owner;
     int socket;
@@ -96,27 +134,32 @@ class GatheringBudget {
   // A share comes: its order of arrival.
   uint64_t Join();
   void Leave(Share& share);
-  bool Take(Share& share, size_t count);
+  bool Take(Share& share, size_t count, bool handshake);
   void Give(Share& share, size_t count);
+  void EndHandshake(Share& share);
+  bool Allows(const std::string& address) const { return !check_ || check_(address); }
+  Part& PartOf(const Share& share) { return share.allowed_ ? allowed_ : refused_; }
 
   // Under lock_: the share comes to hold `bytes`, the accounting of its address and its place
-  // among the address's shares with it.
+  // among the address's shares with it; an unfinished handshake holds no more than the share.
   void ChangeLocked(Share& share, size_t bytes);
   // Under lock_: evicts shares of addresses above `fair_share` (never of `address`) until
   // `count` more bytes fit; false when no such share is left.
-  bool MakeRoomLocked(size_t count, size_t fair_share, const std::string& address,
+  bool MakeRoomLocked(Part& part, size_t count, size_t fair_share, const std::string& address,
                       std::vector<Eviction>& evicted);
-  // Under lock_: whether `count` more bytes fit beside what is held.
-  bool FitsLocked(size_t count) const { return count <= limit_ && held_ <= limit_ - count; }
+  // Under lock_: evicts the oldest unfinished handshakes of the part (never `share`'s) until
+  // `count` more bytes fit; false, evicting none, when even all of them would not make room.
+  bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
+                                 std::vector<Eviction>& evicted);
+  void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
 
   const size_t limit_;
   Evictor evictor_;
+  AddressCheck check_;
   ConnectionWave wave_;
   mutable std::mutex lock_;
-  size_t held_ = 0;
   size_t members_ = 0;
   uint64_t next_order_ = 0;
-  std::unordered_map<std::string, AddressHolding> addresses_;
-  // The addresses that hold bytes, the one holding most first.
-  std::set<std::pair<size_t, std::string>, std::greater<>> by_bytes_;
+  Part allowed_;
+  Part refused_;
 };

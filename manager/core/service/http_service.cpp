@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kStatusPayloadTooLarge = 413;
 constexpr char kContentType[] = "text/html";
+// The answer of the client-address check.
+constexpr char kRefusedClientMessage[] = "SDKM035";
 
 constexpr int kListenBacklog = 1024;
 // How long a worker that has answered a kept-alive connection waits for its next request before
@@ -62,10 +64,9 @@ RequestRefusal RefusalByStream() {
 }
 
 // The answer to a request refused before it was read (no httplib::Request exists for it): the
-// error packet of the refusal, as the HTTP library would send it, and the end of the connection.
-std::string UnreadRequestAnswer(ManagerPort& manager, RequestRefusal refusal) {
-  const std::string packet =
-      manager.BuildErrorPacket({}, -1, MessageWithCode(RefusalMessageId(refusal)), 0);
+// error packet of the message, as the HTTP library would send it, and the end of the connection.
+std::string UnreadRequestAnswer(ManagerPort& manager, const char* message_id) {
+  const std::string packet = manager.BuildErrorPacket({}, -1, MessageWithCode(message_id), 0);
   return "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
          std::to_string(packet.size()) + "\r\nContent-Type: " + kContentType + "\r\n\r\n" + packet;
 }
@@ -97,8 +98,8 @@ class HttpConnection final : public ServiceConnection {
  public:
   HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
       : ServiceConnection(budget, socket),
-        stream(socket, tls, limits.request_read_timeout, limits.write_timeout,
-               limits.largest_request, Share()),
+        stream(socket, tls, limits.request_read_timeout, limits.handshake_timeout,
+               limits.write_timeout, limits.largest_request, Share()),
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }
@@ -122,6 +123,8 @@ class ServiceServer final : public httplib::Server {
           Serve(std::move(connection));
         }) {
     new_task_queue = [] { return new HandOverTaskQueue; };
+    dispatch_.Budget().SetAddressCheck(
+        [&manager](const std::string& client) { return manager.ClientAllowed(client); });
   }
 
   bool StartDispatch(std::string& error) { return dispatch_.Start(error); }
@@ -171,8 +174,11 @@ class ServiceServer final : public httplib::Server {
       }
       if (gathered == ConnectionStream::Gathered::kClosed) return;
       if (gathered == ConnectionStream::Gathered::kRefused) {
-        // No room for the request's bytes: refused unread, without waiting for the client.
-        stream.RefuseNow(UnreadRequestAnswer(manager_, RequestRefusal::kNoRoom));
+        // No room for the request's bytes: refused unread, without waiting for the client; a
+        // client the address check refuses is answered as the check answers it.
+        stream.RefuseNow(UnreadRequestAnswer(
+            manager_, http.Share().Allowed() ? RefusalMessageId(RequestRefusal::kNoRoom)
+                                             : kRefusedClientMessage));
         dispatch_.Park(std::move(connection), stream.TimeLeft());
         return;
       }

@@ -8,9 +8,11 @@
 //   request (or TLS handshake) is still arriving wait without one, and one client address takes
 //   at most its share of the workers (connection_dispatch.h);
 // - what the arriving requests and TLS handshakes hold is bounded by the gathering budget, shared
-//   fairly among client addresses (gathering_budget.h): a request it has no room for is answered
-//   unread with the manager's error packet (SDKM290) and its connection closed, a handshake it has
-//   no room for closed;
+//   fairly among client addresses, the addresses the allow-list refuses confined to a small part
+//   of it (gathering_budget.h): a request it has no room for is answered unread with the
+//   manager's error packet (SDKM290; SDKM035 for a refused address) and its connection closed; a
+//   new handshake ends the oldest unfinished one, and a handshake has handshake_timeout from its
+//   first byte;
 // - a client gets request_read_timeout from its first byte to send a whole request, so a slow
 //   sender is dropped;
 // - after a request above a megabyte the freed memory goes back to the system

@@ -4,10 +4,14 @@
 #include "manager/core/logs/manager_logs.h"
 #include "manager/core/options/manager_options.h"
 #include "manager/core/options/message_text.h"
+#include "manager/core/processing/client_address_check.h"
 #include "manager/core/processing/manager_global_var.h"
 #include "manager/core/processing/process_request.h"
 
 namespace {
+
+// How long the client-address check's options, as read, place the clients that connect.
+constexpr std::chrono::milliseconds kCheckOptionsAge{1000};
 
 // Calls an export with a fresh 256-byte message buffer and hands back the buffer's text.
 template <typename Export, typename... Args>
@@ -84,6 +88,26 @@ void ProcessRequestPort::LogSend(const RequestValues& values, const std::string&
   if (manager::ProcessRequest* processor = processor_.load()) {
     processor->LogSend(values, request, sent, client);
   }
+}
+
+bool ProcessRequestPort::ClientAllowed(const std::string& client) {
+  std::string check;
+  std::string list;
+  {
+    std::lock_guard<std::mutex> guard(check_lock_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!check_known_ || now - check_read_ >= kCheckOptionsAge) {
+      const std::vector<QVString> options =
+          manager::GetOptions({manager::kOptIPAddressCheck, manager::kOptIPCheckList});
+      check_ = options[0];
+      check_list_ = options[1];
+      check_read_ = now;
+      check_known_ = true;
+    }
+    check = check_;
+    list = check_list_;
+  }
+  return manager::ClientAddressAllowed(check, list, client);
 }
 
 std::string ProcessRequestPort::BuildErrorPacket(const QVProperty& info, int32_t code,

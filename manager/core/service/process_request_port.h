@@ -4,6 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
 
 #include "manager/core/port/manager_port.h"
 
@@ -27,6 +30,7 @@ class ProcessRequestPort final : public ManagerPort {
                       RequestValues& values) override;
   void LogSend(const RequestValues& values, const std::string& request, const std::string& sent,
                const std::string& client) override;
+  bool ClientAllowed(const std::string& client) override;
   std::string BuildErrorPacket(const QVProperty& info, int32_t code, const std::string& text,
                                int32_t encoding) override;
   std::string GetOption(const std::string& name, const std::string& default_value,
@@ -40,4 +44,11 @@ class ProcessRequestPort final : public ManagerPort {
  private:
   manager::TManagerGlobalVar* const globals_;
   std::atomic<manager::ProcessRequest*> processor_{nullptr};
+  // The check's two options as last read, and when: every accepted connection asks, so they are
+  // read again at most every kCheckOptionsAge.
+  std::mutex check_lock_;
+  std::string check_;
+  std::string check_list_;
+  std::chrono::steady_clock::time_point check_read_{};
+  bool check_known_ = false;
 };

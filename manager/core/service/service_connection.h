@@ -27,7 +27,7 @@ class ServiceConnection {
   void MarkTimedOut() { timed_out_ = true; }
   bool TimedOut() const { return timed_out_; }
 
-  // The client's address ("127.0.0.1"), looked up once.
+  // The address the client is counted by ("127.0.0.1"; an IPv6 client's /64), looked up once.
   const std::string& Address() const { return share_.Address(); }
   GatheringBudget::Share& Share() { return share_; }
   const GatheringBudget::Share& Share() const { return share_; }

@@ -33,6 +33,7 @@ ServiceLimits ServiceLimits::FromSettings() {
       CountSetting("ServiceGatheredBytesLimit", limits.gathered_bytes_limit);
   limits.request_read_timeout =
       TimeSetting("ServiceRequestReadTimeoutMs", limits.request_read_timeout);
+  limits.handshake_timeout = TimeSetting("ServiceHandshakeTimeoutMs", limits.handshake_timeout);
   limits.write_timeout = TimeSetting("ServiceWriteTimeoutMs", limits.write_timeout);
   return limits;
 }

@@ -27,12 +27,16 @@ struct ServiceLimits {
   // worker); past it the one nearest its time-out is closed.
   size_t idle_connection_limit = 10'000;
   // Bytes of requests that have not arrived whole, gathered by the waiting connections together,
-  // and of TLS handshakes in progress; shared fairly among client addresses, and a request or
-  // handshake it has no room for is refused (gathering_budget.h).
+  // and of TLS handshakes in progress; the addresses the allow-list refuses gather only in a
+  // sixteenth of it, the others share the rest fairly; a request it has no room for is refused,
+  // and a handshake ends the oldest unfinished one (gathering_budget.h).
   size_t gathered_bytes_limit = 256u << 20;
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
+  // Longest time a TLS handshake may take from its first byte: handshakes left unfinished hold
+  // the gathering budget no longer than this.
+  std::chrono::milliseconds handshake_timeout{5'000};
   // Longest wait for a connection to take the bytes of one write, and for the socket service's
   // data waits.
   std::chrono::milliseconds write_timeout{30'000};
@@ -42,7 +46,8 @@ struct ServiceLimits {
   size_t largest_request = kLargestRequestBytes;
 
   // The limits from the settings ServiceConnectionLimit, ServiceConnectionsPerAddress,
-  // ServiceIdleConnectionLimit, ServiceGatheredBytesLimit, ServiceRequestReadTimeoutMs and
-  // ServiceWriteTimeoutMs; the defaults above where a setting is unreadable.
+  // ServiceIdleConnectionLimit, ServiceGatheredBytesLimit, ServiceRequestReadTimeoutMs,
+  // ServiceHandshakeTimeoutMs and ServiceWriteTimeoutMs; the defaults above where a setting is
+  // unreadable.
   static ServiceLimits FromSettings();
 };

@@ -4,6 +4,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using AddressCall = int (*)(int, sockaddr*, socklen_t*);
@@ -42,4 +45,17 @@ std::string PeerAddress(int socket) {
 
 void LocalAddress(int socket, std::string& ip, int& port) {
   AddressOf(getsockname, socket, ip, port);
+}
+
+std::string AddressGroup(const std::string& ip) {
+  in6_addr v6{};
+  if (ip.find(':') == std::string::npos || inet_pton(AF_INET6, ip.c_str(), &v6) != 1) return ip;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+    inet_ntop(AF_INET, &v6.s6_addr[12], text, sizeof text);
+    return text;
+  }
+  std::fill(std::begin(v6.s6_addr) + 8, std::end(v6.s6_addr), 0);
+  inet_ntop(AF_INET6, &v6, text, sizeof text);
+  return std::string(text) + "/64";
 }

@@ -19,7 +19,9 @@ SocketGathering SocketConnection::Gather() {
   char piece[kSocketPieceBytes];
   while (frame_.Due() > 0) {
     const size_t want = std::min(frame_.Due(), kSocketPieceBytes);
-    if (!Share().Take(want)) return SocketGathering::kRefused;
+    if (!Share().Take(want)) {
+      return Share().Allowed() ? SocketGathering::kRefused : SocketGathering::kRefusedClient;
+    }
     const ssize_t got = recv(socket_, piece, want, MSG_DONTWAIT);
     const size_t taken = got > 0 ? static_cast<size_t>(got) : 0;
     Share().Give(want - taken);

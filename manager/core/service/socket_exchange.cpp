@@ -41,6 +41,9 @@ std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathe
   if (gathering == SocketGathering::kRefused) {
     throw TException(MessageWithCode("SDKM290"));
   }
+  if (gathering == SocketGathering::kRefusedClient) {
+    throw TException(MessageWithCode("SDKM035"));
+  }
   if (!frame.Fault().empty()) {
     throw TException(frame.Fault());
   }

@@ -13,10 +13,10 @@
 // not whole within the request time-out, is answered with SDKM009; the end of the stream (a read
 // of 0 bytes) before a whole request is answered with SDKM008, so a partial packet is never
 // passed on; a request that the gathering budget had no room for is answered with SDKM290,
-// unread; an answer of 100,000,000 bytes or more, which an 8-digit header cannot frame, is
-// replaced by the error packet; a failed write is a connection error. Every failure of the request
-// is answered with the manager's error packet where the connection still allows it, and the
-// exchange is always written to the communication log.
+// unread (SDKM035 when the address check refuses its client); an answer of 100,000,000 bytes or
+// more, which an 8-digit header cannot frame, is replaced by the error packet; a failed write is a
+// connection error. Every failure of the request is answered with the manager's error packet where
+// the connection still allows it, and the exchange is always written to the communication log.
 //
 // Threads: one exchange per call, on the calling thread; `stopping` is polled before every wait,
 // read and written piece.
@@ -37,7 +37,8 @@ struct SocketExchangeLimits {
 };
 
 // The request text of the gathered frame (header as received + packet); raises TException with
-// the message of the fault (SDKM007 to SDKM009, SDKM067, SDKM088, SDKM089, SDKM169, SDKM290).
+// the message of the fault (SDKM007 to SDKM009, SDKM035, SDKM067, SDKM088, SDKM089, SDKM169,
+// SDKM290).
 std::string TakeSocketRequest(int socket, SocketRequestFrame& frame, SocketGathering gathering);
 
 // The 8-byte header of a response of that length: the decimal length and blanks after it.

@@ -17,6 +17,9 @@ enum class SocketGathering {
   kEnded,     // the client ended or failed first (SDKM008)
   kTimedOut,  // the wait for its bytes passed (SDKM009)
   kRefused,   // the gathering budget has no room for it: refused unread (SDKM290)
+  // The same for a client the address check refuses, whose part of the budget is full: it is
+  // answered as the check answers it (SDKM035).
+  kRefusedClient,
 };
 
 class SocketRequestFrame {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "manager/core/port/manager_port.h"
 #include "manager/core/service/memory_return.h"
 #include "manager/core/service/socket_connection.h"
 
@@ -59,6 +60,8 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   dispatch_ = std::make_unique<ConnectionDispatch>(
       limits_,
       [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
+  dispatch_->Budget().SetAddressCheck(
+      [this](const std::string& client) { return port_.ClientAllowed(client); });
   if (!dispatch_->Start(error)) {
     dispatch_.reset();
     close(listener_);

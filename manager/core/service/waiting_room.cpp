@@ -69,6 +69,7 @@ void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
                        std::chrono::milliseconds wait) {
   const int socket = connection->Socket();
   std::unique_ptr<ServiceConnection> refused;
+  std::unique_ptr<ServiceConnection> evicted;
   bool nearest = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -76,7 +77,12 @@ void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
     epoll_event event{};
     event.events = connection->WaitsToWrite() ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
     event.data.u64 = GuestTag(generation, socket);
-    if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+    if (!stopping_ && connection->Share().TellEviction()) {
+      // Evicted from the gathering budget on its way here, when HandOver could not find it: it
+      // is handed over at once, to be answered. Seen under the lock, so that an eviction after
+      // this finds it here.
+      evicted = std::move(connection);
+    } else if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
       refused = std::move(connection);
     } else {
       const Clock::time_point until = Clock::now() + wait;
@@ -85,6 +91,7 @@ void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
       guests_[socket] = Guest{std::move(connection), until, generation};
     }
   }
+  if (evicted) ready_(std::move(evicted));
   // The room's thread waits for the nearest time-out it knew of.
   if (nearest) Wake();
 }
@@ -110,7 +117,7 @@ bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
     const auto guest = guests_.find(socket);
     // The socket's number may have gone to a newer connection since the eviction.
     if (stopping_ || guest == guests_.end() || guest->second.connection.get() != connection ||
-        !connection->Share().Evicted()) {
+        !connection->Share().TellEviction()) {
       return false;
     }
     epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);

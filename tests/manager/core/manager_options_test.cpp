@@ -122,6 +122,8 @@ TEST_F(ManagerOptionsTest, ClientAddressTable) {
     SetOption("IPCheckList", c.list);
     EXPECT_EQ(manager::CheckClientAddress(c.address), c.allowed)
         << "check \"" << c.check << "\" list \"" << c.list << "\" address \"" << c.address << "\"";
+    // The services' placing of a client decides alike from the values as read.
+    EXPECT_EQ(manager::ClientAddressAllowed(c.check, c.list, c.address), c.allowed) << c.address;
   }
 }
 

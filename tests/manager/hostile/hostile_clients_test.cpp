@@ -10,18 +10,22 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bombs/peak_memory.h"
 #include "installation/built_paths.h"
 #include "installation/test_installation.h"
+#include "manager/core/service/connection_stream.h"
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
 #include "qvplatform/registry.h"
@@ -90,9 +94,12 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
   }
   // The limits of the settings, with the gathering budget made `bytes` by its setting.
   ServiceLimits LimitsWithGatheringBudget(size_t bytes) {
-    installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
-                           "ServiceGatheredBytesLimit", std::to_string(bytes));
+    SetSetting("ServiceGatheredBytesLimit", std::to_string(bytes));
     return ServiceLimits::FromSettings();
+  }
+  void SetSetting(const char* name, const std::string& value) {
+    installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), name,
+                           value);
   }
   bool Tls() const { return std::string(GetParam().type) == "HTTPS"; }
   int Port() const { return socket_ ? socket_->BoundPort() : http_->BoundPort(); }
@@ -177,7 +184,8 @@ TEST_P(HostileClientsTest, PartialAndSlowRequestsFromManyAddressesLeaveAGoodClie
   // The held connections are to stay held however long a busy machine takes to open them.
   ServiceLimits limits;
   limits.request_read_timeout = 300s;
-  limits.write_timeout = 300s;  // the socket service's data wait
+  limits.handshake_timeout = 300s;  // the partial TLS connections stop inside the handshake
+  limits.write_timeout = 300s;      // the socket service's data wait
   StartService(limits);
   const std::string port = std::to_string(Port());
   const std::string kind = GetParam().hold_kind;
@@ -266,35 +274,133 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
   EXPECT_TRUE(WaitUntil([&] { return Gathered() == 0; }, 5s)) << Gathered();
 }
 
-// The stall of a spent budget, scaled down: 26 requests from 13 addresses, each a byte short of
-// its 400 KB body, spend a budget of 8 MB; 64 requests from two more addresses, each a byte short
-// of its body, then wait without a worker (64 is as many workers as there are), and a good request
-// from a third address is answered within a second.
+// The stall of a spent budget, scaled down: 20 requests from 10 addresses, each a byte short of
+// its 375 KB body, spend the allowed clients' part of a budget of 8 MB (all but a sixteenth)
+// until no further large request fits; they fit in it together, so whatever order they come in,
+// the budget holds them all. 64 requests from two more addresses, each a byte short of its body,
+// then wait without a worker (64 is as many workers as there are), a good request from a third
+// address is answered within a second, and a large request of an address holding more than its
+// share is refused (SDKM290).
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
   if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 8u << 20;
-  constexpr size_t kLargeBody = 400'000;
+  constexpr size_t kAllowedPart = kBudget - kBudget / 16;
+  constexpr size_t kLargeBody = 375'000;
   ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
   limits.request_read_timeout = 300s;  // held for the whole test, however slow the machine
+  limits.handshake_timeout = 300s;
   limits.write_timeout = 300s;
   StartService(limits);
   const std::string port = std::to_string(Port());
   const std::string kind = GetParam().hold_kind;
   HeldConnections large(QV_MANAGER_LOAD_CLIENT,
-                        {"hold", kind, port, "26", "0", "2", "13", std::to_string(kLargeBody)});
-  ASSERT_EQ(large.held(), 26);
-  ASSERT_TRUE(WaitUntil([&] { return Gathered() + kLargeBody > kBudget; })) << Gathered();
+                        {"hold", kind, port, "20", "0", "2", "10", std::to_string(kLargeBody)});
+  ASSERT_EQ(large.held(), 20);
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= 20 * kLargeBody; })) << Gathered();
+  ASSERT_GT(Gathered() + kLargeBody, kAllowedPart);
   HeldConnections partial(QV_MANAGER_LOAD_CLIENT,
                           {"hold", kind, port, "64", "0", "15", "2", "1000"});
   ASSERT_EQ(partial.held(), 64);
-  ASSERT_TRUE(WaitForWaiting(64)) << Waiting();
+  ASSERT_TRUE(WaitForWaiting(84)) << Waiting();
 
   ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");
-  EXPECT_LE(Gathered(), kBudget);
-  // The large requests that went over the budget, or made room for the others, were refused;
-  // the small ones of the addresses holding less than their share were kept.
-  EXPECT_LT(large.Release(), 26);
+  RawClient over(Port(), "127.0.0.2", Tls());
+  ASSERT_TRUE(over.connected());
+  over.Send(RequestBytes("<r>" + std::string(kLargeBody, 'o') + "</r>"));
+  const std::string refused = over.ReadAll(10s);
+  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
+  EXPECT_LE(Gathered(), kAllowedPart);
+  EXPECT_EQ(large.Release(), 20);
   EXPECT_EQ(partial.Release(), 64);
+}
+
+// Addresses that the allow-list refuses gather only in their own small part of the budget: 40
+// of them, each sending all but a byte of a 128 KB request (5 MB against a budget of 4 MB), hold
+// no more than a sixteenth of it, the others are answered SDKM035 unread (an answer that a busy
+// machine drained too late for is lost to the reset), and an allowed client's 1 MB packet is
+// answered.
+TEST_P(HostileClientsTest, RefusedAddressesHoldingTheBudgetLeaveAnAllowedClientsPacketAnswered) {
+  if (!CanBindFrom("127.0.0.41")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 4u << 20;
+  constexpr int kRefused = 40;
+  port_.SetAllowedClient("127.0.0.1");
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  // The connections holding the part are held for the whole test, however slow the machine.
+  limits.request_read_timeout = 300s;
+  limits.write_timeout = 300s;
+  StartService(limits);
+  const std::string request = RequestBytes("<r>" + std::string(128 * 1024, 'r') + "</r>");
+  const std::string partial = request.substr(0, request.size() - 1);
+  std::vector<std::unique_ptr<RawClient>> refused;
+  for (int i = 0; i < kRefused; ++i) {
+    const std::string from = "127.0.0." + std::to_string(2 + i);
+    refused.push_back(std::make_unique<RawClient>(Port(), from.c_str(), Tls()));
+    ASSERT_TRUE(refused.back()->connected()) << from;
+    refused.back()->Send(partial);  // fails once the service has refused the request
+  }
+  // Each connection ends holding all it sent, or answered and ended by the service: the budget
+  // then holds exactly what the connections not ended sent.
+  const auto ended = [](const RawClient& client) {
+    pollfd descriptor{client.fd(), POLLRDHUP, 0};
+    return poll(&descriptor, 1, 0) > 0;
+  };
+  size_t answered = 0;
+  const auto settled = [&] {
+    answered = 0;
+    for (const auto& client : refused) answered += ended(*client) ? 1 : 0;
+    return Gathered() == (kRefused - answered) * partial.size();
+  };
+  ASSERT_TRUE(WaitUntil(settled)) << Gathered() << " bytes, " << answered << " answered";
+  EXPECT_LE(Gathered(), kBudget / 16);
+  EXPECT_GT(answered, 0u);
+  // A refused address's request larger than the whole part is answered as the check answers it.
+  RawClient larger(Port(), "127.0.0.50", Tls());
+  ASSERT_TRUE(larger.connected());
+  larger.Send(RequestBytes("<r>" + std::string(300'000, 'r') + "</r>"));
+  const std::string unread = larger.ReadAll(10s);
+  EXPECT_NE(unread.find("SDKM035"), std::string::npos) << unread.substr(0, 300);
+
+  const std::string packet = "<good>" + std::string(1u << 20, 'g') + "</good>";
+  const std::string answer = Request(packet, "127.0.0.1", 20s);
+  EXPECT_NE(answer.find(packet), std::string::npos) << answer.substr(0, 300);
+  for (const auto& client : refused) {
+    if (!ended(*client)) continue;
+    const std::string refusal = client->ReadAll(5s);
+    if (!refusal.empty())
+      EXPECT_NE(refusal.find("SDKM035"), std::string::npos) << refusal.substr(0, 300);
+  }
+}
+
+// Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget
+// takes at once), keep no new client out: a new handshake ends the oldest unfinished one, and a
+// good request is answered. Each then ends at the handshake's own deadline.
+TEST_P(HostileClientsTest, UnfinishedHandshakesKeepNoNewClientOut) {
+  if (!Tls()) GTEST_SKIP() << "a TLS handshake is the HTTPS service's";
+  if (!CanBindFrom("127.0.0.101")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 2u << 20;
+  constexpr size_t kAllowedPart = kBudget - kBudget / 16;
+  SetSetting("ServiceHandshakeTimeoutMs", "4000");
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  limits.request_read_timeout = 300s;
+  ASSERT_EQ(limits.handshake_timeout, 4s);
+  StartService(limits);
+  HeldConnections hellos(QV_MANAGER_LOAD_CLIENT,
+                         {"hold", "hello", std::to_string(Port()), "200", "0", "2", "100"});
+  ASSERT_EQ(hellos.held(), 200);
+  // The handshakes fill the budget: a new one fits only by ending another.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Gathered() + ConnectionStream::kHandshakeBytes > kAllowedPart;
+  })) << Gathered();
+  // The bound is not the measure here (the service makes 200 TLS sessions meanwhile, which takes
+  // a busy machine seconds): a client kept out is refused at once.
+  for (int i = 0; i < 2; ++i) {
+    const std::string answer = Request("<good/>", "127.0.0.1", 20s);
+    EXPECT_NE(answer.find("<good/>"), std::string::npos) << answer.substr(0, 300);
+  }
+  // None outlives its deadline (the read time-out is far away).
+  EXPECT_TRUE(WaitUntil([&] { return Open() == 0; }, 30s)) << Open();
+  EXPECT_EQ(Gathered(), 0u);
+  EXPECT_EQ(hellos.Release(), 0);
 }
 
 // A wave of TLS connections that send only the first 9 bytes of a hello (record and handshake
@@ -311,6 +417,7 @@ TEST_P(HostileClientsTest, AWaveOfHelloHeadersMakesNoTlsSessions) {
   if (!CanBindFrom("127.0.0.101")) GTEST_SKIP() << "the loopback range is not bindable here";
   ServiceLimits limits;
   limits.request_read_timeout = 300s;
+  limits.handshake_timeout = 300s;
   StartService(limits);
   const std::string port = std::to_string(Port());
   const uint64_t start = bombs::LiveHeapBytes();

@@ -1,6 +1,8 @@
 // The gathering budget shares its bytes fairly among client addresses: past the limit the asker
 // whose address holds its share is refused, and an address below its share makes room from the
-// address holding the most, its largest share first (of equal ones the newest).
+// address holding the most, its largest share first (of equal ones the newest). Addresses that
+// the address check refuses gather only in their own small part; a handshake short of room ends
+// the oldest unfinished one; an IPv6 client counts by its /64.
 #include "manager/core/service/gathering_budget.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "manager/core/service/socket_address.h"
 
 namespace {
 
@@ -86,6 +90,93 @@ TEST_F(GatheringBudgetTest, RoomIsMadeFromTheLargestHolderLargestAndNewestFirst)
   EXPECT_FALSE(small.Evicted());
   EXPECT_FALSE(modest.Evicted()) << "an address holding less than its share keeps it";
   EXPECT_EQ(budget_.Held(), 100u + 300 + 320);
+}
+
+// With the address check set, the refused addresses gather in a sixteenth of the budget (here
+// 100 of 1,600) and the allowed ones in the rest: however much the refused hold, an allowed
+// client takes all of its part, and neither part evicts from the other.
+TEST(GatheringBudgetPartsTest, RefusedAddressesGatherOnlyInTheirOwnPart) {
+  GatheringBudget budget(1600);
+  std::vector<int> evicted;
+  budget.SetEvictor([&](const ServiceConnection*, int socket) { evicted.push_back(socket); });
+  budget.SetAddressCheck([](const std::string& address) { return address == "10.0.0.1"; });
+  GatheringBudget::Share refused_a(budget, "10.9.0.1", nullptr, 1);
+  GatheringBudget::Share refused_b(budget, "10.9.0.2", nullptr, 2);
+  GatheringBudget::Share allowed(budget, "10.0.0.1", nullptr, 3);
+  EXPECT_FALSE(refused_a.Allowed());
+  EXPECT_TRUE(allowed.Allowed());
+  EXPECT_TRUE(refused_a.Take(60));
+  EXPECT_FALSE(refused_a.Take(41)) << "past the refused part, its address holding its share";
+  EXPECT_TRUE(refused_b.Take(40));
+  EXPECT_FALSE(refused_b.Take(20)) << "its share of the part is 50: no room is made for it";
+  EXPECT_TRUE(allowed.Take(1500));
+  EXPECT_FALSE(allowed.Take(1)) << "the allowed part is full; the refused part is not its";
+  EXPECT_TRUE(evicted.empty());
+  EXPECT_EQ(budget.Held(), 1600u);
+  // A second refused address below its share makes room within the part alone.
+  GatheringBudget::Share refused_c(budget, "10.9.0.3", nullptr, 4);
+  EXPECT_TRUE(refused_c.Take(30));
+  EXPECT_EQ(evicted, std::vector<int>{1});
+  EXPECT_FALSE(allowed.Evicted());
+}
+
+// A handshake that finds no room ends the oldest unfinished handshake of its part (of any
+// address, as often as needed) rather than being refused; a finished handshake gives its bytes
+// back and is no longer ended for another; request bytes are never ended for a handshake.
+TEST_F(GatheringBudgetTest, AHandshakeShortOfRoomEndsTheOldestUnfinishedOne) {
+  std::vector<GatheringBudget::Share*> handshakes;
+  for (int i = 0; i < 4; ++i) {
+    handshakes.push_back(&Join("10.0.1." + std::to_string(i)));
+    ASSERT_TRUE(handshakes.back()->TakeHandshake(200));
+  }
+  handshakes[0]->EndHandshake();
+  EXPECT_EQ(handshakes[0]->Held(), 0u);
+  ASSERT_TRUE(handshakes[0]->Take(100));  // its request's bytes
+  ASSERT_TRUE(handshakes[1]->Take(10));   // a handshake's records beside its session
+  // 710 held: two newcomers of 200 each; the second ends the oldest unfinished, the second.
+  GatheringBudget::Share& first = Join("10.0.2.1");
+  GatheringBudget::Share& second = Join("10.0.2.2");
+  ASSERT_TRUE(first.TakeHandshake(200));
+  EXPECT_TRUE(evicted_.empty());
+  ASSERT_TRUE(second.TakeHandshake(200));
+  EXPECT_EQ(evicted_, std::vector<int>{1});
+  EXPECT_EQ(budget_.Held(), 900u);
+  // One of 301 ends the next two oldest.
+  GatheringBudget::Share& large = Join("10.0.2.3");
+  ASSERT_TRUE(large.TakeHandshake(301));
+  EXPECT_EQ(evicted_, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(handshakes[0]->Evicted());
+  EXPECT_EQ(budget_.Held(), 801u);
+  // The request's bytes (100) leave no room that ending every other handshake (701) could make
+  // for one of 901: it is refused, and no handshake is ended.
+  GatheringBudget::Share& greedy = Join("10.0.2.4");
+  EXPECT_FALSE(greedy.TakeHandshake(901));
+  EXPECT_EQ(evicted_, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(greedy.TakeHandshake(199));
+}
+
+TEST(AddressGroupTest, IPv6ClientsCountByTheirSlash64) {
+  struct Case {
+    const char* address;
+    const char* group;
+  };
+  for (const Case& c : {Case{"127.0.0.2", "127.0.0.2"}, Case{"::ffff:10.0.0.5", "10.0.0.5"},
+                        Case{"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+                        Case{"2001:db8:1:2::1", "2001:db8:1:2::/64"}, Case{"::1", "::/64"},
+                        Case{"fe80::1:2:3:4", "fe80::/64"}, Case{"", ""}}) {
+    EXPECT_EQ(AddressGroup(c.address), c.group) << c.address;
+  }
+  // Two addresses of one /64 share one fair share of the budget.
+  GatheringBudget budget(1000);
+  GatheringBudget::Share a(budget, "2001:db8::1", nullptr, 1);
+  GatheringBudget::Share b(budget, "2001:db8::2", nullptr, 2);
+  GatheringBudget::Share other(budget, "2001:db8:0:1::1", nullptr, 3);
+  ASSERT_TRUE(a.Take(500));
+  ASSERT_TRUE(b.Take(400));
+  EXPECT_EQ(a.Address(), b.Address());
+  EXPECT_FALSE(b.Take(200)) << "the /64 holds its share";
+  EXPECT_TRUE(other.Take(200));
+  EXPECT_TRUE(a.Evicted()) << "the /64 above its share gives its largest";
 }
 
 }  // namespace

@@ -49,11 +49,13 @@ class HttpRequestBoundsTest : public ::testing::Test {
     ASSERT_TRUE(service_->Start("HTTP", "127.0.0.1", 0, nullptr, error)) << error;
   }
 
-  // The whole answer to the bytes, read until the service closes the connection.
+  // The whole answer to the bytes, read until the service closes the connection. The bound only
+  // keeps a lost answer from hanging the test: a 10 MB echo may take many seconds on a busy
+  // machine.
   std::string Exchange(const std::string& request) {
     RawClient client(service_->BoundPort());
     if (!client.connected() || !client.Send(request)) return "no connection";
-    return client.ReadAll(10s);
+    return client.ReadAll(60s);
   }
 
   ScopedIdLanguageLayer language_;

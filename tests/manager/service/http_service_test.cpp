@@ -33,9 +33,12 @@ class HttpServiceTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(service_->Start(type, "127.0.0.1", 0, std::move(tls), error)) << error;
   }
+  // Its waits only keep a lost answer from hanging a test: a busy machine takes many seconds to
+  // send and answer a body of 10 MB.
   httplib::Client Client() {
     httplib::Client client("127.0.0.1", service_->BoundPort());
-    client.set_read_timeout(20, 0);
+    client.set_read_timeout(60, 0);
+    client.set_write_timeout(60, 0);
     return client;
   }
 
@@ -141,9 +144,9 @@ TEST_F(HttpServiceTest, AClientThatExpectsToContinueHearsSoBeforeItSendsTheBody)
   StartService("HTTP");
   RawClient client(service_->BoundPort());
   ASSERT_TRUE(client.connected());
-  ASSERT_TRUE(client.Send(
-      "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
-      "Content-Length: 5\r\n\r\n"));
+  ASSERT_TRUE(
+      client.Send("POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nExpect: 100-continue\r\n"
+                  "Content-Length: 5\r\n\r\n"));
   const std::string interim = client.ReadOnce(5s);
   EXPECT_EQ(interim.rfind("HTTP/1.1 100", 0), 0u) << interim;
   ASSERT_TRUE(client.Send("<one>"));

@@ -128,7 +128,9 @@ TEST(SocketSilenceTest, ASilentConnectionIsAnsweredAfterTheDataWaitWithoutHoldin
   FakeManagerPort port;
   ServiceLimits limits;
   limits.connection_workers = 1;
-  limits.write_timeout = 1500ms;  // the socket service's data wait
+  // The socket service's data wait: a worker held by the silent connection would keep the
+  // talking client waiting this long, well past the bound below, whatever the machine's load.
+  limits.write_timeout = 6s;
   SocketService service(port, limits);
   std::string error;
   ASSERT_TRUE(service.Start("127.0.0.1", 0, error)) << error;
@@ -140,10 +142,10 @@ TEST(SocketSilenceTest, ASilentConnectionIsAnsweredAfterTheDataWaitWithoutHoldin
   RawClient talking(service.BoundPort());
   const auto start = Clock::now();
   ASSERT_TRUE(talking.Send("00000004<r/>"));
-  EXPECT_EQ(talking.ReadAll(5s), "18      <echo>00000004<r/>");
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_EQ(talking.ReadAll(10s), "18      <echo>00000004<r/>");
+  EXPECT_LT(Clock::now() - start, 4s);
   // The silent one still gets its answer once the data wait has passed.
-  EXPECT_EQ(silent.ReadAll(5s), "22      ERR -9 SDKM009 SDKM009");
+  EXPECT_EQ(silent.ReadAll(20s), "22      ERR -9 SDKM009 SDKM009");
   service.Stop();
 }
 

@@ -21,13 +21,15 @@ class SocketServiceTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(service_->Start("127.0.0.1", 0, error)) << error;
   }
-  // Sends the bytes, ends the sending side when asked, and returns the framed answer.
+  // Sends the bytes, ends the sending side when asked, and returns the framed answer, read until
+  // the service closes the connection (the bound only keeps a lost answer from hanging the test:
+  // an answer of 100,000,000 bytes takes a busy machine many seconds to make).
   std::string Exchange(const std::string& bytes, bool end_sending = false) {
     RawClient client(service_->BoundPort());
     EXPECT_TRUE(client.connected());
     client.Send(bytes);
     if (end_sending) client.EndSending();
-    return client.ReadAll();
+    return client.ReadAll(120s);
   }
   static std::string Framed(const std::string& packet) {
     return SocketResponseHeader(packet.size()) + packet;

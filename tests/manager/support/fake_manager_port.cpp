@@ -17,6 +17,11 @@ void FakeManagerPort::SetAllowedClient(const std::string& address) {
   allowed_client_ = address;
 }
 
+bool FakeManagerPort::ClientAllowed(const std::string& client) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return allowed_client_.empty() || client == allowed_client_;
+}
+
 std::vector<std::string> FakeManagerPort::SysLog() const {
   std::lock_guard<std::mutex> guard(lock_);
   return sys_log_;

@@ -24,7 +24,8 @@ class FakeManagerPort final : public ManagerPort {
   void SetOption(const std::string& name, const std::string& value);
   void SetProcessor(Processor processor);
   // Requests from any other client address are answered with the error packet of SDKM035, as
-  // the client-address check answers them; empty: every client is allowed.
+  // the client-address check answers them, and ClientAllowed refuses it; empty: every client is
+  // allowed.
   void SetAllowedClient(const std::string& address);
   std::vector<std::string> SysLog() const;
   std::vector<std::string> TraceLog() const;
@@ -43,6 +44,7 @@ class FakeManagerPort final : public ManagerPort {
                       RequestValues& values) override;
   void LogSend(const RequestValues& values, const std::string& request, const std::string& sent,
                const std::string& client) override;
+  bool ClientAllowed(const std::string& client) override;
   std::string BuildErrorPacket(const QVProperty& info, int32_t code, const std::string& text,
                                int32_t encoding) override;
   std::string GetOption(const std::string& name, const std::string& default_value,

@@ -14,7 +14,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kLineWaitMs = 60'000;
+// A bound for a child that opens thousands of connections (a hundred TLS handshakes among them)
+// on a machine that other builds keep busy.
+constexpr int kLineWaitMs = 120'000;
 
 // The number after `prefix` on the child's next line; -1 when none came within the wait.
 int ReadCount(int from_child, const std::string& prefix) {

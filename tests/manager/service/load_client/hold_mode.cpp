@@ -116,6 +116,7 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   if (kind == "hello-start") {
     return SendPlain(held.fd, std::string(std::begin(kHelloHeader), std::end(kHelloHeader)));
   }
+  if (kind == "hello") return SendPlain(held.fd, hello);
   const bool in_body = body_bytes > 0 || i % 2 == 1;
   if (kind == "tls" && (slow || in_body)) {
     held.ssl = SSL_new(tls);

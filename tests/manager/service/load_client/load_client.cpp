@@ -22,7 +22,8 @@
 // a body of that size), and slow senders that send a request a byte a second (over TLS after a
 // whole handshake), from the addresses 127.0.0.<first> on, <addresses> of them in turn
 // (hold_mode.h). The kinds hello-header and hello-start send only the 9 bytes of a TLS hello's
-// record and handshake header, announcing a hello of 131,396 and of 8,000 bytes.
+// record and handshake header, announcing a hello of 131,396 and of 8,000 bytes; the kind hello
+// sends a whole hello and nothing after it (a handshake left unfinished).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: manager_load_client <port> <connections> <slow senders>\n"
                  "       manager_load_client idle <port> <connections>\n"
-                 "       manager_load_client hold <http|socket|tls|hello-header|hello-start> "
+                 "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
                  "<port> <partial> <slow> <first> <addresses> [<body bytes>]\n");
     return 2;
   }
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "connection %zu could not be opened\n", i);
       return 1;
     }
+    // The first bytes go out at once: a new connection is given the read time-out for its first
+    // byte, and opening all of them may take longer than that on a busy machine.
+    const ssize_t n = send(c.fd, c.request.data(), c.slow ? 1 : c.request.size(), MSG_NOSIGNAL);
+    if (n > 0) c.sent = static_cast<size_t>(n);
   }
 
   using Clock = std::chrono::steady_clock;
