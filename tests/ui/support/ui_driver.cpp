@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -20,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <utility>
+
+#include "loop_bound.h"
 
 namespace ui_test {
 namespace {
@@ -146,10 +147,9 @@ constexpr std::array<BoxButton, 4> kBoxButtons{{{"OK", QMessageBox::Ok},
 }  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
+  const LoopBound bound(limit, "a wait of the test");
   while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
+    if (bound.Passed()) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;

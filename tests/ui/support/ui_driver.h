@@ -22,7 +22,9 @@ namespace ui_test {
 // The longest an answer waits for its dialog, and for its dialog to close once answered.
 inline constexpr std::chrono::milliseconds kAnswerLimit = std::chrono::seconds(30);
 
-// Serves the GUI's events until done holds or the time is up; true when it held.
+// Serves the GUI's events until done holds or the time is up; true when it held. The limit holds
+// even when a box or a modal dialog runs its own loop inside (loop_bound.h): past it, one still
+// open is closed and the test fails naming it.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
