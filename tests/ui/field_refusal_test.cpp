@@ -89,11 +89,20 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
     QTest::keyClick(field, row.key);
     EXPECT_TRUE(PumpUntil([&] {
       return answers.Texts().size() >= row.boxes.size() && focused->hasFocus();
-    })) << ui_test::Joined(answers.Texts());
+    })) << ui_test::Joined(answers.Texts()) << WhereTheFocusIs(dialog);
     SaidOnce(answers, row.boxes);
-    const QWidget* now = QApplication::focusWidget();
-    EXPECT_TRUE(focused->hasFocus())
-        << "the focus is on " << (now != nullptr ? now->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(focused->hasFocus()) << WhereTheFocusIs(dialog);
+  }
+
+  // The active window and its focused widget, and the dialog's own focused widget (the one that
+  // gets the focus when the dialog becomes the active window).
+  static std::string WhereTheFocusIs(QWidget& dialog) {
+    const auto name = [](const QWidget* widget) {
+      return widget != nullptr ? widget->objectName().toStdString() : std::string("nothing");
+    };
+    return "the active window is " + name(QApplication::activeWindow()) + ", the focus is on " +
+           name(QApplication::focusWidget()) + ", the dialog's focused widget is " +
+           name(dialog.focusWidget());
   }
 
   // The boxes answered say these, in order, and no further one comes.

@@ -41,6 +41,55 @@ QWidget* Innermost() {
   return QApplication::activeModalWidget();
 }
 
+// A box or a platform dialog (a file or folder dialog) that runs its loop outside any wait of the
+// test (a click whose handler opens it) is bounded by the test's watch: the innermost one still
+// open after this long, nobody having answered it, is closed and fails the test. Longer than an
+// answer's own limit, so that a missed answer reports first. A form shown modal is left to the
+// waits: a test may drive one for minutes (the installer's wizard).
+constexpr auto kUnansweredLimit = 60s;
+
+// Watches every test of a program with a GUI, from its start to its end.
+class TestWatch final : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (QApplication::instance() == nullptr) return;
+    timer_ = std::make_unique<QTimer>();
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+    timer_->start(kTick);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    timer_.reset();
+    seen_ = nullptr;
+  }
+
+ private:
+  void Tick() {
+    QWidget* open = Innermost();
+    if (qobject_cast<QDialog*>(open) == nullptr) open = nullptr;
+    const auto now = std::chrono::steady_clock::now();
+    if (open != seen_) {
+      seen_ = open;
+      since_ = now;
+      return;
+    }
+    if (open == nullptr || now - since_ < kUnansweredLimit) return;
+    ADD_FAILURE() << "nobody answered " << Described(*open) << " for "
+                  << std::chrono::duration_cast<std::chrono::seconds>(kUnansweredLimit).count()
+                  << " s; it is closed";
+    Close(*open);
+    since_ = now;
+  }
+
+  std::unique_ptr<QTimer> timer_;
+  QPointer<QWidget> seen_;
+  std::chrono::steady_clock::time_point since_;
+};
+
+[[maybe_unused]] const bool g_watching = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TestWatch);
+  return true;
+}();
+
 }  // namespace
 
 std::string Described(QWidget& window) {

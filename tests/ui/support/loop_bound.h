@@ -5,6 +5,8 @@
 // box's own included: once the bound has passed, a box, modal dialog or pop-up menu whose loop
 // opened while the bound lives is recorded with its text and closed, the innermost first, until
 // the loops are back at the level the bound began at; the running test then fails naming each.
+// Beyond the bounds, every test is watched: a box or a file or folder dialog left unanswered for a
+// minute wherever its loop runs (a click's handler opened it) is closed and fails the test.
 //
 // Threads: the GUI thread.
 #pragma once
