@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -42,8 +43,11 @@ QWidget* ShownWindow(const std::string& name);
 int ShownWindows(const std::string& name);
 
 // Answers the next message box by its button ("OK", "Cancel", "Yes", "No") and hands its text
-// over; the box must close.
+// over; the box must close. The text must live until the answer is over or the test ends: a
+// helper that returns before its box may have come takes AnswerNextBoxText instead.
 void AnswerNextBox(const std::string& button, std::string* text = nullptr);
+// The same, the text kept by the answer itself (empty until the box came).
+std::shared_ptr<const std::string> AnswerNextBoxText(const std::string& button);
 
 // Answers the next file dialog with the path, typed into its name field as a user does (whatever
 // the field's focus) and accepted through the dialog's own checks; the dialog must close.
