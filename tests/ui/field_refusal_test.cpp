@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,11 +90,26 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
     QWidget* focused = KeyField(dialog, row.focused != nullptr ? row.focused : row.field);
     ASSERT_TRUE(field != nullptr && focused != nullptr);
     QTest::keyClick(field, row.key);
-    EXPECT_TRUE(PumpUntil([&] {
+    // The focus may pass through the field before the handler is over (a check inside a move
+    // puts it back, the move then ends): it is awaited where it stays.
+    EXPECT_TRUE(HeldFor(kQuiet, [&] {
       return answers.Texts().size() >= row.boxes.size() && focused->hasFocus();
     })) << ui_test::Joined(answers.Texts()) << WhereTheFocusIs(dialog);
     SaidOnce(answers, row.boxes);
     EXPECT_TRUE(focused->hasFocus()) << WhereTheFocusIs(dialog);
+  }
+
+  // Whether the condition came to hold and went on holding for that long, within a wait's bound.
+  static bool HeldFor(std::chrono::milliseconds quiet, const std::function<bool()>& condition) {
+    std::optional<std::chrono::steady_clock::time_point> since;
+    return PumpUntil([&] {
+      if (!condition()) {
+        since.reset();
+        return false;
+      }
+      if (!since) since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - *since >= quiet;
+    });
   }
 
   // The active window and its focused widget, and the dialog's own focused widget (the one that
