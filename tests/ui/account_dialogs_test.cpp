@@ -153,11 +153,10 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
 
   // Presses the button and answers the box it brings with OK; the box's text.
   std::string PressForBox(QWidget& window, const char* control) {
-    std::string text;
-    ui_test::AnswerNextBox("OK", &text);
+    const std::shared_ptr<const std::string> text = ui_test::AnswerNextBoxText("OK");
     Press(window, control);
-    PumpUntil([&] { return !text.empty(); }, 20s);
-    return text;
+    PumpUntil([&] { return !text->empty(); }, ui_test::kAnswerLimit);
+    return *text;
   }
 
   // In the open communication settings: automatic, with the bank's server, OK: stored (SDKM027)

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,28 +90,62 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
     QWidget* focused = KeyField(dialog, row.focused != nullptr ? row.focused : row.field);
     ASSERT_TRUE(field != nullptr && focused != nullptr);
     QTest::keyClick(field, row.key);
-    EXPECT_TRUE(PumpUntil([&] {
+    // The focus may pass through the field before the handler is over (a check inside a move
+    // puts it back, the move then ends): it is awaited where it stays.
+    EXPECT_TRUE(HeldFor(kQuiet, [&] {
       return answers.Texts().size() >= row.boxes.size() && focused->hasFocus();
-    })) << ui_test::Joined(answers.Texts());
-    EXPECT_FALSE(PumpUntil([&] { return answers.Texts().size() > row.boxes.size(); }, kQuiet));
-    const std::vector<std::string>& texts = answers.Texts();
-    ASSERT_EQ(texts.size(), row.boxes.size()) << ui_test::Joined(texts);
-    for (size_t i = 0; i < texts.size(); ++i) {
-      EXPECT_TRUE(Says(texts[i], row.boxes[i])) << texts[i] << " is not " << row.boxes[i];
-    }
-    const QWidget* now = QApplication::focusWidget();
-    EXPECT_TRUE(focused->hasFocus())
-        << "the focus is on " << (now != nullptr ? now->objectName().toStdString() : "nothing");
+    })) << ui_test::Joined(answers.Texts()) << WhereTheFocusIs(dialog);
+    SaidOnce(answers, row.boxes);
+    EXPECT_TRUE(focused->hasFocus()) << WhereTheFocusIs(dialog);
   }
 
-  // Leaves the dialog through its button, and awaits its end; the boxes on the way are answered
-  // with OK, their texts returned.
-  static std::vector<std::string> Leave(QWidget& dialog, const char* button) {
+  // Whether the condition came to hold and went on holding for that long, within a wait's bound.
+  static bool HeldFor(std::chrono::milliseconds quiet, const std::function<bool()>& condition) {
+    std::optional<std::chrono::steady_clock::time_point> since;
+    return PumpUntil([&] {
+      if (!condition()) {
+        since.reset();
+        return false;
+      }
+      if (!since) since = std::chrono::steady_clock::now();
+      return std::chrono::steady_clock::now() - *since >= quiet;
+    });
+  }
+
+  // The active window and its focused widget, and the dialog's own focused widget (the one that
+  // gets the focus when the dialog becomes the active window).
+  static std::string WhereTheFocusIs(QWidget& dialog) {
+    const auto name = [](const QWidget* widget) {
+      return widget != nullptr ? widget->objectName().toStdString() : std::string("nothing");
+    };
+    return "the active window is " + name(QApplication::activeWindow()) + ", the focus is on " +
+           name(QApplication::focusWidget()) + ", the dialog's focused widget is " +
+           name(dialog.focusWidget());
+  }
+
+  // The boxes answered say these, in order, and no further one comes.
+  static void SaidOnce(const BoxAnswerer& answers, const std::vector<std::string>& boxes) {
+    EXPECT_FALSE(PumpUntil([&] { return answers.Texts().size() > boxes.size(); }, kQuiet));
+    const std::vector<std::string>& texts = answers.Texts();
+    ASSERT_EQ(texts.size(), boxes.size()) << ui_test::Joined(texts);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_TRUE(Says(texts[i], boxes[i])) << texts[i] << " is not " << boxes[i];
+    }
+  }
+
+  // Leaves the dialog through its button: the dialog ends, and the boxes that come on the way
+  // (answered with OK) say these. A box may come after the dialog has gone (its caller's report),
+  // so both are awaited.
+  static void Leave(QWidget& dialog, const char* button,
+                    const std::vector<std::string>& boxes = {}) {
     const std::string name = dialog.objectName().toStdString();
-    BoxAnswerer boxes(BoxAnswer::kOk);
+    SCOPED_TRACE("leaving " + name + " through " + button);
+    BoxAnswerer answers(BoxAnswer::kOk);
     Press(dialog, button);
-    EXPECT_TRUE(PumpUntil([&] { return ShownWindow(name) == nullptr; }));
-    return boxes.Texts();
+    EXPECT_TRUE(PumpUntil([&] {
+      return ShownWindow(name) == nullptr && answers.Texts().size() >= boxes.size();
+    })) << ui_test::Joined(answers.Texts());
+    SaidOnce(answers, boxes);
   }
 
   void InsertKey(const std::string& number) {
@@ -195,15 +232,14 @@ TEST_P(FieldRefusalTest, TheCommunicationSettingsProxy) {
     EXPECT_TRUE(PumpUntil([&] {
       return !answers.Texts().empty() && ShownWindow("ComParmCfgFrm") == nullptr;
     })) << ui_test::Joined(answers.Texts());
-    EXPECT_FALSE(PumpUntil([&] { return answers.Texts().size() > 1; }, kQuiet));
-    ASSERT_EQ(answers.Texts().size(), 1u) << ui_test::Joined(answers.Texts());
-    EXPECT_TRUE(Says(answers.Texts()[0], "SDKM027")) << answers.Texts()[0];
+    SaidOnce(answers, {"SDKM027"});
   }
   AwaitCommandEnd();
 }
 
 // The key PIN change of the certificate view (Ctrl+T, nobody logged in): F1 in the current PIN
 // says the developer's guide cannot open, and leaves the field as it is; Tab leaves it refused.
+// Cancel ends the dialog, and the view says it was cancelled.
 TEST_P(FieldRefusalTest, TheKeyPinChange) {
   opener_.SetOpens(false);
   InsertKey("KEY0042");
@@ -235,7 +271,8 @@ TEST_P(FieldRefusalTest, TheKeyPinChange) {
   RefusedOnce(*pin,
               {{"oldPasswordED", "a1", Qt::Key_F1, {"SDKM282"}},
                {"oldPasswordED", "a1", Qt::Key_Tab, {"QVMF006"}, nullptr, ui_test::kTestKeyPin}});
-  Leave(*pin, "CancelBtn");
+  // The view reports the dialog's cancel.
+  Leave(*pin, "CancelBtn", {"BAS0069"});
   ASSERT_TRUE(PumpUntil([&] { return view->isEnabled(); })) << "the view takes input again";
   Leave(*view, "OkBtn");
   AwaitCommandEnd();

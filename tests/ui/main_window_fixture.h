@@ -35,6 +35,7 @@
 #include "manager_host_fixture.h"
 #include "qvplatform/text_convert.h"
 #include "support/layout_check.h"
+#include "support/loop_bound.h"
 #include "support/ui_driver.h"
 #include "support/x_display.h"
 #include "vcl/application.h"
@@ -74,6 +75,9 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
   }
 
   void TearDown() override {
+    if (ui_test::Display() == nullptr) return;
+    // A box or dialog the test left open is named and closed, and so is one the teardown brings.
+    const std::unique_ptr<ui_test::LoopBound> end = ui_test::EndOfTest();
     if (form_ != nullptr) {
       vcl::TCloseAction action = vcl::TCloseAction::caFree;
       form_->FormClose(form_, action);

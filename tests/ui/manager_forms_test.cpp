@@ -100,11 +100,10 @@ class ManagerFormsTest : public MainWindowFixture {
 
   // Clicks a button whose click brings a message box, and hands the box's text over.
   std::string ClickForBox(vcl::TControl* button) {
-    std::string text;
-    ui_test::AnswerNextBox("OK", &text);
+    const std::shared_ptr<const std::string> text = ui_test::AnswerNextBoxText("OK");
     Press(button);
-    ui_test::PumpUntil([&] { return !text.empty(); }, 10s);
-    return text;
+    ui_test::PumpUntil([&] { return !text->empty(); }, ui_test::kAnswerLimit);
+    return *text;
   }
 
   std::string Option(const std::string& name) {

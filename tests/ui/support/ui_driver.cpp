@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -20,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <utility>
+
+#include "loop_bound.h"
 
 namespace ui_test {
 namespace {
@@ -143,13 +144,36 @@ constexpr std::array<BoxButton, 4> kBoxButtons{{{"OK", QMessageBox::Ok},
                                                 {"Yes", QMessageBox::Yes},
                                                 {"No", QMessageBox::No}}};
 
+// Answers the next message box by its button, its text handed to `said`.
+void AnswerBox(const std::string& button, std::function<void(const std::string&)> said) {
+  QMessageBox::StandardButton which = QMessageBox::NoButton;
+  for (const BoxButton& row : kBoxButtons) {
+    if (button == row.name) which = row.button;
+  }
+  Answer answer;
+  answer.limit = kAnswerLimit;
+  answer.must_close = true;
+  answer.what = "a message box (" + button + ")";
+  answer.act = [which, said = std::move(said)](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    if (box == nullptr) return false;
+    said(box->text().toStdString());
+    if (QAbstractButton* pressed = box->button(which)) {
+      pressed->click();
+    } else {
+      box->reject();
+    }
+    return true;
+  };
+  StartAnswer(std::move(answer));
+}
+
 }  // namespace
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QElapsedTimer timer;
-  timer.start();
+  const LoopBound bound(limit, "a wait of the test");
   while (!done()) {
-    if (timer.elapsed() > limit.count()) return false;
+    if (bound.Passed()) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
@@ -191,26 +215,15 @@ int ShownWindows(const std::string& name) {
 }
 
 void AnswerNextBox(const std::string& button, std::string* text) {
-  QMessageBox::StandardButton which = QMessageBox::NoButton;
-  for (const BoxButton& row : kBoxButtons) {
-    if (button == row.name) which = row.button;
-  }
-  Answer answer;
-  answer.limit = kAnswerLimit;
-  answer.must_close = true;
-  answer.what = "a message box (" + button + ")";
-  answer.act = [which, text](QWidget& modal) {
-    auto* box = qobject_cast<QMessageBox*>(&modal);
-    if (box == nullptr) return false;
-    if (text != nullptr) *text = box->text().toStdString();
-    if (QAbstractButton* pressed = box->button(which)) {
-      pressed->click();
-    } else {
-      box->reject();
-    }
-    return true;
-  };
-  StartAnswer(std::move(answer));
+  AnswerBox(button, [text](const std::string& said) {
+    if (text != nullptr) *text = said;
+  });
+}
+
+std::shared_ptr<const std::string> AnswerNextBoxText(const std::string& button) {
+  auto text = std::make_shared<std::string>();
+  AnswerBox(button, [text](const std::string& said) { *text = said; });
+  return text;
 }
 
 void AnswerNextFileDialog(const std::string& path) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -22,7 +23,9 @@ namespace ui_test {
 // The longest an answer waits for its dialog, and for its dialog to close once answered.
 inline constexpr std::chrono::milliseconds kAnswerLimit = std::chrono::seconds(30);
 
-// Serves the GUI's events until done holds or the time is up; true when it held.
+// Serves the GUI's events until done holds or the time is up; true when it held. The limit holds
+// even when a box or a modal dialog runs its own loop inside (loop_bound.h): past it, one still
+// open is closed and the test fails naming it.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
@@ -40,8 +43,11 @@ QWidget* ShownWindow(const std::string& name);
 int ShownWindows(const std::string& name);
 
 // Answers the next message box by its button ("OK", "Cancel", "Yes", "No") and hands its text
-// over; the box must close.
+// over; the box must close. The text must live until the answer is over or the test ends: a
+// helper that returns before its box may have come takes AnswerNextBoxText instead.
 void AnswerNextBox(const std::string& button, std::string* text = nullptr);
+// The same, the text kept by the answer itself (empty until the box came).
+std::shared_ptr<const std::string> AnswerNextBoxText(const std::string& button);
 
 // Answers the next file dialog with the path, typed into its name field as a user does (whatever
 // the field's focus) and accepted through the dialog's own checks; the dialog must close.
