@@ -71,10 +71,13 @@ function(_qv_test_exe exe sources support link label)
     target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
   endif()
   if(QV_TEST_EACH_IN_ITS_OWN_PROCESS OR exe IN_LIST QV_TESTS_NEEDING_THEIR_OWN_PROCESS)
+    # Listing the tests starts the program (and, for the window tests, its sanitizer runtime
+    # and Qt's libraries): on a loaded two-core machine that takes longer than the 5 s default.
     if(label)
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${label})
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                           PROPERTIES LABELS ${label})
     else()
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST)
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     endif()
   else()
     add_test(NAME ${exe} COMMAND ${exe})
