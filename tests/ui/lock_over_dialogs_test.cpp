@@ -141,8 +141,10 @@ TEST_P(LockOverDialogsTest, TheLockCommandOverAnOpenDialogBringsItBackAboveTheMa
   QWidget* main_window = &Window();
   ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog) && StacksAbove(dialog, main_window); }));
 
-  PressShortcut(Qt::Key_L);
-  ASSERT_TRUE(Locked());
+  // The dialog is modal, so the main window may not take the keyboard for Ctrl+L: the command is
+  // given as its menu item and its shortcut give it.
+  form_->menuLockClick(form_);
+  ASSERT_TRUE(PumpUntil([&] { return Locked(); }, 10s));
   EXPECT_TRUE(PumpUntil([&] { return Hidden(main_window) && Hidden(dialog); }, 10s));
 
   UnlockFromTheTray();
