@@ -3,7 +3,9 @@
 // selection, the close question and the closing order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 
 #include "forms/memory_form_view.h"
 #include "manager/core/mainform/log_row_colours.h"
@@ -108,13 +110,14 @@ TEST_F(MainFormLogicTest, LogoutAsksFirstAndRemovesTheRow) {
   EXPECT_EQ(form_.Sessions().Size(), 1u);
 
   ui_->QueueMessageBoxAnswer(MessageBoxButton::kOk);
-  bool waited = false;
-  form_.SetStopWait([&waited](const std::function<bool()>& ended) {
-    waited = true;
+  // The wait outlives this body: the fixture's end closes the form through it too.
+  const auto waited = std::make_shared<std::atomic<bool>>(false);
+  form_.SetStopWait([waited](const std::function<bool()>& ended) {
+    waited->store(true);
     while (!ended()) std::this_thread::yield();
   });
   form_.MenuLogoutClick();
-  EXPECT_TRUE(waited) << "the main thread's wait for the session serves its events";
+  EXPECT_TRUE(waited->load()) << "the main thread's wait for the session serves its events";
   EXPECT_EQ(form_.Sessions().Size(), 0u);
   EXPECT_EQ(sdk_.logouts.load(), 1);
   EXPECT_TRUE(view_.Rows("LoginInfoLv").empty());
