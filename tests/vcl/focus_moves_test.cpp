@@ -145,8 +145,8 @@ TEST_P(FocusMovesTest, ABoxShownOnExitComesOnceHoweverItIsAnswered) {
         return answers.Texts().size() == 1 && shown.Noted() == refused &&
                shown.Field(0)->window()->focusWidget() == shown.Field(0);
       })) << ::testing::PrintToString(shown.Noted());
-      // The window active again (a desktop gives it back once the box is gone): nothing fires.
-      shown.Field(0)->activateWindow();
+      // The form's window gets the keyboard back once the box is gone (this platform gives it
+      // to no window when the box hides), on the field: nothing fires.
       EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == shown.Field(0); }));
       EXPECT_TRUE(StaysQuiet(shown, refused.size()));
       EXPECT_EQ(answers.Texts(), std::vector<std::string>{"refused"});

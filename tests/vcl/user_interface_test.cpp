@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <string>
@@ -33,6 +34,7 @@
 namespace vcl {
 namespace {
 
+using namespace std::chrono_literals;
 using platform::MessageBoxButton;
 using platform::MessageBoxButtons;
 using test_support::Await;
@@ -94,6 +96,44 @@ TEST(QtUserInterfaceTest, ABoxClosedWithoutAChoiceAnswersItsCancelButton) {
   }
 }
 
+// Where the keyboard is once a box is answered: back in the window that had it when the box
+// came, whatever the desktop did with it when the box went (this platform gives it to no window);
+// a box that follows another at once gives it back there too; a box that came while the keyboard
+// was in another program takes nothing back when it closes.
+TEST(QtUserInterfaceTest, TheKeyboardGoesBackToTheWindowThatHadItWhenTheBoxCame) {
+  struct Case {
+    const char* name;
+    bool keyboard_in_the_program;
+    int boxes;
+  };
+  for (const Case& road : {Case{"one box", true, 1}, Case{"two boxes in a row", true, 2},
+                           Case{"a box while the keyboard is elsewhere", false, 1}}) {
+    SCOPED_TRACE(road.name);
+    QWidget window;
+    window.setGeometry(40, 40, 200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    if (!road.keyboard_in_the_program) {
+      QWidget other;
+      other.show();
+      other.activateWindow();
+      ASSERT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &other; }));
+      other.hide();
+      ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    }
+    for (int box = 0; box < road.boxes; ++box) {
+      WhenOpen<QMessageBox>([](QMessageBox& open) { open.button(QMessageBox::Ok)->click(); });
+      platform::ShowMessageBox({.text = "answered"});
+    }
+    if (road.keyboard_in_the_program) {
+      EXPECT_TRUE(PumpUntil([&] { return QApplication::activeWindow() == &window; }));
+    } else {
+      EXPECT_FALSE(PumpUntil([] { return QApplication::activeWindow() != nullptr; }, 1500ms));
+    }
+  }
+}
+
 TEST(QtUserInterfaceTest, ASaveDialogFromAWorkerGivesThePathWithTheDefaultExtension) {
   const std::string name = "vcl_dialog_" + std::to_string(getpid());
   auto answer = std::async(std::launch::async, [&] {
@@ -146,12 +186,11 @@ TEST(QtUserInterfaceTest, ASaveDialogStartsInTheDocumentsFolderAndCanLeaveReplac
     static_cast<QDialog&>(dialog).accept();
   });
   // A question about replacing would keep the dialog open: it is closed, and the test fails.
-  if (!PumpUntil([&] {
-        return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-      })) {
+  if (!PumpUntil(
+          [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
     ADD_FAILURE() << "the dialog asked about replacing the file";
-    for (int round = 0; round < 500 && answer.wait_for(std::chrono::milliseconds(20)) !=
-                                           std::future_status::ready;
+    for (int round = 0;
+         round < 500 && answer.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready;
          ++round) {
       if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
       QApplication::processEvents();
@@ -270,9 +309,8 @@ TEST(WorkerFormTest, AWorkersModalFormLeavesTheGuiThreadsWindowsAndOtherWorkersA
   };
   auto first = dialog("first", &first_open);
   auto second = dialog("second", nullptr);
-  ASSERT_TRUE(PumpUntil([&] {
-    return ButtonOfWindow("first") != nullptr && ButtonOfWindow("second") != nullptr;
-  }));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return ButtonOfWindow("first") != nullptr && ButtonOfWindow("second") != nullptr; }));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(main.Widget()->isEnabled());
   QTest::mouseClick(ButtonOfWindow("second"), Qt::LeftButton);
@@ -289,8 +327,8 @@ TEST(WorkerFormTest, ABoxOfAWorkersDialogIsModalOverThatDialogOnly) {
     auto* ok = new TQVButton(&form);
     ok->SetParent(&form);
     ok->OnClick = [&form](TObject*) {
-      platform::ShowMessageBox({"", "Sure?", platform::MessageBoxIcon::kQuestion,
-                                MessageBoxButtons::kOkCancel});
+      platform::ShowMessageBox(
+          {"", "Sure?", platform::MessageBoxIcon::kQuestion, MessageBoxButtons::kOkCancel});
       form.SetModalResult(mrOk);
     };
     return form.ShowModal();

@@ -14,6 +14,7 @@
 #include <array>
 #include <utility>
 
+#include "activation_return.h"
 #include "component_link.h"
 #include "folder_dialog.h"
 #include "modal_loops.h"
@@ -143,6 +144,7 @@ MessageBoxButton QtUserInterface::ShowMessageBox(const platform::MessageBoxReque
     if (internal::ModalLoopsEnded()) return;
     // A box without a caption of its own takes the application's title.
     const std::string& caption = request.caption.empty() ? Application().Title() : request.caption;
+    const internal::ActivationReturn keyboard_back;  // once the box has gone
     internal::Holdable<QMessageBox> box(IconOf(request.icon), ToQString(caption),
                                         ToQString(request.text), QMessageBox::NoButton,
                                         OwnerWidget(dialog != 0 ? dialog : request.owner));
@@ -167,6 +169,7 @@ std::optional<platform::FileDialogChoice> QtUserInterface::ShowFileDialog(
   const bool other_thread = !internal::OnGuiThread();
   internal::CallOnGui([&] {
     const bool save = request.kind == platform::FileDialogKind::kSave;
+    const internal::ActivationReturn keyboard_back;
     internal::Holdable<QFileDialog> dialog(OwnerWidget(request.owner), ToQString(request.title),
                                            save && request.initial_folder.empty()
                                                ? DocumentsFolder()
@@ -206,6 +209,7 @@ std::optional<std::string> QtUserInterface::ShowFolderDialog(
   std::optional<std::string> folder;
   const bool other_thread = !internal::OnGuiThread();
   internal::CallOnGui([&] {
+    const internal::ActivationReturn keyboard_back;
     internal::FolderDialog dialog(OwnerWidget(request.owner), ToQString(request.title),
                                   PathToQ(request.initial_folder));
     dialog.SetOtherThread(other_thread);
