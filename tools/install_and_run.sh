@@ -82,6 +82,21 @@ pass_stop() {
   kill -TERM "$manager_pid" 2>/dev/null || true
 }
 
+# The demo bank ends once the answers it is writing are out (each after its reply delay, when a
+# test sets one); one that has not ended after a while is killed, so that the run's end never
+# waits on it.
+stop_bank() {
+  kill -TERM "$bank_pid" 2>/dev/null || true
+  local tenths=0
+  while kill -0 "$bank_pid" 2>/dev/null && [ "$tenths" -lt 150 ]; do
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  kill -KILL "$bank_pid" 2>/dev/null || true
+  wait "$bank_pid" 2>/dev/null || true
+  echo "Stopped the manager and the demo bank."
+}
+
 stop_all() {
   local status=$?
   trap - EXIT
@@ -99,8 +114,7 @@ stop_all() {
   fi
   # The terminal's copy of the manager's output ends with the manager.
   [ -n "$echo_pid" ] && wait "$echo_pid" || true
-  [ -n "$bank_pid" ] && kill -TERM "$bank_pid" 2>/dev/null && wait "$bank_pid" || true
-  [ -n "$bank_pid" ] && echo "Stopped the manager and the demo bank."
+  [ -n "$bank_pid" ] && stop_bank
   rm -rf "$run_dir"
   exit "$status"
 }

@@ -54,6 +54,25 @@ std::string Gbk(const char8_t* text) {
                                platform::kCodePageGbk);
 }
 
+std::string FirstLineOf(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// A process's parent (its /proc stat's field after the state), 0 when it is gone.
+pid_t ParentOf(pid_t pid) {
+  const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end_of_name = stat.rfind(')');
+  if (end_of_name == std::string::npos) return 0;
+  std::istringstream after(stat.substr(end_of_name + 1));
+  std::string state;
+  pid_t parent = 0;
+  after >> state >> parent;
+  return parent;
+}
+
 // A program on a new pseudo-terminal, which is its controlling terminal: what the terminal shows
 // is gathered, and keys are typed into it.
 class TerminalRun {
@@ -101,6 +120,29 @@ class TerminalRun {
   }
   bool Shows(const std::string& text) const { return shown_.find(text) != std::string::npos; }
   const std::string& Shown() const { return shown_; }
+
+  // What the terminal showed and the processes the program still runs (pid, state, what it
+  // waits in, its name), for a failure that says the run did not end.
+  std::string ShownAndLeft() const {
+    std::vector<pid_t> left{pid_};
+    for (size_t next = 0; next < left.size(); ++next) {
+      std::error_code unreadable;
+      for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ParentOf(std::stoi(name)) == left[next]) left.push_back(std::stoi(name));
+      }
+    }
+    std::string shown = shown_ + "\nprocesses left:";
+    for (const pid_t pid : left) {
+      const std::string folder = "/proc/" + std::to_string(pid) + "/";
+      const std::string stat = FirstLineOf(folder + "stat");
+      const size_t end_of_name = stat.rfind(')');
+      if (end_of_name == std::string::npos) continue;  // gone meanwhile
+      shown += "\n  " + stat.substr(0, end_of_name + 3) + " in " + FirstLineOf(folder + "wchan");
+    }
+    return shown;
+  }
 
   // Types the character into the terminal.
   bool Type(char character) { return write(master_, &character, 1) == 1; }
@@ -212,7 +254,7 @@ TEST_P(RunCommandInterruptTest, OneCtrlCLogsTheUserOutAndEndsCleanly) {
   ASSERT_NO_FATAL_FAILURE(StartRun());
   ASSERT_TRUE(run_->Type(kInterrupt));
   const int status = run_->Wait(kEndLimit);
-  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->Shown();
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
   EXPECT_FALSE(run_->Shows("a second stop signal")) << run_->Shown();
   EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
@@ -240,7 +282,7 @@ TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
   EXPECT_EQ(ManagerPid(), 0) << "the second Ctrl-C did not end the manager";
   EXPECT_LT(Clock::now() - sent, kAtOnceLimit);
   const int status = run_->Wait(kEndLimit);
-  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->Shown();
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status << "\n"
                                                                         << run_->Shown();
   EXPECT_TRUE(run_->Shows("a second stop signal ends the program at once")) << run_->Shown();
