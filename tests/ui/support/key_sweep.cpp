@@ -23,6 +23,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long nothing may open after a sweep's window closed before the next sweep begins.
+constexpr auto kQuietEnd = 1s;
+
 std::string Text(const QString& text) { return text.toStdString(); }
 
 SweepKey KeyOf(const QKeySequence& sequence) {
@@ -59,7 +62,8 @@ std::string Describe(const QWidget* widget) {
 
 // A message box's answer that cancels what it asks.
 void Decline(QMessageBox& box) {
-  for (QMessageBox::StandardButton which : {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
+  for (QMessageBox::StandardButton which :
+       {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok}) {
     if (QAbstractButton* button = box.button(which)) {
       button->click();
       return;
@@ -86,9 +90,9 @@ std::string Names(const std::vector<std::string>& names) {
 
 std::vector<SweepKey> SweepKeysOf(QWidget& window) {
   std::vector<SweepKey> keys = {
-      {Qt::Key_A, Qt::NoModifier, "A"},        {Qt::Key_Z, Qt::ShiftModifier, "Shift+Z"},
-      {Qt::Key_Left, Qt::NoModifier, "Left"},  {Qt::Key_Right, Qt::NoModifier, "Right"},
-      {Qt::Key_Up, Qt::NoModifier, "Up"},      {Qt::Key_Down, Qt::NoModifier, "Down"},
+      {Qt::Key_A, Qt::NoModifier, "A"},       {Qt::Key_Z, Qt::ShiftModifier, "Shift+Z"},
+      {Qt::Key_Left, Qt::NoModifier, "Left"}, {Qt::Key_Right, Qt::NoModifier, "Right"},
+      {Qt::Key_Up, Qt::NoModifier, "Up"},     {Qt::Key_Down, Qt::NoModifier, "Down"},
       {Qt::Key_Tab, Qt::NoModifier, "Tab"},
   };
   for (QMenuBar* bar : window.findChildren<QMenuBar*>()) AddMenuKeys(bar->actions(), true, keys);
@@ -113,8 +117,12 @@ std::vector<QPointer<QWidget>> FocusableWidgets(QWidget& window) {
 WindowCloser::WindowCloser(std::set<std::string> kept,
                            std::function<bool(const QWidget&)> also_kept)
     : kept_(std::move(kept)), also_kept_(std::move(also_kept)) {
+  // A message box that shows already came late from an earlier step (a dialog's caller reports
+  // its cancel once the dialog has gone, after that step's closer ended): it is closed as well.
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible()) earlier_.emplace_back(window);
+    if (window->isVisible() && qobject_cast<QMessageBox*>(window) == nullptr) {
+      earlier_.emplace_back(window);
+    }
   }
   QObject::connect(&timer_, &QTimer::timeout, [this] { CloseForeign(); });
   timer_.start(100);
@@ -232,8 +240,8 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
         if (window->isVisible()) windows += " " + Text(window->objectName());
       }
     });
-    result.problems.push_back(title + " did not open for its widget " +
-                              std::to_string(index) + "; shown:" + windows);
+    result.problems.push_back(title + " did not open for its widget " + std::to_string(index) +
+                              "; shown:" + windows);
     return false;
   };
 
@@ -252,13 +260,15 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
         if (!target->window()->isActiveWindow()) target->window()->activateWindow();
         target->setFocus(Qt::TabFocusReason);
       });
-      op.WaitFor([&] {
-        return !target || target->isWindow() || !target->isEnabled() ||
-               QApplication::focusWidget() == target.data();
-      }, 2s);
+      op.WaitFor(
+          [&] {
+            return !target || target->isWindow() || !target->isEnabled() ||
+                   QApplication::focusWidget() == target.data();
+          },
+          2s);
       op.Look([&] {
-        focused = focused || (target && (QApplication::focusWidget() == target.data() ||
-                                         target->isWindow()));
+        focused = focused ||
+                  (target && (QApplication::focusWidget() == target.data() || target->isWindow()));
       });
       if (spared) continue;
       // Press and release apart: a key that ends the window may take the widget with it.
@@ -298,9 +308,17 @@ SweepResult SweepWindow(OperatorThread& op, const SweptWindow& swept, std::set<s
     }
     if (!closed) result.problems.push_back(title + " did not close after its sweep");
   }
-  if (!op.WaitFor(settled, 20s)) {
-    result.problems.push_back("a window stayed open after the sweep of " + title);
-  }
+  // Quiet for a while: a box that a closed dialog's caller shows once the dialog has gone comes
+  // late, and is closed here rather than over the next sweep's window.
+  auto quiet_since = std::chrono::steady_clock::now();
+  const bool quiet = op.WaitFor(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (!settled()) quiet_since = now;
+        return now - quiet_since >= kQuietEnd;
+      },
+      20s);
+  if (!quiet) result.problems.push_back("a window stayed open after the sweep of " + title);
   op.Look([&] {
     result.closed = closer->Closed();
     closer.reset();

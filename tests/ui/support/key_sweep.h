@@ -40,9 +40,9 @@ std::vector<SweepKey> SweepKeysOf(QWidget& window);
 std::vector<QPointer<QWidget>> FocusableWidgets(QWidget& window);
 
 // Closes, every 100 ms, each shown top-level window but the kept ones (by object name, or those
-// `also_kept` holds for) and those shown when it was made: a message box by its No, Cancel or OK
-// button (in that order of preference), any other window as its title bar's close button does.
-// Tool tips stay.
+// `also_kept` holds for) and the windows other than message boxes shown when it was made: a
+// message box by its No, Cancel or OK button (in that order of preference), any other window as
+// its title bar's close button does. Tool tips stay.
 class WindowCloser {
  public:
   explicit WindowCloser(std::set<std::string> kept,
@@ -73,7 +73,7 @@ struct SweptWindow {
   // From the operator thread: what the operator does to show it (OnGui for one action).
   std::function<void(OperatorThread&)> open;
   std::chrono::milliseconds open_limit = std::chrono::seconds(10);
-  bool close_after = true;  // closed as its title bar's button does once swept
+  bool close_after = true;          // closed as its title bar's button does once swept
   std::set<std::string> kept = {};  // windows beside it that stay open (the one it opens from)
   // On the GUI thread: whether `open` can be done now (a command that runs one at a time has
   // ended); awaited within the open limit.
@@ -98,11 +98,11 @@ std::function<void(OperatorThread&)> OnGui(std::function<void()> act);
 
 // What a sweep did and what it found wrong.
 struct SweepResult {
-  int widgets = 0;      // widgets that had the focus
-  int keys = 0;         // keys pressed
-  int reopened = 0;     // times a key closed the window and it was opened again
-  std::vector<std::string> closed;     // windows the keys opened and the closer closed
-  std::vector<std::string> problems;   // each with the widget and the key
+  int widgets = 0;                    // widgets that had the focus
+  int keys = 0;                       // keys pressed
+  int reopened = 0;                   // times a key closed the window and it was opened again
+  std::vector<std::string> closed;    // windows the keys opened and the closer closed
+  std::vector<std::string> problems;  // each with the widget and the key
 };
 
 // From the operator thread: sweeps the window. `kept` names the windows that stay besides the
