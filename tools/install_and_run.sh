@@ -66,7 +66,10 @@ stop_signal=
 # reaches that whole group, the manager as well as this script.
 manager_in_foreground() {
   local stat fields
-  stat=$(cat "/proc/$manager_pid/stat" 2>/dev/null) || return 1
+  # Read without a child process: this runs in a stop signal's trap while the script waits for
+  # the manager, and a run was seen to go on waiting for children already gone after such a
+  # trap had started one.
+  read -r stat 2>/dev/null <"/proc/$manager_pid/stat" || return 1
   # After the program's name: state, parent, process group, session, terminal, the terminal's
   # foreground process group (-1 without a terminal).
   read -r -a fields <<<"${stat##*) }"
