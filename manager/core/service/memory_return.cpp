@@ -2,13 +2,30 @@
 
 #include <malloc.h>
 
+#include "framework/types/sanitized_heap.h"
+
+// Where a sanitizer owns the heap, the C library's allocator holds nothing to give back, and it
+// is not even set up: its first trim or tuning call would set it up on the calling thread,
+// unguarded, and two such first calls at once (a wave of connections leaving together) break
+// its count of the threads using its main arena, which aborts the process when they end. So
+// these calls are left out there.
+
 void KeepLargeBlocksApart() {
+  if constexpr (kSanitizerOwnsHeap) return;
   static std::once_flag fixed;
   std::call_once(fixed, [] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes)); });
 }
 
+namespace {
+
+void TrimFreedMemory() {
+  if constexpr (!kSanitizerOwnsHeap) malloc_trim(0);
+}
+
+}  // namespace
+
 void ReturnMemoryAfterRequest(size_t request_bytes) {
-  if (request_bytes >= kLargeRequestBytes) malloc_trim(0);
+  if (request_bytes >= kLargeRequestBytes) TrimFreedMemory();
 }
 
 void ConnectionWave::Joined() {
@@ -24,5 +41,5 @@ void ConnectionWave::Left() {
     if (count_ > peak_ / 2 || peak_ - count_ < kWaveConnections) return;
     peak_ = count_;
   }
-  malloc_trim(0);
+  TrimFreedMemory();
 }

@@ -4,7 +4,9 @@
 // arenas, whose free tops it never returns: several large requests at once would leave their
 // bodies' memory resident for good. So blocks from kLargeRequestBytes on are mapped apart, and
 // unmapped when freed, and what is left free in the arenas after a large request, or after many
-// connections have ended, is trimmed.
+// connections have ended, is trimmed. Where a sanitizer owns the heap (framework/types/
+// sanitized_heap.h) there is nothing of the C library's allocator to tune or trim, and these do
+// nothing.
 #pragma once
 
 #include <cstddef>

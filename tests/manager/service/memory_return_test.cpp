@@ -3,27 +3,23 @@
 // back within 4 MB) and, without a sanitizer, leave the resident memory within 50 MB of where it
 // was before them. (A sanitizer's allocator holds freed memory in its quarantine, so resident
 // memory tells nothing of the service's there; the C library allocator's return of freed memory
-// is also tested on its own, in a build without sanitizers: tests/manager/memory.)
+// is also tested on its own, in a build without sanitizers: tests/manager/memory.) The first
+// returns, from many threads at once in a fresh process, end that process cleanly.
+#include "manager/core/service/memory_return.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bombs/peak_memory.h"
+#include "framework/types/sanitized_heap.h"
 #include "manager/core/service/http_service.h"
 #include "support/fake_manager_port.h"
 #include "support/id_language_layer.h"
 #include "support/raw_client.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QV_SANITIZED_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QV_SANITIZED_ALLOCATOR 1
-#endif
 
 namespace {
 
@@ -77,11 +73,44 @@ TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
   EXPECT_LT(live_after, live_before + kAllowedLiveGrowth)
       << "live bytes before " << (live_before >> 10) << " KB, after " << (live_after >> 10)
       << " KB";
-#ifndef QV_SANITIZED_ALLOCATOR
+#ifndef QV_SANITIZED_HEAP
   ASSERT_GT(before, 0u) << "resident memory cannot be read";
   EXPECT_LT(after, before + kAllowedGrowth)
       << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
 #endif
+}
+
+// A wave of connections leaving together makes the process's first returns of memory on many
+// threads at once; each round runs in a process of its own, where nothing was returned before.
+// Where a sanitizer owns the heap, such first trims set the C library's allocator up on several
+// threads at once, and the process then aborted as those threads ended, about every other round.
+TEST(MemoryReturnDeathTest, TheFirstReturnsFromManyThreadsAtOnceEndTheProcessCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr int kRounds = 12;
+  constexpr int kThreads = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    EXPECT_EXIT(
+        {
+          std::atomic<int> ready{0};
+          std::vector<std::thread> threads;
+          for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back([&ready] {
+              ready.fetch_add(1);
+              while (ready.load() < kThreads) std::this_thread::yield();
+              ReturnMemoryAfterRequest(kLargeRequestBytes);
+              ConnectionWave wave;
+              for (size_t joined = 0; joined < ConnectionWave::kWaveConnections; ++joined) {
+                wave.Joined();
+              }
+              for (size_t left = 0; left < ConnectionWave::kWaveConnections; ++left) wave.Left();
+            });
+          }
+          for (std::thread& thread : threads) thread.join();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "round " << round;
+  }
 }
 
 }  // namespace

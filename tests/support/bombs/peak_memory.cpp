@@ -5,15 +5,9 @@
 #include <fstream>
 #include <string>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QV_SANITIZER_ALLOCATOR 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QV_SANITIZER_ALLOCATOR 1
-#endif
-#ifdef QV_SANITIZER_ALLOCATOR
+#include "framework/types/sanitized_heap.h"
+
+#ifdef QV_SANITIZED_HEAP
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -37,7 +31,7 @@ uint64_t PeakResidentBytes() { return StatusKilobytes("VmHWM:"); }
 uint64_t ResidentBytes() { return StatusKilobytes("VmRSS:"); }
 
 uint64_t LiveHeapBytes() {
-#ifdef QV_SANITIZER_ALLOCATOR
+#ifdef QV_SANITIZED_HEAP
   return __sanitizer_get_current_allocated_bytes();
 #else
   const struct mallinfo2 info = mallinfo2();
