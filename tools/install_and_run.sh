@@ -6,7 +6,7 @@
 # the installation's host list setting, with the test PKI's bank root and user key and the demo
 # bank's request definitions (SysData/resource.fld) installed. The manager then serves HTTP on a
 # free loopback port, logs the demo bank's test user in and the script prints a ready curl
-# command. Ctrl-C (or SIGTERM) stops the manager, then the demo bank; the run then ends as the
+# command. Ctrl-C (or SIGTERM, or SIGHUP) stops the manager, then the demo bank; the run then ends as the
 # manager did (0 after its clean end), and a second Ctrl-C during the end ends the manager at once.
 # Arguments replace the manager's default ones (the demo bank still runs).
 #   QVSDK_INSTALL_DIR     where the installation tree goes (default: ./install)
@@ -58,6 +58,8 @@ fi
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qvsdk-run.XXXXXX")
 bank_pid=
 manager_pid=
+keeper_pid=
+manager_status=
 echo_pid=
 stop_signal=
 
@@ -85,19 +87,61 @@ pass_stop() {
   kill -TERM "$manager_pid" 2>/dev/null || true
 }
 
+# Microseconds of the wall clock, read without a child process (the stop runs in a trap).
+now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# The stop never uses the shell's wait on the run's processes: a shell that a stop signal of the
+# whole process group reached while its children ended with it was seen to lose their ends and
+# wait for them for good. It looks at the processes themselves instead, and the manager's status
+# comes from its keeper (below).
+
+# A pause of $1 seconds that a stop signal may cut short: the signals of the run's process group
+# reach the sleep too, and errexit must not take its end for the script's failure.
+nap() { sleep "$1" || true; }
+
+# Whether a process of this run has ended: gone, or ended and not yet reaped. Read without a
+# child process.
+process_ended() {
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 0
+  stat=${stat##*) }
+  [ "${stat:0:1}" = Z ]
+}
+
+# Waits by the clock at most $2 seconds for the process $1 to end; whether it ended.
+await_end() {
+  local deadline=$(($(now_us) + $2 * 1000000))
+  until process_ended "$1"; do
+    [ "$(now_us)" -lt "$deadline" ] || return 1
+    nap 0.1
+  done
+}
+
+# Whether the manager has ended: its status is then in manager_status (1 when its keeper went
+# without writing it).
+manager_ended() {
+  [ -s "$run_dir/manager.status" ] && read -r manager_status <"$run_dir/manager.status" && return 0
+  process_ended "$keeper_pid" || return 1
+  [ -s "$run_dir/manager.status" ] && read -r manager_status <"$run_dir/manager.status" && return 0
+  manager_status=1
+}
+
+# Waits for the manager's end, which its own bound limits, whatever signals come meanwhile.
+await_manager() {
+  until manager_ended; do nap 0.1; done
+}
+
 # The demo bank ends once the answers it is writing are out (each after its reply delay, when a
-# test sets one); one that has not ended after a while is killed, so that the run's end never
-# waits on it.
+# test sets one); one that has not ended 15 s by the clock after its stop is killed, so that the
+# run's end never waits on it.
 stop_bank() {
   kill -TERM "$bank_pid" 2>/dev/null || true
-  local tenths=0
-  while kill -0 "$bank_pid" 2>/dev/null && [ "$tenths" -lt 150 ]; do
-    sleep 0.1
-    tenths=$((tenths + 1))
-  done
+  local deadline=$(($(now_us) + 15000000))
+  while ! process_ended "$bank_pid" && [ "$(now_us)" -lt "$deadline" ]; do nap 0.1; done
   kill -KILL "$bank_pid" 2>/dev/null || true
-  wait "$bank_pid" 2>/dev/null || true
-  echo "Stopped the manager and the demo bank."
+  await_end "$bank_pid" 5 || true
+  # The terminal may have closed (the run's hang-up): the stop goes on without it.
+  echo "Stopped the manager and the demo bank." 2>/dev/null || true
 }
 
 stop_all() {
@@ -106,17 +150,15 @@ stop_all() {
   # A stop signal during the stop is the operator's second one: the manager then ends at once.
   trap 'pass_stop INT' INT
   trap 'pass_stop TERM' TERM
+  trap 'pass_stop HUP' HUP
   if [ -n "$manager_pid" ]; then
     pass_stop "${stop_signal:-TERM}"
-    # A trapped signal ends a wait early; the manager's status once it has ended.
-    while kill -0 "$manager_pid" 2>/dev/null; do wait "$manager_pid" || true; done
-    local manager_status=0
-    wait "$manager_pid" || manager_status=$?
+    await_manager
     # Stopped by a signal, the run ends as the manager did: 0 after its clean end.
     [ -n "$stop_signal" ] && status=$manager_status
   fi
-  # The terminal's copy of the manager's output ends with the manager.
-  [ -n "$echo_pid" ] && wait "$echo_pid" || true
+  # The terminal's copy of the manager's output ends shortly after the manager.
+  [ -n "$echo_pid" ] && { await_end "$echo_pid" 5 || true; }
   [ -n "$bank_pid" ] && stop_bank
   rm -rf "$run_dir"
   exit "$status"
@@ -124,18 +166,59 @@ stop_all() {
 trap stop_all EXIT
 trap 'stop_signal=INT; exit 130' INT
 trap 'stop_signal=TERM; exit 143' TERM
+# The terminal closing (or a hang-up sent to the script) stops the run as SIGTERM does.
+trap 'stop_signal=HUP; exit 129' HUP
 
-# waits up to 30 seconds for a condition; fails early when the process it waits on has ended.
+# What the run waited for when a wait failed: the tail of the manager's output and of its system
+# log, and each of its threads with what it waits in (and their stacks, when gdb is installed).
+say_why() {
+  {
+    echo "--- what the run waited for: $1"
+    if [ -s "$run_dir/manager.log" ]; then
+      echo "--- the manager's last output:"
+      tail -n 40 "$run_dir/manager.log"
+    fi
+    local log
+    for log in "$install_dir"/Log/*/SysLog.txt; do
+      [ -f "$log" ] || continue
+      echo "--- the end of $log:"
+      tail -n 30 "$log" | iconv -f GB18030 -t UTF-8 -c
+    done
+    if [ -n "$manager_pid" ] && [ -d "/proc/$manager_pid" ]; then
+      echo "--- the manager's threads (name, state, wait):"
+      local task
+      for task in /proc/"$manager_pid"/task/*; do
+        echo "  $(cat "$task/comm" 2>/dev/null) $(awk '{print $3}' "$task/stat" 2>/dev/null)" \
+          "$(cat "$task/wchan" 2>/dev/null)"
+      done
+      if command -v gdb >/dev/null 2>&1; then
+        echo "--- the manager's stacks:"
+        timeout 120 gdb -p "$manager_pid" -batch -nx -ex 'thread apply all bt 30' 2>/dev/null |
+          grep -E '^(Thread|#)' || true
+      fi
+    fi
+  } >&2
+}
+
+# waits up to 30 seconds by the clock for a condition; fails early when the process it waits on
+# has ended, and then says why.
 wait_for() {
   local pid=$1 what=$2
   shift 2
-  for _ in $(seq 300); do
-    "$@" && return 0
-    kill -0 "$pid" 2>/dev/null || { echo "$what ended early" >&2; return 1; }
-    sleep 0.1
+  local deadline=$(($(now_us) + 30000000))
+  until "$@"; do
+    if process_ended "$pid"; then
+      echo "$what ended early" >&2
+      say_why "$*"
+      return 1
+    fi
+    if [ "$(now_us)" -ge "$deadline" ]; then
+      echo "$what did not get ready" >&2
+      say_why "$*"
+      return 1
+    fi
+    nap 0.1
   done
-  echo "$what did not get ready" >&2
-  return 1
 }
 
 if [ -n "${QVSDK_HOST_LIST_URL:-}" ]; then
@@ -180,10 +263,11 @@ else
   if [ -f "$settings" ] && head -c 9 "$settings" | grep -q '^\[connect\]'; then rm -f "$settings"; fi
 
   # The demo bank in a session of its own: the terminal's Ctrl-C is not for it, since the
-  # manager's logouts still talk to it; it stops after the manager.
+  # manager's logouts still talk to it; it stops after the manager, and ends by itself once this
+  # script has gone, however it went (a SIGKILL of the run's process group).
   # shellcheck disable=SC2086 # the extra arguments are split at blanks
   setsid "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
-    ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
+    --end-with $$ ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
   wait_for "$bank_pid" "The demo bank (qvhostsim)" test -s "$run_dir/bank.port"
   bank="127.0.0.1:$(cat "$run_dir/bank.port")"
@@ -227,10 +311,23 @@ errors_before=$(error_lines | wc -l)
 # The manager's output goes to a file the script watches for the login, and to the terminal (the
 # manager writes it in the terminal's character set).
 : >"$run_dir/manager.log"
-# Standard input stays the terminal's, for a --login without a credentials file.
+# Standard input stays the terminal's, for a --login without a credentials file. The manager's
+# keeper, a subshell that no stop signal ends, waits for it and writes its exit status.
 exec 3<&0
-"$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
-manager_pid=$!
+(
+  trap '' INT TERM HUP
+  "$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
+  echo "$!" >"$run_dir/manager.pid"
+  status=0
+  wait "$!" || status=$?
+  echo "$status" >"$run_dir/manager.status"
+) &
+keeper_pid=$!
+until [ -s "$run_dir/manager.pid" ]; do
+  process_ended "$keeper_pid" && { echo "QVSdkManager did not start" >&2; exit 1; }
+  nap 0.05
+done
+read -r manager_pid <"$run_dir/manager.pid"
 tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
   printf '%s\n' "$line"
 done &
@@ -257,7 +354,7 @@ user=$demo_user
 request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
 if [[ " $* " == *" --start-service "* ]]; then
   wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
-  sleep 0.5 # lets the manager's lines reach the terminal first
+  nap 0.5 # lets the manager's lines reach the terminal first
   stops="the manager"
   [ "$demo" = 1 ] && stops="the manager and the demo bank"
   echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops $stops)."
@@ -278,12 +375,9 @@ if [[ " $* " == *" --start-service "* ]]; then
     # The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
     # found at exit) fails the check.
     kill -TERM "$manager_pid"
-    set +e
-    wait "$manager_pid"
-    status=$?
-    set -e
+    await_manager
     manager_pid=
-    [ "$status" = 0 ] || { echo "QVSdkManager exited with status $status" >&2; exit 1; }
+    [ "$manager_status" = 0 ] || { echo "QVSdkManager exited with status $manager_status" >&2; exit 1; }
     # The demo's login and request logged no error.
     if [ "$(error_lines | wc -l)" != "$errors_before" ]; then
       echo "QVSdkManager logged an error:" >&2
@@ -293,8 +387,6 @@ if [[ " $* " == *" --start-service "* ]]; then
     exit 0
   fi
 fi
-set +e
-wait "$manager_pid"
-status=$?
+await_manager
 manager_pid=
-exit "$status"
+exit "$manager_status"

@@ -1,6 +1,5 @@
 #include "manager/app/manager_program.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,6 +17,7 @@
 #include "manager/app/console_reports.h"
 #include "manager/app/console_text.h"
 #include "manager/app/manager_monitors.h"
+#include "manager/app/stop_signals.h"
 #include "manager/app/window_road.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
@@ -62,28 +62,6 @@ uint16_t InterfaceLanguageId() {
   }
 }
 
-std::atomic<int> g_stop_signals{0};
-
-// The first stop signal asks for the program's end (the users logged out, within the end's
-// bound); a second one, while that end is under way, ends the process at once, as a daemon does.
-void OnStopSignal(int signal_number) {
-  if (g_stop_signals.fetch_add(1) > 0) {
-    static constexpr char kText[] = "QVSdkManager: a second stop signal ends the program at once\n";
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kText, sizeof kText - 1);
-    _exit(128 + signal_number);
-  }
-  g_stop.store(true);
-}
-
-void InstallStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-}
-
 // One line of the program on its console.
 void Say(const std::string& text) {
   std::printf("QVSdkManager: %s\n", ConsoleText(text).c_str());
@@ -117,8 +95,8 @@ std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options,
       return std::nullopt;
     }
     text = std::move(file.contents);
-    refusal = "the login name and the password are the first two lines of " +
-              options.credentials_file;
+    refusal =
+        "the login name and the password are the first two lines of " + options.credentials_file;
   }
   std::optional<LoginCredentials> credentials = ParseLoginCredentials(text);
   WipeText(text);
@@ -205,7 +183,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
     queue = std::make_shared<MainFormQueue>();
     platform::InstallUserInterface(queue);
   }
-  InstallStopSignals();
+  InstallStopSignals(&g_stop);
 
   manager::ConversionPluginSlot plugins;
   const BaseLibraries base = LoadBaseLibraries(&plugins);

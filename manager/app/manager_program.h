@@ -1,7 +1,7 @@
 // The manager program: the loader, the single-instance check, the request processing with its
 // logs, options and QVSDK binding, and the main form: its window when a display answers (and
 // --console was not given; window_road.h), else its logic driven by the command line on the
-// console. Both end in order on SIGINT or SIGTERM.
+// console. Both end in order on SIGINT, SIGTERM or SIGHUP (stop_signals.h).
 #pragma once
 
 #include "manager/app/command_line.h"

@@ -123,15 +123,15 @@ TEST_F(ManagerEndTest, SigtermWithThePasswordChangeDialogOpenEndsAndLogsTheUsers
 
 TEST_F(ManagerEndTest, ASecondSigtermDuringASlowEndEndsAtOnce) {
   const std::string delay_file = root_ + "bank_delay";
-  ASSERT_NO_FATAL_FAILURE(
-      StartManager({"QVSDK_DEMO_BANK_ARGS=--reply-delay-file " + delay_file}));
+  ASSERT_NO_FATAL_FAILURE(StartManager({"QVSDK_DEMO_BANK_ARGS=--reply-delay-file " + delay_file}));
   // From now on the bank answers after 6 s: the logout of the end waits for it (and the demo
   // bank's own stop for the answer it holds).
   std::ofstream(delay_file) << 6000;
   const auto sent = Clock::now();
   kill(pid_, SIGTERM);
-  // The end is under way: its first line is the progress panel's, the logout then waits.
-  std::this_thread::sleep_for(1s);
+  // The end is under way: its first line is the progress panel's, the logout then waits. Past the
+  // time in which further stop signals still belong to the first one.
+  std::this_thread::sleep_for(2s);
   ASSERT_NE(ManagerPid(), 0) << "the end was not slow";
   EXPECT_LT(Terminate(kAtOnceLimit), kAtOnceLimit) << "the second SIGTERM did not end it";
   EXPECT_LT(Clock::now() - sent, 10s);

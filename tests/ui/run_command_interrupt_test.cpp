@@ -5,6 +5,9 @@
 // group, the manager as well as the script: the one Ctrl-C is one request to end, so the demo
 // user is logged out, SDKM039 written and the run ends cleanly, on the console and with the
 // window. A second Ctrl-C while the bank answers the logout slowly ends the manager at once.
+// Stops from outside end the run the same way: a stop signal to the run's whole process group
+// (what a supervisor or `timeout` sends, with or without a terminal), a hang-up of the manager,
+// the terminal closing; and a SIGKILL of the run's group leaves no demo bank behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -89,15 +92,33 @@ class TerminalRun {
     if (master_ >= 0) close(master_);
   }
 
-  // Starts the program with the environment given (whole "NAME=value" texts).
-  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env) {
+  // Starts the program with the environment given (whole "NAME=value" texts), in a session of
+  // its own: on the terminal, or without one (its output then gathered from a pipe, its input
+  // empty).
+  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+             bool on_terminal = true) {
     std::vector<char*> argv, envp;
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    int output[2] = {-1, -1};
+    if (on_terminal) {
+      pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    } else if (pipe2(output, O_CLOEXEC) == 0) {
+      pid_ = fork();
+      if (pid_ == 0) {
+        setsid();
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
+      } else {
+        close(output[1]);
+        master_ = output[0];
+      }
+    }
     if (pid_ < 0) return false;
     if (pid_ == 0) {
       // A login shell's start: stop signals as the system sets them, none blocked.
@@ -147,6 +168,15 @@ class TerminalRun {
   // Types the character into the terminal.
   bool Type(char character) { return write(master_, &character, 1) == 1; }
 
+  // Closes the terminal, as its window closing does: the terminal hangs up.
+  void CloseTerminal() {
+    close(master_);
+    master_ = -1;
+  }
+
+  // The run's process group (its session's and its own number).
+  pid_t Group() const { return pid_; }
+
   // Waits for the program's end, reading the terminal meanwhile; its wait status, or -1 when it
   // did not end within the limit.
   int Wait(std::chrono::milliseconds limit) {
@@ -170,6 +200,10 @@ class TerminalRun {
   // Reads what the terminal shows within the timeout; false when nothing came. Once every program
   // on the terminal has closed it, the wait is slept instead (poll reports the hang-up at once).
   bool ReadSome(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+      std::this_thread::sleep_for(timeout);
+      return false;
+    }
     pollfd ready{master_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
     char buffer[4096];
@@ -189,10 +223,13 @@ class TerminalRun {
   std::string shown_;
 };
 
-class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
+// The run command in a temporary installation, registry and temporary folder, with or without
+// the manager's window.
+class RunCommandTest : public ::testing::Test {
  protected:
+  explicit RunCommandTest(bool window) : window_(window) {}
+
   void SetUp() override {
-    window_ = GetParam();
     if (window_ && ui_test::Display() == nullptr) GTEST_SKIP() << "no X display could start";
     root_ = ui_test::NewRunRoot("qvsdk-interrupt");
     ASSERT_FALSE(root_.empty());
@@ -206,8 +243,9 @@ class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
     if (!root_.empty()) fs::remove_all(root_, ignored);
   }
 
-  // The run script on its terminal, until it printed the curl line with the demo user logged in.
-  void StartRun(const std::vector<std::string>& more_environment = {}) {
+  // The run script on its terminal (or without one), until it printed the curl line with the demo
+  // user logged in.
+  void StartRun(const std::vector<std::string>& more_environment = {}, bool on_terminal = true) {
     const std::string source = QV_SOURCE_DIR;
     const std::vector<std::string> dropped = {
         "QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS",     "QVSDK_DEMO_CHECK",
@@ -232,7 +270,7 @@ class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
     }
     env.insert(env.end(), more_environment.begin(), more_environment.end());
     run_ = std::make_unique<TerminalRun>();
-    ASSERT_TRUE(run_->Start({source + "/tools/install_and_run.sh", build_}, env));
+    ASSERT_TRUE(run_->Start({source + "/tools/install_and_run.sh", build_}, env, on_terminal));
     ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows(kCurlLine); }, kStartLimit))
         << "no curl line:\n"
         << run_->Shown();
@@ -245,9 +283,40 @@ class RunCommandInterruptTest : public ::testing::TestWithParam<bool> {
   int ManagerPid() const { return ui_test::InstalledManagerPid(install_); }
   std::string SysLog() const { return ui_test::InstalledSysLog(install_); }
 
-  bool window_ = false;
+  // The end's lines of the system log: the demo user logged out before SDKM039.
+  void ExpectLoggedOutThenEnded() const {
+    const std::string log = SysLog();
+    const size_t logged_out = log.rfind(Gbk(u8"用户hsuser01已退出登录"));
+    const size_t ended = log.rfind("SDKM039");
+    ASSERT_NE(logged_out, std::string::npos)
+        << platform::ConvertText(log, platform::kCodePageGbk, platform::kCodePageUtf8);
+    ASSERT_NE(ended, std::string::npos);
+    EXPECT_LT(logged_out, ended);
+  }
+
+  // The processes whose command line names this test's root: the run's demo bank among them.
+  std::vector<pid_t> ProcessesOfTheRun() const {
+    std::vector<pid_t> found;
+    std::error_code unreadable;
+    for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      const std::string command_line((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+      if (command_line.find(root_) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+  }
+
+  const bool window_;
   std::string root_, build_, install_;
   std::unique_ptr<TerminalRun> run_;
+};
+
+class RunCommandInterruptTest : public RunCommandTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  RunCommandInterruptTest() : RunCommandTest(GetParam()) {}
 };
 
 TEST_P(RunCommandInterruptTest, OneCtrlCLogsTheUserOutAndEndsCleanly) {
@@ -259,13 +328,7 @@ TEST_P(RunCommandInterruptTest, OneCtrlCLogsTheUserOutAndEndsCleanly) {
   EXPECT_FALSE(run_->Shows("a second stop signal")) << run_->Shown();
   EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
   EXPECT_EQ(ManagerPid(), 0);
-  const std::string log = SysLog();
-  const size_t logged_out = log.rfind(Gbk(u8"用户hsuser01已退出登录"));
-  const size_t ended = log.rfind("SDKM039");
-  ASSERT_NE(logged_out, std::string::npos)
-      << platform::ConvertText(log, platform::kCodePageGbk, platform::kCodePageUtf8);
-  ASSERT_NE(ended, std::string::npos);
-  EXPECT_LT(logged_out, ended);
+  ExpectLoggedOutThenEnded();
 }
 
 TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
@@ -274,7 +337,8 @@ TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
   // From now on the bank answers after 6 s: the logout of the end waits for it.
   std::ofstream(delay_file) << 6000;
   ASSERT_TRUE(run_->Type(kInterrupt));
-  run_->ReadUntil([] { return false; }, 1s);
+  // Past the time in which further stop signals still belong to the first one.
+  run_->ReadUntil([] { return false; }, 2s);
   ASSERT_NE(ManagerPid(), 0) << "the end was not slow:\n" << run_->Shown();
   const auto sent = Clock::now();
   ASSERT_TRUE(run_->Type(kInterrupt));
@@ -293,5 +357,64 @@ INSTANTIATE_TEST_SUITE_P(Roads, RunCommandInterruptTest, ::testing::Values(false
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Window") : std::string("Console");
                          });
+
+// A stop given from outside the run, on the console road.
+struct OutsideStop {
+  const char* name;
+  bool on_terminal;
+  std::function<void(TerminalRun& run, pid_t manager)> give;
+};
+void PrintTo(const OutsideStop& stop, std::ostream* out) { *out << stop.name; }
+
+class RunCommandConsoleTest : public RunCommandTest {
+ protected:
+  RunCommandConsoleTest() : RunCommandTest(false) {}
+};
+
+class RunCommandStopTest : public RunCommandTest,
+                           public ::testing::WithParamInterface<OutsideStop> {
+ protected:
+  RunCommandStopTest() : RunCommandTest(false) {}
+};
+
+// Each is one request to stop, however many of the run's processes it reaches: the demo user is
+// logged out, SDKM039 written, and the run ends cleanly.
+TEST_P(RunCommandStopTest, EndsTheRunAsAnEndShould) {
+  ASSERT_NO_FATAL_FAILURE(StartRun({}, GetParam().on_terminal));
+  GetParam().give(*run_, ManagerPid());
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
+  EXPECT_FALSE(run_->Shows("a second stop signal")) << run_->Shown();
+  EXPECT_EQ(ManagerPid(), 0);
+  ExpectLoggedOutThenEnded();
+  EXPECT_EQ(ProcessesOfTheRun(), std::vector<pid_t>{}) << "left behind by the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, RunCommandStopTest,
+    ::testing::Values(OutsideStop{"SigtermToTheGroup", true,
+                                  [](TerminalRun& run, pid_t) { kill(-run.Group(), SIGTERM); }},
+                      OutsideStop{"SigtermToTheGroupWithoutTerminal", false,
+                                  [](TerminalRun& run, pid_t) { kill(-run.Group(), SIGTERM); }},
+                      OutsideStop{"SigintToTheGroupWithoutTerminal", false,
+                                  [](TerminalRun& run, pid_t) { kill(-run.Group(), SIGINT); }},
+                      OutsideStop{"SighupToTheManager", true,
+                                  [](TerminalRun&, pid_t manager) { kill(manager, SIGHUP); }},
+                      OutsideStop{"TheTerminalCloses", true,
+                                  [](TerminalRun& run, pid_t) { run.CloseTerminal(); }}),
+    [](const ::testing::TestParamInfo<OutsideStop>& info) { return std::string(info.param.name); });
+
+// A SIGKILL of the run's process group (a test's time limit, a supervisor's last resort) kills
+// the script and the manager at once; the demo bank, in a session of its own, ends by itself.
+TEST_F(RunCommandConsoleTest, ASigkillOfTheRunsGroupLeavesNoDemoBank) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_FALSE(ProcessesOfTheRun().empty());
+  kill(-run_->Group(), SIGKILL);
+  ASSERT_NE(run_->Wait(kEndLimit), -1) << run_->ShownAndLeft();
+  const auto until = Clock::now() + kEndLimit;
+  while (!ProcessesOfTheRun().empty() && Clock::now() < until) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ProcessesOfTheRun(), std::vector<pid_t>{}) << "left behind by the run";
+}
 
 }  // namespace

@@ -1,17 +1,23 @@
 // qvhostsim: the simulated bank host for manual runs and the run command's demo bank.
 //   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [--reply-delay MS]
-//             [--reply-delay-file FILE] [port] [key-expansion label]
+//             [--reply-delay-file FILE] [--end-with PID] [port] [key-expansion label]
 // Serves on 127.0.0.1 (port 0 or none: a free port, printed) until SIGINT or SIGTERM. --https
 // listens with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by
 // default the one of this build, tools/test_pki), whose BankRoots.pem the client must trust;
 // --port-file writes the bound port to FILE once everything is served, so that a script can wait
 // for it. --reply-delay holds every answer MS milliseconds (0 to 60000) before it goes out, as a
 // bank at network distance answers; --reply-delay-file reads each answer's delay from FILE while
-// it names one (a test slows the bank down when it chooses). The bank serves every standard transaction, what a login
-// needs (the server list naming itself, field definitions, property files) and the demo accounts;
-// its users are the test users of transactions/login_transactions.h.
+// it names one (a test slows the bank down when it chooses). --end-with ends the bank as SIGTERM
+// does once the process PID has ended (the run command that started it), however that ended. The
+// bank serves every standard transaction, what a login needs (the server list naming itself, field
+// definitions, property files) and the demo accounts; its users are the test users of
+// transactions/login_transactions.h.
+#include <poll.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +25,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostsim/bank/demo_accounts.h"
@@ -35,6 +42,7 @@ constexpr long kMostReplyDelayMs = 60000;
 struct ProgramOptions {
   hostsim::HostOptions host;
   std::string portFile;
+  pid_t endWith = 0;  // 0: no process to end with
   int port = 0;
   std::string label = "QVCom session key";
 };
@@ -65,6 +73,10 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
       options.host.replyDelay = std::chrono::milliseconds(*delay);
     } else if (arg == "--reply-delay-file" && hasValue) {
       options.host.replyDelayFile = argv[++i];
+    } else if (arg == "--end-with" && hasValue) {
+      const std::optional<long> pid = ReadNumber(argv[++i], 1L << 22);
+      if (!pid || *pid == 0) return std::nullopt;
+      options.endWith = static_cast<pid_t>(*pid);
     } else if (arg.rfind("--", 0) == 0) {
       return std::nullopt;
     } else {
@@ -81,6 +93,24 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
   return options;
 }
 
+// Sends this process SIGTERM once the process `pid` has ended (at once when it is gone already);
+// the watch is detached and lasts as long as the process. False when it cannot be watched.
+bool EndWith(pid_t pid) {
+  const int watched = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (watched < 0) {
+    if (errno != ESRCH) return false;
+    kill(getpid(), SIGTERM);
+    return true;
+  }
+  std::thread([watched] {
+    pollfd ended{watched, POLLIN, 0};
+    while (poll(&ended, 1, -1) < 0 && errno == EINTR) {
+    }
+    kill(getpid(), SIGTERM);
+  }).detach();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,7 +118,8 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] "
-                 "[--reply-delay MS] [--reply-delay-file FILE] [port] [key-expansion label]\n");
+                 "[--reply-delay MS] [--reply-delay-file FILE] [--end-with PID] [port] "
+                 "[key-expansion label]\n");
     return 2;
   }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait
@@ -98,6 +129,10 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (options->endWith != 0 && !EndWith(options->endWith)) {
+    std::perror("qvhostsim: the process of --end-with cannot be watched");
+    return 1;
+  }
   try {
     hostsim::HostSim host(options->label, options->host);
     hostsim::RegisterStandardTransactions(host);

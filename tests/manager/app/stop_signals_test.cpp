@@ -1,0 +1,42 @@
+// The kinds of the program's stop signals by their arrival: the first asks for the end, those
+// within a second of it belong to the same request (a process group's signal and the run
+// command's passing it on), a later one is the operator's second.
+#include "manager/app/stop_signals.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int64_t kMs = 1'000'000;
+
+struct SignalCase {
+  const char* name;
+  std::vector<int64_t> arrivals_ms;
+  std::vector<StopSignalKind> kinds;
+};
+
+TEST(StopSignalCounterTest, TellsTheSameRequestFromASecondOne) {
+  using enum StopSignalKind;
+  const SignalCase cases[] = {
+      {"one signal", {5'000}, {kFirst}},
+      {"the group's and the run command's", {5'000, 5'003}, {kFirst, kSameRequest}},
+      {"a burst within the second", {5'000, 5'400, 5'999}, {kFirst, kSameRequest, kSameRequest}},
+      {"the second a second later", {5'000, 6'000}, {kFirst, kSecond}},
+      {"a burst, then the operator's second",
+       {5'000, 5'010, 7'500},
+       {kFirst, kSameRequest, kSecond}},
+      {"the clock's first instant", {0, 999, 1'000}, {kFirst, kSameRequest, kSecond}},
+  };
+  for (const SignalCase& signal_case : cases) {
+    SCOPED_TRACE(signal_case.name);
+    StopSignalCounter counter;
+    for (size_t i = 0; i < signal_case.arrivals_ms.size(); ++i) {
+      EXPECT_EQ(counter.Count(signal_case.arrivals_ms[i] * kMs), signal_case.kinds[i])
+          << "signal " << i;
+    }
+  }
+}
+
+}  // namespace
