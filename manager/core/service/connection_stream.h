@@ -16,7 +16,8 @@
 //   (tls_handshake_records.h): a connection holds no TLS session until its hello is whole, and
 //   no hello may announce more than the largest one taken; a session in its handshake is counted
 //   as kHandshakeBytes, as an unfinished handshake (the oldest of which makes way for a new one
-//   when the budget has no room), and the handshake must end within its own deadline
+//   when the budget has no room, else the addresses holding the most), and the handshake must
+//   end within its own deadline
 //   (handshake_timeout) from its first byte;
 // - a request has a deadline from its first byte (request_read_timeout), and a connection waits
 //   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;

@@ -93,6 +93,7 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
               MakeRoomLocked(part, count, fair_share, share.address_, evicted);
     }
     if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
+    if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
       ChangeLocked(share, share.bytes_ + count);
       if (handshake) {
@@ -148,12 +149,12 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   }
 }
 
-bool GatheringBudget::MakeRoomLocked(Part& part, size_t count, size_t fair_share,
+bool GatheringBudget::MakeRoomLocked(Part& part, size_t count, size_t above,
                                      const std::string& address, std::vector<Eviction>& evicted) {
   while (!part.Fits(count)) {
     Share* victim = nullptr;
     for (const auto& [bytes, holder] : part.by_bytes) {
-      if (bytes <= fair_share) break;  // the rest hold their share or less
+      if (bytes <= above) break;  // the rest hold no more
       if (holder == address) continue;
       victim = std::get<2>(*part.addresses.at(holder).shares.begin());
       break;
@@ -177,6 +178,28 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     EvictLocked(*oldest->second, evicted);
   }
   return true;
+}
+
+bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
+                                               std::vector<Eviction>& evicted) {
+  // What the asker's address holds apart from its unfinished handshakes: a client whose other
+  // connections are still in their handshakes is not taken for one that gathers.
+  size_t own_requests = 0;
+  const auto own = part.addresses.find(share.address_);
+  if (own != part.addresses.end()) {
+    for (const Holder& holder : own->second.shares) {
+      const Share& other = *std::get<2>(holder);
+      own_requests += other.bytes_ - other.handshake_;
+    }
+  }
+  // At most the addresses holding more than that could give up all they hold.
+  size_t freeable = 0;
+  for (const auto& [bytes, holder] : part.by_bytes) {
+    if (bytes <= own_requests) break;
+    if (holder != share.address_) freeable += bytes;
+  }
+  if (count > part.limit || part.held - freeable > part.limit - count) return false;
+  return MakeRoomLocked(part, count, own_requests, share.address_, evicted);
 }
 
 void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted) {

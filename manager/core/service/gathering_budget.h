@@ -14,7 +14,12 @@
 // A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
 // the oldest unfinished handshake of that part makes way (evicted as above) rather than the new
 // one being refused, so that handshakes left unfinished cannot keep new clients out; the
-// service also gives an unfinished handshake a deadline of its own.
+// service also gives an unfinished handshake a deadline of its own. A handshake costs a fixed
+// amount (a TLS session), which is more than the fair share once many addresses hold bytes: the
+// fair share alone would then let connections that finished their handshakes and gather requests
+// keep every new TLS client out. So a handshake that still finds no room makes the addresses
+// holding the most give way, as long as they hold more than its own address holds apart from
+// its handshakes: a new client always gets in, at the cost of the largest holders.
 // A connection whose request has come whole gives its bytes back: it is served at once, and the
 // workers bound what the requests being served hold.
 //
@@ -143,14 +148,20 @@ class GatheringBudget {
   // Under lock_: the share comes to hold `bytes`, the accounting of its address and its place
   // among the address's shares with it; an unfinished handshake holds no more than the share.
   void ChangeLocked(Share& share, size_t bytes);
-  // Under lock_: evicts shares of addresses above `fair_share` (never of `address`) until
-  // `count` more bytes fit; false when no such share is left.
-  bool MakeRoomLocked(Part& part, size_t count, size_t fair_share, const std::string& address,
+  // Under lock_: evicts shares of addresses holding more than `above` bytes (never of
+  // `address`), the address holding the most first, until `count` more bytes fit; false when no
+  // such share is left.
+  bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
   // Under lock_: evicts the oldest unfinished handshakes of the part (never `share`'s) until
   // `count` more bytes fit; false, evicting none, when even all of them would not make room.
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
                                  std::vector<Eviction>& evicted);
+  // Under lock_: makes room for the handshake of `share` from the addresses holding more than
+  // its address holds apart from unfinished handshakes (never from its own), the address holding
+  // the most first; false, evicting none, when even all they hold would not make room.
+  bool GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
+                                std::vector<Eviction>& evicted);
   void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
 
   const size_t limit_;

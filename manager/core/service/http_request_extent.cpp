@@ -46,20 +46,6 @@ bool KeepsTheRule(std::string_view line) {
   }
 }
 
-// Whether a header line (after the request line) has a blank or tab before its colon, which
-// leaves the field without the name it was meant to have.
-bool BlankBeforeColon(std::string_view header) {
-  size_t at = header.find('\n');
-  while (at != std::string_view::npos && at + 1 < header.size()) {
-    const size_t start = at + 1;
-    at = header.find('\n', start);
-    const std::string_view line = header.substr(start, at - start);
-    const size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon > 0 && IsSpaceOrTab(line[colon - 1])) return true;
-  }
-  return false;
-}
-
 // The header lines as the HTTP library keeps them: lines that end in CR LF, split at the first
 // colon, the value without the blanks around it and URL-decoded; lines without a value dropped.
 httplib::Headers HeaderFields(std::string_view header, std::string& method) {
@@ -95,6 +81,8 @@ const std::string* FirstField(const httplib::Headers& fields, const char* name) 
 HttpRequestExtent::HttpRequestExtent(size_t header_bytes, size_t header_lines, size_t body_bytes,
                                      size_t largest_request)
     : budget_(header_bytes, header_lines, body_bytes),
+      header_bytes_(header_bytes),
+      header_lines_(header_lines),
       largest_request_(largest_request),
       // A line beyond the header's own bound is refused as too long, as the reader would.
       longest_request_line_(std::min(kLongestRequestLine, header_bytes)) {}
@@ -104,6 +92,8 @@ void HttpRequestExtent::Restart() {
   part_ = Part::kRequestLine;
   refusal_ = {};
   leading_ = given_ = pos_ = searched_ = remaining_ = 0;
+  judged_ = line_start_ = line_ends_ = 0;
+  colon_seen_ = false;
   expects_continue_ = false;
 }
 
@@ -119,9 +109,8 @@ bool HttpRequestExtent::Whole(std::string_view bytes) {
   // The request line is judged before any bound of the bytes that follow it, so that its
   // verdict does not depend on how many of those bytes came with it.
   if (part_ == Part::kRequestLine && !ScanRequestLine(bytes)) return false;
-  // So are the header's lines, once it is whole.
-  if (part_ == Part::kHeader && budget_.InBody() &&
-      BlankBeforeColon(bytes.substr(0, budget_.HeaderBytes()))) {
+  // So are the header's lines, each as soon as the byte that breaks the rule has come.
+  if (part_ == Part::kHeader && HeaderLineBreaksTheRules(bytes)) {
     refusal_ = kMalformedLineAnswer;
     part_ = Part::kEnd;
   }
@@ -169,7 +158,31 @@ bool HttpRequestExtent::ScanRequestLine(std::string_view bytes) {
     return false;
   }
   part_ = refusal_.empty() ? Part::kHeader : Part::kEnd;
+  judged_ = line_start_ = pos_;
+  line_ends_ = 1;
   return true;
+}
+
+bool HttpRequestExtent::HeaderLineBreaksTheRules(std::string_view bytes) {
+  // Past the header's bounds its lines are not judged: the bound refuses the request there.
+  const size_t header = budget_.InBody() ? budget_.HeaderBytes() : bytes.size();
+  const size_t end = std::min(header, header_bytes_);
+  for (; judged_ < end && line_ends_ <= header_lines_ + 2; ++judged_) {
+    const char byte = bytes[judged_];
+    if (judged_ == line_start_) {
+      // A line folded onto the one before (or a blank before the first field).
+      if (IsSpaceOrTab(byte)) return true;
+    } else if (byte == ':' && !colon_seen_) {
+      colon_seen_ = true;
+      if (IsSpaceOrTab(bytes[judged_ - 1])) return true;
+    }
+    if (byte == '\n') {
+      line_start_ = judged_ + 1;
+      colon_seen_ = false;
+      ++line_ends_;
+    }
+  }
+  return false;
 }
 
 void HttpRequestExtent::ReadHeader(std::string_view header) {

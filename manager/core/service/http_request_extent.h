@@ -6,10 +6,15 @@
 //   line that breaks the rule;
 // - the request line is judged first, by one rule (below); a line that breaks it is refused as
 //   soon as it has ended (or has passed its bound), and the request goes no further;
-// - the header (request line and header lines) ends at the first line of CR LF alone; a header
-//   line with a blank or tab before its colon is refused (400) once the header is whole: the HTTP
-//   library would keep the blank in the field's name, so that "Content-Length : 5" would frame
-//   no body, and the body would be waited for to the connection's end;
+// - the header (request line and header lines) ends at the first line of CR LF alone. A header
+//   line that starts with a blank or tab (a value folded onto the next line, or a blank before
+//   the first field) is refused (400), whichever field it continues: the HTTP library would drop
+//   the folded part, so that "Content-Length:" folded before its number would frame no body, and
+//   the body would be waited for to the connection's end. So is a header line with a blank or tab
+//   before its colon: the library would keep the blank in the field's name ("Content-Length : 5"
+//   frames no body either). Each is refused as soon as the byte that breaks the rule has come,
+//   not once the header is whole, so that a client that pauses there is answered at once; lines
+//   past the header's bounds are not judged (the bound refuses the request);
 // - a POST, PUT, PATCH, PRI or DELETE has a body: chunked when the Transfer-Encoding says so,
 //   else of the first Content-Length (a number), else up to the connection's end; other methods
 //   have none;
@@ -79,6 +84,9 @@ class HttpRequestExtent {
   bool SkipEmptyLines(std::string_view bytes);
   // Judges the request line once it has ended; false while it has not (and is within bounds).
   bool ScanRequestLine(std::string_view bytes);
+  // Judges the header's lines as far as their bytes have come, each byte once; true when a line
+  // is folded or has a blank before its colon.
+  bool HeaderLineBreaksTheRules(std::string_view bytes);
   // Decides the body's framing from the whole header (its bytes with the blank line).
   void ReadHeader(std::string_view header);
   // Scans one part from pos_; false when the bytes end first.
@@ -89,6 +97,8 @@ class HttpRequestExtent {
 
   // The bytes given so far, counted as the HTTP reader's stream counts them.
   RequestByteBudget budget_;
+  const size_t header_bytes_;
+  const size_t header_lines_;
   const size_t largest_request_;
   const size_t longest_request_line_;
   Part part_ = Part::kRequestLine;
@@ -99,4 +109,10 @@ class HttpRequestExtent {
   size_t searched_ = 0;   // where the search for the end of the line at pos_ goes on
   size_t remaining_ = 0;  // bytes of the body (kLength) or of the chunk (kChunkData) still due
   bool expects_continue_ = false;
+  // The judging of the header's lines: the next byte to judge, where its line starts, the line
+  // ends so far (the request line's counted), and whether the line's first colon has come.
+  size_t judged_ = 0;
+  size_t line_start_ = 0;
+  size_t line_ends_ = 0;
+  bool colon_seen_ = false;
 };

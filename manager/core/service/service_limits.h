@@ -29,7 +29,8 @@ struct ServiceLimits {
   // Bytes of requests that have not arrived whole, gathered by the waiting connections together,
   // and of TLS handshakes in progress; the addresses the allow-list refuses gather only in a
   // sixteenth of it, the others share the rest fairly; a request it has no room for is refused,
-  // and a handshake ends the oldest unfinished one (gathering_budget.h).
+  // and a handshake ends the oldest unfinished one, else the addresses holding the most give way
+  // to it (gathering_budget.h).
   size_t gathered_bytes_limit = 256u << 20;
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.

@@ -403,6 +403,58 @@ TEST_P(HostileClientsTest, UnfinishedHandshakesKeepNoNewClientOut) {
   EXPECT_EQ(hellos.Release(), 0);
 }
 
+// Connections that finished their TLS handshakes and then hold the start of a large request,
+// scaled down: 60 addresses each send 32,200 bytes of a 100 KB request, a little less than their
+// share of the allowed part of a 2 MB budget (32,768), and leave it less room than a handshake
+// takes (but room for the socket service's pieces of 10,240 bytes, which it takes before it
+// reads them). A handshake is more than the share among 61 addresses, and there is no
+// unfinished one to end: the address holding the most gives way (SDKM290), and a new client is
+// answered, over TLS as over plain HTTP and the socket, where its small request fits in the room
+// left.
+TEST_P(HostileClientsTest, RequestsStartedAfterTheirHandshakesKeepNoNewClientOut) {
+  if (!CanBindFrom("127.0.0.61")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 2u << 20;
+  constexpr size_t kAllowedPart = kBudget - kBudget / 16;
+  constexpr int kAddresses = 60;
+  constexpr size_t kStarted = 32'200;
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  limits.request_read_timeout = 300s;  // held for the whole test, however slow the machine
+  limits.write_timeout = 300s;         // the socket service's data wait
+  StartService(limits);
+  const std::string start = RequestBytes(std::string(100'000, 'r')).substr(0, kStarted);
+  std::vector<std::unique_ptr<RawClient>> started;
+  for (int i = 0; i < kAddresses; ++i) {
+    const std::string from = "127.0.0." + std::to_string(2 + i);
+    started.push_back(std::make_unique<RawClient>(Port(), from.c_str(), Tls()));
+    ASSERT_TRUE(started.back()->connected()) << from;
+    ASSERT_TRUE(started.back()->Send(start)) << from;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == kAddresses * kStarted; })) << Gathered();
+  ASSERT_LT(kAllowedPart - Gathered(), ConnectionStream::kHandshakeBytes);
+  ASSERT_GT(ConnectionStream::kHandshakeBytes, kAllowedPart / (kAddresses + 1));
+
+  ExpectGoodRequestAnswered("among 60 addresses holding the budget");
+  const auto ended = [&] {
+    std::vector<RawClient*> clients;
+    for (const auto& client : started) {
+      pollfd descriptor{client->fd(), POLLRDHUP, 0};
+      if (poll(&descriptor, 1, 0) > 0) clients.push_back(client.get());
+    }
+    return clients;
+  };
+  if (!Tls()) {
+    EXPECT_TRUE(ended().empty()) << "a small request fits in the room left";
+    return;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return !ended().empty(); }, 5s));
+  const std::vector<RawClient*> gave_way = ended();
+  EXPECT_EQ(gave_way.size(), 1u) << "one address's 32,200 bytes make room for a handshake";
+  for (RawClient* client : gave_way) {
+    const std::string answer = client->ReadAll(5s);
+    EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
+  }
+}
+
 // A wave of TLS connections that send only the first 9 bytes of a hello (record and handshake
 // header) makes no TLS session: those announcing 131,396 bytes, more than the service takes, are
 // closed at once; those announcing 8,000 wait holding the 9 bytes they sent. The allocator's live

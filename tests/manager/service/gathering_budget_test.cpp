@@ -2,7 +2,8 @@
 // whose address holds its share is refused, and an address below its share makes room from the
 // address holding the most, its largest share first (of equal ones the newest). Addresses that
 // the address check refuses gather only in their own small part; a handshake short of room ends
-// the oldest unfinished one; an IPv6 client counts by its /64.
+// the oldest unfinished one, else the addresses holding the most give way; an IPv6 client counts
+// by its /64.
 #include "manager/core/service/gathering_budget.h"
 
 #include <gtest/gtest.h>
@@ -147,12 +148,38 @@ TEST_F(GatheringBudgetTest, AHandshakeShortOfRoomEndsTheOldestUnfinishedOne) {
   EXPECT_EQ(evicted_, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(handshakes[0]->Evicted());
   EXPECT_EQ(budget_.Held(), 801u);
-  // The request's bytes (100) leave no room that ending every other handshake (701) could make
-  // for one of 901: it is refused, and no handshake is ended.
-  GatheringBudget::Share& greedy = Join("10.0.2.4");
+  // A second connection of the address holding the request's bytes (100): neither ending every
+  // other handshake nor the addresses holding more than 100 giving up all (701) makes room for
+  // one of 901: it is refused, and no handshake is ended.
+  GatheringBudget::Share& greedy = Join("10.0.1.0");
   EXPECT_FALSE(greedy.TakeHandshake(901));
   EXPECT_EQ(evicted_, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(greedy.TakeHandshake(199));
+}
+
+// Connections that finished their handshakes and gather requests hold the budget, five
+// addresses each a little less than its share (198 of 200). A handshake (10 for its hello, then
+// 200 for its session) is more than the share among six (166): the fair share alone would
+// refuse it, and there is no unfinished handshake to end. The addresses holding the most give
+// way instead (of equal ones the last in order), one after another until it fits. An address
+// that holds as much in requests as any other gets no room made, and no one is evicted for it.
+TEST_F(GatheringBudgetTest, AHandshakeAboveTheFairShareMakesTheAddressesHoldingTheMostGiveWay) {
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Join("10.0.0." + std::to_string(i)).Take(198));
+  GatheringBudget::Share& client = Join("10.0.1.1");
+  ASSERT_TRUE(client.TakeHandshake(10));
+  ASSERT_TRUE(client.TakeHandshake(200));
+  EXPECT_EQ(evicted_, (std::vector<int>{4, 3}));
+  EXPECT_EQ(budget_.Held(), 3u * 198 + 210);
+  // Its handshake done, its request takes what it needs of the room.
+  client.EndHandshake();
+  EXPECT_TRUE(client.Take(100));
+  ASSERT_TRUE(Join("10.0.2.1").Take(198));
+  ASSERT_TRUE(Join("10.0.2.2").Take(100));
+  ASSERT_EQ(budget_.Held(), 992u);
+  GatheringBudget::Share& holder = Join("10.0.0.0");
+  EXPECT_FALSE(holder.TakeHandshake(200));
+  EXPECT_EQ(evicted_, (std::vector<int>{4, 3}));
+  EXPECT_EQ(budget_.Held(), 992u);
 }
 
 TEST(AddressGroupTest, IPv6ClientsCountByTheirSlash64) {

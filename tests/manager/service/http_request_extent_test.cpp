@@ -152,9 +152,11 @@ TEST(HttpRequestExtentTest, ARequestLineIsReadByOneRuleWholeOrSplit) {
 }
 
 // A few empty lines before the request line are skipped, and the request counted from after
-// them; one more is a request line that breaks the rule. A header line with a blank before its
-// colon is refused once the header is whole, its body not waited for. Whole or split, alike.
-TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestAndBlanksBeforeAColonAreFramedAlike) {
+// them; one more is a request line that breaks the rule. A header line folded onto the one
+// before (it starts with a blank or tab), or with a blank before its colon, is refused at the
+// byte that breaks the rule, the rest of the header and its body not waited for; a line past the
+// header's bounds is left to the bound. Whole or split, alike.
+TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestFoldsAndBlanksBeforeAColonAreFramedAlike) {
   constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\n";
   const std::string request = Post("Content-Length: 4\r\n", "<r/>");
   std::string most_empty_lines;
@@ -162,6 +164,14 @@ TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestAndBlanksBeforeAColonAreFr
     most_empty_lines += "\r\n";
   }
   const std::string with_blank = Post("Content-Length : 4\r\n", "");
+  const size_t blank_colon = with_blank.find(" :") + 2;
+  const std::string tab_colon = Post("Host\t: y\r\n", "");
+  const std::string folded_length = Post("Content-Length:\r\n 4\r\n", "<r/>");
+  const std::string folded_note = Post("X-Note: a\r\n\tb\r\nContent-Length: 1\r\n", "a");
+  const std::string blank_first = "POST / HTTP/1.1\r\n Host: x\r\n\r\n";
+  // The lines' bound passes at the end of the line after the most that are taken.
+  std::string most_lines = "POST / HTTP/1.1\r\n";
+  for (size_t line = 0; line <= kMostRequestHeaderLines + 1; ++line) most_lines += "X: y\r\n";
   const struct {
     const char* name;
     std::string bytes;
@@ -175,13 +185,18 @@ TEST(HttpRequestExtentTest, EmptyLinesBeforeTheRequestAndBlanksBeforeAColonAreFr
        most_empty_lines.size() + 2, kBadRequest},
       {"an empty line of LF alone", "\n" + request, 0, 1, kBadRequest},
       {"a CR alone before the request", "\r" + request, 0, request.find('\n') + 2, kBadRequest},
-      {"a blank before a colon", with_blank + "<r/>", 0, with_blank.size(), kBadRequest},
-      {"a tab before a colon", Post("Host\t: y\r\n", ""), 0, 0, kBadRequest},
-      {"an empty line, then a blank before a colon", "\r\n" + with_blank, 2, 0, kBadRequest},
+      {"a blank before a colon", with_blank + "<r/>", 0, blank_colon, kBadRequest},
+      {"a tab before a colon", tab_colon, 0, tab_colon.find("\t:") + 2, kBadRequest},
+      {"an empty line, then a blank before a colon", "\r\n" + with_blank, 2, 2 + blank_colon,
+       kBadRequest},
+      {"a folded length", folded_length, 0, folded_length.find("\n ") + 2, kBadRequest},
+      {"a value folded by a tab", folded_note, 0, folded_note.find("\n\t") + 2, kBadRequest},
+      {"a blank before the first field", blank_first, 0, blank_first.find("\n ") + 2, kBadRequest},
+      {"a fold past the header's lines", most_lines + " folded\r\n\r\n", 0, most_lines.size(), ""},
       {"a blank before a colon in a value", Post("X-Time: 12 :30\r\nContent-Length: 1\r\n", "a"), 0,
        0, ""},
-      {"a chunk's blank before a colon", Post("Transfer-Encoding: chunked\r\n", "0\r\nT : 1\r\n\r\n"),
-       0, 0, ""},
+      {"a chunk's blank before a colon",
+       Post("Transfer-Encoding: chunked\r\n", "0\r\nT : 1\r\n\r\n"), 0, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

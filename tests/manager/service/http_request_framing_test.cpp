@@ -1,7 +1,8 @@
 // The framing of a request around its request line, alike for every HTTP service type, plain and
 // over TLS: a few empty lines before a request line are skipped (some clients send one after a
-// POST's body), more are refused; a header line with a blank before its colon is refused with 400
-// at once, its body not waited for, and the connection closed.
+// POST's body), more are refused; a header line folded onto the one before, or with a blank
+// before its colon, is refused with 400 at once, the rest of its header and its body not waited
+// for, and the connection closed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,7 +120,7 @@ TEST_F(HttpRequestFramingTest, AFewEmptyLinesBeforeARequestLineAreSkipped) {
   });
 }
 
-TEST_F(HttpRequestFramingTest, MoreEmptyLinesOrABlankBeforeAColonAreRefusedAtOnce) {
+TEST_F(HttpRequestFramingTest, MoreEmptyLinesAFoldOrABlankBeforeAColonAreRefusedAtOnce) {
   const std::string body(143, 'b');
   const std::string header_with_blank =
       "POST / HTTP/1.1\r\nHost: x\r\nContent-Length : 143\r\n\r\n";
@@ -132,6 +133,12 @@ TEST_F(HttpRequestFramingTest, MoreEmptyLinesOrABlankBeforeAColonAreRefusedAtOnc
       {"a blank before a colon, the body not yet sent", header_with_blank},
       {"a tab before a colon", "POST / HTTP/1.1\r\nHost\t: x\r\nContent-Length: 2\r\n\r\nab"},
       {"a blank before a colon after a kept-alive request", Post("p1") + header_with_blank},
+      {"a folded length, with the body",
+       "POST / HTTP/1.1\r\nHost: x\r\nContent-Length:\r\n 2\r\n\r\nab"},
+      {"a folded length, the client pausing at the fold",
+       "POST / HTTP/1.1\r\nContent-Length:\r\n "},
+      {"a folded field after a kept-alive request",
+       Post("p1") + "POST / HTTP/1.1\r\nX-Note: a\r\n\tb\r\n"},
   };
   ForEachService([&](int port, bool tls, const FakeManagerPort& manager) {
     for (const auto& c : cases) {
@@ -148,7 +155,8 @@ TEST_F(HttpRequestFramingTest, MoreEmptyLinesOrABlankBeforeAColonAreRefusedAtOnc
       // Only a request before the refused one is served.
       EXPECT_EQ(Answers(answers, "HTTP/"), Answers(answers, kServed) + 1) << answers;
     }
-    EXPECT_EQ(manager.Received(), std::vector<std::string>{"p1"});
+    // The two kept-alive requests before a refused one.
+    EXPECT_EQ(manager.Received(), std::vector<std::string>(2, "p1"));
   });
 }
 
