@@ -39,6 +39,16 @@ int WatchStall(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
   return static_cast<Transfer*>(user)->stall.Stalled(downloaded + uploaded) ? 1 : 0;
 }
 
+// Whether the transfer handed bytes of its request to the connection: the header (counted once
+// it has gone) or any of the body.
+bool RequestWentOut(CURL* curl) {
+  long header_bytes = 0;
+  curl_off_t body_bytes = 0;
+  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &header_bytes);
+  curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &body_bytes);
+  return header_bytes > 0 || body_bytes > 0;
+}
+
 struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
@@ -88,6 +98,8 @@ bool HttpClient::Send(const HttpRequestSpec& request, std::string* reply) {
   }
 
   const CURLcode result = curl_easy_perform(c);
+  // A caller whose exchange was cancelled tells by this whether the bank may have the request.
+  if (RequestWentOut(c)) platform::NoteRequestSent();
   // The handle keeps pointers to this call's header list and error buffer: drop them.
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);

@@ -10,6 +10,8 @@ ExchangeCancelTest& ThreadTest() {
   return test;
 }
 
+thread_local uint64_t t_requests_sent = 0;
+
 }  // namespace
 
 ExchangeCancelScope::ExchangeCancelScope(ExchangeCancelTest test)
@@ -21,5 +23,9 @@ bool ExchangeCancelled() {
   const ExchangeCancelTest& test = ThreadTest();
   return test && test();
 }
+
+void NoteRequestSent() { ++t_requests_sent; }
+
+uint64_t RequestsSent() { return t_requests_sent; }
 
 }  // namespace platform

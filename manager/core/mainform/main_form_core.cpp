@@ -114,8 +114,9 @@ void MainFormCore::FormClose() {
   const auto deadline = std::chrono::steady_clock::now() + EndWaitBound();
   // A configuration dialog still open closes (cancelled), and its command ends with it.
   config_->RequestStop();
-  // The services take no further request; those being served get their answers as the sessions
-  // end, and the end waits for them within its bound.
+  // The services take no further connection, and answer what still comes on theirs with
+  // SDKM285; the requests being served get their answers as the sessions end, and the end waits
+  // for them within its bound.
   if (socket_ != nullptr) socket_->BeginStop();
   if (http_ != nullptr) http_->BeginStop();
   // Every session, logged in or still logging in, is told to end at once: the requests queued
@@ -133,13 +134,17 @@ void MainFormCore::FormClose() {
   leaving_.clear();
   for (const auto& entry : ending) entry.second->RequestEnd();
   const auto ended = [&] {
-    if (config_->Running() || ServicesServing()) return false;
+    if (config_->Running() || ServicesBusy()) return false;
     for (const auto& entry : ending) {
       if (!entry.second->Ended()) return false;
     }
     return true;
   };
   WaitForEnd([&] { return ended() || std::chrono::steady_clock::now() >= deadline; });
+  // Only now do the connections still open close: until here a request on them was answered.
+  if (socket_ != nullptr) socket_->CloseConnections();
+  if (http_ != nullptr) http_->CloseConnections();
+  WaitForEnd([&] { return !ServicesServing() || std::chrono::steady_clock::now() >= deadline; });
   EndServices();
   for (const auto& [name, session] : ending) {
     if (session->Ended()) {
@@ -164,6 +169,10 @@ void MainFormCore::FormClose() {
   ShowRows();
   AddLog(MessageText("SDKM039", false), 0, true);
   FreeSysProperty();
+}
+
+bool MainFormCore::ServicesBusy() const {
+  return (socket_ != nullptr && socket_->Busy()) || (http_ != nullptr && http_->Busy());
 }
 
 bool MainFormCore::ServicesServing() const {

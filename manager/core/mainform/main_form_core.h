@@ -158,7 +158,9 @@ class MainFormCore {
   void JoinLeftSessions();
   // Waits as the form waits for a session (stop_wait_), or sleeps between looks without one.
   void WaitForEnd(const std::function<bool()>& done);
-  // Whether a service still serves a request after it stopped taking them (FormClose).
+  // Whether a service serves a request now, after it stopped taking connections (FormClose).
+  bool ServicesBusy() const;
+  // Whether a service's workers still run after its connections closed (FormClose).
   bool ServicesServing() const;
   // Stops the services whose requests are served, and abandons the others (FormClose).
   void EndServices();

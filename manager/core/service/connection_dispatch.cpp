@@ -61,6 +61,11 @@ bool ConnectionDispatch::Serving() const {
   return running_ > 0;
 }
 
+bool ConnectionDispatch::Busy() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return busy_ > 0;
+}
+
 void ConnectionDispatch::LetGo() {
   for (std::thread& thread : threads_) thread.detach();
   threads_.clear();
@@ -156,6 +161,7 @@ void ConnectionDispatch::Work() {
         next = std::move(ready_.front());
         ready_.pop_front();
       }
+      ++busy_;
     }
     try {
       serve_(std::move(next.connection));
@@ -163,6 +169,7 @@ void ConnectionDispatch::Work() {
       // The connection is closed with its owner; the worker goes on.
     }
     std::lock_guard<std::mutex> guard(lock_);
+    --busy_;
     Line& line = lines_[next.address];
     if (!line.waiting.empty()) {
       // The address's next ready connection takes the place this one held; this worker, about

@@ -65,6 +65,8 @@ class ConnectionDispatch {
   void BeginStop();
   // Whether a worker still runs (after BeginStop: still serves a connection).
   bool Serving() const;
+  // Whether a worker serves a connection now (the program's end waits for the answers).
+  bool Busy() const;
   // After BeginStop: the workers still serving are let go of (never joined); the dispatch must
   // then live until they end (abandoned_work.h).
   void LetGo();
@@ -117,4 +119,5 @@ class ConnectionDispatch {
   size_t lined_ = 0;  // connections waiting in the lines
   std::vector<std::thread> threads_;
   size_t running_ = 0;  // workers that have not returned yet
+  size_t busy_ = 0;     // workers serving a connection
 };

@@ -22,6 +22,8 @@ constexpr int kStatusPayloadTooLarge = 413;
 constexpr char kContentType[] = "text/html";
 // The answer of the client-address check.
 constexpr char kRefusedClientMessage[] = "SDKM035";
+// The answer to a request that comes while the service stops.
+constexpr char kEndingMessage[] = "SDKM285";
 
 constexpr int kListenBacklog = 1024;
 // How long a worker that has answered a kept-alive connection waits for its next request before
@@ -71,18 +73,24 @@ std::string UnreadRequestAnswer(ManagerPort& manager, const char* message_id) {
          std::to_string(packet.size()) + "\r\nContent-Type: " + kContentType + "\r\n\r\n" + packet;
 }
 
-// Answers a refused request with the error packet of its text; its connection ends after it.
-void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request& request,
-            httplib::Response& response) {
+// Answers a request with the error packet of the message, unprocessed; its connection ends after
+// the answer, any rest of it dropped unread.
+void AnswerAndClose(ManagerPort& manager, const char* message_id, const httplib::Request& request,
+                    httplib::Response& response) {
   t_served.refused = true;
   response.status = 200;
   // The HTTP library says so itself when the request asked for it.
   if (request.get_header_value("Connection") != "close") {
     response.set_header("Connection", "close");
   }
-  response.set_content(
-      manager.BuildErrorPacket({}, -1, MessageWithCode(RefusalMessageId(refusal)), 0),
-      kContentType);
+  response.set_content(manager.BuildErrorPacket({}, -1, MessageWithCode(message_id), 0),
+                       kContentType);
+}
+
+// Answers a refused request with the error packet of its text; its connection ends after it.
+void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request& request,
+            httplib::Response& response) {
+  AnswerAndClose(manager, RefusalMessageId(refusal), request, response);
 }
 
 // The task queue of the HTTP library's accept loop: each accepted socket's task runs at once on
@@ -128,13 +136,22 @@ class ServiceServer final : public httplib::Server {
   }
 
   bool StartDispatch(std::string& error) { return dispatch_.Start(error); }
-  // Ends the accept loop; connections being served end after their current request.
+  // Ends the accept loop; from then on every request is answered SDKM285 (Ending).
   void StopAccepting() {
-    serving_.store(false);
+    ending_.store(true);
     stop();
   }
-  void StopDispatch() { dispatch_.Stop(); }
-  void BeginStopDispatch() { dispatch_.BeginStop(); }
+  bool Ending() const { return ending_.load(); }
+  void StopDispatch() {
+    serving_.store(false);
+    dispatch_.Stop();
+  }
+  // Closes the waiting connections; those being served end after their current request.
+  void CloseConnections() {
+    serving_.store(false);
+    dispatch_.BeginStop();
+  }
+  bool Busy() const { return dispatch_.Busy(); }
   bool Serving() const { return dispatch_.Serving(); }
   void LetGoDispatch() { dispatch_.LetGo(); }
   size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
@@ -228,6 +245,7 @@ class ServiceServer final : public httplib::Server {
   const ServiceLimits limits_;
   TlsContext tls_;
   std::atomic<bool> serving_{true};
+  std::atomic<bool> ending_{false};
   ConnectionDispatch dispatch_;
 };
 
@@ -250,11 +268,17 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
 
   ManagerPort& manager = port_;
   const size_t largest = limits_.largest_request;
-  auto handler = [&manager, service_type, largest](const httplib::Request& request,
-                                                   httplib::Response& response) {
+  const ServiceServer* served_by = server.get();  // owns the handler
+  auto handler = [&manager, service_type, largest, served_by](const httplib::Request& request,
+                                                              httplib::Response& response) {
     // A chunked body is bounded by its bytes with their framing; its content by the limit.
     if (request.body.size() > largest) {
       Refuse(manager, RequestRefusal::kBodyTooLarge, request, response);
+      return;
+    }
+    if (served_by->Ending()) {
+      // The service stops: the request will not reach the bank.
+      AnswerAndClose(manager, kEndingMessage, request, response);
       return;
     }
     response.status = 200;
@@ -335,9 +359,12 @@ void HttpService::BeginStop() {
   if (listener_.joinable()) {
     listener_.join();
   }
-  if (server_ != nullptr) {
-    server_->BeginStopDispatch();
-  }
+}
+
+bool HttpService::Busy() const { return server_ != nullptr && server_->Busy(); }
+
+void HttpService::CloseConnections() {
+  if (server_ != nullptr) server_->CloseConnections();
 }
 
 bool HttpService::Serving() const { return server_ != nullptr && server_->Serving(); }

@@ -23,7 +23,8 @@
 //   the manager's error packet (status 200, like every answer); after a refusal the connection
 //   is closed.
 //
-// Threads: Start, BeginStop and Stop on one controlling thread; requests on the workers.
+// Threads: Start, BeginStop, CloseConnections and Stop on one controlling thread; requests on the
+// workers.
 #pragma once
 
 #include <atomic>
@@ -50,10 +51,17 @@ class HttpService {
   bool Start(const std::string& service_type, const std::string& address, uint16_t port,
              TlsContext tls, std::string& error);
   void Stop();
-  // Takes no further connection or request and closes the waiting connections, without waiting:
-  // the requests being served go on to their answers. Stop then joins the workers.
+  // Takes no further connection: the listening socket closes. The connections the service holds
+  // stay: a request that comes on them from then on is answered SDKM285 (not processed, so not
+  // sent to the bank) and its connection closed, and the requests being served go on to their
+  // answers. Nothing is waited for.
   void BeginStop();
-  // Whether a worker still serves a request (after BeginStop).
+  // Whether a worker serves a request now.
+  bool Busy() const;
+  // After BeginStop: closes the connections still waiting; the workers end once they have served
+  // what they hold. Stop then joins them.
+  void CloseConnections();
+  // Whether a worker still runs (after CloseConnections: still serves a request).
   bool Serving() const;
   // After BeginStop: lets go of the workers still serving; the service then lives until they end.
   void LetGo();

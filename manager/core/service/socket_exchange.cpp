@@ -86,7 +86,7 @@ std::string WriteSocketResponse(int socket, const std::string& response,
 
 void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimits& limits,
                          const std::atomic<bool>& stopping, SocketRequestFrame& frame,
-                         SocketGathering gathering) {
+                         SocketGathering gathering, const std::atomic<bool>& ending) {
   RequestValues values;
   std::string request, response, log_text;
   const std::string client = PeerAddress(socket);
@@ -94,6 +94,7 @@ void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimi
     try {
       request = TakeSocketRequest(socket, frame, gathering);
       port.LogReceive(values, request, client);
+      if (ending.load()) throw TException(MessageWithCode("SDKM285"));
       response = port.Process(request, client, values);
       if (response.size() > kLargestSocketResponseBytes) {
         response = port.BuildErrorPacket({}, -9, MessageWithCode("SDKM232"), values.encoding);

@@ -51,7 +51,8 @@ std::string WriteSocketResponse(int socket, const std::string& response,
                                 const std::atomic<bool>& stopping);
 
 // The whole exchange on a connection whose request was gathered into the frame; never throws.
-// The caller closes the socket.
+// With `ending` set (the service stops) the request is not processed: it is answered SDKM285, as
+// it will not reach the bank. The caller closes the socket.
 void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimits& limits,
                          const std::atomic<bool>& stopping, SocketRequestFrame& frame,
-                         SocketGathering gathering);
+                         SocketGathering gathering, const std::atomic<bool>& ending);

@@ -1,6 +1,7 @@
 #include "manager/core/service/socket_service.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -42,7 +43,7 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int yes = 1;
   setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (listener_ < 0 ||
+  if (listener_ < 0 || fcntl(listener_, F_SETFL, O_NONBLOCK) != 0 ||
       bind(listener_, reinterpret_cast<sockaddr*>(&bind_address), sizeof bind_address) != 0 ||
       listen(listener_, kListenBacklog) != 0) {
     error =
@@ -74,12 +75,22 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
 }
 
 void SocketService::BeginStop() {
-  if (!running_.load()) {
+  if (!running_.load() || listener_ < 0) {
     return;
   }
   stopping_.store(true);
   if (acceptor_.joinable()) acceptor_.join();
-  dispatch_->BeginStop();
+  // A client whose connection the system accepted before the close gets its answer too; one
+  // that comes later is refused by the system.
+  TakeAccepted();
+  close(listener_);
+  listener_ = -1;
+}
+
+bool SocketService::Busy() const { return running_.load() && dispatch_->Busy(); }
+
+void SocketService::CloseConnections() {
+  if (running_.load()) dispatch_->BeginStop();
 }
 
 bool SocketService::Serving() const { return running_.load() && dispatch_->Serving(); }
@@ -96,8 +107,6 @@ void SocketService::Stop() {
   BeginStop();
   dispatch_->Stop();
   dispatch_.reset();
-  close(listener_);
-  listener_ = -1;
   bound_port_.store(0);
   running_.store(false);
 }
@@ -117,13 +126,20 @@ size_t SocketService::OpenConnections() const {
 void SocketService::Accept() {
   while (!stopping_.load()) {
     pollfd descriptor{listener_, POLLIN, 0};
-    if (poll(&descriptor, 1, kAcceptPollMs) <= 0) continue;
+    if (poll(&descriptor, 1, kAcceptPollMs) > 0) TakeAccepted();
+  }
+}
+
+void SocketService::TakeAccepted() {
+  for (;;) {
+    // The listening socket does not block; the connection's own socket does.
     const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EMFILE || errno == ENFILE) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));  // wait for a descriptor
       }
-      continue;
+      return;
     }
     // Until its request has come the connection waits without a worker.
     auto waiting =
@@ -139,12 +155,13 @@ void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {
   const SocketGathering gathering =
       waiting.TimedOut() ? SocketGathering::kTimedOut : waiting.Gather();
   if (gathering == SocketGathering::kWaiting) {
-    if (!stopping_.load()) dispatch_->Park(std::move(connection), waiting.TimeLeft());
+    // Also while the service stops: the request, once whole, is answered.
+    dispatch_->Park(std::move(connection), waiting.TimeLeft());
     return;
   }
   const size_t request_bytes = waiting.Frame().Size();
   ServeSocketExchange(waiting.Socket(), port_, exchange_limits_, halting_, waiting.Frame(),
-                      gathering);
+                      gathering, stopping_);
   shutdown(waiting.Socket(), SHUT_RDWR);
   connection.reset();
   ReturnMemoryAfterRequest(request_bytes);

@@ -8,10 +8,14 @@
 // addresses (gathering_budget.h); a request it has no room for is answered with SDKM290, unread.
 // After a request above a megabyte the freed memory goes back to the system (memory_return.h).
 //
-// Threads: Start, BeginStop and Stop on one controlling thread; Stop closes the listening socket,
-// tells the workers to stop (a worker busy in a read or write sees it at its next poll) and waits
-// for them. BeginStop takes no further connection and lets the exchanges being served write their
-// answers, without waiting for them; Stop then ends them.
+// Threads: Start, BeginStop, CloseConnections and Stop on one controlling thread. BeginStop takes
+// no further connection: the listening socket closes at once, after the connections the system
+// had already accepted for it are taken. The connections the service holds stay: a request that
+// comes whole on them from then on is answered SDKM285 (not processed, so not sent to the bank),
+// and the exchanges being served write their answers. Nothing is waited for; Busy tells whether
+// a worker still serves an exchange. CloseConnections closes the connections still waiting, and
+// the workers end once they have served what they hold (Serving). Stop does all of it, tells the
+// workers to stop (a worker busy in a read or write sees it at its next poll) and waits for them.
 #pragma once
 
 #include <atomic>
@@ -38,7 +42,11 @@ class SocketService {
   bool Start(const std::string& address, uint16_t port, std::string& error);
   void Stop();
   void BeginStop();
-  // Whether a worker still serves an exchange (after BeginStop).
+  // Whether a worker serves an exchange now.
+  bool Busy() const;
+  // After BeginStop.
+  void CloseConnections();
+  // Whether a worker still runs (after CloseConnections: still serves an exchange).
   bool Serving() const;
   // After BeginStop: lets go of the workers still serving; the service then lives until they end.
   void LetGo();
@@ -53,6 +61,8 @@ class SocketService {
 
  private:
   void Accept();
+  // Takes the connections the system has accepted for the listening socket, without waiting.
+  void TakeAccepted();
   // Gathers what came of the connection's request; serves it once it is whole.
   void Serve(std::unique_ptr<ServiceConnection> connection);
 
@@ -61,7 +71,7 @@ class SocketService {
   SocketExchangeLimits exchange_limits_;
   int listener_ = -1;
   std::atomic<bool> running_{false};
-  std::atomic<bool> stopping_{false};  // no further connection
+  std::atomic<bool> stopping_{false};  // no further connection; requests answered SDKM285
   std::atomic<bool> halting_{false};   // the exchanges being served end at their next poll
   std::atomic<int> bound_port_{0};
   std::thread acceptor_;

@@ -79,7 +79,7 @@ class QVSdkMain : public std::enable_shared_from_this<QVSdkMain> {
   void RequestStop();
   // The program's end: RequestStop, and the requests still queued are answered at once (SDKM285,
   // not sent to the bank); the exchange of the request being served is cancelled (its answer:
-  // SDKM286 when the bank may have received it, SDKM285 when its keep-alive was cancelled), so
+  // SDKM286 when bytes of it went to the bank, SDKM285 when nothing of it went out), so
   // that the session goes on to its log-out at once.
   void RequestEnd();
   bool Ended() const { return ended_.load(); }

@@ -68,6 +68,34 @@ class RequestUnit {
   platform::LoginWaitHooks previous_;
 };
 
+// The answer of a request whose exchange the program's end cancelled. It keeps the bank's answer
+// only when that came whole (a reply whose RETCOD is 0). Otherwise, whether the failure came as
+// the call's result or inside its reply packet (XmlComm answers a failed host call with a packet
+// of its own), it becomes SDKM286 with the failure's text when bytes of the request went to the
+// bank, which may then act on it, and SDKM285 when nothing of it went out.
+void AnswerCancelledExchange(QVSDKDATA& record, bool request_sent) {
+  int32_t result = record.result;
+  QVString failure = record.error;
+  if (result == 0) {
+    QVProperty info;
+    if (!ReadReplyInfo(record.reply, info)) {
+      result = -9;
+    } else {
+      result = static_cast<int32_t>(info.GetValue("RETCOD").Trim().ToLong());
+      if (result == 0) return;
+      failure = info.GetValue("ERRMSG");
+    }
+  }
+  record.reply.clear();
+  record.result = result;
+  if (!request_sent) {
+    record.error = MessageText("SDKM285", false);
+    return;
+  }
+  record.error = MessageText("SDKM286  ;" + record.function, false);
+  if (!failure.empty()) record.error += "(" + failure + ")";
+}
+
 }  // namespace
 
 bool IsNoLoginFunction(const QVString& funnam) {
@@ -129,8 +157,8 @@ int32_t QVSdkMain::SubmitRequest(QVSdkMain* session, const QVString& request,
   if (!AwaitAnswer(session->queue_, *record, wait, bound)) {
     waited_seconds = 0;
     session->failures_.fetch_add(1);
-    error = MessageText("SDKM256  ;" + funnam + "  ;" + std::to_string((bound.count() + 999) / 1000),
-                        false);
+    error = MessageText(
+        "SDKM256  ;" + funnam + "  ;" + std::to_string((bound.count() + 999) / 1000), false);
     if (statistics) {
       monitoring.AddFailure(cornbr, lgnnam, funnam, error);
       monitoring.AddRequest(cornbr, lgnnam);
@@ -185,10 +213,10 @@ void QVSdkMain::ServeRecord(QVSDKDATA* record) {
   if (!record->MarkAnswered()) {
     // Its window stopped waiting (the wait's own message told the operator): the answer is only
     // noted here, the record goes when the queue's caller lets go of it.
-    WriteSysLog(MessageText("SDKM257  ;" + record->function + "  ;" +
-                                std::to_string(record->result),
-                            false),
-                2);
+    WriteSysLog(
+        MessageText("SDKM257  ;" + record->function + "  ;" + std::to_string(record->result),
+                    false),
+        2);
   }
   record->response_event.Set();
   if (!served && context_.port != nullptr) {
@@ -233,8 +261,15 @@ bool QVSdkMain::DoRequest(QVSDKDATA* record) {
     }
   }
   SetStatus(kStatusWaiting, "#2");
+  const uint64_t sent_before = platform::RequestsSent();
   {
     RequestUnit unit(Gate(), terminate_);
+    if (ending_.load()) {
+      // The end came while the request waited for its turn: it never went to the bank.
+      record->error = MessageText("SDKM285", false);
+      record->result = -1;
+      return true;
+    }
     SetStatus(kStatusXmlComm, "#0");
     try {
       record->result = CallXmlComm(record->request, record->reply, record->error);
@@ -248,11 +283,7 @@ bool QVSdkMain::DoRequest(QVSDKDATA* record) {
     }
     SetStatus(kStatusXmlComm, "#1");
   }
-  if (cancelled && record->result != 0) {
-    // The request may have reached the bank before its exchange was cancelled.
-    record->error =
-        MessageText("SDKM286  ;" + record->function, false) + "(" + record->error + ")";
-  }
+  if (cancelled) AnswerCancelledExchange(*record, platform::RequestsSent() != sent_before);
   SetStatus(kStatusWaiting, "#3");
   return true;
 }

@@ -5,10 +5,15 @@
 // the test holds. The test belongs to the thread: every module of the process that runs an
 // exchange on it sees the same one. Without a scope nothing is cancelled.
 //
+// A cancelled exchange may have reached the bank or not: the transport counts, per thread, the
+// exchanges that handed bytes of their request to the bank's connection (NoteRequestSent), so
+// that the thread tells by two readings of RequestsSent whether anything of its request went out.
+//
 // Threads: the scope and the test belong to the calling thread; the test runs on it and must be
 // cheap (an atomic flag).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "qvplatform/api.h"
@@ -31,5 +36,13 @@ class QVP_API ExchangeCancelScope {
 
 // Whether the calling thread's exchange is to end now (false without a test).
 QVP_API bool ExchangeCancelled();
+
+// Counts an exchange of the calling thread that has sent bytes of its request (its header or
+// body) to the bank's connection, whether it ended well, failed or was cancelled. The transport
+// calls it once per such exchange.
+QVP_API void NoteRequestSent();
+
+// The exchanges of the calling thread counted by NoteRequestSent so far.
+QVP_API uint64_t RequestsSent();
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "comm/transport/http_request_ex.h"
+#include "qvplatform/exchange_cancel.h"
 #include "support/local_http_server.h"
 #include "support/test_keys.h"
-#include "qvplatform/exchange_cancel.h"
 
 namespace qvcom {
 namespace {
@@ -188,10 +188,13 @@ TEST_F(HttpClientTest, AThreadsCancelEndsItsWaitForTheHost) {
   });
   std::string reply;
   const auto start = std::chrono::steady_clock::now();
+  const uint64_t sent_before = platform::RequestsSent();
   {
     platform::ExchangeCancelScope scope([&cancel] { return cancel.load(); });
     EXPECT_EQ(HttpRequestEx(client, slow, &reply), kHttpFailed);
   }
+  // The request had gone to the host: its caller must take it as maybe received.
+  EXPECT_EQ(platform::RequestsSent(), sent_before + 1);
   // The server holds the answer 4 s; the transport asks the test about once a second.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
   EXPECT_NE(reply, "The operation timed out");
@@ -206,8 +209,10 @@ TEST_F(HttpClientTest, AThreadsCancelEndsItsWaitForTheHost) {
 TEST_F(HttpClientTest, NothingListeningFailsWithTheTransportsText) {
   HttpClient client;
   std::string reply;
+  const uint64_t sent_before = platform::RequestsSent();
   EXPECT_EQ(HttpRequestEx(client, Post("1", "x", "data"), &reply), kHttpFailed);
   EXPECT_FALSE(reply.empty());
+  EXPECT_EQ(platform::RequestsSent(), sent_before) << "no byte of the request went out";
   EXPECT_LE(reply.size(), 127u);
 }
 

@@ -30,6 +30,7 @@ std::string RunTransaction(const std::string& packet, HostState& state) {
   RequestReader request(packet);
   if (!request.TrailerOk()) return Refusal("damaged request");
   ++state.requestCounts[request.Code()];
+  if (state.faults.holdCode != 0 && request.Code() == state.faults.holdCode) state.holdReply = true;
   if (state.faults.expiredSession && request.Code() != 4220 && request.Code() != 4221)
     return ReplyWriter(-2, "FSSC020").Finish();
   const auto found = state.transactions.find(request.Code());

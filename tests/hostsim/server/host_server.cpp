@@ -104,11 +104,10 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
   // Runs once the handler has made the answer, before its first byte is written: every answer,
   // the errors' included.
   if (options.replyDelay.count() > 0 || !options.replyDelayFile.empty()) {
-    server_->set_post_routing_handler(
-        [delay = options.replyDelay, file = options.replyDelayFile](const httplib::Request&,
-                                                                    httplib::Response&) {
-          std::this_thread::sleep_for(ReplyDelayOf(file, delay));
-        });
+    server_->set_post_routing_handler([delay = options.replyDelay, file = options.replyDelayFile](
+                                          const httplib::Request&, httplib::Response&) {
+      std::this_thread::sleep_for(ReplyDelayOf(file, delay));
+    });
   }
   // Frames are read through a content reader: the library parses (and caps at 8 KB) bodies of
   // the form content type that the client declares, which frames are not.
@@ -127,8 +126,20 @@ HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
         }
         if (faults.delayMs > 0)
           std::this_thread::sleep_for(std::chrono::milliseconds(faults.delayMs));
-        std::lock_guard lock(state_.mutex);
+        std::unique_lock lock(state_.mutex);
         ++posts_;
+        state_.holdReply = false;
+        // Runs once the answer is made: a held answer waits without holding the host.
+        struct HoldAfterServing {
+          HostState& state;
+          std::unique_lock<std::mutex>& lock;
+          ~HoldAfterServing() {
+            if (!state.holdReply) return;
+            const int ms = state.faults.holdMs;
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+          }
+        } hold{state_, lock};
         if (frame.rfind("Cmd=", 0) == 0) {
           response.set_content(ServeForm(frame, state_), "text/plain");
           return;

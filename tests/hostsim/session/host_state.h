@@ -35,6 +35,10 @@ struct HostFaults {
   // Every reply frame is announced (0xFD) as the longest chain of pieces the client takes, with
   // the largest total; after the frame itself the pieces come back empty, for ever.
   bool endlessContinuation = false;
+  // The answers of this transaction code (0: none) wait holdMs before they go out, without
+  // holding the host: a bank that keeps one kind of request while it answers the others.
+  int holdCode = 0;
+  int holdMs = 0;
 };
 
 // What the server transactions serve (transactions/server_transactions.h).
@@ -96,6 +100,8 @@ struct HostState {
   std::shared_ptr<FileTransferStore> fileTransfers;
   // Requests served per transaction code, so tests see which exchanges took place.
   std::map<int, int> requestCounts;
+  // Set while a request is served when its answer is to be held (HostFaults::holdCode).
+  bool holdReply = false;
   ServerContent server;
   // The plain form requests ("Cmd=" + number + "&...") POSTed to the servlet beside the frames:
   // the request's fields to the reply text; a command without a handler is answered empty.

@@ -338,8 +338,8 @@ class EndSettings {
     registry_ = std::make_unique<platform::FileRegistry>(folder_ + "/reg");
     installed_ = std::make_unique<platform::ScopedSeam<platform::Registry>>(
         &platform::SetProcessRegistry, registry_.get());
-    for (auto [name, value] :
-         {std::pair{"ChannelPostTimeoutMs", channel_ms}, std::pair{"ManagerEndGraceMs", grace_ms}}) {
+    for (auto [name, value] : {std::pair{"ChannelPostTimeoutMs", channel_ms},
+                               std::pair{"ManagerEndGraceMs", grace_ms}}) {
       registry_->SetValue(platform::kHKeyLocalMachine, platform::kSettingsKey,
                           platform::RegValue::Sz(name, value));
     }
@@ -356,11 +356,26 @@ class EndSettings {
   std::unique_ptr<platform::ScopedSeam<platform::Registry>> installed_;
 };
 
+// How the exchange that the end cancels had gone, and the answer its request gets: SDKM286 when
+// bytes of the request had gone to the bank (whether the failure comes as the call's result or, as
+// QVSDK answers a failed host call, inside its reply packet), SDKM285 when nothing had gone out.
+struct CancelledExchange {
+  const char* name;
+  bool request_sent;
+  bool failure_in_packet;
+  const char* answer_id;
+};
+
+class ClosingCancelsTheExchangeTest : public MainFormCoreTest,
+                                      public ::testing::WithParamInterface<CancelledExchange> {};
+
 // The request service's clients of one user at the end: the first request inside its exchange
 // with the bank, the others queued behind it. The end answers the queued ones at once (SDKM285),
-// cancels the exchange (SDKM286 for that request), and ends well within its bound, with nothing
-// abandoned, whichever service carries the requests.
-TEST_F(MainFormCoreTest, ClosingAnswersEveryRequestInLineAndCancelsTheExchangeInProgress) {
+// cancels the exchange (its request answered as the case says), and ends well within its bound,
+// with nothing abandoned.
+TEST_P(ClosingCancelsTheExchangeTest,
+       ClosingAnswersEveryRequestInLineAndCancelsTheExchangeInProgress) {
+  const CancelledExchange exchange = GetParam();
   EndSettings settings("2000", "1000");  // the end's bound: 5 s
   // Shared with the session thread, which may outlive a failed test.
   auto exchanges = std::make_shared<std::atomic<int>>(0);
@@ -370,16 +385,23 @@ TEST_F(MainFormCoreTest, ClosingAnswersEveryRequestInLineAndCancelsTheExchangeIn
   ASSERT_TRUE(form_.StartService(false));
   LogInThroughForm();
   // After the login, whose own checks reach the bank too.
-  sdk_.SetXmlComm([exchanges](const std::string&, std::string&, std::string& error) {
-    exchanges->fetch_add(1);
-    // A bank that does not answer: the exchange ends only when the end cancels it.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!platform::ExchangeCancelled() && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    error = "aborted";
-    return -9;
-  });
+  sdk_.SetXmlComm(
+      [exchanges, exchange](const std::string& request, std::string& reply, std::string& error) {
+        exchanges->fetch_add(1);
+        // As the transport counts a request whose bytes went to the bank.
+        if (exchange.request_sent) platform::NoteRequestSent();
+        // A bank that does not answer: the exchange ends only when the end cancels it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!platform::ExchangeCancelled() && std::chrono::steady_clock::now() < until) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (exchange.failure_in_packet) {
+          reply = ReplyPacket(Element(request, "FUNNAM"), "-9", "", "QVCM176: Callback aborted");
+          return 0;
+        }
+        error = "aborted";
+        return -9;
+      });
   auto session = form_.Sessions().Find("ann");
   ASSERT_NE(session, nullptr);
   const int port = form_.BoundPort();
@@ -408,19 +430,28 @@ TEST_F(MainFormCoreTest, ClosingAnswersEveryRequestInLineAndCancelsTheExchangeIn
   form_.FormClose();
   EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(5));
   for (std::thread& client : clients) client.join();
-  int not_sent = 0, cancelled = 0;
+  // One request was in the exchange; the others waited in line. Every answer says which.
+  const int cancelled = std::string(exchange.answer_id) == "SDKM286" ? 1 : 0;
+  int not_sent = 0, maybe_received = 0;
   for (const std::string& answer : answers) {
     not_sent += answer.find("SDKM285") != std::string::npos;
-    cancelled += answer.find("SDKM286") != std::string::npos;
+    maybe_received += answer.find("SDKM286") != std::string::npos;
   }
-  EXPECT_EQ(not_sent, kClients - 1) << ::testing::PrintToString(answers);
-  EXPECT_EQ(cancelled, 1) << ::testing::PrintToString(answers);
+  EXPECT_EQ(not_sent, kClients - cancelled) << ::testing::PrintToString(answers);
+  EXPECT_EQ(maybe_received, cancelled) << ::testing::PrintToString(answers);
   EXPECT_EQ(exchanges->load(), 1) << "a queued request went to the bank";
   EXPECT_EQ(sdk_.logouts.load(), 1) << "the user was not logged out";
   EXPECT_TRUE(port_.SysLogContains("SDKM039"));
   EXPECT_FALSE(port_.SysLogContains("SDKM283"));
   EXPECT_FALSE(AbandonedWorkRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchanges, ClosingCancelsTheExchangeTest,
+    ::testing::Values(CancelledExchange{"FailedCallAfterSending", true, false, "SDKM286"},
+                      CancelledExchange{"FailurePacketAfterSending", true, true, "SDKM286"},
+                      CancelledExchange{"NothingSent", false, true, "SDKM285"}),
+    [](const ::testing::TestParamInfo<CancelledExchange>& info) { return info.param.name; });
 
 // An exchange that does not hear its cancel (stuck inside the bank's module): the queued request
 // of the socket service is answered at once all the same, framed, and the end lets go of the
@@ -437,8 +468,7 @@ TEST_F(MainFormCoreTest, ClosingLetsGoOfASocketRequestStuckPastTheBound) {
   ASSERT_TRUE(form_.StartService(false));
   LogInThroughForm();
   // After the login, whose own checks reach the bank too.
-  sdk_.SetXmlComm([entered, release](const std::string& request, std::string& reply,
-                                     std::string&) {
+  sdk_.SetXmlComm([entered, release](const std::string& request, std::string& reply, std::string&) {
     *entered = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!*release && std::chrono::steady_clock::now() < until) {
