@@ -185,27 +185,26 @@ say_why() {
       tail -n 30 "$log" | iconv -f GB18030 -t UTF-8 -c
     done
     if [ -n "$manager_pid" ] && [ -d "/proc/$manager_pid" ]; then
-      echo "--- the manager's threads (name, state, wait):"
+      echo "--- the manager's threads (how many, state, wait):"
       local task
       for task in /proc/"$manager_pid"/task/*; do
-        echo "  $(cat "$task/comm" 2>/dev/null) $(awk '{print $3}' "$task/stat" 2>/dev/null)" \
-          "$(cat "$task/wchan" 2>/dev/null)"
-      done
+        echo "$(awk '{print $3}' "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+      done | sort | uniq -c
       if command -v gdb >/dev/null 2>&1; then
         echo "--- the manager's stacks:"
-        timeout 120 gdb -p "$manager_pid" -batch -nx -ex 'thread apply all bt 30' 2>/dev/null |
-          grep -E '^(Thread|#)' || true
+        timeout 120 gdb -p "$manager_pid" -batch -nx -ex 'thread apply all bt 12' 2>/dev/null |
+          grep -E '^(Thread|#)' | cut -c1-200 || true
       fi
     fi
   } >&2
 }
 
-# waits up to 30 seconds by the clock for a condition; fails early when the process it waits on
-# has ended, and then says why.
+# wait_for <pid> <what> <seconds> <condition...>: waits by the clock for the condition; fails
+# early when the process it waits on has ended, and then says why.
 wait_for() {
-  local pid=$1 what=$2
-  shift 2
-  local deadline=$(($(now_us) + 30000000))
+  local pid=$1 what=$2 seconds=$3
+  shift 3
+  local deadline=$(($(now_us) + seconds * 1000000))
   until "$@"; do
     if process_ended "$pid"; then
       echo "$what ended early" >&2
@@ -269,7 +268,7 @@ else
   setsid "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
     --end-with $$ ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
-  wait_for "$bank_pid" "The demo bank (qvhostsim)" test -s "$run_dir/bank.port"
+  wait_for "$bank_pid" "The demo bank (qvhostsim)" 30 test -s "$run_dir/bank.port"
   bank="127.0.0.1:$(cat "$run_dir/bank.port")"
   "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "http://$bank/QuayView/QVHOSTS2.TXT"
   # Plain http for the demo bank on loopback only.
@@ -344,7 +343,9 @@ login_succeeded() {
 }
 logged_in=0
 if [ "$demo_login" = 1 ]; then
-  wait_for "$manager_pid" "QVSdkManager" login_said || exit 1
+  # A login takes several exchanges with the bank, each bounded by the channel's time-out: the
+  # manager says its outcome, however slow the bank or the machine.
+  wait_for "$manager_pid" "QVSdkManager" 120 login_said || exit 1
   rm -f "$run_dir/credentials"
   login_succeeded && logged_in=1
 fi
@@ -353,7 +354,7 @@ user=$demo_user
 [ "$demo" = 1 ] || user=YOUR_LOGIN_NAME
 request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
 if [[ " $* " == *" --start-service "* ]]; then
-  wait_for "$manager_pid" "QVSdkManager" in_log "service on port" || exit 1
+  wait_for "$manager_pid" "QVSdkManager" 60 in_log "service on port" || exit 1
   nap 0.5 # lets the manager's lines reach the terminal first
   stops="the manager"
   [ "$demo" = 1 ] && stops="the manager and the demo bank"
