@@ -301,9 +301,8 @@ class RunCommandTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-      const std::string command_line((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+      // Its arguments, apart by zeros on one line; empty once it has gone meanwhile.
+      const std::string command_line = FirstLineOf(entry.path().string() + "/cmdline");
       if (command_line.find(root_) != std::string::npos) found.push_back(std::stoi(name));
     }
     return found;
