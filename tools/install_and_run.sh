@@ -95,9 +95,10 @@ now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 # wait for them for good. It looks at the processes themselves instead, and the manager's status
 # comes from its keeper (below).
 
-# A pause of $1 seconds that a stop signal may cut short: the signals of the run's process group
-# reach the sleep too, and errexit must not take its end for the script's failure.
-nap() { sleep "$1" || true; }
+# A pause of $1 seconds. SIGTERM and SIGHUP of the run's process group do not end it (the shell
+# would report the end of a pause they killed), and their traps run once it is over; a Ctrl-C
+# ends it, as the shell expects of a program that leaves SIGINT to it.
+nap() { (trap '' TERM HUP && exec sleep "$1") || true; }
 
 # Whether a process of this run has ended: gone, or ended and not yet reaped. Read without a
 # child process.
@@ -327,9 +328,14 @@ until [ -s "$run_dir/manager.pid" ]; do
   nap 0.05
 done
 read -r manager_pid <"$run_dir/manager.pid"
-tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
-  printf '%s\n' "$line"
-done &
+# The terminal's copy of the manager's output lasts as long as the manager, whatever stop
+# signals reach the run's group, so that the lines of its end are shown too.
+(
+  trap '' INT TERM HUP
+  tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
+    printf '%s\n' "$line" 2>/dev/null || true
+  done
+) &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
 demo_user=hsuser01
