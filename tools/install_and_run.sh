@@ -121,10 +121,11 @@ await_end() {
 # Whether the manager has ended: its status is then in manager_status (1 when its keeper went
 # without writing it).
 manager_ended() {
+  # The keeper is looked at first: it writes the status before it ends.
+  local keeper_gone=0
+  process_ended "$keeper_pid" && keeper_gone=1
   [ -s "$run_dir/manager.status" ] && read -r manager_status <"$run_dir/manager.status" && return 0
-  process_ended "$keeper_pid" || return 1
-  [ -s "$run_dir/manager.status" ] && read -r manager_status <"$run_dir/manager.status" && return 0
-  manager_status=1
+  [ "$keeper_gone" = 1 ] && manager_status=1
 }
 
 # Waits for the manager's end, which its own bound limits, whatever signals come meanwhile.
@@ -137,10 +138,10 @@ await_manager() {
 # run's end never waits on it.
 stop_bank() {
   kill -TERM "$bank_pid" 2>/dev/null || true
-  local deadline=$(($(now_us) + 15000000))
-  while ! process_ended "$bank_pid" && [ "$(now_us)" -lt "$deadline" ]; do nap 0.1; done
-  kill -KILL "$bank_pid" 2>/dev/null || true
-  await_end "$bank_pid" 5 || true
+  if ! await_end "$bank_pid" 15; then
+    kill -KILL "$bank_pid" 2>/dev/null || true
+    await_end "$bank_pid" 5 || true
+  fi
   # The terminal may have closed (the run's hang-up): the stop goes on without it.
   echo "Stopped the manager and the demo bank." 2>/dev/null || true
 }
