@@ -58,6 +58,7 @@ fi
 run_dir=$(mktemp -d "${TMPDIR:-/tmp}/qvsdk-run.XXXXXX")
 bank_pid=
 manager_pid=
+manager_started=0
 keeper_pid=
 manager_status=
 echo_pid=
@@ -142,8 +143,6 @@ stop_bank() {
     kill -KILL "$bank_pid" 2>/dev/null || true
     await_end "$bank_pid" 5 || true
   fi
-  # The terminal may have closed (the run's hang-up): the stop goes on without it.
-  echo "Stopped the manager and the demo bank." 2>/dev/null || true
 }
 
 stop_all() {
@@ -153,6 +152,8 @@ stop_all() {
   trap 'pass_stop INT' INT
   trap 'pass_stop TERM' TERM
   trap 'pass_stop HUP' HUP
+  # A login the run was asking for will not come: the manager's input ends.
+  exec 4>&-
   if [ -n "$manager_pid" ]; then
     pass_stop "${stop_signal:-TERM}"
     await_manager
@@ -161,7 +162,15 @@ stop_all() {
   fi
   # The terminal's copy of the manager's output ends shortly after the manager.
   [ -n "$echo_pid" ] && { await_end "$echo_pid" 5 || true; }
-  [ -n "$bank_pid" ] && stop_bank
+  if [ -n "$bank_pid" ]; then
+    stop_bank
+    # The terminal may have closed (the run's hang-up): the stop goes on without it.
+    if [ "$manager_started" = 1 ]; then
+      echo "Stopped the manager and the demo bank." 2>/dev/null || true
+    else
+      echo "Stopped the demo bank." 2>/dev/null || true
+    fi
+  fi
   rm -rf "$run_dir"
   exit "$status"
 }
@@ -175,7 +184,6 @@ trap 'stop_signal=HUP; exit 129' HUP
 # log, and each of its threads with what it waits in (and their stacks, when gdb is installed).
 say_why() {
   {
-    echo "--- what the run waited for: $1"
     if [ -s "$run_dir/manager.log" ]; then
       echo "--- the manager's last output:"
       tail -n 40 "$run_dir/manager.log"
@@ -201,21 +209,22 @@ say_why() {
   } >&2
 }
 
-# wait_for <pid> <what> <seconds> <condition...>: waits by the clock for the condition; fails
-# early when the process it waits on has ended, and then says why.
+# wait_for <pid> <program> <seconds> <what> <condition...>: waits by the clock for the condition,
+# which tells that the program did what (in the operator's words); fails early when the process
+# it waits on has ended, and then says why.
 wait_for() {
-  local pid=$1 what=$2 seconds=$3
-  shift 3
+  local pid=$1 program=$2 seconds=$3 what=$4
+  shift 4
   local deadline=$(($(now_us) + seconds * 1000000))
   until "$@"; do
     if process_ended "$pid"; then
-      echo "$what ended early" >&2
-      say_why "$*"
+      echo "$program ended before $what" >&2
+      say_why
       return 1
     fi
     if [ "$(now_us)" -ge "$deadline" ]; then
-      echo "$what did not get ready" >&2
-      say_why "$*"
+      echo "$program did not get ready: no $what within $seconds s" >&2
+      say_why
       return 1
     fi
     nap 0.1
@@ -270,7 +279,7 @@ else
   setsid "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
     --end-with $$ ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
-  wait_for "$bank_pid" "The demo bank (qvhostsim)" 30 test -s "$run_dir/bank.port"
+  wait_for "$bank_pid" "The demo bank (qvhostsim)" 30 "port to serve on" test -s "$run_dir/bank.port"
   bank="127.0.0.1:$(cat "$run_dir/bank.port")"
   "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "http://$bank/QuayView/QVHOSTS2.TXT"
   # Plain http for the demo bank on loopback only.
@@ -302,6 +311,13 @@ if [ $# -eq 0 ]; then
     set -- "$@" --login --credentials-file "$run_dir/credentials"
   fi
 fi
+service_asked=0
+[[ " $* " == *" --start-service "* ]] && service_asked=1
+# A login the operator types on this terminal (--login without a credentials file): the run asks
+# for it itself, once the start's lines are out, and hands it to the manager's standard input
+# through a pipe (never a file, nor an argument).
+typed_login=0
+[[ " $* " == *" --login "* && " $* " != *" --credentials-file "* ]] && [ -t 0 ] && typed_login=1
 
 # The error lines ("[错误]", code page 936) of the manager's system logs, for the demo's check.
 error_lines() {
@@ -312,11 +328,19 @@ errors_before=$(error_lines | wc -l)
 # The manager's output goes to a file the script watches for the login, and to the terminal (the
 # manager writes it in the terminal's character set).
 : >"$run_dir/manager.log"
-# Standard input stays the terminal's, for a --login without a credentials file. The manager's
-# keeper, a subshell that no stop signal ends, waits for it and writes its exit status.
+# Standard input stays the terminal's, for a --login without a credentials file, unless the run
+# asks for that login itself (fd 4 then writes the pipe the manager reads). The manager's keeper,
+# a subshell that no stop signal ends, waits for it and writes its exit status.
 exec 3<&0
+if [ "$typed_login" = 1 ]; then
+  mkfifo -m 600 "$run_dir/login"
+  # Opened for reading and writing, so that neither end waits for the other.
+  exec 4<>"$run_dir/login" 3<"$run_dir/login"
+fi
 (
   trap '' INT TERM HUP
+  # Only the run holds the pipe's writing end: its close is the manager's end of input.
+  exec 4>&-
   "$install_dir/Bin/QVSdkManager" "$@" <&3 >"$run_dir/manager.log" 2>&1 &
   echo "$!" >"$run_dir/manager.pid"
   status=0
@@ -329,16 +353,21 @@ until [ -s "$run_dir/manager.pid" ]; do
   nap 0.05
 done
 read -r manager_pid <"$run_dir/manager.pid"
+manager_started=1
 # The terminal's copy of the manager's output lasts as long as the manager, whatever stop
 # signals reach the run's group, so that the lines of its end are shown too.
 (
   trap '' INT TERM HUP
+  exec 4>&-
   tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
     printf '%s\n' "$line" 2>/dev/null || true
   done
 ) &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
+# The manager's lines of the command line's start of the service (manager/app/console_reports.h).
+not_started="QVSdkManager: the request service did not start"
+start_said() { in_log "QVSdkManager: .*service on port" || in_log "$not_started"; }
 demo_user=hsuser01
 # The line of the demo user's login, whatever its outcome; its success (SDKM041) says "登录成功",
 # in UTF-8 or GBK as the terminal takes it, or "logged in" in English.
@@ -348,11 +377,26 @@ login_succeeded() {
     LC_ALL=C grep -qF -e $'\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f' \
       -e $'\xb5\xc7\xc2\xbc\xb3\xc9\xb9\xa6' -e ' logged in'
 }
+
+if [ "$service_asked" = 1 ]; then
+  wait_for "$manager_pid" "QVSdkManager" 60 "start of its request service" start_said || exit 1
+  if in_log "$not_started"; then
+    # The manager's line before says why (its box may still wait on the screen): the run, whose
+    # service and login cannot come, stops.
+    nap 0.5 # lets the manager's lines reach the terminal first
+    {
+      echo "The run stops: QVSdkManager could not start its request service on port $port:"
+      LC_ALL=C grep -a -B 1 "^$not_started" "$run_dir/manager.log" | head -n 1 | sed 's/^/  /'
+    } >&2
+    exit 1
+  fi
+fi
 logged_in=0
 if [ "$demo_login" = 1 ]; then
   # A login takes several exchanges with the bank, each bounded by the channel's time-out: the
   # manager says its outcome, however slow the bank or the machine.
-  wait_for "$manager_pid" "QVSdkManager" 120 login_said || exit 1
+  wait_for "$manager_pid" "QVSdkManager" 120 "outcome of the demo user's login ($demo_user)" \
+    login_said || exit 1
   rm -f "$run_dir/credentials"
   login_succeeded && logged_in=1
 fi
@@ -360,9 +404,9 @@ fi
 user=$demo_user
 [ "$demo" = 1 ] || user=YOUR_LOGIN_NAME
 request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
-if [[ " $* " == *" --start-service "* ]]; then
-  wait_for "$manager_pid" "QVSdkManager" 60 in_log "service on port" || exit 1
-  nap 0.5 # lets the manager's lines reach the terminal first
+# Lets the manager's lines reach the terminal before the run's own.
+nap 0.5
+if [ "$service_asked" = 1 ]; then
   stops="the manager"
   [ "$demo" = 1 ] && stops="the manager and the demo bank"
   echo "Request service: http://127.0.0.1:$port/ (Ctrl-C stops $stops)."
@@ -394,6 +438,16 @@ if [[ " $* " == *" --start-service "* ]]; then
     fi
     exit 0
   fi
+fi
+if [ "$typed_login" = 1 ]; then
+  # The manager takes the first two lines; the password is not echoed.
+  login_name= password=
+  read -r -p "Login name: " login_name || true
+  read -r -s -p "Password: " password || true
+  echo >&2
+  printf '%s\n%s\n' "$login_name" "$password" >&4
+  password=
+  exec 4>&-
 fi
 await_manager
 manager_pid=

@@ -4,6 +4,10 @@
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/session_messages.h"
 
+std::string StartedServiceLine(const MainFormCore& form) {
+  return form.ServiceType() + " service on port " + std::to_string(form.BoundPort());
+}
+
 void ConsoleReports::Handle(platform::PostedMessage& message) {
   if (const auto* login = dynamic_cast<const LoginMessage*>(message.record.get())) {
     say_(login->text);

@@ -14,6 +14,13 @@
 #include "manager/core/mainform/main_form_core.h"
 #include "qvplatform/user_interface.h"
 
+// What the program says when the command line's start of the service succeeded: the service's
+// type and the port it listens on.
+std::string StartedServiceLine(const MainFormCore& form);
+// What it says when that start failed; the reason is said before it (the log list's line, or the
+// box's on the console road).
+inline constexpr char kServiceNotStarted[] = "the request service did not start";
+
 class ConsoleReports {
  public:
   using Say = std::function<void(const std::string& line)>;

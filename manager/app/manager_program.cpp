@@ -141,8 +141,9 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
   }
   auto next_tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 
-  if (options.start_service && form.StartService()) {
-    Say(form.ServiceType() + " service on port " + std::to_string(form.BoundPort()));
+  if (options.start_service) {
+    // A failure's box has said its reason (without a window it answers at once).
+    Say(form.StartService() ? StartedServiceLine(form) : kServiceNotStarted);
   }
   ConsoleReports reports(form, Say);
   if (options.login) {

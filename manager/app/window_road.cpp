@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/bindings/t_qv_com.h"
+#include "manager/app/console_reports.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
@@ -44,13 +45,10 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
                   const std::atomic<bool>& stop) {
   MainFormCore& core = form->Core();
   core.SetLogEcho(say);
-  if (options.start_service && core.StartService(false)) {
-    core.UpdateServiceButtons();
-    say(core.ServiceType() + " service on port " + std::to_string(core.BoundPort()));
-  }
-  if (options.login) read_credentials_and_log_in();
   // A stop signal closes the window as its exit command does, without the question; inside a
   // modal box or dialog the close ends those first and runs once they returned (vcl/form.h).
+  // The watch runs from the loop's first moment, so that it also ends a box or dialog of the
+  // command line's commands below.
   vcl::TTimer watch(nullptr);
   watch.SetInterval(200);
   watch.OnTimer = [form, &stop](vcl::TObject*) {
@@ -59,7 +57,24 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
     form->Close();
   };
   watch.SetEnabled(true);
+  // The command line's commands run inside the GUI loop, as the window's own commands do: a box
+  // they open (the start's failure, the settings it asks for, a login's refusal) nests in that
+  // loop, where the watch sees a stop signal; a command is not begun once the end was asked for.
+  vcl::TTimer commands(nullptr);
+  commands.SetInterval(1);
+  commands.OnTimer = [&](vcl::TObject*) {
+    commands.SetEnabled(false);
+    if (options.start_service && !stop.load()) {
+      if (core.StartService(false, [&say] { say(kServiceNotStarted); })) {
+        core.UpdateServiceButtons();
+        say(StartedServiceLine(core));
+      }
+    }
+    if (options.login && !stop.load()) read_credentials_and_log_in();
+  };
+  commands.SetEnabled(true);
   vcl::Application().Run();
+  commands.SetEnabled(false);
   watch.SetEnabled(false);
   core.SetLogEcho({});
   vcl::TCloseAction action = vcl::TCloseAction::caFree;

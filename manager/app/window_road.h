@@ -22,10 +22,11 @@ manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMo
 // failed, in which case the program ends without running its loop.
 manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& monitors);
 
-// Runs the window: the command line's commands (the start without its information box), then
-// the GUI loop until the window closed or stop became true; returns the exit code. Frees the
-// form. The log list's lines and the service's port are also said on the console (say), as the
-// program without a window says them, so that a script that starts the program finds them.
+// Runs the window: the GUI loop until the window closed or stop became true, the command line's
+// commands (the start without its information box, then the login) run first inside it, where a
+// stop signal also ends the boxes they open; returns the exit code. Frees the form. The log
+// list's lines and the start's outcome are also said on the console (say), as the program
+// without a window says them, so that a script that starts the program finds them.
 int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
                   const std::function<bool()>& read_credentials_and_log_in,
                   const std::function<void(const std::string&)>& say,

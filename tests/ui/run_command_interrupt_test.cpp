@@ -8,12 +8,15 @@
 // Stops from outside end the run the same way: a stop signal to the run's whole process group
 // (what a supervisor or `timeout` sends, with or without a terminal), a hang-up of the manager,
 // the terminal closing; and a SIGKILL of the run's group leaves no demo bank behind.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +36,7 @@
 #include "installed_manager.h"
 #include "qvplatform/text_convert.h"
 #include "support/x_display.h"
+#include "support/x_input.h"
 
 extern char** environ;
 
@@ -75,6 +79,30 @@ pid_t ParentOf(pid_t pid) {
   after >> state >> parent;
   return parent;
 }
+
+// A loopback port that this process holds bound without listening, as another program may: a
+// connect to it is refused, so the run's probe for a free port takes it, and a bind fails.
+class PortHolder {
+ public:
+  explicit PortHolder(int port) : socket_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    holds_ = socket_ >= 0 &&
+             bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~PortHolder() {
+    if (socket_ >= 0) close(socket_);
+  }
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
+  bool Holds() const { return holds_; }
+
+ private:
+  int socket_;
+  bool holds_ = false;
+};
 
 // A program on a new pseudo-terminal, which is its controlling terminal: what the terminal shows
 // is gathered, and keys are typed into it.
@@ -235,6 +263,7 @@ class RunCommandTest : public ::testing::Test {
     ASSERT_FALSE(root_.empty());
     build_ = fs::path(QV_SYSDATA_DIR).parent_path().string();
     install_ = root_ + "install";
+    port_ = 20000 + static_cast<int>(std::random_device()() % 12000);
   }
 
   void TearDown() override {
@@ -243,9 +272,9 @@ class RunCommandTest : public ::testing::Test {
     if (!root_.empty()) fs::remove_all(root_, ignored);
   }
 
-  // The run script on its terminal (or without one), until it printed the curl line with the demo
-  // user logged in.
-  void StartRun(const std::vector<std::string>& more_environment = {}, bool on_terminal = true) {
+  // The environment of the run and of its programs: this test's installation, registry,
+  // temporary folders and service port, the display on the window road, and more.
+  std::vector<std::string> Environment(const std::vector<std::string>& more = {}) const {
     const std::string source = QV_SOURCE_DIR;
     const std::vector<std::string> dropped = {
         "QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS",     "QVSDK_DEMO_CHECK",
@@ -262,15 +291,30 @@ class RunCommandTest : public ::testing::Test {
     env.insert(
         env.end(),
         {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
-         "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 12000),
-         "TMPDIR=" + root_ + "tmp", "XDG_RUNTIME_DIR=" + root_ + "run",
+         "QVSDK_SERVICE_PORT=" + std::to_string(port_), "TMPDIR=" + root_ + "tmp",
+         "XDG_RUNTIME_DIR=" + root_ + "run",
          "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"});
     if (window_) {
       env.insert(env.end(), {"DISPLAY=" + ui_test::Display()->Name(), "QT_QPA_PLATFORM=xcb"});
     }
-    env.insert(env.end(), more_environment.begin(), more_environment.end());
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+  }
+
+  // Starts the run script on its terminal (or without one), with the manager's arguments.
+  void Launch(const std::vector<std::string>& more_environment = {}, bool on_terminal = true,
+              const std::vector<std::string>& manager_arguments = {}) {
+    std::vector<std::string> arguments = {std::string(QV_SOURCE_DIR) + "/tools/install_and_run.sh",
+                                          build_};
+    arguments.insert(arguments.end(), manager_arguments.begin(), manager_arguments.end());
     run_ = std::make_unique<TerminalRun>();
-    ASSERT_TRUE(run_->Start({source + "/tools/install_and_run.sh", build_}, env, on_terminal));
+    ASSERT_TRUE(run_->Start(arguments, Environment(more_environment), on_terminal));
+  }
+
+  // The run script on its terminal (or without one), until it printed the curl line with the demo
+  // user logged in.
+  void StartRun(const std::vector<std::string>& more_environment = {}, bool on_terminal = true) {
+    ASSERT_NO_FATAL_FAILURE(Launch(more_environment, on_terminal));
     ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows(kCurlLine); }, kStartLimit))
         << "no curl line:\n"
         << run_->Shown();
@@ -282,6 +326,9 @@ class RunCommandTest : public ::testing::Test {
 
   int ManagerPid() const { return ui_test::InstalledManagerPid(install_); }
   std::string SysLog() const { return ui_test::InstalledSysLog(install_); }
+  bool ManagerLogged(const std::string& text) const {
+    return SysLog().find(text) != std::string::npos;
+  }
 
   // The end's lines of the system log: the demo user logged out before SDKM039.
   void ExpectLoggedOutThenEnded() const {
@@ -310,6 +357,7 @@ class RunCommandTest : public ::testing::Test {
 
   const bool window_;
   std::string root_, build_, install_;
+  int port_ = 0;  // the first port the run tries for its service
   std::unique_ptr<TerminalRun> run_;
 };
 
@@ -352,10 +400,77 @@ TEST_P(RunCommandInterruptTest, ASecondCtrlCDuringASlowEndEndsAtOnce) {
   EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
 }
 
+// A service port that another program holds fails the start with its box. The run says why and
+// stops, its one stop signal ending the manager with the box open: no wait for a login that
+// cannot come, no second signal, the reason in the system log before the end's SDKM039.
+TEST_P(RunCommandInterruptTest, AStartThatFailsStopsTheRunAndSaysWhy) {
+  const PortHolder holder(port_);
+  ASSERT_TRUE(holder.Holds()) << "port " << port_ << " is taken";
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  const int status = run_->Wait(kStartLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << run_->Shown();
+  const std::string port = std::to_string(port_);
+  const std::string reason = "cannot bind 127.0.0.1:" + port + ": Address already in use";
+  EXPECT_TRUE(
+      run_->Shows("The run stops: QVSdkManager could not start its request service on port " +
+                  port + ":"))
+      << run_->Shown();
+  EXPECT_TRUE(run_->Shows(reason)) << run_->Shown();
+  EXPECT_FALSE(run_->Shows("did not get ready")) << run_->Shown();
+  EXPECT_FALSE(run_->Shows("a second stop signal")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Stopped the manager and the demo bank.")) << run_->Shown();
+  EXPECT_EQ(ManagerPid(), 0);
+  const std::string log = SysLog();
+  const size_t failed = log.find(reason);
+  ASSERT_NE(failed, std::string::npos) << log;
+  EXPECT_LT(failed, log.rfind("SDKM039")) << log;
+  EXPECT_EQ(ProcessesOfTheRun(), std::vector<pid_t>{}) << "left behind by the run";
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, RunCommandInterruptTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Window") : std::string("Console");
                          });
+
+class RunCommandWindowTest : public RunCommandTest {
+ protected:
+  RunCommandWindowTest() : RunCommandTest(true) {}
+};
+
+// The manager started alone on the desktop, where its start fails: the first SIGTERM ends the
+// start's error box, then the program, cleanly.
+TEST_F(RunCommandWindowTest, TheFirstSigtermEndsTheManagerWithItsStartsErrorBoxOpen) {
+  const PortHolder holder(port_);
+  ASSERT_TRUE(holder.Holds()) << "port " << port_ << " is taken";
+  // The run installs the manager with the port in its options, and stops at the start's failure.
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  ASSERT_NE(run_->Wait(kStartLimit), -1) << run_->ShownAndLeft();
+  ASSERT_TRUE(run_->Shows("The run stops")) << run_->Shown();
+
+  TerminalRun manager;
+  ASSERT_TRUE(manager.Start(
+      {install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"}, Environment(),
+      false));
+  ASSERT_TRUE(manager.ReadUntil([&] { return manager.Shows("the request service did not start"); },
+                                kStartLimit))
+      << manager.Shown();
+  const int pid = ManagerPid();
+  ASSERT_NE(pid, 0);
+  // The main window and the error box over it.
+  const auto until = Clock::now() + kEndLimit;
+  while (ui_test::WindowsOf(ui_test::Display()->Name(), pid).size() < 2 && Clock::now() < until) {
+    manager.ReadUntil([] { return false; }, 100ms);
+  }
+  ASSERT_GE(ui_test::WindowsOf(ui_test::Display()->Name(), pid).size(), 2u) << "no error box";
+
+  kill(pid, SIGTERM);
+  const int status = manager.Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the manager did not end:\n" << manager.ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << manager.Shown();
+  EXPECT_FALSE(manager.Shows("a second stop signal")) << manager.Shown();
+  EXPECT_TRUE(manager.Shows("SDKM039")) << manager.Shown();
+}
 
 // A stop given from outside the run, on the console road.
 struct OutsideStop {
@@ -403,6 +518,41 @@ INSTANTIATE_TEST_SUITE_P(
                       OutsideStop{"TheTerminalCloses", true,
                                   [](TerminalRun& run, pid_t) { run.CloseTerminal(); }}),
     [](const ::testing::TestParamInfo<OutsideStop>& info) { return std::string(info.param.name); });
+
+// A login typed on the run's terminal is asked for once the start's lines are out, below the
+// curl line, so that the prompt is the terminal's last line; the password is not shown.
+TEST_F(RunCommandConsoleTest, ATypedLoginIsAskedForAfterTheStartsLines) {
+  ASSERT_NO_FATAL_FAILURE(
+      Launch({}, true, {"--console", "--start-service", "--listen", "127.0.0.1", "--login"}));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Login name: "); }, kStartLimit))
+      << run_->Shown();
+  // Whatever the manager or the run says later comes after the prompt.
+  run_->ReadUntil([] { return false; }, 1s);
+  const std::string before = run_->Shown();
+  const size_t prompt = before.find("Login name: ");
+  EXPECT_LT(before.find("service on port"), prompt) << before;
+  EXPECT_LT(before.find(kCurlLine), prompt) << before;
+  EXPECT_EQ(before.substr(prompt), "Login name: ") << before;
+
+  // Each line once its prompt shows, as the operator types it.
+  const auto type_line = [&](const std::string& line) {
+    for (const char character : line + "\r") ASSERT_TRUE(run_->Type(character));
+  };
+  ASSERT_NO_FATAL_FAILURE(type_line("hsuser01"));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Password: "); }, kStartLimit))
+      << run_->Shown();
+  ASSERT_NO_FATAL_FAILURE(type_line("Login#2026"));
+  // The login's outcome: the demo user logged in.
+  EXPECT_TRUE(run_->ReadUntil([&] { return ManagerLogged(Gbk(u8"用户hsuser01登录成功")); }, 60s))
+      << run_->Shown();
+  EXPECT_FALSE(run_->Shows("Login#2026")) << "the password was shown";
+
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
+  ExpectLoggedOutThenEnded();
+}
 
 // A SIGKILL of the run's process group (a test's time limit, a supervisor's last resort) kills
 // the script and the manager at once; the demo bank, in a session of its own, ends by itself.

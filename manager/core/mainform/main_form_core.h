@@ -98,7 +98,10 @@ class MainFormCore {
   void SetListenAddress(const std::string& address) { listen_address_ = address; }
 
   // inform: the information box that the service runs (a start from the command line has none).
-  bool StartService(bool inform = true);
+  // A start that fails is written to the log list and the system log before its box shows (a
+  // program ended while the box is open still leaves its reason); refused, when given, runs then
+  // too.
+  bool StartService(bool inform = true, const std::function<void()>& refused = {});
   // Stops after the operator's confirmation (a question box).
   bool StopService(bool ask = true);
   bool IsServiceRunning() const;

@@ -28,21 +28,25 @@ int MainFormCore::BoundPort() const {
   return 0;
 }
 
-bool MainFormCore::StartService(bool inform) {
+bool MainFormCore::StartService(bool inform, const std::function<void()>& refused) {
   if (IsServiceRunning()) {
     return false;
   }
+  // The reason is logged and told before its box, which waits for the operator.
+  const auto log_refusal = [&](const std::string& text) {
+    AddLog(text, 1, true);
+    if (refused) refused();
+  };
   service_type_ = port_.GetOption("ServiceType", "", false);
   // Types compare exactly: "SOCKET" and "HTTPS" are their own, and any other non-empty text
   // ("Http" too) starts a plain HTTP service that reads its requests as HTTPWEB does.
-  if (service_type_.empty()) {
-    Inform(MessageWithCode("SDKM034"));
-    if (open_settings_) open_settings_();
-    return false;
-  }
-  const std::string port_text = port_.GetOption("ServicePort", "", false);
+  const std::string port_text =
+      service_type_.empty() ? std::string() : port_.GetOption("ServicePort", "", false);
   if (port_text.empty()) {
-    Inform(MessageWithCode("SDKM016"));
+    // No type, or no port: the settings are asked for.
+    const std::string text = MessageWithCode(service_type_.empty() ? "SDKM034" : "SDKM016");
+    log_refusal(text);
+    Inform(text);
     if (open_settings_) open_settings_();
     return false;
   }
@@ -70,10 +74,10 @@ bool MainFormCore::StartService(bool inform) {
   }
   if (!IsServiceRunning()) {
     const std::string text = MessageText("SDKM061", true) + error;
-    ShowError(text);
-    AddLog(text, 1, true);
     status_text_.clear();
     ShowServicePanels();
+    log_refusal(text);
+    ShowError(text);
     return false;
   }
   status_text_.clear();

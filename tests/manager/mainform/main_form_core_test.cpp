@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -148,8 +149,16 @@ TEST_F(MainFormCoreTest, StartRefusals) {
   for (const Case& c : cases) {
     port_.SetOption("ServiceType", c.type);
     port_.SetOption("ServicePort", c.port);
-    EXPECT_FALSE(form_.StartService()) << c.type;
+    // The refusal is logged and told before its box, which may wait for the operator for long.
+    size_t boxes_when_told = SIZE_MAX;
+    EXPECT_FALSE(form_.StartService(
+        true, [&] { boxes_when_told = BoxTexts(MessageBoxIcon::kInformation).size(); }))
+        << c.type;
     EXPECT_EQ(BoxTexts(MessageBoxIcon::kInformation).back(), c.expected_box) << c.type;
+    EXPECT_EQ(boxes_when_told + 1, BoxTexts(MessageBoxIcon::kInformation).size()) << c.type;
+    EXPECT_EQ(form_.LogList().back().text, c.expected_box) << c.type;
+    EXPECT_EQ(form_.LogList().back().level, 1) << c.type;
+    EXPECT_TRUE(port_.SysLogContains(c.expected_box)) << c.type;
   }
   EXPECT_FALSE(form_.IsServiceRunning());
 }
@@ -162,10 +171,16 @@ TEST_F(MainFormCoreTest, AFailedActivationShowsSdkm061AndStaysStopped) {
   form_.SetTlsFilesSource([folder] {
     return TlsFiles{folder + "QVSdkSSL.key", folder + "QVSdkSSL.crt", folder + "QVSdkSSL.pem"};
   });
-  EXPECT_FALSE(form_.StartService());
+  // The reason reaches the system log before the box shows: a program ended while the box is
+  // open still leaves it there.
+  bool logged_before_the_box = false;
+  EXPECT_FALSE(form_.StartService(true, [&] {
+    logged_before_the_box =
+        BoxTexts(MessageBoxIcon::kError).empty() && port_.SysLogContains("QVSdkSSL.key");
+  }));
+  EXPECT_TRUE(logged_before_the_box);
   ASSERT_FALSE(BoxTexts(MessageBoxIcon::kError).empty());
   EXPECT_EQ(BoxTexts(MessageBoxIcon::kError).back().rfind("SDKM061", 0), 0u);
-  EXPECT_TRUE(port_.SysLogContains("QVSdkSSL.key"));
 
   WriteTlsTestFiles(folder, "807162");
   EXPECT_TRUE(form_.StartService()) << "the default key password opens the key";
