@@ -65,8 +65,8 @@ echo_pid=
 stop_signal=
 
 # Whether the manager is in the terminal's foreground process group. The manager shares this
-# script's group, so that it can read a login from the terminal; the terminal's interrupt (Ctrl-C)
-# reaches that whole group, the manager as well as this script.
+# script's group: the terminal's interrupt (Ctrl-C) reaches that whole group, the manager as well
+# as this script.
 manager_in_foreground() {
   local stat fields
   # Read without a child process: this runs in a stop signal's trap while the script waits for
@@ -328,9 +328,10 @@ errors_before=$(error_lines | wc -l)
 # The manager's output goes to a file the script watches for the login, and to the terminal (the
 # manager writes it in the terminal's character set).
 : >"$run_dir/manager.log"
-# Standard input stays the terminal's, for a --login without a credentials file, unless the run
-# asks for that login itself (fd 4 then writes the pipe the manager reads). The manager's keeper,
-# a subshell that no stop signal ends, waits for it and writes its exit status.
+# The manager's standard input is the run's (a --login without a credentials file reads it when
+# it is no terminal), or the pipe that the run writes a login typed on its terminal into (fd 4).
+# The manager's keeper, a subshell that no stop signal ends, waits for it and writes its exit
+# status.
 exec 3<&0
 if [ "$typed_login" = 1 ]; then
   mkfifo -m 600 "$run_dir/login"
