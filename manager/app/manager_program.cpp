@@ -200,7 +200,15 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
     platform::MessageBoxRequest box;
     box.text = MessageText("SDKM029", true);
     box.icon = platform::MessageBoxIcon::kInformation;
-    platform::ShowMessageBox(box);
+    if (window) {
+      // The box is on the screen only: what it says, and that no service starts, is said first.
+      Say(box.text);
+      if (options.start_service) Say(kServiceNotStarted);
+      ShowBoxUntilStopped(box, g_stop);
+    } else {
+      platform::ShowMessageBox(box);
+      if (options.start_service) Say(kServiceNotStarted);
+    }
   } else {
     // The main form with the request processing, its logs, options and sessions, as long as the
     // loader's objects exist.

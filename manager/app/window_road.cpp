@@ -1,6 +1,8 @@
 #include "manager/app/window_road.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "framework/bindings/t_qv_com.h"
 #include "manager/app/console_reports.h"
@@ -14,6 +16,35 @@
 #include "qvplatform/log.h"
 #include "vcl/application.h"
 #include "vcl/timer.h"
+
+namespace {
+
+// Looks at the stop request every 200 ms while it lives, and runs on_stop once it was made. Its
+// timer also fires inside the GUI thread's modal loops (a box, a dialog), which on_stop may end.
+class StopWatch {
+ public:
+  StopWatch(const std::atomic<bool>& stop, std::function<void()> on_stop) {
+    timer_.SetInterval(200);
+    timer_.OnTimer = [&stop, on_stop = std::move(on_stop)](vcl::TObject*) {
+      if (stop.load()) on_stop();
+    };
+    timer_.SetEnabled(true);
+  }
+  ~StopWatch() { timer_.SetEnabled(false); }
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  vcl::TTimer timer_{nullptr};
+};
+
+}  // namespace
+
+platform::MessageBoxButton ShowBoxUntilStopped(const platform::MessageBoxRequest& box,
+                                               const std::atomic<bool>& stop) {
+  const StopWatch watch(stop, [] { vcl::Application().EndModalLoops(); });
+  return platform::ShowMessageBox(box);
+}
 
 manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMonitors& monitors) {
   manager::MainFrmServices services;
@@ -49,14 +80,11 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
   // modal box or dialog the close ends those first and runs once they returned (vcl/form.h).
   // The watch runs from the loop's first moment, so that it also ends a box or dialog of the
   // command line's commands below.
-  vcl::TTimer watch(nullptr);
-  watch.SetInterval(200);
-  watch.OnTimer = [form, &stop](vcl::TObject*) {
-    if (!stop.load()) return;
+  std::optional<StopWatch> watch;
+  watch.emplace(stop, [form] {
     form->OnCloseQuery = nullptr;
     form->Close();
-  };
-  watch.SetEnabled(true);
+  });
   // The command line's commands run inside the GUI loop, as the window's own commands do: a box
   // they open (the start's failure, the settings it asks for, a login's refusal) nests in that
   // loop, where the watch sees a stop signal; a command is not begun once the end was asked for.
@@ -75,7 +103,7 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
   commands.SetEnabled(true);
   vcl::Application().Run();
   commands.SetEnabled(false);
-  watch.SetEnabled(false);
+  watch.reset();
   core.SetLogEcho({});
   vcl::TCloseAction action = vcl::TCloseAction::caFree;
   form->FormClose(form, action);

@@ -436,6 +436,33 @@ INSTANTIATE_TEST_SUITE_P(Roads, RunCommandInterruptTest, ::testing::Values(false
 class RunCommandWindowTest : public RunCommandTest {
  protected:
   RunCommandWindowTest() : RunCommandTest(true) {}
+
+  // Starts the installed manager alone on the desktop with the start of its service, and waits
+  // until it said that its service did not start and shows that many windows, its box among them.
+  void StartUntilItsBoxShows(TerminalRun& manager, size_t windows_with_the_box) {
+    ASSERT_TRUE(manager.Start(
+        {install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"},
+        Environment(), false));
+    ASSERT_TRUE(manager.ReadUntil(
+        [&] { return manager.Shows("the request service did not start"); }, kStartLimit))
+        << manager.Shown();
+    const std::string display = ui_test::Display()->Name();
+    // Started without a terminal, the program leads its own process group.
+    const auto box_shown = [&] {
+      return ui_test::WindowsOf(display, manager.Group()).size() >= windows_with_the_box;
+    };
+    ASSERT_TRUE(manager.ReadUntil(box_shown, kEndLimit)) << "no box:\n" << manager.Shown();
+  }
+
+  // SIGTERM to the manager with its box open: it ends cleanly.
+  static void ExpectTheFirstSigtermEnds(TerminalRun& manager) {
+    kill(manager.Group(), SIGTERM);
+    const int status = manager.Wait(kEndLimit);
+    ASSERT_NE(status, -1) << "the manager did not end:\n" << manager.ShownAndLeft();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
+                                                               << manager.Shown();
+    EXPECT_FALSE(manager.Shows("a second stop signal")) << manager.Shown();
+  }
 };
 
 // The manager started alone on the desktop, where its start fails: the first SIGTERM ends the
@@ -449,27 +476,21 @@ TEST_F(RunCommandWindowTest, TheFirstSigtermEndsTheManagerWithItsStartsErrorBoxO
   ASSERT_TRUE(run_->Shows("The run stops")) << run_->Shown();
 
   TerminalRun manager;
-  ASSERT_TRUE(manager.Start(
-      {install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"}, Environment(),
-      false));
-  ASSERT_TRUE(manager.ReadUntil([&] { return manager.Shows("the request service did not start"); },
-                                kStartLimit))
-      << manager.Shown();
-  const int pid = ManagerPid();
-  ASSERT_NE(pid, 0);
-  // The main window and the error box over it.
-  const auto until = Clock::now() + kEndLimit;
-  while (ui_test::WindowsOf(ui_test::Display()->Name(), pid).size() < 2 && Clock::now() < until) {
-    manager.ReadUntil([] { return false; }, 100ms);
-  }
-  ASSERT_GE(ui_test::WindowsOf(ui_test::Display()->Name(), pid).size(), 2u) << "no error box";
-
-  kill(pid, SIGTERM);
-  const int status = manager.Wait(kEndLimit);
-  ASSERT_NE(status, -1) << "the manager did not end:\n" << manager.ShownAndLeft();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << manager.Shown();
-  EXPECT_FALSE(manager.Shows("a second stop signal")) << manager.Shown();
+  // The main window, and the error box over it.
+  ASSERT_NO_FATAL_FAILURE(StartUntilItsBoxShows(manager, 2));
+  ASSERT_NO_FATAL_FAILURE(ExpectTheFirstSigtermEnds(manager));
   EXPECT_TRUE(manager.Shows("SDKM039")) << manager.Shown();
+}
+
+// A second manager of the user while the run's manager runs: its box says that one runs already,
+// no service starts, and the first SIGTERM ends the box and that second program.
+TEST_F(RunCommandWindowTest, TheFirstSigtermEndsASecondManagerWithItsBoxOpen) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  TerminalRun second;
+  // The box alone: the second program opens no main window.
+  ASSERT_NO_FATAL_FAILURE(StartUntilItsBoxShows(second, 1));
+  ASSERT_NO_FATAL_FAILURE(ExpectTheFirstSigtermEnds(second));
+  EXPECT_NE(ManagerPid(), 0) << "the run's manager ended too";
 }
 
 // A stop given from outside the run, on the console road.
