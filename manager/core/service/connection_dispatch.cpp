@@ -94,10 +94,15 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
     if (stopping_) return;
     lined = lined_;
   }
-  // Full: the room's connection nearest its time-out makes way; when every waiting connection
-  // is in a line (ready, only waiting for its address's turn), the new one is closed instead.
-  if (room_.Count() + lined >= waiting_limit_ && !room_.EvictNearest()) return;
-  room_.Park(std::move(connection), wait);
+  // The room holds what the lines leave of the limit; past it a connection gives way.
+  std::unique_ptr<ServiceConnection> gave_way =
+      room_.Park(std::move(connection), wait, waiting_limit_ - std::min(lined, waiting_limit_));
+  // A request on its way is refused unread, answered as the gathering budget's evictions are;
+  // any other connection that gave way has nothing to be answered and closes.
+  if (gave_way != nullptr && gave_way->SentSoFar() == ServiceConnection::Sent::kRequest) {
+    gave_way->Share().Evict();
+    Admit(std::move(gave_way));
+  }
 }
 
 size_t ConnectionDispatch::WaitingCount() const {
