@@ -62,8 +62,11 @@ bool ConnectionDispatch::Serving() const {
 }
 
 bool ConnectionDispatch::Busy() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return busy_ > 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (busy_ > 0 || handed_ > 0 || !ready_.empty()) return true;
+  }
+  return room_.Stirring();
 }
 
 void ConnectionDispatch::LetGo() {
@@ -139,6 +142,7 @@ void ConnectionDispatch::HandLocked(Ready ready) {
   }
   IdleWorker* worker = idle_.back();
   idle_.pop_back();
+  ++handed_;
   worker->handed = std::move(ready);
   worker->wake.notify_one();
 }
@@ -153,6 +157,7 @@ void ConnectionDispatch::Work() {
         idle_.push_back(&self);
         self.wake.wait(guard, [this, &self] { return stopping_ || self.handed.has_value(); });
       }
+      if (self.handed) --handed_;
       if (stopping_) {
         // A connection handed at the last moment is closed with the others.
         idle_.erase(std::remove(idle_.begin(), idle_.end(), &self), idle_.end());

@@ -66,7 +66,8 @@ class ConnectionDispatch {
   void BeginStop();
   // Whether a worker still runs (after BeginStop: still serves a connection).
   bool Serving() const;
-  // Whether a worker serves a connection now (the program's end waits for the answers).
+  // Whether a worker serves a connection now, or one is ready for a worker: bytes came on it (the
+  // program's end waits for the answers).
   bool Busy() const;
   // After BeginStop: the workers still serving are let go of (never joined); the dispatch must
   // then live until they end (abandoned_work.h).
@@ -121,4 +122,5 @@ class ConnectionDispatch {
   std::vector<std::thread> threads_;
   size_t running_ = 0;  // workers that have not returned yet
   size_t busy_ = 0;     // workers serving a connection
+  size_t handed_ = 0;   // connections handed to idle workers that have not woken yet
 };

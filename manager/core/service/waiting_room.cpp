@@ -135,6 +135,19 @@ size_t WaitingRoom::Count() const {
   return guests_.size();
 }
 
+bool WaitingRoom::Stirring() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (handing_ > 0) return true;
+  if (stopping_) return false;
+  // Only looks: the room's own waits are level-triggered, so its thread still gets the events.
+  epoll_event events[kEventsPerWait];
+  const int count = epoll_wait(epoll_, events, kEventsPerWait, 0);
+  for (int i = 0; i < count; ++i) {
+    if (events[i].data.u64 != kWakeTag) return true;
+  }
+  return false;
+}
+
 int WaitingRoom::NextWaitMs() const {
   if (deadlines_.empty()) return -1;
   const auto left = deadlines_.begin()->first - Clock::now();
@@ -188,9 +201,12 @@ void WaitingRoom::Run() {
           expired.push_back(std::move(connection));
         }
       }
+      handing_ = ready.size();
     }
     expired.clear();
     for (auto& connection : ready) ready_(std::move(connection));
     ready.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    handing_ = 0;
   }
 }

@@ -12,7 +12,7 @@
 // chosen by RoomEvictionOrder (room_eviction_order.h), so that connections that send nothing
 // never close one whose request is on its way.
 //
-// Threads: Park, HandOver and Count from any thread; the callback runs on the room's
+// Threads: Park, HandOver, Count and Stirring from any thread; the callback runs on the room's
 // thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a
 // park after Stop closes the connection at once.
 #pragma once
@@ -54,6 +54,8 @@ class WaitingRoom {
   // it is `connection` and its share was evicted; false when it does not wait here.
   bool HandOver(const ServiceConnection* connection, int socket);
   size_t Count() const;
+  // Whether a waiting connection's socket is ready, or one is being handed to the callback.
+  bool Stirring() const;
 
  private:
   struct Guest {
@@ -81,4 +83,5 @@ class WaitingRoom {
   std::set<std::pair<Clock::time_point, int>> deadlines_;
   RoomEvictionOrder order_;
   uint32_t next_generation_ = 0;
+  size_t handing_ = 0;  // ready connections the thread has taken out, not yet handed over
 };
