@@ -62,8 +62,11 @@ bool ConnectionDispatch::Serving() const {
 }
 
 bool ConnectionDispatch::Busy() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return busy_ > 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (busy_ > 0 || handed_ > 0 || !ready_.empty()) return true;
+  }
+  return room_.Stirring();
 }
 
 void ConnectionDispatch::LetGo() {
@@ -94,10 +97,15 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
     if (stopping_) return;
     lined = lined_;
   }
-  // Full: the room's connection nearest its time-out makes way; when every waiting connection
-  // is in a line (ready, only waiting for its address's turn), the new one is closed instead.
-  if (room_.Count() + lined >= waiting_limit_ && !room_.EvictNearest()) return;
-  room_.Park(std::move(connection), wait);
+  // The room holds what the lines leave of the limit; past it a connection gives way.
+  std::unique_ptr<ServiceConnection> gave_way =
+      room_.Park(std::move(connection), wait, waiting_limit_ - std::min(lined, waiting_limit_));
+  // A request on its way is refused unread, answered as the gathering budget's evictions are;
+  // any other connection that gave way has nothing to be answered and closes.
+  if (gave_way != nullptr && gave_way->SentSoFar() == ServiceConnection::Sent::kRequest) {
+    gave_way->Share().Evict();
+    Admit(std::move(gave_way));
+  }
 }
 
 size_t ConnectionDispatch::WaitingCount() const {
@@ -134,6 +142,7 @@ void ConnectionDispatch::HandLocked(Ready ready) {
   }
   IdleWorker* worker = idle_.back();
   idle_.pop_back();
+  ++handed_;
   worker->handed = std::move(ready);
   worker->wake.notify_one();
 }
@@ -148,6 +157,7 @@ void ConnectionDispatch::Work() {
         idle_.push_back(&self);
         self.wake.wait(guard, [this, &self] { return stopping_ || self.handed.has_value(); });
       }
+      if (self.handed) --handed_;
       if (stopping_) {
         // A connection handed at the last moment is closed with the others.
         idle_.erase(std::remove(idle_.begin(), idle_.end(), &self), idle_.end());

@@ -11,8 +11,9 @@
 //   they sent, not a worker. A connection's wait is given with it; when it passes, the
 //   connection is closed (or served, marked timed out, when it is to be answered). At most
 //   idle_connection_limit connections wait in the room and the lines together (never more than
-//   the process's descriptors allow): past it, the one in the room nearest its time-out is
-//   closed.
+//   the process's descriptors allow): past it, one in the room gives way (room_eviction_order.h),
+//   those that sent nothing first, a request on its way only when nothing else waits; such a
+//   request is answered that it had no room, as the gathering budget's evictions are.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
@@ -65,7 +66,8 @@ class ConnectionDispatch {
   void BeginStop();
   // Whether a worker still runs (after BeginStop: still serves a connection).
   bool Serving() const;
-  // Whether a worker serves a connection now (the program's end waits for the answers).
+  // Whether a worker serves a connection now, or one is ready for a worker: bytes came on it (the
+  // program's end waits for the answers).
   bool Busy() const;
   // After BeginStop: the workers still serving are let go of (never joined); the dispatch must
   // then live until they end (abandoned_work.h).
@@ -120,4 +122,5 @@ class ConnectionDispatch {
   std::vector<std::thread> threads_;
   size_t running_ = 0;  // workers that have not returned yet
   size_t busy_ = 0;     // workers serving a connection
+  size_t handed_ = 0;   // connections handed to idle workers that have not woken yet
 };

@@ -77,6 +77,10 @@ class ConnectionStream final : public httplib::Stream {
 
   Gathered Gather();
   bool WantsWrite() const { return wants_write_; }
+  // Whether bytes of the TLS handshake have come and it is not done yet.
+  bool InHandshake() const { return !handshake_done_ && started_; }
+  // Whether bytes of a request have come (after the handshake) that was not served yet.
+  bool RequestStarted() const { return handshake_done_ && !input_.empty(); }
   // What is left of the present wait: for the request's first byte, or for the whole request;
   // during a TLS handshake no more than is left of the handshake's time.
   std::chrono::milliseconds TimeLeft() const;

@@ -34,6 +34,8 @@ void GatheringBudget::Share::Give(size_t count) { budget_.Give(*this, count); }
 
 void GatheringBudget::Share::GiveAll() { budget_.Give(*this, Held()); }
 
+void GatheringBudget::Share::Evict() { budget_.Evict(*this); }
+
 size_t GatheringBudget::Share::Held() const {
   std::lock_guard<std::mutex> guard(budget_.lock_);
   return bytes_;
@@ -124,6 +126,13 @@ void GatheringBudget::EndHandshake(Share& share) {
   const size_t rest = share.bytes_ - share.handshake_;
   share.handshake_ = 0;
   ChangeLocked(share, rest);
+}
+
+void GatheringBudget::Evict(Share& share) {
+  std::lock_guard<std::mutex> guard(lock_);
+  share.eviction_told_.store(true);
+  std::vector<Eviction> untold;
+  if (!share.evicted_.load()) EvictLocked(share, untold);
 }
 
 void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {

@@ -75,6 +75,10 @@ class GatheringBudget {
     // Gives back bytes taken (at most what the share holds).
     void Give(size_t count);
     void GiveAll();
+    // Evicts the share at the service's own choice (its connection gave way in the full waiting
+    // room): its bytes leave the budget and from then on it takes nothing. Nobody is told: the
+    // caller answers the connection.
+    void Evict();
     bool Evicted() const { return evicted_.load(); }
     // True once after the share was evicted: whoever sees it tells the connection (hands it over
     // to be answered), wherever it waits.
@@ -142,6 +146,7 @@ class GatheringBudget {
   bool Take(Share& share, size_t count, bool handshake);
   void Give(Share& share, size_t count);
   void EndHandshake(Share& share);
+  void Evict(Share& share);
   bool Allows(const std::string& address) const { return !check_ || check_(address); }
   Part& PartOf(const Share& share) { return share.allowed_ ? allowed_ : refused_; }
 

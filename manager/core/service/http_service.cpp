@@ -1,6 +1,5 @@
 #include "manager/core/service/http_service.h"
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <sys/socket.h>
 
@@ -10,6 +9,7 @@
 
 #include "manager/core/options/message_text.h"
 #include "manager/core/port/manager_port.h"
+#include "manager/core/service/connection_acceptor.h"
 #include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/connection_stream.h"
 #include "manager/core/service/http_request_refusal.h"
@@ -25,7 +25,6 @@ constexpr char kRefusedClientMessage[] = "SDKM035";
 // The answer to a request that comes while the service stops.
 constexpr char kEndingMessage[] = "SDKM285";
 
-constexpr int kListenBacklog = 1024;
 // How long a worker that has answered a kept-alive connection waits for its next request before
 // handing it back to the waiting room. A client that sends request after request (an ERP
 // system's batch) is served on by the same worker, without the room's two thread hand-offs per
@@ -93,14 +92,6 @@ void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request
   AnswerAndClose(manager, RefusalMessageId(refusal), request, response);
 }
 
-// The task queue of the HTTP library's accept loop: each accepted socket's task runs at once on
-// the accepting thread, and all it does is hand the connection to the dispatch.
-class HandOverTaskQueue final : public httplib::TaskQueue {
- public:
-  void enqueue(std::function<void()> task) override { task(); }
-  void shutdown() override {}
-};
-
 // An accepted connection of the service between its turns on a worker.
 class HttpConnection final : public ServiceConnection {
  public:
@@ -111,6 +102,10 @@ class HttpConnection final : public ServiceConnection {
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }
+  Sent SentSoFar() const override {
+    if (stream.RequestStarted()) return Sent::kRequest;
+    return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;
+  }
 
   ConnectionStream stream;
   size_t requests_left;
@@ -120,7 +115,9 @@ class HttpConnection final : public ServiceConnection {
 
 // The HTTP library's server with connections of our own stream (bounded reads, TLS of our own
 // context) served through the connection dispatch. Keeps the library's request parsing and
-// response writing.
+// response writing; the library binds the listening socket, and the connections are accepted by
+// the service's own loop (connection_acceptor.h), which at the end takes what the system had
+// accepted before the socket closes.
 class ServiceServer final : public httplib::Server {
  public:
   ServiceServer(ManagerPort& manager, const ServiceLimits& limits, TlsContext tls)
@@ -130,16 +127,28 @@ class ServiceServer final : public httplib::Server {
         dispatch_(limits, [this](std::unique_ptr<ServiceConnection> connection) {
           Serve(std::move(connection));
         }) {
-    new_task_queue = [] { return new HandOverTaskQueue; };
     dispatch_.Budget().SetAddressCheck(
         [&manager](const std::string& client) { return manager.ClientAllowed(client); });
   }
 
-  bool StartDispatch(std::string& error) { return dispatch_.Start(error); }
-  // Ends the accept loop; from then on every request is answered SDKM285 (Ending).
+  // Serves the connections of the socket the library has bound; false with the reason when the
+  // room cannot wait or the socket cannot listen.
+  bool StartServing(std::string& error) {
+    if (!dispatch_.Start(error)) return false;
+    return acceptor_.Start(
+        svr_sock_.exchange(INVALID_SOCKET),
+        [this](int socket) {
+          dispatch_.Park(
+              std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
+              limits_.request_read_timeout);
+        },
+        error);
+  }
+  // Takes no further connection, but those the system had accepted; from then on every request
+  // is answered SDKM285 (Ending).
   void StopAccepting() {
     ending_.store(true);
-    stop();
+    acceptor_.Stop();
   }
   bool Ending() const { return ending_.load(); }
   void StopDispatch() {
@@ -158,20 +167,7 @@ class ServiceServer final : public httplib::Server {
   size_t GatheredBytes() const { return dispatch_.Budget().Held(); }
   size_t OpenConnections() const { return dispatch_.Budget().Members(); }
 
-  // The library listens with a backlog of 5, which drops connections that arrive together (the
-  // kernel then only retries them slowly); a listening socket takes a new backlog from listen().
-  void WidenBacklog() { ::listen(svr_sock_.load(), kListenBacklog); }
-
  private:
-  bool process_and_close_socket(socket_t socket) override {
-    // The library accepts without it: the programs the manager starts must not inherit clients.
-    fcntl(socket, F_SETFD, FD_CLOEXEC);
-    dispatch_.Park(
-        std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
-        limits_.request_read_timeout);
-    return true;
-  }
-
   // Takes what came on the connection; serves each request that is whole, then hands the
   // connection back to wait for the rest of its request or for its next one, or lets it close.
   void Serve(std::unique_ptr<ServiceConnection> connection) {
@@ -247,6 +243,8 @@ class ServiceServer final : public httplib::Server {
   std::atomic<bool> serving_{true};
   std::atomic<bool> ending_{false};
   ConnectionDispatch dispatch_;
+  // Declared after the dispatch: it ends first, handing the last connections to it.
+  ConnectionAcceptor acceptor_;
 };
 
 HttpService::HttpService(ManagerPort& port, ServiceLimits limits) : port_(port), limits_(limits) {}
@@ -338,27 +336,15 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
     error = "cannot bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
     return false;
   }
-  if (!server->StartDispatch(error)) return false;
-  server->WidenBacklog();
+  if (!server->StartServing(error)) return false;
   server_ = std::move(server);
   bound_port_.store(bound);
   running_.store(true);
-  listener_ = std::thread([this] { server_->listen_after_bind(); });
-  // The library's stop() does nothing before its loop runs: wait for the loop, so that a stop
-  // right after the start is never lost.
-  while (!server_->is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   return true;
 }
 
 void HttpService::BeginStop() {
-  if (server_ != nullptr) {
-    server_->StopAccepting();
-  }
-  if (listener_.joinable()) {
-    listener_.join();
-  }
+  if (server_ != nullptr) server_->StopAccepting();
 }
 
 bool HttpService::Busy() const { return server_ != nullptr && server_->Busy(); }

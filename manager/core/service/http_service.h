@@ -31,7 +31,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/tls_context.h"
@@ -51,12 +50,13 @@ class HttpService {
   bool Start(const std::string& service_type, const std::string& address, uint16_t port,
              TlsContext tls, std::string& error);
   void Stop();
-  // Takes no further connection: the listening socket closes. The connections the service holds
-  // stay: a request that comes on them from then on is answered SDKM285 (not processed, so not
+  // Takes no further connection: the listening socket closes, once the connections the system
+  // had accepted for it are taken (their clients' connects succeeded: they are answered, not
+  // reset). The connections the service holds stay: a request that comes on them from then on is answered SDKM285 (not processed, so not
   // sent to the bank) and its connection closed, and the requests being served go on to their
   // answers. Nothing is waited for.
   void BeginStop();
-  // Whether a worker serves a request now.
+  // Whether a worker serves a request now, or bytes have come that a worker is yet to take.
   bool Busy() const;
   // After BeginStop: closes the connections still waiting; the workers end once they have served
   // what they hold. Stop then joins them.
@@ -79,7 +79,6 @@ class HttpService {
   ManagerPort& port_;
   const ServiceLimits limits_;
   std::unique_ptr<ServiceServer> server_;
-  std::thread listener_;
   std::atomic<bool> running_{false};
   std::atomic<int> bound_port_{0};
 };

@@ -10,6 +10,15 @@
 
 class ServiceConnection {
  public:
+  // What a waiting connection has sent since it last waited for a request, which decides who
+  // gives way when the waiting room is full (room_eviction_order.h).
+  enum class Sent {
+    kNothing,    // not a byte: new, or kept alive between requests
+    kNoRequest,  // bytes that are no request to answer: a TLS handshake, or the rest of a
+                 // refused request being dropped
+    kRequest,    // part of a request
+  };
+
   ServiceConnection(GatheringBudget& budget, int socket);
   virtual ~ServiceConnection() = default;
   ServiceConnection(const ServiceConnection&) = delete;
@@ -22,6 +31,8 @@ class ServiceConnection {
   // Whether a connection whose wait passes before its request is whole is still served, to be
   // answered, rather than closed (the socket service answers it with its error packet).
   virtual bool ServedWhenTimedOut() const { return false; }
+  // Asked while no worker holds the connection.
+  virtual Sent SentSoFar() const = 0;
 
   // Set when the connection is handed over because its wait passed.
   void MarkTimedOut() { timed_out_ = true; }

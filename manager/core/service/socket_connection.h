@@ -27,6 +27,7 @@ class SocketConnection final : public ServiceConnection {
 
   int Socket() const override { return socket_; }
   bool ServedWhenTimedOut() const override { return true; }
+  Sent SentSoFar() const override { return frame_.Size() > 0 ? Sent::kRequest : Sent::kNothing; }
 
   // Takes the bytes that came, up to the end of the request.
   SocketGathering Gather();

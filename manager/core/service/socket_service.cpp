@@ -1,9 +1,7 @@
 #include "manager/core/service/socket_service.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,13 +12,6 @@
 #include "manager/core/port/manager_port.h"
 #include "manager/core/service/memory_return.h"
 #include "manager/core/service/socket_connection.h"
-
-namespace {
-
-constexpr int kListenBacklog = 1024;
-constexpr int kAcceptPollMs = 100;
-
-}  // namespace
 
 SocketService::SocketService(ManagerPort& port, ServiceLimits limits)
     : port_(port), limits_(limits) {
@@ -40,22 +31,19 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
     error = "not an address: " + address;
     return false;
   }
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const int yes = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (listener_ < 0 || fcntl(listener_, F_SETFL, O_NONBLOCK) != 0 ||
-      bind(listener_, reinterpret_cast<sockaddr*>(&bind_address), sizeof bind_address) != 0 ||
-      listen(listener_, kListenBacklog) != 0) {
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (listener < 0 ||
+      bind(listener, reinterpret_cast<sockaddr*>(&bind_address), sizeof bind_address) != 0) {
     error =
         "cannot listen on " + address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    if (listener_ >= 0) close(listener_);
-    listener_ = -1;
+    if (listener >= 0) close(listener);
     return false;
   }
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&bound), &length);
-  bound_port_.store(ntohs(bound.sin_port));
+  getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
   stopping_.store(false);
   halting_.store(false);
   dispatch_ = std::make_unique<ConnectionDispatch>(
@@ -65,26 +53,27 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
       [this](const std::string& client) { return port_.ClientAllowed(client); });
   if (!dispatch_->Start(error)) {
     dispatch_.reset();
-    close(listener_);
-    listener_ = -1;
+    close(listener);
     return false;
   }
+  if (!acceptor_.Start(listener, [this](int socket) { Take(socket); }, error)) {
+    dispatch_.reset();
+    error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + error;
+    return false;
+  }
+  bound_port_.store(ntohs(bound.sin_port));
   running_.store(true);
-  acceptor_ = std::thread([this] { Accept(); });
   return true;
 }
 
 void SocketService::BeginStop() {
-  if (!running_.load() || listener_ < 0) {
+  if (!running_.load()) {
     return;
   }
   stopping_.store(true);
-  if (acceptor_.joinable()) acceptor_.join();
   // A client whose connection the system accepted before the close gets its answer too; one
   // that comes later is refused by the system.
-  TakeAccepted();
-  close(listener_);
-  listener_ = -1;
+  acceptor_.Stop();
 }
 
 bool SocketService::Busy() const { return running_.load() && dispatch_->Busy(); }
@@ -123,30 +112,11 @@ size_t SocketService::OpenConnections() const {
   return running_.load() ? dispatch_->Budget().Members() : 0;
 }
 
-void SocketService::Accept() {
-  while (!stopping_.load()) {
-    pollfd descriptor{listener_, POLLIN, 0};
-    if (poll(&descriptor, 1, kAcceptPollMs) > 0) TakeAccepted();
-  }
-}
-
-void SocketService::TakeAccepted() {
-  for (;;) {
-    // The listening socket does not block; the connection's own socket does.
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno == EMFILE || errno == ENFILE) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // wait for a descriptor
-      }
-      return;
-    }
-    // Until its request has come the connection waits without a worker.
-    auto waiting =
-        std::make_unique<SocketConnection>(connection, exchange_limits_, dispatch_->Budget());
-    const std::chrono::milliseconds wait = waiting->TimeLeft();
-    dispatch_->Park(std::move(waiting), wait);
-  }
+void SocketService::Take(int socket) {
+  // Until its request has come the connection waits without a worker.
+  auto waiting = std::make_unique<SocketConnection>(socket, exchange_limits_, dispatch_->Budget());
+  const std::chrono::milliseconds wait = waiting->TimeLeft();
+  dispatch_->Park(std::move(waiting), wait);
 }
 
 void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {

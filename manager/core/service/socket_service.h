@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "manager/core/service/connection_acceptor.h"
 #include "manager/core/service/connection_dispatch.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_exchange.h"
@@ -60,20 +60,19 @@ class SocketService {
   size_t OpenConnections() const;
 
  private:
-  void Accept();
-  // Takes the connections the system has accepted for the listening socket, without waiting.
-  void TakeAccepted();
+  // An accepted connection waits for its request.
+  void Take(int socket);
   // Gathers what came of the connection's request; serves it once it is whole.
   void Serve(std::unique_ptr<ServiceConnection> connection);
 
   ManagerPort& port_;
   const ServiceLimits limits_;
   SocketExchangeLimits exchange_limits_;
-  int listener_ = -1;
   std::atomic<bool> running_{false};
   std::atomic<bool> stopping_{false};  // no further connection; requests answered SDKM285
   std::atomic<bool> halting_{false};   // the exchanges being served end at their next poll
   std::atomic<int> bound_port_{0};
-  std::thread acceptor_;
   std::unique_ptr<ConnectionDispatch> dispatch_;
+  // Declared after the dispatch: it ends first, handing the last connections to it.
+  ConnectionAcceptor acceptor_;
 };

@@ -58,6 +58,7 @@ void WaitingRoom::Stop() {
     std::lock_guard<std::mutex> guard(lock_);
     left.swap(guests_);
     deadlines_.clear();
+    order_.Clear();
   }
   left.clear();  // closes them, outside the lock
   if (epoll_ >= 0) close(epoll_);
@@ -65,11 +66,15 @@ void WaitingRoom::Stop() {
   epoll_ = wake_ = -1;
 }
 
-void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
-                       std::chrono::milliseconds wait) {
+std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
+                                                     std::chrono::milliseconds wait, size_t room) {
   const int socket = connection->Socket();
+  // Asked before the connection is shared: no worker holds it.
+  RoomEvictionOrder::Guest place{connection->SentSoFar(), connection->Share().Allowed(),
+                                 connection->Address(), Clock::now() + wait};
   std::unique_ptr<ServiceConnection> refused;
   std::unique_ptr<ServiceConnection> evicted;
+  std::unique_ptr<ServiceConnection> gave_way;
   bool nearest = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -85,29 +90,18 @@ void WaitingRoom::Park(std::unique_ptr<ServiceConnection> connection,
     } else if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
       refused = std::move(connection);
     } else {
-      const Clock::time_point until = Clock::now() + wait;
+      const Clock::time_point until = place.until;
       nearest = deadlines_.empty() || until < deadlines_.begin()->first;
       deadlines_.emplace(until, socket);
+      order_.Add(socket, std::move(place));
       guests_[socket] = Guest{std::move(connection), until, generation};
+      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
     }
   }
   if (evicted) ready_(std::move(evicted));
   // The room's thread waits for the nearest time-out it knew of.
   if (nearest) Wake();
-}
-
-bool WaitingRoom::EvictNearest() {
-  std::unique_ptr<ServiceConnection> evicted;
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (deadlines_.empty()) return false;
-    const int socket = deadlines_.begin()->second;
-    deadlines_.erase(deadlines_.begin());
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
-    evicted = std::move(guests_[socket].connection);
-    guests_.erase(socket);
-  }
-  return true;
+  return gave_way;
 }
 
 bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
@@ -120,18 +114,38 @@ bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
         !connection->Share().TellEviction()) {
       return false;
     }
-    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
-    deadlines_.erase({guest->second.until, socket});
-    handed = std::move(guest->second.connection);
-    guests_.erase(guest);
+    handed = LeaveLocked(guest);
   }
   ready_(std::move(handed));
   return true;
 }
 
+std::unique_ptr<ServiceConnection> WaitingRoom::LeaveLocked(std::map<int, Guest>::iterator guest) {
+  const int socket = guest->first;
+  epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+  deadlines_.erase({guest->second.until, socket});
+  order_.Remove(socket);
+  std::unique_ptr<ServiceConnection> connection = std::move(guest->second.connection);
+  guests_.erase(guest);
+  return connection;
+}
+
 size_t WaitingRoom::Count() const {
   std::lock_guard<std::mutex> guard(lock_);
   return guests_.size();
+}
+
+bool WaitingRoom::Stirring() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (handing_ > 0) return true;
+  if (stopping_) return false;
+  // Only looks: the room's own waits are level-triggered, so its thread still gets the events.
+  epoll_event events[kEventsPerWait];
+  const int count = epoll_wait(epoll_, events, kEventsPerWait, 0);
+  for (int i = 0; i < count; ++i) {
+    if (events[i].data.u64 != kWakeTag) return true;
+  }
+  return false;
 }
 
 int WaitingRoom::NextWaitMs() const {
@@ -174,18 +188,12 @@ void WaitingRoom::Run() {
         // A guest that left (evicted) since the wait returned, or whose socket number a newer
         // guest already took: the event is not for the one waiting now.
         if (guest == guests_.end() || GuestTag(guest->second.generation, socket) != tag) continue;
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
-        deadlines_.erase({guest->second.until, socket});
-        ready.push_back(std::move(guest->second.connection));
-        guests_.erase(guest);
+        ready.push_back(LeaveLocked(guest));
       }
       const Clock::time_point now = Clock::now();
       while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
-        const int socket = deadlines_.begin()->second;
-        deadlines_.erase(deadlines_.begin());
-        epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
-        std::unique_ptr<ServiceConnection> connection = std::move(guests_[socket].connection);
-        guests_.erase(socket);
+        std::unique_ptr<ServiceConnection> connection =
+            LeaveLocked(guests_.find(deadlines_.begin()->second));
         if (connection->ServedWhenTimedOut()) {
           connection->MarkTimedOut();
           ready.push_back(std::move(connection));
@@ -193,9 +201,12 @@ void WaitingRoom::Run() {
           expired.push_back(std::move(connection));
         }
       }
+      handing_ = ready.size();
     }
     expired.clear();
     for (auto& connection : ready) ready_(std::move(connection));
     ready.clear();
+    std::lock_guard<std::mutex> guard(lock_);
+    handing_ = 0;
   }
 }

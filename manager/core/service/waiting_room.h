@@ -8,7 +8,11 @@
 // A connection whose share of the gathering budget was evicted leaves the room at once (HandOver),
 // to be answered and closed.
 //
-// Threads: Park, EvictNearest, HandOver and Count from any thread; the callback runs on the room's
+// The room holds as many connections as its caller gives it room for: past that, one gives way,
+// chosen by RoomEvictionOrder (room_eviction_order.h), so that connections that send nothing
+// never close one whose request is on its way.
+//
+// Threads: Park, HandOver, Count and Stirring from any thread; the callback runs on the room's
 // thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a
 // park after Stop closes the connection at once.
 #pragma once
@@ -24,6 +28,7 @@
 #include <thread>
 #include <utility>
 
+#include "manager/core/service/room_eviction_order.h"
 #include "manager/core/service/service_connection.h"
 
 class WaitingRoom {
@@ -40,14 +45,17 @@ class WaitingRoom {
   bool Start(std::string& error);
   void Stop();
 
-  // Holds the connection until its socket is ready or `wait` passes.
-  void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
-  // Closes the waiting connection nearest its time-out; false when none waits.
-  bool EvictNearest();
+  // Holds the connection until its socket is ready or `wait` passes. When the room then holds
+  // more than `room` connections, the one that gives way (it may be this one) leaves it and is
+  // returned, for the caller to answer or close.
+  std::unique_ptr<ServiceConnection> Park(std::unique_ptr<ServiceConnection> connection,
+                                          std::chrono::milliseconds wait, size_t room);
   // Hands the waiting connection on `socket` to the ready callback (on the calling thread) when
   // it is `connection` and its share was evicted; false when it does not wait here.
   bool HandOver(const ServiceConnection* connection, int socket);
   size_t Count() const;
+  // Whether a waiting connection's socket is ready, or one is being handed to the callback.
+  bool Stirring() const;
 
  private:
   struct Guest {
@@ -57,6 +65,9 @@ class WaitingRoom {
   };
 
   void Run();
+  // Under lock_: the guest leaves the room (epoll, its time-out, its place in the order); returns
+  // its connection.
+  std::unique_ptr<ServiceConnection> LeaveLocked(std::map<int, Guest>::iterator guest);
   // The wait of epoll until the nearest time-out, in milliseconds (-1: none).
   int NextWaitMs() const;
   void Wake() const;
@@ -70,5 +81,7 @@ class WaitingRoom {
   // By socket; the generation tells a socket number's reuse from the guest an event was for.
   std::map<int, Guest> guests_;
   std::set<std::pair<Clock::time_point, int>> deadlines_;
+  RoomEvictionOrder order_;
   uint32_t next_generation_ = 0;
+  size_t handing_ = 0;  // ready connections the thread has taken out, not yet handed over
 };

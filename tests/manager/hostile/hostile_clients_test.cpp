@@ -371,6 +371,54 @@ TEST_P(HostileClientsTest, RefusedAddressesHoldingTheBudgetLeaveAnAllowedClients
   }
 }
 
+// Connections that send nothing, from addresses the allow-list refuses, cannot close an allowed
+// client's request on its way, scaled down: past an idle limit of 20, 60 silent connections from
+// 10 refused addresses give way themselves, closed unanswered, and the request begun before them
+// is answered once its last bytes come.
+TEST_P(HostileClientsTest, SilentConnectionsPastTheIdleLimitLeaveARequestOnItsWayAnswered) {
+  if (!CanBindFrom("127.0.0.11")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr int kSilent = 60;
+  constexpr size_t kIdleLimit = 20;
+  port_.SetAllowedClient("127.0.0.1");
+  ServiceLimits limits;
+  limits.idle_connection_limit = kIdleLimit;
+  limits.request_read_timeout = 300s;  // however slow the machine, nothing waits out its time
+  limits.write_timeout = 300s;         // the socket service's data wait
+  StartService(limits);
+  const std::string packet = "<upload>" + std::string(200'000, 'u') + "</upload>";
+  const std::string request = RequestBytes(packet);
+  RawClient upload(Port(), "127.0.0.1", Tls());
+  ASSERT_TRUE(upload.connected());
+  ASSERT_TRUE(upload.Send(request.substr(0, request.size() - 1000)));
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == request.size() - 1000; })) << Gathered();
+
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < kSilent; ++i) {
+    const std::string from = "127.0.0." + std::to_string(2 + i % 10);
+    silent.push_back(std::make_unique<RawClient>(Port(), from.c_str()));
+    ASSERT_TRUE(silent.back()->connected()) << from;
+  }
+  const auto closed = [&] {
+    size_t count = 0;
+    for (const auto& client : silent) {
+      pollfd descriptor{client->fd(), POLLRDHUP, 0};
+      count += poll(&descriptor, 1, 0) > 0 ? 1 : 0;
+    }
+    return count;
+  };
+  // All but those the room holds besides the request have given way.
+  ASSERT_TRUE(WaitUntil([&] { return closed() >= kSilent - (kIdleLimit - 1); }, 20s)) << closed();
+  EXPECT_LE(Waiting(), kIdleLimit);
+
+  ASSERT_TRUE(upload.Send(request.substr(request.size() - 1000)));
+  const std::string answer = upload.ReadAll(20s);
+  EXPECT_NE(answer.find(packet), std::string::npos) << answer.substr(0, 300);
+  for (const auto& client : silent) {
+    pollfd descriptor{client->fd(), POLLRDHUP, 0};
+    if (poll(&descriptor, 1, 0) > 0) EXPECT_EQ(client->ReadAll(1s), "") << "told nothing";
+  }
+}
+
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget
 // takes at once), keep no new client out: a new handshake ends the oldest unfinished one, and a
 // good request is answered. Each then ends at the handshake's own deadline.

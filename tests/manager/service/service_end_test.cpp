@@ -1,11 +1,13 @@
 // The request services at the program's end (BeginStop, then CloseConnections): no connection is
-// taken from the moment the end begins, and a request that still comes on a connection taken
-// before is answered with SDKM285 (it will not reach the bank) rather than closed unanswered.
+// taken from the moment the end begins but those whose connects had succeeded, and a request that
+// still comes on a connection taken before is answered with SDKM285 (it will not reach the bank)
+// rather than closed unanswered, or reset.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "manager/core/service/socket_service.h"
 #include "support/fake_manager_port.h"
 #include "support/id_language_layer.h"
+#include "installation/test_installation.h"
 #include "support/raw_client.h"
+#include "support/tls_test_files.h"
 
 namespace {
 
@@ -92,5 +96,81 @@ TEST_F(ServiceEndTest, TheHttpServiceRefusesNewClientsAndAnswersARequestOnAKeptA
   service.Stop();
   EXPECT_FALSE(service.Serving());
 }
+
+// Clients whose connects succeeded just before the end, in the listener's backlog or just taken
+// from it, are answered SDKM285 once the end has begun, over TLS too, not reset.
+class HttpServiceEndTest : public ServiceEndTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  bool Tls() const { return std::string(GetParam()) == "HTTPS"; }
+  void Start(HttpService& service) {
+    TlsContext context;
+    std::string error;
+    if (Tls()) {
+      context = MakeServerTlsContext(WriteTlsTestFiles(installation_.NewFolder("tls"), "807162"),
+                                     "807162", error);
+      ASSERT_NE(context, nullptr) << error;
+    }
+    ASSERT_TRUE(service.Start(GetParam(), "127.0.0.1", 0, std::move(context), error)) << error;
+  }
+  // Clients connected to the service, their TLS handshakes done when asked, each having sent
+  // `request` (when not empty).
+  void Connect(const HttpService& service, bool handshake, const std::string& request) {
+    constexpr int kClients = 32;
+    for (int i = 0; i < kClients; ++i) {
+      clients_.push_back(std::make_unique<RawClient>(service.BoundPort(), nullptr, handshake));
+      ASSERT_TRUE(clients_.back()->connected());
+      ASSERT_TRUE(request.empty() || clients_.back()->Send(request));
+    }
+  }
+
+  qvtest::TestInstallation installation_;
+  std::vector<std::unique_ptr<RawClient>> clients_;
+};
+
+TEST_P(HttpServiceEndTest, ClientsWhoseConnectsSucceededBeforeTheEndAreAnswered) {
+  HttpService service(port_, ServiceLimits{});
+  ASSERT_NO_FATAL_FAILURE(Start(service));
+  ASSERT_NO_FATAL_FAILURE(Connect(service, false, ""));
+
+  service.BeginStop();
+  for (auto& client : clients_) {
+    ASSERT_TRUE(!Tls() || client->StartTls()) << "the handshake of a taken connection failed";
+    ASSERT_TRUE(client->Send(HttpRequest("<late>", false)));
+  }
+  for (auto& client : clients_) {
+    const std::string answer = client->ReadAll(20s);
+    EXPECT_NE(answer.find("ERR -1 " + std::string(kEndingAnswer)), std::string::npos) << answer;
+  }
+  EXPECT_EQ(processed_.load(), 0) << "a request read at the end was processed";
+  service.CloseConnections();
+  service.Stop();
+  EXPECT_FALSE(service.Serving());
+}
+
+// As the program ends: requests sent whole just before the end are answered (processed, or
+// SDKM285) before the end, waiting while the service is busy, closes the connections.
+TEST_P(HttpServiceEndTest, RequestsSentJustBeforeTheEndAreAnsweredBeforeTheConnectionsClose) {
+  HttpService service(port_, ServiceLimits{});
+  ASSERT_NO_FATAL_FAILURE(Start(service));
+  ASSERT_NO_FATAL_FAILURE(Connect(service, Tls(), HttpRequest("<r/>", false)));
+
+  service.BeginStop();
+  // As the program's end waits for the answers, within its bound.
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (service.Busy() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(1ms);
+  }
+  service.CloseConnections();
+  for (auto& client : clients_) {
+    const std::string answer = client->ReadAll(20s);
+    EXPECT_TRUE(answer.find("<echo><r/>") != std::string::npos ||
+                answer.find("ERR -1 " + std::string(kEndingAnswer)) != std::string::npos)
+        << "unanswered: " << answer;
+  }
+  service.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpAndHttps, HttpServiceEndTest, ::testing::Values("HTTP", "HTTPS"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -26,7 +26,11 @@ RawClient::RawClient(int port, const char* from_address, bool tls) {
     close(fd_);
     fd_ = -1;
   }
-  if (fd_ < 0 || !tls) return;
+  if (tls) StartTls();
+}
+
+bool RawClient::StartTls() {
+  if (fd_ < 0) return false;
   // The handshake is bounded by the socket's own time-outs.
   timeval bound{10, 0};
   setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
@@ -39,6 +43,7 @@ RawClient::RawClient(int port, const char* from_address, bool tls) {
     close(fd_);
     fd_ = -1;
   }
+  return fd_ >= 0;
 }
 
 RawClient::~RawClient() {

@@ -1,0 +1,93 @@
+// The accept loop's end takes every connection whose connect had succeeded, also those the loop
+// had not come to, before the listening socket closes: their clients are answered, not reset;
+// a client that connects after the end is refused.
+#include "manager/core/service/connection_acceptor.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "support/raw_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A bound loopback socket on a free port.
+int BoundSocket(int& port) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
+TEST(ConnectionAcceptorTest, TheEndTakesTheConnectionsTheLoopHadNotComeTo) {
+  constexpr int kBacklog = 16;
+  int port = 0;
+  const int listener = BoundSocket(port);
+  ASSERT_GE(listener, 0);
+  // The loop is held in its first connection while the others wait in the backlog.
+  std::mutex lock;
+  std::condition_variable changed;
+  bool held = false;
+  bool released = false;
+  int taken = 0;
+  ConnectionAcceptor acceptor;
+  std::string error;
+  ASSERT_TRUE(acceptor.Start(
+      listener,
+      [&](int socket) {
+        // Each is answered and closed by the service.
+        EXPECT_EQ(send(socket, "ok", 2, MSG_NOSIGNAL), 2);
+        close(socket);
+        std::unique_lock<std::mutex> guard(lock);
+        ++taken;
+        held = true;
+        changed.notify_all();
+        changed.wait_for(guard, 20s, [&] { return released; });
+      },
+      error))
+      << error;
+  RawClient first(port);
+  ASSERT_TRUE(first.connected());
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, 20s, [&] { return held; }));
+  }
+  std::vector<std::unique_ptr<RawClient>> waiting;
+  for (int i = 0; i < kBacklog; ++i) {
+    waiting.push_back(std::make_unique<RawClient>(port));
+    ASSERT_TRUE(waiting.back()->connected());
+  }
+
+  std::thread stopping([&] { acceptor.Stop(); });
+  std::this_thread::sleep_for(50ms);  // the end has begun; the loop still holds the first
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    released = true;
+    changed.notify_all();
+  }
+  stopping.join();
+  EXPECT_EQ(taken, kBacklog + 1);
+  EXPECT_EQ(first.ReadAll(5s), "ok");
+  for (auto& client : waiting) EXPECT_EQ(client->ReadAll(5s), "ok") << "reset by the close";
+  EXPECT_FALSE(RawClient(port).connected()) << "a connection was taken after the end";
+}
+
+}  // namespace
