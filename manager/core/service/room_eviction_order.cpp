@@ -16,6 +16,7 @@ void RoomEvictionOrder::Add(int socket, Guest guest) {
   auto& waiting = kind.addresses[guest.address];
   waiting.emplace(guest.until, socket);
   Count(kind, guest.address, waiting.size() - 1, waiting.size());
+  ++per_address_[guest.address];
   guests_[socket] = std::move(guest);
 }
 
@@ -29,6 +30,8 @@ void RoomEvictionOrder::Remove(int socket) {
   const size_t left = address->second.size();
   Count(kind, leaving.address, left + 1, left);
   if (left == 0) kind.addresses.erase(address);
+  const auto held = per_address_.find(leaving.address);
+  if (--held->second == 0) per_address_.erase(held);
   guests_.erase(guest);
 }
 
@@ -41,7 +44,19 @@ int RoomEvictionOrder::Next() const {
   return -1;
 }
 
+int RoomEvictionOrder::Next(int newcomer) const {
+  const int first = Next();
+  // A refused newcomer never takes an allowed client's place.
+  if (first != newcomer || !guests_.at(newcomer).allowed) return first;
+  const Kind& requests = kinds_[KindOf({ServiceConnection::Sent::kRequest, true, {}, {}})];
+  if (requests.by_count.empty()) return first;
+  const auto& [count, crowded] = *requests.by_count.begin();
+  if (count <= per_address_.at(guests_.at(newcomer).address)) return first;
+  return requests.addresses.at(crowded).begin()->second;
+}
+
 void RoomEvictionOrder::Clear() {
   guests_.clear();
+  per_address_.clear();
   for (Kind& kind : kinds_) kind = Kind{};
 }

@@ -8,6 +8,10 @@
 //    other connection waits;
 // 3. of those, the address holding the most of them (an IPv6 client counted by its /64);
 // 4. of that address, the connection nearest its time-out.
+// A newcomer that would give way itself (every other connection waits with a request on its way)
+// takes the place of a request of the address holding the most requests, when that address holds
+// more of the room than the newcomer's: one address's slow requests cannot keep every other
+// client out, and a client's request gives way only to an address holding less than its own.
 //
 // Threads: none of its own; the room calls it under its lock.
 #pragma once
@@ -40,6 +44,8 @@ class RoomEvictionOrder {
   void Remove(int socket);
   // The socket of the connection to give way first; -1 when none waits.
   int Next() const;
+  // The same, the connection on `newcomer` (which waits) having just come.
+  int Next(int newcomer) const;
   size_t Count() const { return guests_.size(); }
   void Clear();
 
@@ -56,5 +62,7 @@ class RoomEvictionOrder {
   static void Count(Kind& kind, const std::string& address, size_t before, size_t after);
 
   std::unordered_map<int, Guest> guests_;
+  // How many connections of every kind each address holds.
+  std::unordered_map<std::string, size_t> per_address_;
   std::array<Kind, kKinds> kinds_;  // in the order they give way
 };

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -416,6 +417,44 @@ TEST_P(HostileClientsTest, SilentConnectionsPastTheIdleLimitLeaveARequestOnItsWa
   for (const auto& client : silent) {
     pollfd descriptor{client->fd(), POLLRDHUP, 0};
     if (poll(&descriptor, 1, 0) > 0) EXPECT_EQ(client->ReadAll(1s), "") << "told nothing";
+  }
+}
+
+// Requests on their way from one address, as many as the idle limit takes, keep no other client
+// out: the new client's connection takes the place of one of them, which is answered that it had
+// no room (SDKM290), and the new client's request is answered.
+TEST_P(HostileClientsTest, OneAddressesRequestsOnTheirWayLeaveANewClientRoom) {
+  if (!CanBindFrom("127.0.0.2")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kIdleLimit = 20;
+  ServiceLimits limits;
+  limits.idle_connection_limit = kIdleLimit;
+  limits.request_read_timeout = 300s;  // however slow the machine, nothing waits out its time
+  limits.write_timeout = 300s;         // the socket service's data wait
+  StartService(limits);
+  const std::string start_of_a_request = RequestBytes("<slow/>").substr(0, 10);
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (size_t i = 0; i < kIdleLimit; ++i) {
+    slow.push_back(std::make_unique<RawClient>(Port(), "127.0.0.2", Tls()));
+    ASSERT_TRUE(slow.back()->connected()) << i;
+    ASSERT_TRUE(slow.back()->Send(start_of_a_request)) << i;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == kIdleLimit * start_of_a_request.size(); }))
+      << Gathered();
+
+  ExpectGoodRequestAnswered("with the room full of one address's requests");
+  // The service closes a connection once it has answered it.
+  const auto answered = [](const RawClient& client) {
+    pollfd descriptor{client.fd(), POLLRDHUP, 0};
+    return poll(&descriptor, 1, 0) > 0;
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] { return std::any_of(slow.begin(), slow.end(), [&](auto& c) { return answered(*c); }); },
+      5s))
+      << "no request made way";
+  for (const auto& client : slow) {
+    if (!answered(*client)) continue;
+    const std::string answer = client->ReadAll(1s);
+    EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
   }
 }
 

@@ -81,6 +81,62 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A newcomer (the last guest) that would give way itself, every other guest having a request on
+// its way: a request of the address holding the most takes its place only when that address holds
+// more of the room than the newcomer's, and never for a refused newcomer.
+struct NewcomerCase {
+  const char* name;
+  std::vector<Waiting> guests;  // on sockets 0, 1, 2 ...; the last is the newcomer
+  int gives_way;
+};
+
+const NewcomerCase kNewcomerCases[] = {
+    {"ACrowdedAddressesRequestMakesWay",
+     {{Sent::kRequest, true, "10.0.0.3", 1ms},
+      {Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kRequest, true, "10.0.0.1", 4s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     2},
+    {"ANewcomerOfAnAddressHoldingAsManyGivesWayItself",
+     {{Sent::kRequest, true, "10.0.0.3", 1ms},
+      {Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     2},
+    {"ANewcomerOfTheCrowdedAddressGivesWayItself",
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, true, "10.0.0.1", 30s}},
+     2},
+    {"ARefusedNewcomerNeverTakesARequestsPlace",
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, false, "10.0.0.9", 30s}},
+     2},
+    {"AnotherSilentGuestGoesBeforeAnyRequest",
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, true, "10.0.0.4", 1s},
+      {Sent::kNothing, true, "10.0.0.4", 30s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     2},
+};
+
+class RoomNewcomerTest : public ::testing::TestWithParam<NewcomerCase> {};
+
+TEST_P(RoomNewcomerTest, GivesWayOrTakesAPlace) {
+  const auto now = RoomEvictionOrder::Clock::now();
+  RoomEvictionOrder order;
+  int socket = 0;
+  for (const Waiting& waiting : GetParam().guests) {
+    order.Add(socket++, {waiting.sent, waiting.allowed, waiting.address, now + waiting.left});
+  }
+  EXPECT_EQ(order.Next(socket - 1), GetParam().gives_way);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoomNewcomerTest, ::testing::ValuesIn(kNewcomerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
   const auto now = RoomEvictionOrder::Clock::now();
   RoomEvictionOrder order;
