@@ -5,18 +5,21 @@ size_t RoomEvictionOrder::KindOf(const Guest& guest) {
   return (guest.allowed ? kSentKinds : 0) + static_cast<size_t>(guest.sent);
 }
 
-void RoomEvictionOrder::Count(Kind& kind, const std::string& address, size_t before,
-                              size_t after) {
-  if (before > 0) kind.by_count.erase({before, address});
-  if (after > 0) kind.by_count.emplace(after, address);
+void RoomEvictionOrder::Count(std::set<std::pair<size_t, std::string>, std::greater<>>& by_count,
+                              const std::string& address, size_t before, size_t after) {
+  if (before > 0) by_count.erase({before, address});
+  if (after > 0) by_count.emplace(after, address);
 }
 
 void RoomEvictionOrder::Add(int socket, Guest guest) {
-  Kind& kind = kinds_[KindOf(guest)];
+  const size_t kind_of = KindOf(guest);
+  Kind& kind = kinds_[kind_of];
   auto& waiting = kind.addresses[guest.address];
   waiting.emplace(guest.until, socket);
-  Count(kind, guest.address, waiting.size() - 1, waiting.size());
-  ++per_address_[guest.address];
+  Count(kind.by_count, guest.address, waiting.size() - 1, waiting.size());
+  auto& held = held_[guest.address];
+  held.emplace(kind_of, guest.until, socket);
+  Count(held_counts_, guest.address, held.size() - 1, held.size());
   guests_[socket] = std::move(guest);
 }
 
@@ -24,14 +27,18 @@ void RoomEvictionOrder::Remove(int socket) {
   const auto guest = guests_.find(socket);
   if (guest == guests_.end()) return;
   const Guest& leaving = guest->second;
-  Kind& kind = kinds_[KindOf(leaving)];
+  const size_t kind_of = KindOf(leaving);
+  Kind& kind = kinds_[kind_of];
   const auto address = kind.addresses.find(leaving.address);
   address->second.erase({leaving.until, socket});
   const size_t left = address->second.size();
-  Count(kind, leaving.address, left + 1, left);
+  Count(kind.by_count, leaving.address, left + 1, left);
   if (left == 0) kind.addresses.erase(address);
-  const auto held = per_address_.find(leaving.address);
-  if (--held->second == 0) per_address_.erase(held);
+  const auto held = held_.find(leaving.address);
+  held->second.erase({kind_of, leaving.until, socket});
+  const size_t still_held = held->second.size();
+  Count(held_counts_, leaving.address, still_held + 1, still_held);
+  if (still_held == 0) held_.erase(held);
   guests_.erase(guest);
 }
 
@@ -39,24 +46,20 @@ int RoomEvictionOrder::Next() const {
   for (const Kind& kind : kinds_) {
     if (kind.by_count.empty()) continue;
     const std::string& most = kind.by_count.begin()->second;
-    return kind.addresses.at(most).begin()->second;
+    const int first = kind.addresses.at(most).begin()->second;
+    const Guest& guest = guests_.at(first);
+    // A refused client never takes an allowed one's place.
+    if (!guest.allowed || guest.sent == ServiceConnection::Sent::kRequest) return first;
+    const auto& [count, crowded] = *held_counts_.begin();
+    if (count <= held_.at(guest.address).size()) return first;
+    return std::get<2>(*held_.at(crowded).begin());
   }
   return -1;
 }
 
-int RoomEvictionOrder::Next(int newcomer) const {
-  const int first = Next();
-  // A refused newcomer never takes an allowed client's place.
-  if (first != newcomer || !guests_.at(newcomer).allowed) return first;
-  const Kind& requests = kinds_[KindOf({ServiceConnection::Sent::kRequest, true, {}, {}})];
-  if (requests.by_count.empty()) return first;
-  const auto& [count, crowded] = *requests.by_count.begin();
-  if (count <= per_address_.at(guests_.at(newcomer).address)) return first;
-  return requests.addresses.at(crowded).begin()->second;
-}
-
 void RoomEvictionOrder::Clear() {
   guests_.clear();
-  per_address_.clear();
   for (Kind& kind : kinds_) kind = Kind{};
+  held_.clear();
+  held_counts_.clear();
 }

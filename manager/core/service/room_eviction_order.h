@@ -8,10 +8,11 @@
 //    other connection waits;
 // 3. of those, the address holding the most of them (an IPv6 client counted by its /64);
 // 4. of that address, the connection nearest its time-out.
-// A newcomer that would give way itself (every other connection waits with a request on its way)
-// takes the place of a request of the address holding the most requests, when that address holds
-// more of the room than the newcomer's: one address's slow requests cannot keep every other
-// client out, and a client's request gives way only to an address holding less than its own.
+// But an allowed connection without a request on its way keeps its place against an address
+// that holds more connections than the connection's address: that address's connection that would
+// go first of its own gives way instead (its request nearest its time-out when it holds only
+// requests). One address's slow requests cannot keep every other client out; a connection without
+// a request closes a request only of an address holding more than its own address does.
 //
 // Threads: none of its own; the room calls it under its lock.
 #pragma once
@@ -22,6 +23,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -44,8 +46,6 @@ class RoomEvictionOrder {
   void Remove(int socket);
   // The socket of the connection to give way first; -1 when none waits.
   int Next() const;
-  // The same, the connection on `newcomer` (which waits) having just come.
-  int Next(int newcomer) const;
   size_t Count() const { return guests_.size(); }
   void Clear();
 
@@ -58,11 +58,14 @@ class RoomEvictionOrder {
   };
   static constexpr size_t kKinds = 6;  // two of the check, three of what was sent
   static size_t KindOf(const Guest& guest);
-  // The address, which held `before` connections of the kind, now holds `after`.
-  static void Count(Kind& kind, const std::string& address, size_t before, size_t after);
+  // The address, which held `before` connections, now holds `after`.
+  static void Count(std::set<std::pair<size_t, std::string>, std::greater<>>& by_count,
+                    const std::string& address, size_t before, size_t after);
 
   std::unordered_map<int, Guest> guests_;
-  // How many connections of every kind each address holds.
-  std::unordered_map<std::string, size_t> per_address_;
   std::array<Kind, kKinds> kinds_;  // in the order they give way
+  // Every connection by address, each address's in the order they give way (kind, time-out), and
+  // the addresses by how many they hold, the most first.
+  std::unordered_map<std::string, std::set<std::tuple<size_t, Clock::time_point, int>>> held_;
+  std::set<std::pair<size_t, std::string>, std::greater<>> held_counts_;
 };

@@ -95,7 +95,7 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
       deadlines_.emplace(until, socket);
       order_.Add(socket, std::move(place));
       guests_[socket] = Guest{std::move(connection), until, generation};
-      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next(socket)));
+      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
     }
   }
   if (evicted) ready_(std::move(evicted));

@@ -1,6 +1,8 @@
 // The order in which waiting connections give way to a full room: refused clients first, then
 // those that sent nothing, then those whose bytes are no request, and a request on its way last,
-// whatever its time-out; within each, the address holding the most, then the nearest time-out.
+// whatever its time-out; within each, the address holding the most, then the nearest time-out;
+// but an allowed connection without a request keeps its place against an address holding more
+// connections than its own address holds.
 #include "manager/core/service/room_eviction_order.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +50,52 @@ const OrderCase kCases[] = {
      // 10.0.0.2 holds three, then still the most.
      {2, 1}},
     {"AnAddressCountsItsConnectionsOfOneKindOnly",
-     // 10.0.0.1 holds three requests but one silent connection; 10.0.0.2 two silent ones.
+     // 10.0.0.1 holds a request and one silent connection; 10.0.0.2 two silent ones.
      {{Sent::kRequest, true, "10.0.0.1", 1s},
-      {Sent::kRequest, true, "10.0.0.1", 2s},
-      {Sent::kRequest, true, "10.0.0.1", 3s},
       {Sent::kNothing, true, "10.0.0.1", 1ms},
       {Sent::kNothing, true, "10.0.0.2", 20s},
       {Sent::kNothing, true, "10.0.0.2", 30s}},
-     {4}},
+     {2}},
+    // An allowed connection without a request keeps its place against an address holding more
+    // connections than its own: that address's connection that goes first of its own goes.
+    {"ACrowdedAddressesRequestsMakeWayDownToWhatTheClientsAddressHolds",
+     {{Sent::kRequest, true, "10.0.0.3", 1ms},
+      {Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kRequest, true, "10.0.0.1", 4s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     {2, 1, 4}},
+    {"AClientOfAnAddressHoldingAsManyGivesWayItself",
+     {{Sent::kRequest, true, "10.0.0.3", 1ms},
+      {Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kNoRequest, true, "10.0.0.2", 30s}},
+     {2}},
+    {"AConnectionOfTheCrowdedAddressGivesWayItself",
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, true, "10.0.0.1", 30s}},
+     {2}},
+    {"ARefusedClientNeverTakesARequestsPlace",
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, false, "10.0.0.9", 30s}},
+     {2}},
+    {"ACrowdedAddressGivesWayWithItsCheapestFirst",
+     // 10.0.0.1 holds a handshake and two requests: its handshake goes, not the newcomer.
+     {{Sent::kRequest, true, "10.0.0.1", 1s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNoRequest, true, "10.0.0.1", 3s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     {2, 0, 3}},
+    {"TheCountIsOfTheAddressThatWouldGiveWay",
+     // 10.0.0.4 holds two silent connections, as many as 10.0.0.1 holds requests: its own go
+     // first; then 10.0.0.2 and 10.0.0.4 hold one each, and a request of 10.0.0.1 goes.
+     {{Sent::kRequest, true, "10.0.0.1", 3s},
+      {Sent::kRequest, true, "10.0.0.1", 2s},
+      {Sent::kNothing, true, "10.0.0.4", 1s},
+      {Sent::kNothing, true, "10.0.0.4", 30s},
+      {Sent::kNothing, true, "10.0.0.2", 30s}},
+     {2, 1}},
 };
 
 class RoomEvictionOrderTest : public ::testing::TestWithParam<OrderCase> {};
@@ -79,62 +119,6 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A newcomer (the last guest) that would give way itself, every other guest having a request on
-// its way: a request of the address holding the most takes its place only when that address holds
-// more of the room than the newcomer's, and never for a refused newcomer.
-struct NewcomerCase {
-  const char* name;
-  std::vector<Waiting> guests;  // on sockets 0, 1, 2 ...; the last is the newcomer
-  int gives_way;
-};
-
-const NewcomerCase kNewcomerCases[] = {
-    {"ACrowdedAddressesRequestMakesWay",
-     {{Sent::kRequest, true, "10.0.0.3", 1ms},
-      {Sent::kRequest, true, "10.0.0.1", 3s},
-      {Sent::kRequest, true, "10.0.0.1", 2s},
-      {Sent::kRequest, true, "10.0.0.1", 4s},
-      {Sent::kNothing, true, "10.0.0.2", 30s}},
-     2},
-    {"ANewcomerOfAnAddressHoldingAsManyGivesWayItself",
-     {{Sent::kRequest, true, "10.0.0.3", 1ms},
-      {Sent::kRequest, true, "10.0.0.1", 3s},
-      {Sent::kNothing, true, "10.0.0.2", 30s}},
-     2},
-    {"ANewcomerOfTheCrowdedAddressGivesWayItself",
-     {{Sent::kRequest, true, "10.0.0.1", 3s},
-      {Sent::kRequest, true, "10.0.0.1", 2s},
-      {Sent::kNothing, true, "10.0.0.1", 30s}},
-     2},
-    {"ARefusedNewcomerNeverTakesARequestsPlace",
-     {{Sent::kRequest, true, "10.0.0.1", 3s},
-      {Sent::kRequest, true, "10.0.0.1", 2s},
-      {Sent::kNothing, false, "10.0.0.9", 30s}},
-     2},
-    {"AnotherSilentGuestGoesBeforeAnyRequest",
-     {{Sent::kRequest, true, "10.0.0.1", 3s},
-      {Sent::kRequest, true, "10.0.0.1", 2s},
-      {Sent::kNothing, true, "10.0.0.4", 1s},
-      {Sent::kNothing, true, "10.0.0.4", 30s},
-      {Sent::kNothing, true, "10.0.0.2", 30s}},
-     2},
-};
-
-class RoomNewcomerTest : public ::testing::TestWithParam<NewcomerCase> {};
-
-TEST_P(RoomNewcomerTest, GivesWayOrTakesAPlace) {
-  const auto now = RoomEvictionOrder::Clock::now();
-  RoomEvictionOrder order;
-  int socket = 0;
-  for (const Waiting& waiting : GetParam().guests) {
-    order.Add(socket++, {waiting.sent, waiting.allowed, waiting.address, now + waiting.left});
-  }
-  EXPECT_EQ(order.Next(socket - 1), GetParam().gives_way);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RoomNewcomerTest, ::testing::ValuesIn(kNewcomerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
