@@ -360,12 +360,27 @@ manager_started=1
 (
   trap '' INT TERM HUP
   exec 4>&-
+  shown=0
   tail -s 0.2 --pid="$manager_pid" -n +1 -f "$run_dir/manager.log" | while IFS= read -r line; do
     printf '%s\n' "$line" 2>/dev/null || true
+    # How far the copy has come, for the run's own lines to follow the manager's.
+    echo "$((++shown))" 2>/dev/null >"$run_dir/shown" || true
   done
 ) &
 echo_pid=$!
 in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
+# Waits, at most 5 s by the clock, until the terminal shows every whole line the manager has
+# written so far, so that the run's own lines (and its login prompt) come below them.
+await_shown() {
+  local written shown deadline=$(($(now_us) + 5000000))
+  written=$(wc -l <"$run_dir/manager.log")
+  while [ "$(now_us)" -lt "$deadline" ]; do
+    shown=0
+    [ -s "$run_dir/shown" ] && read -r shown <"$run_dir/shown"
+    [ "${shown:-0}" -ge "$written" ] && return 0
+    nap 0.05
+  done
+}
 # The manager's lines of the command line's start of the service (manager/app/console_reports.h).
 not_started="QVSdkManager: the request service did not start"
 start_said() { in_log "QVSdkManager: .*service on port" || in_log "$not_started"; }
@@ -384,7 +399,7 @@ if [ "$service_asked" = 1 ]; then
   if in_log "$not_started"; then
     # The manager's line before says why (its box may still wait on the screen): the run, whose
     # service and login cannot come, stops.
-    nap 0.5 # lets the manager's lines reach the terminal first
+    await_shown
     {
       echo "The run stops: QVSdkManager could not start its request service on port $port:"
       LC_ALL=C grep -a -B 1 "^$not_started" "$run_dir/manager.log" | head -n 1 | sed 's/^/  /'
@@ -405,8 +420,8 @@ fi
 user=$demo_user
 [ "$demo" = 1 ] || user=YOUR_LOGIN_NAME
 request="<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM><LGNNAM>$user</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>"
-# Lets the manager's lines reach the terminal before the run's own.
-nap 0.5
+# The manager's lines reach the terminal before the run's own.
+await_shown
 if [ "$service_asked" = 1 ]; then
   stops="the manager"
   [ "$demo" = 1 ] && stops="the manager and the demo bank"
