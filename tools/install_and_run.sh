@@ -279,7 +279,8 @@ else
   setsid "$build/tests/bin/qvhostsim" --pki "$pki" --port-file "$run_dir/bank.port" \
     --end-with $$ ${QVSDK_DEMO_BANK_ARGS:-} 0 >/dev/null &
   bank_pid=$!
-  wait_for "$bank_pid" "The demo bank (qvhostsim)" 30 "port to serve on" test -s "$run_dir/bank.port"
+  wait_for "$bank_pid" "The demo bank (qvhostsim)" 30 "port to serve on" \
+    test -s "$run_dir/bank.port"
   bank="127.0.0.1:$(cat "$run_dir/bank.port")"
   "$reg" set HKEY_LOCAL_MACHINE "$settings_key" HostListUrl sz "http://$bank/QuayView/QVHOSTS2.TXT"
   # Plain http for the demo bank on loopback only.

@@ -288,12 +288,11 @@ class RunCommandTest : public ::testing::Test {
       const std::string name = text.substr(0, text.find('='));
       if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) env.push_back(text);
     }
-    env.insert(
-        env.end(),
-        {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
-         "QVSDK_SERVICE_PORT=" + std::to_string(port_), "TMPDIR=" + root_ + "tmp",
-         "XDG_RUNTIME_DIR=" + root_ + "run",
-         "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"});
+    env.insert(env.end(), {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
+                           "QVSDK_SERVICE_PORT=" + std::to_string(port_), "TMPDIR=" + root_ + "tmp",
+                           "XDG_RUNTIME_DIR=" + root_ + "run",
+                           "LSAN_OPTIONS=suppressions=" + source +
+                               "/tests/support/sanitizer/lsan_suppressions.txt"});
     if (window_) {
       env.insert(env.end(), {"DISPLAY=" + ui_test::Display()->Name(), "QT_QPA_PLATFORM=xcb"});
     }
@@ -412,9 +411,8 @@ TEST_P(RunCommandInterruptTest, AStartThatFailsStopsTheRunAndSaysWhy) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << run_->Shown();
   const std::string port = std::to_string(port_);
   const std::string reason = "cannot bind 127.0.0.1:" + port + ": Address already in use";
-  EXPECT_TRUE(
-      run_->Shows("The run stops: QVSdkManager could not start its request service on port " +
-                  port + ":"))
+  EXPECT_TRUE(run_->Shows(
+      "The run stops: QVSdkManager could not start its request service on port " + port + ":"))
       << run_->Shown();
   EXPECT_TRUE(run_->Shows(reason)) << run_->Shown();
   EXPECT_FALSE(run_->Shows("did not get ready")) << run_->Shown();
@@ -440,9 +438,9 @@ class RunCommandWindowTest : public RunCommandTest {
   // Starts the installed manager alone on the desktop with the start of its service, and waits
   // until it said that its service did not start and shows that many windows, its box among them.
   void StartUntilItsBoxShows(TerminalRun& manager, size_t windows_with_the_box) {
-    ASSERT_TRUE(manager.Start(
-        {install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"},
-        Environment(), false));
+    ASSERT_TRUE(
+        manager.Start({install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"},
+                      Environment(), false));
     ASSERT_TRUE(manager.ReadUntil(
         [&] { return manager.Shows("the request service did not start"); }, kStartLimit))
         << manager.Shown();
@@ -459,8 +457,7 @@ class RunCommandWindowTest : public RunCommandTest {
     kill(manager.Group(), SIGTERM);
     const int status = manager.Wait(kEndLimit);
     ASSERT_NE(status, -1) << "the manager did not end:\n" << manager.ShownAndLeft();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n"
-                                                               << manager.Shown();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << manager.Shown();
     EXPECT_FALSE(manager.Shows("a second stop signal")) << manager.Shown();
   }
 };

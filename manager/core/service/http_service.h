@@ -52,9 +52,9 @@ class HttpService {
   void Stop();
   // Takes no further connection: the listening socket closes, once the connections the system
   // had accepted for it are taken (their clients' connects succeeded: they are answered, not
-  // reset). The connections the service holds stay: a request that comes on them from then on is answered SDKM285 (not processed, so not
-  // sent to the bank) and its connection closed, and the requests being served go on to their
-  // answers. Nothing is waited for.
+  // reset). The connections the service holds stay: a request that comes on them from then on is
+  // answered SDKM285 (not processed, so not sent to the bank) and its connection closed, and the
+  // requests being served go on to their answers. Nothing is waited for.
   void BeginStop();
   // Whether a worker serves a request now, or bytes have come that a worker is yet to take.
   bool Busy() const;

@@ -50,22 +50,49 @@ class RoomEvictionOrder {
   void Clear();
 
  private:
-  // The connections of one kind (what they sent, and whether the check allows them), by address.
-  struct Kind {
-    std::unordered_map<std::string, std::set<std::pair<Clock::time_point, int>>> addresses;
-    // The addresses by how many of the kind's connections they hold, the most first.
+  // Connections by address, each address's in the order of their places (the socket last), and
+  // the addresses by how many they hold, the most first.
+  template <typename Place>
+  struct ByAddress {
+    std::unordered_map<std::string, std::set<Place>> addresses;
     std::set<std::pair<size_t, std::string>, std::greater<>> by_count;
+
+    void Add(const std::string& address, const Place& place) {
+      auto& held = addresses[address];
+      held.insert(place);
+      Recount(address, held.size() - 1, held.size());
+    }
+    void Remove(const std::string& address, const Place& place) {
+      const auto held = addresses.find(address);
+      held->second.erase(place);
+      const size_t left = held->second.size();
+      Recount(address, left + 1, left);
+      if (left == 0) addresses.erase(held);
+    }
+    size_t Held(const std::string& address) const {
+      const auto held = addresses.find(address);
+      return held == addresses.end() ? 0 : held->second.size();
+    }
+    // The socket of the first place of the address holding the most; none is empty.
+    int FirstOfTheMost() const { return FirstOf(by_count.begin()->second); }
+    int FirstOf(const std::string& address) const {
+      return std::get<std::tuple_size_v<Place> - 1>(*addresses.at(address).begin());
+    }
+
+   private:
+    void Recount(const std::string& address, size_t before, size_t after) {
+      if (before > 0) by_count.erase({before, address});
+      if (after > 0) by_count.emplace(after, address);
+    }
   };
+
   static constexpr size_t kKinds = 6;  // two of the check, three of what was sent
   static size_t KindOf(const Guest& guest);
-  // The address, which held `before` connections, now holds `after`.
-  static void Count(std::set<std::pair<size_t, std::string>, std::greater<>>& by_count,
-                    const std::string& address, size_t before, size_t after);
 
   std::unordered_map<int, Guest> guests_;
-  std::array<Kind, kKinds> kinds_;  // in the order they give way
-  // Every connection by address, each address's in the order they give way (kind, time-out), and
-  // the addresses by how many they hold, the most first.
-  std::unordered_map<std::string, std::set<std::tuple<size_t, Clock::time_point, int>>> held_;
-  std::set<std::pair<size_t, std::string>, std::greater<>> held_counts_;
+  // The connections of each kind (what they sent, and whether the check allows them), by their
+  // time-outs; in the order the kinds give way.
+  std::array<ByAddress<std::tuple<Clock::time_point, int>>, kKinds> kinds_;
+  // Every connection, each address's in the order they give way (kind, time-out).
+  ByAddress<std::tuple<size_t, Clock::time_point, int>> held_;
 };

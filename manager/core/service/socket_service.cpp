@@ -56,7 +56,8 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
     close(listener);
     return false;
   }
-  if (!acceptor_.Start(listener, [this](int socket) { Take(socket); }, error)) {
+  if (!acceptor_.Start(
+          listener, [this](int socket) { Take(socket); }, error)) {
     dispatch_.reset();
     error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + error;
     return false;

@@ -151,9 +151,9 @@ TEST_F(MainFormCoreTest, StartRefusals) {
     port_.SetOption("ServicePort", c.port);
     // The refusal is logged and told before its box, which may wait for the operator for long.
     size_t boxes_when_told = SIZE_MAX;
-    EXPECT_FALSE(form_.StartService(
-        true, [&] { boxes_when_told = BoxTexts(MessageBoxIcon::kInformation).size(); }))
-        << c.type;
+    EXPECT_FALSE(form_.StartService(true, [&] {
+      boxes_when_told = BoxTexts(MessageBoxIcon::kInformation).size();
+    })) << c.type;
     EXPECT_EQ(BoxTexts(MessageBoxIcon::kInformation).back(), c.expected_box) << c.type;
     EXPECT_EQ(boxes_when_told + 1, BoxTexts(MessageBoxIcon::kInformation).size()) << c.type;
     EXPECT_EQ(form_.LogList().back().text, c.expected_box) << c.type;

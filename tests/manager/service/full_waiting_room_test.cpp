@@ -68,8 +68,8 @@ class FullWaitingRoomTest : public ::testing::Test {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
-    dispatch_.Park(
-        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1]), wait);
+    dispatch_.Park(std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1]),
+                   wait);
     return ends[1];
   }
 

@@ -7,16 +7,16 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "installation/test_installation.h"
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_exchange.h"
 #include "manager/core/service/socket_service.h"
 #include "support/fake_manager_port.h"
 #include "support/id_language_layer.h"
-#include "installation/test_installation.h"
 #include "support/raw_client.h"
 #include "support/tls_test_files.h"
 
@@ -99,7 +99,8 @@ TEST_F(ServiceEndTest, TheHttpServiceRefusesNewClientsAndAnswersARequestOnAKeptA
 
 // Clients whose connects succeeded just before the end, in the listener's backlog or just taken
 // from it, are answered SDKM285 once the end has begun, over TLS too, not reset.
-class HttpServiceEndTest : public ServiceEndTest, public ::testing::WithParamInterface<const char*> {
+class HttpServiceEndTest : public ServiceEndTest,
+                           public ::testing::WithParamInterface<const char*> {
  protected:
   bool Tls() const { return std::string(GetParam()) == "HTTPS"; }
   void Start(HttpService& service) {
