@@ -88,8 +88,9 @@ pass_stop() {
   kill -TERM "$manager_pid" 2>/dev/null || true
 }
 
-# Microseconds of the wall clock, read without a child process (the stop runs in a trap).
-now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+# Microseconds of the wall clock, in $now, read without a child process or subshell (the stop
+# runs in a trap, and a subshell that a Ctrl-C ends would give an empty time).
+read_clock() { now=${EPOCHREALTIME/[.,]/}; }
 
 # The stop never uses the shell's wait on the run's processes: a shell that a stop signal of the
 # whole process group reached while its children ended with it was seen to lose their ends and
@@ -112,9 +113,12 @@ process_ended() {
 
 # Waits by the clock at most $2 seconds for the process $1 to end; whether it ended.
 await_end() {
-  local deadline=$(($(now_us) + $2 * 1000000))
+  local now deadline
+  read_clock
+  deadline=$((now + $2 * 1000000))
   until process_ended "$1"; do
-    [ "$(now_us)" -lt "$deadline" ] || return 1
+    read_clock
+    [ "$now" -lt "$deadline" ] || return 1
     nap 0.1
   done
 }
@@ -215,14 +219,17 @@ say_why() {
 wait_for() {
   local pid=$1 program=$2 seconds=$3 what=$4
   shift 4
-  local deadline=$(($(now_us) + seconds * 1000000))
+  local now deadline
+  read_clock
+  deadline=$((now + seconds * 1000000))
   until "$@"; do
     if process_ended "$pid"; then
       echo "$program ended before $what" >&2
       say_why
       return 1
     fi
-    if [ "$(now_us)" -ge "$deadline" ]; then
+    read_clock
+    if [ "$now" -ge "$deadline" ]; then
       echo "$program did not get ready: no $what within $seconds s" >&2
       say_why
       return 1
@@ -373,12 +380,15 @@ in_log() { LC_ALL=C grep -q "$1" "$run_dir/manager.log"; }
 # Waits, at most 5 s by the clock, until the terminal shows every whole line the manager has
 # written so far, so that the run's own lines (and its login prompt) come below them.
 await_shown() {
-  local written shown deadline=$(($(now_us) + 5000000))
+  local now deadline written shown
+  read_clock
+  deadline=$((now + 5000000))
+  # Empty when a Ctrl-C ends the count: the wait then ends at once.
   written=$(wc -l <"$run_dir/manager.log")
-  while [ "$(now_us)" -lt "$deadline" ]; do
+  while read_clock && [ "$now" -lt "$deadline" ]; do
     shown=0
     [ -s "$run_dir/shown" ] && read -r shown <"$run_dir/shown"
-    [ "${shown:-0}" -ge "$written" ] && return 0
+    [ "${shown:-0}" -ge "${written:-0}" ] && return 0
     nap 0.05
   done
 }
