@@ -37,8 +37,7 @@
 #include "qvplatform/text_convert.h"
 #include "support/x_display.h"
 #include "support/x_input.h"
-
-extern char** environ;
+#include "terminal/terminal_run.h"
 
 namespace {
 
@@ -59,25 +58,6 @@ constexpr auto kAtOnceLimit = 3s;
 std::string Gbk(const char8_t* text) {
   return platform::ConvertText(reinterpret_cast<const char*>(text), platform::kCodePageUtf8,
                                platform::kCodePageGbk);
-}
-
-std::string FirstLineOf(const std::string& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
-// A process's parent (its /proc stat's field after the state), 0 when it is gone.
-pid_t ParentOf(pid_t pid) {
-  const std::string stat = FirstLineOf("/proc/" + std::to_string(pid) + "/stat");
-  const size_t end_of_name = stat.rfind(')');
-  if (end_of_name == std::string::npos) return 0;
-  std::istringstream after(stat.substr(end_of_name + 1));
-  std::string state;
-  pid_t parent = 0;
-  after >> state >> parent;
-  return parent;
 }
 
 // A loopback port that this process holds bound without listening, as another program may: a
@@ -102,153 +82,6 @@ class PortHolder {
  private:
   int socket_;
   bool holds_ = false;
-};
-
-// A program on a new pseudo-terminal, which is its controlling terminal: what the terminal shows
-// is gathered, and keys are typed into it.
-class TerminalRun {
- public:
-  ~TerminalRun() {
-    if (pid_ > 0 && Running()) {
-      // The script's own stop first, which also stops the demo bank in its session of its own.
-      kill(pid_, SIGTERM);
-      if (Wait(30s) == -1) {
-        kill(-pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
-    if (master_ >= 0) close(master_);
-  }
-
-  // Starts the program with the environment given (whole "NAME=value" texts), in a session of
-  // its own: on the terminal, or without one (its output then gathered from a pipe, its input
-  // empty).
-  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
-             bool on_terminal = true) {
-    std::vector<char*> argv, envp;
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    int output[2] = {-1, -1};
-    if (on_terminal) {
-      pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    } else if (pipe2(output, O_CLOEXEC) == 0) {
-      pid_ = fork();
-      if (pid_ == 0) {
-        setsid();
-        const int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        dup2(output[1], STDERR_FILENO);
-      } else {
-        close(output[1]);
-        master_ = output[0];
-      }
-    }
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      // A login shell's start: stop signals as the system sets them, none blocked.
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      for (const int number : {SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGPIPE}) signal(number, SIG_DFL);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return true;
-  }
-
-  // Gathers what the terminal shows until `done` holds, the program ended or the limit passed;
-  // whether `done` holds.
-  bool ReadUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (!done() && Running() && Clock::now() < end) ReadSome(100ms);
-    return done();
-  }
-  bool Shows(const std::string& text) const { return shown_.find(text) != std::string::npos; }
-  const std::string& Shown() const { return shown_; }
-
-  // What the terminal showed and the processes the program still runs (pid, state, what it
-  // waits in, its name), for a failure that says the run did not end.
-  std::string ShownAndLeft() const {
-    std::vector<pid_t> left{pid_};
-    for (size_t next = 0; next < left.size(); ++next) {
-      std::error_code unreadable;
-      for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (ParentOf(std::stoi(name)) == left[next]) left.push_back(std::stoi(name));
-      }
-    }
-    std::string shown = shown_ + "\nprocesses left:";
-    for (const pid_t pid : left) {
-      const std::string folder = "/proc/" + std::to_string(pid) + "/";
-      const std::string stat = FirstLineOf(folder + "stat");
-      const size_t end_of_name = stat.rfind(')');
-      if (end_of_name == std::string::npos) continue;  // gone meanwhile
-      shown += "\n  " + stat.substr(0, end_of_name + 3) + " in " + FirstLineOf(folder + "wchan");
-    }
-    return shown;
-  }
-
-  // Types the character into the terminal.
-  bool Type(char character) { return write(master_, &character, 1) == 1; }
-
-  // Closes the terminal, as its window closing does: the terminal hangs up.
-  void CloseTerminal() {
-    close(master_);
-    master_ = -1;
-  }
-
-  // The run's process group (its session's and its own number).
-  pid_t Group() const { return pid_; }
-
-  // Waits for the program's end, reading the terminal meanwhile; its wait status, or -1 when it
-  // did not end within the limit.
-  int Wait(std::chrono::milliseconds limit) {
-    const auto end = Clock::now() + limit;
-    while (Running()) {
-      if (Clock::now() >= end) return -1;
-      ReadSome(50ms);
-    }
-    while (ReadSome(0ms)) {
-    }
-    return status_;
-  }
-
- private:
-  // Whether the program still runs; its wait status is kept once it ended.
-  bool Running() {
-    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
-    return !ended_;
-  }
-
-  // Reads what the terminal shows within the timeout; false when nothing came. Once every program
-  // on the terminal has closed it, the wait is slept instead (poll reports the hang-up at once).
-  bool ReadSome(std::chrono::milliseconds timeout) {
-    if (master_ < 0) {
-      std::this_thread::sleep_for(timeout);
-      return false;
-    }
-    pollfd ready{master_, POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return false;
-    char buffer[4096];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
-    if (got <= 0) {
-      std::this_thread::sleep_for(timeout);
-      return false;
-    }
-    shown_.append(buffer, static_cast<size_t>(got));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  bool ended_ = false;
-  int status_ = 0;
-  std::string shown_;
 };
 
 // The run command in a temporary installation, registry and temporary folder, with or without
@@ -282,12 +115,7 @@ class RunCommandTest : public ::testing::Test {
         "WAYLAND_DISPLAY",     "LSAN_OPTIONS",         "TMPDIR",
         "XDG_RUNTIME_DIR",     "QVSDK_INSTALL_DIR",    "QVSDK_REGISTRY_DIR",
         "QVSDK_SERVICE_PORT",  "QT_QPA_PLATFORM"};
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string text = *entry;
-      const std::string name = text.substr(0, text.find('='));
-      if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) env.push_back(text);
-    }
+    std::vector<std::string> env = EnvironmentWithout(dropped);
     env.insert(env.end(), {"QVSDK_INSTALL_DIR=" + install_, "QVSDK_REGISTRY_DIR=" + root_ + "reg",
                            "QVSDK_SERVICE_PORT=" + std::to_string(port_), "TMPDIR=" + root_ + "tmp",
                            "XDG_RUNTIME_DIR=" + root_ + "run",

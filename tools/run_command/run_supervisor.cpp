@@ -1,0 +1,465 @@
+#include "tools/run_command/run_supervisor.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "qvplatform/child_process.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/text_convert.h"
+#include "tools/run_command/caught_signals.h"
+#include "tools/run_command/wait_report.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr char kDemoUser[] = "hsuser01";
+// The demo bank's first test user (tests/hostsim/transactions/login_transactions.cpp).
+constexpr char kDemoCredentials[] = "hsuser01\nLogin#2026\n";
+constexpr char kManager[] = "QVSdkManager";
+constexpr char kDemoBank[] = "The demo bank (qvhostsim)";
+constexpr char kCurl[] = "/usr/bin/curl";
+
+// How long each step may take on a loaded machine: the bank's start, the manager's start of its
+// service, and a login's several exchanges with the bank, each bounded by the channel's time-out.
+constexpr auto kBankStartLimit = 30s;
+constexpr auto kServiceStartLimit = 60s;
+constexpr auto kLoginLimit = 120s;
+// A manager that has not caught its stop signals this long after a stop came (it hangs before
+// its first instruction) gets the signal all the same.
+constexpr auto kCatchLimit = 10s;
+// The rest of the manager's output after its end: a program it started may hold the pipe.
+constexpr auto kOutputAfterEnd = 1s;
+// The demo bank ends once the answers it is writing are out; one that has not ended by then is
+// killed, so that the run's end never waits on it.
+constexpr auto kBankStopLimit = 15s;
+constexpr auto kBankKillLimit = 5s;
+
+bool Contains(const std::vector<std::string>& arguments, const char* argument) {
+  return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
+}
+
+int Seconds(std::chrono::steady_clock::duration limit) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+bool SetSetting(const char* key, const char* name, const std::string& text) {
+  return platform::ProcessRegistry().SetValue(platform::kHKeyLocalMachine, key,
+                                              platform::RegValue::Sz(name, text)) ==
+         platform::RegStatus::kOk;
+}
+
+}  // namespace
+
+RunSupervisor::RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir)
+    : options_(std::move(options)), signals_(signals), run_dir_(std::move(run_dir)) {}
+
+void RunSupervisor::Say(const std::string& line) const { WriteAll(STDOUT_FILENO, line + "\n"); }
+void RunSupervisor::SayError(const std::string& line) const {
+  WriteAll(STDERR_FILENO, line + "\n");
+}
+
+int RunSupervisor::Run() {
+  if (!options_.demo_bank.empty() && !StartDemoBank()) return Finish(1);
+  if (stop_signal_ != 0) return Finish(128 + stop_signal_);
+  errors_before_ = SystemLogErrorLines(options_.install_dir).size();
+  if (!StartManager()) return Finish(1);
+
+  if (service_asked_) {
+    const Outcome outcome =
+        WaitFor([&] { return output_.service_start() != ServiceStart::kUnknown; }, manager_,
+                kServiceStartLimit);
+    if (outcome != Outcome::kDone) {
+      return WaitFailed(outcome, kManager, "start of its request service", kServiceStartLimit);
+    }
+    if (output_.service_start() == ServiceStart::kFailed) {
+      // The manager's line before says why (its box may still be on the screen): the service,
+      // the login and the curl line cannot come, so the run stops.
+      SayError("The run stops: QVSdkManager could not start its request service on port " +
+               std::to_string(options_.port) + ":");
+      SayError("  " + output_.service_failure_reason());
+      return Finish(1);
+    }
+  }
+  bool logged_in = false;
+  if (demo_login_) {
+    const Outcome outcome = WaitFor([&] { return output_.login_said(); }, manager_, kLoginLimit);
+    std::error_code ignored;
+    fs::remove(credentials_file_, ignored);
+    if (outcome != Outcome::kDone) {
+      return WaitFailed(outcome, kManager,
+                        std::string("outcome of the demo user's login (") + kDemoUser + ")",
+                        kLoginLimit);
+    }
+    logged_in = output_.login_succeeded();
+  }
+  if (service_asked_) {
+    SayRequestLines(logged_in);
+    if (options_.demo_check) return DemoCheck();
+  }
+  if (typed_login_asked_) return AwaitTypedLogin();
+  WaitFor([] { return false; }, manager_, std::nullopt);
+  return Finish(manager_.status().value_or(1));
+}
+
+bool RunSupervisor::StartDemoBank() {
+  const std::string port_file = run_dir_ + "/bank.port";
+  ChildStart start;
+  start.arguments = {options_.demo_bank, "--pki",      options_.pki_dir,        "--port-file",
+                     port_file,          "--end-with", std::to_string(getpid())};
+  start.arguments.insert(start.arguments.end(), options_.demo_bank_arguments.begin(),
+                         options_.demo_bank_arguments.end());
+  start.arguments.push_back("0");
+  // In a session of its own: the terminal's signals are not for it, since the manager's logouts
+  // still talk to it; it stops after the manager, and ends by itself once the run has gone.
+  start.group = ChildGroup::kSession;
+  platform::UniqueFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
+  start.input = nothing.get();
+  start.output = nothing.get();
+  std::string error;
+  bank_ = WatchedChild(StartChild(start, error));
+  if (!bank_.started()) {
+    SayError(std::string(kDemoBank) + " could not start: " + error);
+    return false;
+  }
+  std::string port;
+  const Outcome outcome = WaitFor(
+      [&] {
+        port = ReadFile(port_file);
+        return !port.empty();
+      },
+      bank_, kBankStartLimit);
+  if (outcome == Outcome::kStopped) return true;
+  if (outcome != Outcome::kDone) {
+    WaitFailed(outcome, kDemoBank, "port to serve on", kBankStartLimit);
+    return false;
+  }
+  const std::string bank = "127.0.0.1:" + port;
+  constexpr char kSettings[] = "SOFTWARE\\ZRT\\QvSdk\\Settings";
+  // Plain http for the demo bank on loopback only.
+  if (!SetSetting(kSettings, "HostListUrl", "http://" + bank + "/QuayView/QVHOSTS2.TXT") ||
+      !SetSetting(kSettings, "AllowPlainHostListUrl", "1") ||
+      !SetSetting("SOFTWARE\\ZRT\\QvSdk\\Comm", "Proxy", "NONEPROXY")) {
+    SayError("The run stops: the demo bank's settings could not be written into the registry " +
+             platform::DefaultRegistryDir());
+    return false;
+  }
+  Say(std::string("Bank: the demo bank (qvhostsim) at http://") + bank + "/");
+  if (!options_.pin_file.empty()) {
+    Say("The test key's PIN (View > Certificate, or a certificate login) is in " +
+        options_.pin_file);
+  }
+  return true;
+}
+
+bool RunSupervisor::StartManager() {
+  std::vector<std::string> arguments = options_.manager_arguments;
+  if (arguments.empty()) {
+    arguments = {"--start-service", "--listen", "127.0.0.1"};
+    if (!options_.demo_bank.empty()) {
+      demo_login_ = true;
+      credentials_file_ = run_dir_ + "/credentials";
+      // Only this user can read it; removed once the login's outcome is known.
+      platform::UniqueFd file(
+          open(credentials_file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+      if (!file.valid() || !WriteAll(file.get(), kDemoCredentials)) {
+        SayError("The run stops: the demo user's credentials could not be written");
+        return false;
+      }
+      arguments.insert(arguments.end(), {"--login", "--credentials-file", credentials_file_});
+    }
+  }
+  service_asked_ = Contains(arguments, "--start-service");
+  // A login the operator types on this terminal: the run asks for it once the start's lines are
+  // out, and hands it to the manager through a pipe.
+  typed_login_asked_ = Contains(arguments, "--login") &&
+                       !Contains(arguments, "--credentials-file") && isatty(STDIN_FILENO);
+  if (demo_login_) output_ = ManagerOutput(kDemoUser);
+
+  int output_pipe[2];
+  if (pipe2(output_pipe, O_CLOEXEC) != 0) {
+    SayError("The run stops: no pipe for the manager's output");
+    return false;
+  }
+  manager_output_fd_.Reset(output_pipe[0]);
+  platform::UniqueFd output_end(output_pipe[1]);
+  fcntl(manager_output_fd_.get(), F_SETFL, O_NONBLOCK);
+
+  platform::UniqueFd input_end;
+  if (typed_login_asked_) {
+    int login_pipe[2];
+    if (pipe2(login_pipe, O_CLOEXEC) != 0) {
+      SayError("The run stops: no pipe for the typed login");
+      return false;
+    }
+    input_end.Reset(login_pipe[0]);
+    login_input_.Reset(login_pipe[1]);
+  } else if (isatty(STDIN_FILENO)) {
+    // The terminal stays the run's: the manager, in a process group of its own, must not read it.
+    input_end.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  }
+
+  ChildStart start;
+  start.arguments = {options_.install_dir + "Bin/QVSdkManager"};
+  start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+  start.group = ChildGroup::kOwn;
+  start.input = input_end.get();
+  start.output = output_end.get();
+  start.error = output_end.get();
+  start.parent_death_signal = SIGTERM;
+  std::string error;
+  manager_ = WatchedChild(StartChild(start, error));
+  if (!manager_.started()) {
+    SayError("QVSdkManager did not start: " + error);
+    return false;
+  }
+  return true;
+}
+
+void RunSupervisor::SayRequestLines(bool logged_in) {
+  const std::string user = options_.demo_bank.empty() ? "YOUR_LOGIN_NAME" : kDemoUser;
+  const std::string address = "http://127.0.0.1:" + std::to_string(options_.port) + "/";
+  const std::string request =
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
+      "<LGNNAM>" +
+      user + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
+  const std::string stops =
+      options_.demo_bank.empty() ? "the manager" : "the manager and the demo bank";
+  Say("Request service: " + address + " (Ctrl-C stops " + stops + ").");
+  // The answer is in GBK, as the request says; iconv shows it in UTF-8.
+  if (logged_in) {
+    Say("The account list of the logged-in user " + user + ":");
+  } else if (!demo_login_ && Contains(options_.manager_arguments, "--login")) {
+    Say("The account list of the user that --login logs in (the login name in place of " + user +
+        "):");
+  } else {
+    Say("No user is logged in. Once one is (the login command, or --login), the user's account "
+        "list:");
+  }
+  Say("  curl -s -d '" + request + "' " + address + " | iconv -f GB18030 -t UTF-8");
+}
+
+int RunSupervisor::DemoCheck() {
+  const std::string request =
+      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
+      "<LGNNAM>" +
+      std::string(kDemoUser) + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
+  platform::RunOptions curl;
+  curl.time_limit = 40s;
+  // The loop goes on while the request waits for its answer.
+  curl.cancel = [&] {
+    Pump(0ms);
+    return stop_signal_ != 0 || !manager_.running();
+  };
+  std::string answer;
+  const platform::RunResult result =
+      platform::RunAndWait(kCurl,
+                           {"curl", "-s", "--max-time", "30", "-d", request,
+                            "http://127.0.0.1:" + std::to_string(options_.port) + "/"},
+                           answer, curl);
+  if (stop_signal_ != 0) return Finish(128 + stop_signal_);
+  answer = platform::ConvertText(answer, platform::kCodePageGbk, platform::kCodePageUtf8);
+  Say(answer);
+  // The bank's answer: success with the accounts' records, not the manager's error packet.
+  const size_t success = answer.find("<RETCOD>0</RETCOD>");
+  if (!result.started || success == std::string::npos ||
+      answer.find("<ACCNBR>", success) == std::string::npos) {
+    SayError("not the bank's answer");
+    return Finish(1);
+  }
+  // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
+  // found at exit) fails the check.
+  manager_asked_to_stop_ = true;
+  pending_pass_ = SIGTERM;
+  pending_since_ = Clock::now();
+  WaitFor([] { return false; }, manager_, std::nullopt);
+  if (stop_signal_ == 0 && manager_.status() != 0) {
+    SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
+    return Finish(1);
+  }
+  // The demo's login and request logged no error.
+  const std::vector<std::string> errors = SystemLogErrorLines(options_.install_dir);
+  if (errors.size() != errors_before_) {
+    SayError("QVSdkManager logged an error:");
+    for (size_t i = std::min(errors_before_, errors.size()); i < errors.size(); ++i) {
+      SayError(platform::ConvertText(errors[i], platform::kCodePageGbk, platform::kCodePageUtf8));
+    }
+    return Finish(1);
+  }
+  return Finish(0);
+}
+
+int RunSupervisor::AwaitTypedLogin() {
+  typed_login_ = std::make_unique<TypedLogin>(STDIN_FILENO, STDERR_FILENO);
+  typed_login_->Begin();
+  // The prompt ends with the manager or with a stop; the run then ends as the manager did.
+  WaitFor([] { return false; }, manager_, std::nullopt);
+  return Finish(manager_.status().value_or(1));
+}
+
+RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
+                                              const WatchedChild& child,
+                                              std::optional<Clock::duration> limit) {
+  const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+  for (;;) {
+    if (done()) return Outcome::kDone;
+    if (stop_signal_ != 0) return Outcome::kStopped;
+    if (!child.running()) return Outcome::kEnded;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return Outcome::kTimedOut;
+    Pump(std::min<std::chrono::milliseconds>(
+        100ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + 1ms));
+  }
+}
+
+int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
+                              Clock::duration limit) {
+  if (outcome == Outcome::kStopped) return Finish(128 + stop_signal_);
+  if (outcome == Outcome::kEnded) {
+    SayError(program + " ended before " + what);
+  } else {
+    SayError(program + " did not get ready: no " + what + " within " +
+             std::to_string(Seconds(limit)) + " s");
+  }
+  ReportWhy(STDERR_FILENO, output_, options_.install_dir, manager_.running() ? manager_.pid() : -1);
+  return Finish(1);
+}
+
+void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
+  pollfd watched[3];
+  nfds_t count = 0;
+  watched[count++] = {signals_.fd(), POLLIN, 0};
+  const nfds_t output_slot = manager_output_fd_.valid() ? count : 3;
+  if (manager_output_fd_.valid()) watched[count++] = {manager_output_fd_.get(), POLLIN, 0};
+  const bool asking = typed_login_ && typed_login_->asking();
+  const nfds_t typing_slot = asking ? count : 3;
+  if (asking) watched[count++] = {typed_login_->input(), POLLIN, 0};
+  // A stop waiting for the manager to catch it is looked at often.
+  if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
+  poll(watched, count, static_cast<int>(timeout.count()));
+
+  for (const int signal_number : signals_.Take()) {
+    if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
+  }
+  // A SIGCHLD may stand for several ends: both children are looked at every turn.
+  manager_.Reap();
+  bank_.Reap();
+  if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
+  if (typing_slot < count && watched[typing_slot].revents != 0) {
+    if (std::optional<std::string> lines = typed_login_->OnReadable()) {
+      if (login_input_.valid()) WriteAll(login_input_.get(), *lines);
+      std::fill(lines->begin(), lines->end(), '\0');
+      EndLoginInput();
+    }
+  }
+  if (!manager_.running() && typed_login_) typed_login_->Cancel();
+  PassStopWhenCaught();
+}
+
+void RunSupervisor::OnStopSignal(int signal_number) {
+  if (stop_signal_ == 0) stop_signal_ = signal_number;
+  // A login the run was asking for will not come: the manager's input ends.
+  if (typed_login_) typed_login_->Cancel();
+  EndLoginInput();
+  if (manager_.running() && pending_pass_ == 0) {
+    pending_pass_ = signal_number;
+    pending_since_ = Clock::now();
+  }
+}
+
+void RunSupervisor::PassStopWhenCaught() {
+  if (pending_pass_ == 0) return;
+  if (!manager_.running()) {
+    pending_pass_ = 0;
+    return;
+  }
+  if (ProcessCatches(manager_.pid(), pending_pass_) ||
+      Clock::now() - pending_since_ > kCatchLimit) {
+    manager_.Signal(pending_pass_);
+    pending_pass_ = 0;
+  }
+}
+
+void RunSupervisor::CopyManagerOutput() {
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(manager_output_fd_.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return;
+    if (got <= 0) {
+      // Every writer has gone.
+      manager_output_fd_.Reset();
+      const std::string rest = output_.TakeUnfinishedLine();
+      if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+      return;
+    }
+    for (const std::string& line :
+         output_.Feed(std::string_view(buffer, static_cast<size_t>(got)))) {
+      WriteAll(STDOUT_FILENO, line);
+    }
+  }
+}
+
+void RunSupervisor::EndLoginInput() { login_input_.Reset(); }
+
+int RunSupervisor::Finish(int status) {
+  if (typed_login_) typed_login_->Cancel();
+  EndLoginInput();
+  if (manager_.running()) {
+    // A run that stops by itself (a failed start or wait) asks the manager to end.
+    if (stop_signal_ == 0 && !manager_asked_to_stop_) {
+      manager_asked_to_stop_ = true;
+      pending_pass_ = SIGTERM;
+      pending_since_ = Clock::now();
+    }
+    // The manager's end has its own bound; a further stop signal meanwhile ends it at once.
+    while (manager_.running()) Pump(100ms);
+  }
+  if (stop_signal_ != 0) {
+    status = manager_.started() ? manager_.status().value_or(1) : 128 + stop_signal_;
+  }
+  const Clock::time_point output_deadline = Clock::now() + kOutputAfterEnd;
+  while (manager_output_fd_.valid() && Clock::now() < output_deadline) Pump(50ms);
+  if (manager_output_fd_.valid()) {
+    CopyManagerOutput();
+    const std::string rest = output_.TakeUnfinishedLine();
+    if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+  }
+  if (bank_.started()) {
+    StopDemoBank();
+    Say(manager_.started() ? "Stopped the manager and the demo bank." : "Stopped the demo bank.");
+  }
+  return status;
+}
+
+void RunSupervisor::StopDemoBank() {
+  bank_.Signal(SIGTERM);
+  const auto ended = [&] { return !bank_.running(); };
+  // A stop signal now changes nothing: the manager has ended.
+  const auto wait = [&](Clock::duration limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!ended() && Clock::now() < deadline) Pump(100ms);
+  };
+  wait(kBankStopLimit);
+  if (!ended()) {
+    bank_.Signal(SIGKILL);
+    wait(kBankKillLimit);
+  }
+}

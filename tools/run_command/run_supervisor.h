@@ -1,0 +1,92 @@
+// The run: the demo bank, then the manager with its output copied to the terminal, the waits for
+// its start and its login, the typed login, the demo's check, and the end. One loop looks at
+// everything at once (stop signals, the children's ends, the manager's output, the operator's
+// typing), so that a stop at any moment ends the run:
+//
+//   stop signal ──> passed on to the manager once (when it catches it), the prompt ends
+//              ──> the manager's end (its users logged out) ──> the demo bank's stop ──> exit
+//
+// A further stop signal during the end is passed on as the operator's second, which the manager
+// takes as "end at once". The run ends with the manager's status after a stop (0 after its clean
+// end), with the signal's (128 + its number) when it came before the manager started, and with 1
+// after a failure, which it always says.
+//
+// Threads: the program's one thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "qvplatform/unique_fd.h"
+#include "tools/run_command/manager_output.h"
+#include "tools/run_command/run_options.h"
+#include "tools/run_command/run_signals.h"
+#include "tools/run_command/supervised_child.h"
+#include "tools/run_command/typed_login.h"
+
+class RunSupervisor {
+ public:
+  // run_dir: a folder of this run only (0700), removed by the caller.
+  RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir);
+  RunSupervisor(const RunSupervisor&) = delete;
+  RunSupervisor& operator=(const RunSupervisor&) = delete;
+
+  // The whole run; its exit status.
+  int Run();
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  enum class Outcome { kDone, kStopped, kEnded, kTimedOut };
+
+  bool StartDemoBank();
+  bool StartManager();
+  void SayRequestLines(bool logged_in);
+  int DemoCheck();
+  int AwaitTypedLogin();
+
+  // Pumps the loop until done holds, a stop came, the child ended or the limit passed.
+  Outcome WaitFor(const std::function<bool()>& done, const WatchedChild& child,
+                  std::optional<Clock::duration> limit);
+  // A failed wait's words: "<program> ended before <what>" or "... did not get ready: no <what>
+  // within N s", then the report; the status to end with.
+  int WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
+                 Clock::duration limit);
+  // One turn of the loop, waiting at most timeout for something to happen.
+  void Pump(std::chrono::milliseconds timeout);
+  void OnStopSignal(int signal_number);
+  void PassStopWhenCaught();
+  void CopyManagerOutput();
+  void EndLoginInput();
+  // The end of every road: the manager stopped and waited for, the rest of its output, the demo
+  // bank stopped; the status the run ends with.
+  int Finish(int status);
+  void StopDemoBank();
+
+  void Say(const std::string& line) const;
+  void SayError(const std::string& line) const;
+
+  RunOptions options_;
+  RunSignals& signals_;
+  std::string run_dir_;
+
+  WatchedChild bank_;
+  WatchedChild manager_;
+  platform::UniqueFd manager_output_fd_;
+  platform::UniqueFd login_input_;  // the writing end of the manager's input, for a typed login
+  ManagerOutput output_;
+  std::unique_ptr<TypedLogin> typed_login_;
+  std::string credentials_file_;
+
+  bool service_asked_ = false;
+  bool demo_login_ = false;
+  bool typed_login_asked_ = false;
+  size_t errors_before_ = 0;
+
+  int stop_signal_ = 0;   // the first stop signal, 0 while none came
+  int pending_pass_ = 0;  // a stop to pass on once the manager catches it
+  Clock::time_point pending_since_;
+  bool manager_asked_to_stop_ = false;
+};

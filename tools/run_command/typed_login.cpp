@@ -1,0 +1,86 @@
+#include "tools/run_command/typed_login.h"
+
+#include <string.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// Overwrites a typed password's bytes before the text is dropped.
+void Wipe(std::string& text) {
+  explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+}  // namespace
+
+void TypedLogin::Begin() {
+  stage_ = Stage::kLoginName;
+  Write("Login name: ");
+}
+
+std::optional<std::string> TypedLogin::OnReadable() {
+  if (!asking()) return std::nullopt;
+  char buffer[512];
+  ssize_t got;
+  do {
+    got = read(input_, buffer, sizeof buffer);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 && errno == EAGAIN) return std::nullopt;
+  if (got <= 0) return Finish();  // the input ended (Ctrl-D) or the terminal went
+  for (ssize_t i = 0; i < got; ++i) {
+    const char c = buffer[i];
+    if (c == '\r') continue;
+    typed_ += c;
+    if (c != '\n') continue;
+    if (stage_ == Stage::kLoginName) {
+      stage_ = Stage::kPassword;
+      SetEcho(false);
+      Write("Password: ");
+    } else {
+      return Finish();
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TypedLogin::Finish() {
+  const bool hidden = stage_ == Stage::kPassword;
+  stage_ = Stage::kDone;
+  SetEcho(true);
+  if (hidden) Write("\n");
+  std::string lines = typed_;
+  Wipe(typed_);
+  return lines;
+}
+
+void TypedLogin::Cancel() {
+  if (!asking()) return;
+  stage_ = Stage::kDone;
+  SetEcho(true);
+  Wipe(typed_);
+  Write("\n");
+}
+
+void TypedLogin::Write(const std::string& text) const {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t written = write(prompts_, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal went: nobody reads the prompt
+    done += static_cast<size_t>(written);
+  }
+}
+
+void TypedLogin::SetEcho(bool on) {
+  if (!on) {
+    termios current{};
+    if (!isatty(input_) || tcgetattr(input_, &current) != 0) return;
+    saved_ = current;
+    current.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(input_, TCSANOW, &current);
+  } else if (saved_) {
+    tcsetattr(input_, TCSANOW, &*saved_);
+    saved_.reset();
+  }
+}

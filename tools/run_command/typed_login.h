@@ -1,0 +1,49 @@
+// The login an operator types on the run's terminal: "Login name: ", then "Password: " without
+// echo, each line read when the terminal has it, so that the run's loop goes on meanwhile (the
+// manager's output, a stop signal, the manager's end). The two lines then go to the manager's
+// standard input, a pipe only the run writes; they are never a file or an argument. The prompt
+// ends with the manager, or with a stop: the terminal's echo comes back and the line is ended.
+//
+// Threads: the program's one thread.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+
+class TypedLogin {
+ public:
+  // input: the terminal the operator types on; prompts: where the prompts are written.
+  TypedLogin(int input, int prompts) : input_(input), prompts_(prompts) {}
+  ~TypedLogin() { Cancel(); }
+  TypedLogin(const TypedLogin&) = delete;
+  TypedLogin& operator=(const TypedLogin&) = delete;
+
+  // Shows the first prompt.
+  void Begin();
+  // Whether it still waits for a line: the input to poll.
+  bool asking() const { return stage_ == Stage::kLoginName || stage_ == Stage::kPassword; }
+  int input() const { return input_; }
+
+  // Reads what the terminal has (it polled readable). Once both lines are there, or the input
+  // ended, the text for the manager's input: the lines typed, each with its line end.
+  std::optional<std::string> OnReadable();
+
+  // Ends the prompt unanswered (the manager ended, or a stop came): the echo comes back and the
+  // prompt's line is ended. Nothing once done.
+  void Cancel();
+
+ private:
+  enum class Stage { kIdle, kLoginName, kPassword, kDone };
+
+  void Write(const std::string& text) const;
+  void SetEcho(bool on);
+  std::optional<std::string> Finish();
+
+  int input_;
+  int prompts_;
+  Stage stage_ = Stage::kIdle;
+  std::string typed_;
+  std::optional<termios> saved_;
+};
