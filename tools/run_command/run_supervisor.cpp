@@ -115,7 +115,20 @@ int RunSupervisor::Run() {
     if (options_.demo_check) return DemoCheck();
   }
   if (typed_login_asked_) return AwaitTypedLogin();
+  return AwaitManagersEnd();
+}
+
+int RunSupervisor::AwaitManagersEnd() {
   WaitFor([] { return false; }, manager_, std::nullopt);
+  if (stop_signal_ == 0 && manager_.status()) {
+    // Its window closed, or it failed: the run ends as it did, and says so.
+    const int status = *manager_.status();
+    if (status == 0) {
+      Say("QVSdkManager ended.");
+    } else {
+      SayError("QVSdkManager ended with status " + std::to_string(status) + ".");
+    }
+  }
   return Finish(manager_.status().value_or(1));
 }
 
@@ -310,8 +323,7 @@ int RunSupervisor::AwaitTypedLogin() {
   typed_login_ = std::make_unique<TypedLogin>(STDIN_FILENO, STDERR_FILENO);
   typed_login_->Begin();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
-  WaitFor([] { return false; }, manager_, std::nullopt);
-  return Finish(manager_.status().value_or(1));
+  return AwaitManagersEnd();
 }
 
 RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,

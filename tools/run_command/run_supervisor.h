@@ -46,6 +46,8 @@ class RunSupervisor {
   void SayRequestLines(bool logged_in);
   int DemoCheck();
   int AwaitTypedLogin();
+  // Waits for the manager's end, saying it when it came by itself; the status to end with.
+  int AwaitManagersEnd();
 
   // Pumps the loop until done holds, a stop came, the child ended or the limit passed.
   Outcome WaitFor(const std::function<bool()>& done, const WatchedChild& child,

@@ -218,7 +218,7 @@ TEST_F(RunProgramTest, ThePromptEndsWithTheManager) {
   ASSERT_NO_FATAL_FAILURE(Launch({"--login"}, true));
   ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Login name: "); })) << run_->Shown();
   EXPECT_EQ(run_->Wait(), 3) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("Login name: \r\n")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Login name: \r\nQVSdkManager ended with status 3.")) << run_->Shown();
 }
 
 // A second run while a manager of the user runs touches nothing and says why.
