@@ -17,6 +17,7 @@
 #include "manager/app/console_text.h"
 #include "manager/app/credentials_reader.h"
 #include "manager/app/manager_monitors.h"
+#include "manager/app/stop_watch.h"
 #include "manager/app/window_road.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
@@ -153,6 +154,10 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
                       const std::atomic<bool>& stop) {
   // A window when a display answers and the console was not asked for.
   const bool window = !options.console && vcl::Application().Initialize(argc, argv);
+  // Until the window's loop watches the stop request, a stop ends the boxes of the start (the
+  // loader's, the single-instance check's, the main form's creation) with their cancel answer.
+  std::optional<StopWatch> start_watch;
+  if (window) start_watch.emplace(stop, [] { vcl::Application().EndModalLoops(); });
   std::shared_ptr<MainFormQueue> queue;
   if (!window) {
     queue = std::make_shared<MainFormQueue>();
@@ -176,7 +181,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
       // The box is on the screen only: what it says, and that no service starts, is said first.
       Say(box.text);
       if (options.start_service) Say(kServiceNotStarted);
-      ShowBoxUntilStopped(box, stop);
+      platform::ShowMessageBox(box);
     } else {
       platform::ShowMessageBox(box);
       if (options.start_service) Say(kServiceNotStarted);
@@ -197,6 +202,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
       if (!window) {
         result = RunConsole(*queue, form, monitors, options, stop);
       } else if (manager::TMainFrm* main_form = OpenMainWindow(*assembly, monitors)) {
+        start_watch.reset();  // the window's own watch takes over
         result = RunMainWindow(
             main_form, options, CredentialsSourceOf(options),
             [&form](CredentialsOutcome outcome) {
@@ -219,6 +225,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
     assembly.reset();
   }
   FreeBaseLibraries(&plugins);
+  start_watch.reset();
   if (window) vcl::Application().Finalize();
   platform::InstallUserInterface(nullptr);
   return result;

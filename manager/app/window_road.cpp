@@ -7,6 +7,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "manager/app/console_reports.h"
 #include "manager/app/manager_monitors.h"
+#include "manager/app/stop_watch.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/sessions/abandoned_work.h"
@@ -22,32 +23,7 @@ namespace {
 // How often the window looks whether the login's credentials have come.
 constexpr uint32_t kCredentialsWatchMs = 100;
 
-// Looks at the stop request every 200 ms while it lives, and runs on_stop once it was made. Its
-// timer also fires inside the GUI thread's modal loops (a box, a dialog), which on_stop may end.
-class StopWatch {
- public:
-  StopWatch(const std::atomic<bool>& stop, std::function<void()> on_stop) {
-    timer_.SetInterval(200);
-    timer_.OnTimer = [&stop, on_stop = std::move(on_stop)](vcl::TObject*) {
-      if (stop.load()) on_stop();
-    };
-    timer_.SetEnabled(true);
-  }
-  ~StopWatch() { timer_.SetEnabled(false); }
-  StopWatch(const StopWatch&) = delete;
-  StopWatch& operator=(const StopWatch&) = delete;
-
- private:
-  vcl::TTimer timer_{nullptr};
-};
-
 }  // namespace
-
-platform::MessageBoxButton ShowBoxUntilStopped(const platform::MessageBoxRequest& box,
-                                               const std::atomic<bool>& stop) {
-  const StopWatch watch(stop, [] { vcl::Application().EndModalLoops(); });
-  return platform::ShowMessageBox(box);
-}
 
 manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMonitors& monitors) {
   manager::MainFrmServices services;

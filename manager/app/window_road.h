@@ -19,11 +19,6 @@ class ManagerMonitors;
 // The window's services over the program's parts.
 manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMonitors& monitors);
 
-// Shows the box on the GUI thread, ended as cancelled once stop becomes true (a stop signal
-// while it waits for the operator); the button pressed.
-platform::MessageBoxButton ShowBoxUntilStopped(const platform::MessageBoxRequest& box,
-                                               const std::atomic<bool>& stop);
-
 // Makes and shows the main form, the base module's dialogs installed as windows
 // (manager/core/startup/base_dialog_forms.h); null (the error shown in a box) when its creation
 // failed, in which case the program ends without running its loop.
