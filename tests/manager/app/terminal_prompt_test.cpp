@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 
 #include "manager/app/console_text.h"
@@ -45,7 +46,7 @@ class PseudoTerminal {
   PseudoTerminal() { ok_ = openpty(&master_, &terminal_, nullptr, nullptr, nullptr) == 0; }
   ~PseudoTerminal() {
     if (!ok_) return;
-    close(master_);
+    HangUp();
     close(terminal_);
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
@@ -68,6 +69,11 @@ class PseudoTerminal {
       shown_.append(buffer, static_cast<size_t>(got));
     }
     return shown_;
+  }
+  // The keyboard's and screen's side goes: a read of the terminal ends.
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
   }
   bool Echoes() const {
     termios settings{};
@@ -113,7 +119,12 @@ TEST(TerminalPromptTest, AStopAtThePasswordPromptGivesTheTerminalItsEchoBack) {
   ASSERT_TRUE(pty.Type("hsuser01\n"));
   ASSERT_NE(pty.ShownUntil("Password: ").find("Password: "), std::string::npos);
   ASSERT_FALSE(pty.Echoes());
-  reader.Stop();
+  std::future<void> stopped = std::async(std::launch::async, [&reader] { reader.Stop(); });
+  const bool ended = stopped.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  // A reader that waits for the input ends once the terminal hangs up, so that the test ends.
+  if (!ended) pty.HangUp();
+  stopped.wait();
+  ASSERT_TRUE(ended) << "the stop waited for the input";
   EXPECT_TRUE(pty.Echoes());
   EXPECT_FALSE(reader.Take().has_value());
 }
