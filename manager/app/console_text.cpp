@@ -45,19 +45,15 @@ void PromptOnTerminal(int input, const std::string& prompt) {
   close(terminal);
 }
 
-bool ReadInputLine(std::istream& in, std::string& line, bool hidden) {
-  termios saved{};
-  const bool quiet = hidden && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-  if (quiet) {
-    termios silent = saved;
-    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-  }
-  const bool read = static_cast<bool>(std::getline(in, line));
-  if (quiet) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    PromptOnTerminal(STDIN_FILENO, "\n");
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return read;
+HiddenTerminalInput::HiddenTerminalInput(int input) : input_(input) {
+  if (!isatty(input_) || tcgetattr(input_, &saved_) != 0) return;
+  termios silent = saved_;
+  silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  hidden_ = tcsetattr(input_, TCSAFLUSH, &silent) == 0;
+}
+
+HiddenTerminalInput::~HiddenTerminalInput() {
+  if (!hidden_) return;
+  tcsetattr(input_, TCSAFLUSH, &saved_);
+  PromptOnTerminal(input_, "\n");
 }

@@ -1,10 +1,11 @@
 // The program's console without a window: its lines and message boxes go to the terminal in the
 // terminal's character set (UTF-8 when the locale variables LC_ALL, LC_CTYPE or LANG, the first
 // one set, name it), converted from the active code page; the log files keep theirs. A password
-// read from a terminal is not echoed.
+// typed on a terminal is not echoed.
 #pragma once
 
-#include <istream>
+#include <termios.h>
+
 #include <map>
 #include <string>
 
@@ -19,7 +20,19 @@ std::string ConsoleText(const std::string& text);
 // do). Nothing when the input is no terminal: nobody types it then.
 void PromptOnTerminal(int input, const std::string& prompt);
 
-// One line of standard input (without its line end); with hidden set and standard input a
-// terminal, the typed characters are not echoed (the line end the user typed is shown on the
-// terminal). False at the end of the input.
-bool ReadInputLine(std::istream& in, std::string& line, bool hidden);
+// While it lives, the terminal the input descriptor reads from does not echo what is typed
+// there (a password); at its end the echo comes back and the line end the user typed unseen is
+// shown. Switching the echo off drops what was typed ahead of the prompt. Nothing when the input
+// is no terminal.
+class HiddenTerminalInput {
+ public:
+  explicit HiddenTerminalInput(int input);
+  ~HiddenTerminalInput();
+  HiddenTerminalInput(const HiddenTerminalInput&) = delete;
+  HiddenTerminalInput& operator=(const HiddenTerminalInput&) = delete;
+
+ private:
+  const int input_;
+  bool hidden_ = false;
+  termios saved_{};
+};

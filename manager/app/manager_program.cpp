@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,8 +15,9 @@
 #include "framework/types/t_exception.h"
 #include "manager/app/console_reports.h"
 #include "manager/app/console_text.h"
+#include "manager/app/credentials_reader.h"
 #include "manager/app/manager_monitors.h"
-#include "manager/app/stop_signals.h"
+#include "manager/app/stop_watch.h"
 #include "manager/app/window_road.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
@@ -33,16 +33,11 @@
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/code_page.h"
-#include "qvplatform/file_system.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
 #include "vcl/application.h"
 
 namespace {
-
-constexpr size_t kLargestCredentials = 4096;
-
-std::atomic<bool> g_stop{false};
 
 // The Windows language of the interface's charset, for Qt's own texts (the standard buttons, the
 // file dialogs); the system's while no charset can be read.
@@ -68,50 +63,21 @@ void Say(const std::string& text) {
   std::fflush(stdout);
 }
 
-// The credentials from standard input (each line asked for on the terminal, the password not
-// echoed) or from a file that only the user can read; nullopt with the reason in refusal.
-std::optional<LoginCredentials> ReadCredentials(const ProgramOptions& options,
-                                                std::string& refusal) {
-  std::string text;
-  if (options.credentials_file.empty()) {
-    std::string line;
-    const char* const prompts[] = {"Login name: ", "Password: "};
-    for (int i = 0; i < 2; ++i) {
-      PromptOnTerminal(STDIN_FILENO, prompts[i]);
-      if (!ReadInputLine(std::cin, line, i == 1)) break;
-      text += line + "\n";
-    }
-    WipeText(line);
-    refusal = "the login name and the password are the first two lines of standard input";
-  } else {
-    platform::PrivateFileRule rule;
-    rule.refused_mode_bits = 077;
-    rule.max_size = kLargestCredentials;
-    platform::PrivateFile file;
-    const platform::FsStatus status =
-        platform::DefaultFileSystem().ReadPrivateFile(options.credentials_file, rule, &file);
-    if (!status.ok()) {
-      refusal = "credentials refused: " + status.error();
-      return std::nullopt;
-    }
-    text = std::move(file.contents);
-    refusal =
-        "the login name and the password are the first two lines of " + options.credentials_file;
-  }
-  std::optional<LoginCredentials> credentials = ParseLoginCredentials(text);
-  WipeText(text);
-  if (credentials) refusal.clear();
-  return credentials;
+// Where the command line's login reads its credentials.
+CredentialsSource CredentialsSourceOf(const ProgramOptions& options) {
+  return CredentialsSource{options.credentials_file, STDIN_FILENO};
 }
 
-// The log-in command with the credentials of the command line: the login name handed, or nullopt
-// (the reason in refusal) when there were none.
-std::optional<std::string> LogInFromCommandLine(const ProgramOptions& options, MainFormCore& form,
-                                                std::string& refusal) {
-  std::optional<LoginCredentials> credentials = ReadCredentials(options, refusal);
-  if (!credentials) return std::nullopt;
-  const std::string login_name = credentials->login_name;
-  HandLoginCredentials(std::move(*credentials));
+// The log-in command with the credentials read: the login name handed, or nullopt (the reason in
+// refusal) when there were none.
+std::optional<std::string> LogInWith(CredentialsOutcome outcome, MainFormCore& form,
+                                     std::string& refusal) {
+  if (!outcome.credentials) {
+    refusal = std::move(outcome.refusal);
+    return std::nullopt;
+  }
+  const std::string login_name = outcome.credentials->login_name;
+  HandLoginCredentials(std::move(*outcome.credentials));
   form.LogIn(login_name);
   return login_name;
 }
@@ -129,9 +95,10 @@ class HeadlessTimerView : public MainFormTimerView {
 };
 
 // The program without a window: the main form's messages on the console, the run clock in the
-// loop, until a stop signal.
+// loop, until the stop request. The command line's commands are not begun once the end was asked
+// for; the login's credentials are read beside the loop, which runs the login once they came.
 int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monitors,
-               const ProgramOptions& options) {
+               const ProgramOptions& options, const std::atomic<bool>& stop) {
   form.FormCreate();
   monitors.Start();
   std::optional<MainFormTimers> timers;
@@ -141,29 +108,36 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
   }
   auto next_tick = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 
-  if (options.start_service) {
+  if (options.start_service && !stop.load()) {
     // A failure's box has said its reason (without a window it answers at once).
     Say(form.StartService() ? StartedServiceLine(form) : kServiceNotStarted);
   }
   ConsoleReports reports(form, Say);
-  if (options.login) {
-    std::string refusal;
-    if (std::optional<std::string> handed = LogInFromCommandLine(options, form, refusal)) {
-      reports.SetLoginName(*handed);
-    } else {
-      reports.FailedLogin(refusal);
-    }
+  std::optional<CredentialsReader> credentials;
+  if (options.login && !stop.load()) {
+    credentials.emplace(CredentialsSourceOf(options), [&queue] { queue.Wake(); });
   }
 
   auto handler = [&reports](platform::PostedMessage& message) { reports.Handle(message); };
-  while (!g_stop.load()) {
+  while (!stop.load()) {
     queue.Dispatch(handler, std::chrono::milliseconds(200));
+    std::optional<CredentialsOutcome> outcome = TakeCredentials(credentials);
+    if (outcome && !stop.load()) {
+      std::string refusal;
+      if (std::optional<std::string> handed = LogInWith(std::move(*outcome), form, refusal)) {
+        reports.SetLoginName(*handed);
+      } else {
+        reports.FailedLogin(refusal);
+      }
+    }
     for (; timers && std::chrono::steady_clock::now() >= next_tick;
          next_tick += std::chrono::seconds(1)) {
       timers->TimerStart();
     }
   }
 
+  // A login still being read is not waited for.
+  credentials.reset();
   // The statistics thread posts through QVCom: it ends before the loader's objects go.
   timers.reset();
   monitors.StopStatistics();
@@ -176,16 +150,19 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
 
 }  // namespace
 
-int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
+int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
+                      const std::atomic<bool>& stop) {
   // A window when a display answers and the console was not asked for.
   const bool window = !options.console && vcl::Application().Initialize(argc, argv);
+  // Until the window's loop watches the stop request, a stop ends the boxes of the start (the
+  // loader's, the single-instance check's, the main form's creation) with their cancel answer.
+  std::optional<StopWatch> start_watch;
+  if (window) start_watch.emplace(stop, [] { vcl::Application().EndModalLoops(); });
   std::shared_ptr<MainFormQueue> queue;
   if (!window) {
     queue = std::make_shared<MainFormQueue>();
     platform::InstallUserInterface(queue);
   }
-  InstallStopSignals(&g_stop);
-
   manager::ConversionPluginSlot plugins;
   const BaseLibraries base = LoadBaseLibraries(&plugins);
   if (queue) queue->SetConsole(MessageText("SDKM030", true), ConsoleText);
@@ -204,7 +181,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
       // The box is on the screen only: what it says, and that no service starts, is said first.
       Say(box.text);
       if (options.start_service) Say(kServiceNotStarted);
-      ShowBoxUntilStopped(box, g_stop);
+      platform::ShowMessageBox(box);
     } else {
       platform::ShowMessageBox(box);
       if (options.start_service) Say(kServiceNotStarted);
@@ -223,17 +200,18 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
     {
       ManagerMonitors monitors(form, base.complete);
       if (!window) {
-        result = RunConsole(*queue, form, monitors, options);
+        result = RunConsole(*queue, form, monitors, options, stop);
       } else if (manager::TMainFrm* main_form = OpenMainWindow(*assembly, monitors)) {
+        start_watch.reset();  // the window's own watch takes over
         result = RunMainWindow(
-            main_form, options,
-            [&] {
+            main_form, options, CredentialsSourceOf(options),
+            [&form](CredentialsOutcome outcome) {
               std::string refusal;
-              if (LogInFromCommandLine(options, form, refusal)) return true;
-              std::fprintf(stderr, "QVSdkManager: %s\n", refusal.c_str());
-              return false;
+              if (!LogInWith(std::move(outcome), form, refusal)) {
+                std::fprintf(stderr, "QVSdkManager: %s\n", refusal.c_str());
+              }
             },
-            Say, g_stop);
+            Say, stop);
       } else {
         result = 1;
       }
@@ -247,6 +225,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv) {
     assembly.reset();
   }
   FreeBaseLibraries(&plugins);
+  start_watch.reset();
   if (window) vcl::Application().Finalize();
   platform::InstallUserInterface(nullptr);
   return result;

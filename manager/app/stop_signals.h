@@ -33,5 +33,6 @@ class StopSignalCounter {
 
 // Installs the handlers of SIGINT, SIGTERM and SIGHUP (and ignores SIGPIPE): the first stop
 // signal sets *stop, which must outlive the process; a second ends the process with 128 + its
-// number after a line on standard error.
+// number after a line on standard error. The program calls it first in main: a stop while the
+// toolkit and the modules start is then kept for its loops rather than lost or fatal.
 void InstallStopSignals(std::atomic<bool>* stop);

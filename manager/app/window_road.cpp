@@ -7,6 +7,7 @@
 #include "framework/bindings/t_qv_com.h"
 #include "manager/app/console_reports.h"
 #include "manager/app/manager_monitors.h"
+#include "manager/app/stop_watch.h"
 #include "manager/core/binding/crypt_sub.h"
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/sessions/abandoned_work.h"
@@ -19,32 +20,10 @@
 
 namespace {
 
-// Looks at the stop request every 200 ms while it lives, and runs on_stop once it was made. Its
-// timer also fires inside the GUI thread's modal loops (a box, a dialog), which on_stop may end.
-class StopWatch {
- public:
-  StopWatch(const std::atomic<bool>& stop, std::function<void()> on_stop) {
-    timer_.SetInterval(200);
-    timer_.OnTimer = [&stop, on_stop = std::move(on_stop)](vcl::TObject*) {
-      if (stop.load()) on_stop();
-    };
-    timer_.SetEnabled(true);
-  }
-  ~StopWatch() { timer_.SetEnabled(false); }
-  StopWatch(const StopWatch&) = delete;
-  StopWatch& operator=(const StopWatch&) = delete;
-
- private:
-  vcl::TTimer timer_{nullptr};
-};
+// How often the window looks whether the login's credentials have come.
+constexpr uint32_t kCredentialsWatchMs = 100;
 
 }  // namespace
-
-platform::MessageBoxButton ShowBoxUntilStopped(const platform::MessageBoxRequest& box,
-                                               const std::atomic<bool>& stop) {
-  const StopWatch watch(stop, [] { vcl::Application().EndModalLoops(); });
-  return platform::ShowMessageBox(box);
-}
 
 manager::MainFrmServices MainWindowServices(ManagerAssembly& assembly, ManagerMonitors& monitors) {
   manager::MainFrmServices services;
@@ -71,7 +50,8 @@ manager::TMainFrm* OpenMainWindow(ManagerAssembly& assembly, ManagerMonitors& mo
 }
 
 int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
-                  const std::function<bool()>& read_credentials_and_log_in,
+                  const CredentialsSource& credentials_source,
+                  const std::function<void(CredentialsOutcome)>& log_in,
                   const std::function<void(const std::string&)>& say,
                   const std::atomic<bool>& stop) {
   MainFormCore& core = form->Core();
@@ -85,6 +65,18 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
     form->OnCloseQuery = nullptr;
     form->Close();
   });
+  // The login's credentials, read beside the loop: the operator may take a while to type them.
+  // The watch of their arrival runs the login on this thread.
+  std::optional<CredentialsReader> credentials;
+  vcl::TTimer credentials_watch(nullptr);
+  credentials_watch.SetEnabled(false);
+  credentials_watch.SetInterval(kCredentialsWatchMs);
+  credentials_watch.OnTimer = [&](vcl::TObject*) {
+    std::optional<CredentialsOutcome> outcome = TakeCredentials(credentials);
+    if (!outcome) return;
+    credentials_watch.SetEnabled(false);
+    if (!stop.load()) log_in(std::move(*outcome));
+  };
   // The command line's commands run inside the GUI loop, as the window's own commands do: a box
   // they open (the start's failure, the settings it asks for, a login's refusal) nests in that
   // loop, where the watch sees a stop signal; a command is not begun once the end was asked for.
@@ -98,11 +90,17 @@ int RunMainWindow(manager::TMainFrm* form, const ProgramOptions& options,
         say(StartedServiceLine(core));
       }
     }
-    if (options.login && !stop.load()) read_credentials_and_log_in();
+    if (options.login && !stop.load()) {
+      credentials.emplace(credentials_source, nullptr);
+      credentials_watch.SetEnabled(true);
+    }
   };
   commands.SetEnabled(true);
   vcl::Application().Run();
   commands.SetEnabled(false);
+  credentials_watch.SetEnabled(false);
+  // A login still being read is not waited for.
+  credentials.reset();
   watch.reset();
   core.SetLogEcho({});
   vcl::TCloseAction action = vcl::TCloseAction::caFree;

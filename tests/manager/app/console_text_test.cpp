@@ -1,10 +1,11 @@
-// The program's console: the terminal's character set from the locale variables, a typed line
-// without its line end, and the command line with its --console.
+// The program's console: the terminal's character set from the locale variables, and the command
+// line with its --console.
 #include "manager/app/console_text.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <map>
+#include <string>
 
 #include "manager/app/command_line.h"
 
@@ -26,16 +27,6 @@ TEST(ConsoleTextTest, TheFirstLocaleVariableSetNamesTheTerminalsCharacterSet) {
   for (const Case& c : cases) {
     EXPECT_EQ(ConsoleIsUtf8(c.environment), c.utf8) << c.environment.size();
   }
-}
-
-TEST(ConsoleTextTest, AReadLineLosesItsLineEnd) {
-  std::istringstream in("hsuser01\r\nLogin#2026\n");
-  std::string line;
-  ASSERT_TRUE(ReadInputLine(in, line, false));
-  EXPECT_EQ(line, "hsuser01");
-  ASSERT_TRUE(ReadInputLine(in, line, true));  // not a terminal: read as it is
-  EXPECT_EQ(line, "Login#2026");
-  EXPECT_FALSE(ReadInputLine(in, line, true));
 }
 
 TEST(CommandLineTest, ConsoleKeepsTheProgramWithoutItsWindow) {
