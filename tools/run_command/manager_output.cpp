@@ -7,6 +7,7 @@ namespace {
 constexpr std::string_view kSpeaker = "QVSdkManager: ";
 constexpr std::string_view kServiceFailed = "QVSdkManager: the request service did not start";
 constexpr std::string_view kServiceStarted = " service on port ";
+constexpr std::string_view kEnded = "QVSdkManager: SDKM039";
 // "登录成功" (logged in) in UTF-8 and in code page 936, as the terminal's character set has it.
 constexpr std::array<std::string_view, 3> kLoginSucceeded = {
     "\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f", "\xb5\xc7\xc2\xbc\xb3\xc9\xb9\xa6",
@@ -62,6 +63,7 @@ void ManagerOutput::Note(const std::string& line) {
       login_said_ = succeeded;
     }
   }
+  if (line.rfind(kEnded, 0) == 0) end_said_ = true;
   last_lines_.push_back(line);
   if (last_lines_.size() > kKeptLines) last_lines_.pop_front();
 }

@@ -3,7 +3,7 @@
 // the start of the request service ("QVSdkManager: <type> service on port <port>") or its failure
 // ("QVSdkManager: the request service did not start", its reason on the line before), and the
 // outcome of a user's login (a line naming the user; "登录成功" in UTF-8 or code page 936, or
-// " logged in", when it succeeded).
+// " logged in", when it succeeded), and the end's last log line ("QVSdkManager: SDKM039...").
 //
 // Threads: one at a time.
 #pragma once
@@ -34,6 +34,8 @@ class ManagerOutput {
   const std::string& service_failure_reason() const { return service_failure_reason_; }
   bool login_said() const { return login_said_.has_value(); }
   bool login_succeeded() const { return login_said_.value_or(false); }
+  // The manager said its end: no login it reads can come any more.
+  bool end_said() const { return end_said_; }
   // The last lines, the oldest first, without their line ends.
   const std::deque<std::string>& last_lines() const { return last_lines_; }
 
@@ -46,4 +48,5 @@ class ManagerOutput {
   ServiceStart service_start_ = ServiceStart::kUnknown;
   std::string service_failure_reason_;
   std::optional<bool> login_said_;
+  bool end_said_ = false;
 };

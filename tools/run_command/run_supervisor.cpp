@@ -44,6 +44,9 @@ constexpr auto kOutputAfterEnd = 1s;
 // killed, so that the run's end never waits on it.
 constexpr auto kBankStopLimit = 15s;
 constexpr auto kBankKillLimit = 5s;
+// How long the manager's output stays quiet before a prompt it interrupted shows again: its last
+// lines before an end come together.
+constexpr auto kQuietBeforePrompt = 300ms;
 
 bool Contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -381,7 +384,14 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
       EndLoginInput();
     }
   }
-  if (!manager_.running() && typed_login_) typed_login_->Cancel();
+  if (typed_login_) {
+    if (!manager_.running() || output_.end_said()) {
+      typed_login_->Cancel();
+    } else if (!typed_login_->prompt_shown() && Clock::now() - last_output_ >= kQuietBeforePrompt) {
+      // The manager's lines came below the prompt: it shows again once they have stopped.
+      typed_login_->ShowPromptAgain();
+    }
+  }
   PassStopWhenCaught();
 }
 
@@ -422,10 +432,13 @@ void RunSupervisor::CopyManagerOutput() {
       if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
       return;
     }
-    for (const std::string& line :
-         output_.Feed(std::string_view(buffer, static_cast<size_t>(got)))) {
-      WriteAll(STDOUT_FILENO, line);
+    const std::vector<std::string> lines =
+        output_.Feed(std::string_view(buffer, static_cast<size_t>(got)));
+    if (!lines.empty()) {
+      if (typed_login_) typed_login_->MakeWayForOutput();
+      last_output_ = Clock::now();
     }
+    for (const std::string& line : lines) WriteAll(STDOUT_FILENO, line);
   }
 }
 

@@ -91,4 +91,5 @@ class RunSupervisor {
   int pending_pass_ = 0;  // a stop to pass on once the manager catches it
   Clock::time_point pending_since_;
   bool manager_asked_to_stop_ = false;
+  Clock::time_point last_output_;
 };

@@ -17,7 +17,22 @@ void Wipe(std::string& text) {
 
 void TypedLogin::Begin() {
   stage_ = Stage::kLoginName;
-  Write("Login name: ");
+  ShowPrompt();
+}
+
+void TypedLogin::ShowPrompt() {
+  Write(stage_ == Stage::kLoginName ? "Login name: " : "Password: ");
+  prompt_shown_ = true;
+}
+
+void TypedLogin::MakeWayForOutput() {
+  if (!asking() || !prompt_shown_) return;
+  Write("\n");
+  prompt_shown_ = false;
+}
+
+void TypedLogin::ShowPromptAgain() {
+  if (asking() && !prompt_shown_) ShowPrompt();
 }
 
 std::optional<std::string> TypedLogin::OnReadable() {
@@ -37,7 +52,7 @@ std::optional<std::string> TypedLogin::OnReadable() {
     if (stage_ == Stage::kLoginName) {
       stage_ = Stage::kPassword;
       SetEcho(false);
-      Write("Password: ");
+      ShowPrompt();
     } else {
       return Finish();
     }
@@ -46,10 +61,12 @@ std::optional<std::string> TypedLogin::OnReadable() {
 }
 
 std::optional<std::string> TypedLogin::Finish() {
-  const bool hidden = stage_ == Stage::kPassword;
+  // The line's end was not echoed: the hidden password's, or an input that ended.
+  const bool line_open = prompt_shown_;
   stage_ = Stage::kDone;
+  prompt_shown_ = false;
   SetEcho(true);
-  if (hidden) Write("\n");
+  if (line_open) Write("\n");
   std::string lines = typed_;
   Wipe(typed_);
   return lines;
@@ -60,7 +77,8 @@ void TypedLogin::Cancel() {
   stage_ = Stage::kDone;
   SetEcho(true);
   Wipe(typed_);
-  Write("\n");
+  if (prompt_shown_) Write("\n");
+  prompt_shown_ = false;
 }
 
 void TypedLogin::Write(const std::string& text) const {

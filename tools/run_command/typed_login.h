@@ -34,10 +34,17 @@ class TypedLogin {
   // prompt's line is ended. Nothing once done.
   void Cancel();
 
+  // Other output is coming: the prompt's line is ended first, so that the output does not land
+  // on it. ShowPromptAgain shows the prompt again below it, while still asking.
+  void MakeWayForOutput();
+  void ShowPromptAgain();
+  bool prompt_shown() const { return prompt_shown_; }
+
  private:
   enum class Stage { kIdle, kLoginName, kPassword, kDone };
 
   void Write(const std::string& text) const;
+  void ShowPrompt();
   void SetEcho(bool on);
   std::optional<std::string> Finish();
 
@@ -46,4 +53,5 @@ class TypedLogin {
   Stage stage_ = Stage::kIdle;
   std::string typed_;
   std::optional<termios> saved_;
+  bool prompt_shown_ = false;  // the prompt is the terminal's last output, its line not ended
 };

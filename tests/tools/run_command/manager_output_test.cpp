@@ -89,6 +89,9 @@ TEST(ManagerOutputTest, GivesBackWholeLinesAndKeepsTheLastOnes) {
   EXPECT_EQ(output.Feed("one\ntw"), std::vector<std::string>{"one\n"});
   EXPECT_EQ(output.Feed("o\nthree"), std::vector<std::string>{"two\n"});
   EXPECT_EQ(output.TakeUnfinishedLine(), "three");
+  EXPECT_FALSE(output.end_said());
+  output.Feed("QVSdkManager: SDKM039: QVSdk\xb9\xdc\xc0\xed\xc6\xf7\xd2\xd1\xcd\xcb\xb3\xf6\n");
+  EXPECT_TRUE(output.end_said());
   EXPECT_EQ(output.TakeUnfinishedLine(), "");
   for (int i = 0; i < 100; ++i) output.Feed("line " + std::to_string(i) + "\n");
   ASSERT_EQ(output.last_lines().size(), ManagerOutput::kKeptLines);

@@ -212,13 +212,16 @@ TEST_F(RunProgramTest, ATypedLoginReachesTheManager) {
   EXPECT_FALSE(run_->Shows("Login#2026")) << run_->Shown();
 }
 
-// The prompt ends with the manager, and the run ends as the manager did.
+// The prompt ends with the manager (once it said its end, however long its exit takes), its last
+// line below the prompt's, and the run ends as the manager did.
 TEST_F(RunProgramTest, ThePromptEndsWithTheManager) {
-  WriteManager("sleep 0.3\nexit 3\n");
+  WriteManager("sleep 0.3\necho 'QVSdkManager: SDKM039'\nsleep 1\nexit 3\n");
   ASSERT_NO_FATAL_FAILURE(Launch({"--login"}, true));
   ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Login name: "); })) << run_->Shown();
   EXPECT_EQ(run_->Wait(), 3) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("Login name: \r\nQVSdkManager ended with status 3.")) << run_->Shown();
+  EXPECT_TRUE(
+      run_->Shows("Login name: \r\nQVSdkManager: SDKM039\r\nQVSdkManager ended with status 3."))
+      << run_->Shown();
 }
 
 // A second run while a manager of the user runs touches nothing and says why.

@@ -77,4 +77,26 @@ TEST_F(TypedLoginTest, ACancelledPromptEndsItsLineOnce) {
   EXPECT_FALSE(login.OnReadable());
 }
 
+TEST_F(TypedLoginTest, OutputMeanwhileGoesBelowThePromptWhichShowsAgain) {
+  TypedLogin login(input_.get(), prompts_.get());
+  login.Begin();
+  EXPECT_EQ(Shown(), "Login name: ");
+  login.MakeWayForOutput();
+  login.MakeWayForOutput();
+  EXPECT_EQ(Shown(), "\n");
+  login.ShowPromptAgain();
+  EXPECT_EQ(Shown(), "Login name: ");
+  Type("hsuser01\n");
+  EXPECT_FALSE(login.OnReadable());
+  EXPECT_EQ(Shown(), "Password: ");
+  login.MakeWayForOutput();
+  login.ShowPromptAgain();
+  EXPECT_EQ(Shown(), "\nPassword: ");
+  // Ended with the prompt shown again: its line is ended once.
+  login.Cancel();
+  EXPECT_EQ(Shown(), "\n");
+  login.ShowPromptAgain();
+  EXPECT_EQ(Shown(), "");
+}
+
 }  // namespace
