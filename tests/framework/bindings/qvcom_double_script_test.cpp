@@ -57,11 +57,20 @@ TEST_F(QvComDoubleScriptTest, AnUnscriptedExchangeFailsWithAClearText) {
 }
 
 TEST_F(QvComDoubleScriptTest, ADelayedStepHoldsItsAnswerNotTheOtherThreads) {
-  com_.On(entry::kComm, "SLOW").After(std::chrono::milliseconds(300)).Reply("slow");
+  com_.On(entry::kComm, "SLOW").After(std::chrono::milliseconds(1000)).Reply("slow");
   com_.On(entry::kCommString).Always().Reply("fast");
   std::string slow;
   std::thread worker([&] { slow = Comm(2002, "SLOW"); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The slow Comm is under way once the double recorded it (a fixed pause was not enough on a
+  // busy machine, where the worker may not have started yet).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (com_.Requests(entry::kComm).empty() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (com_.Requests(entry::kComm).empty()) {
+    worker.join();
+    FAIL() << "the slow Comm never began";
+  }
   // Code 2006 is refused while another Comm runs, as the library refuses it.
   EXPECT_EQ(Comm(2006, "NTOTHER"), "!");
   char* reply = nullptr;
