@@ -43,10 +43,10 @@ struct OrderCase {
 const OrderCase kCases[] = {
     // One slow request per address fills the room; a new client ties with each address (1 = 1).
     {"OfEqualAddressesTheSlowestRequestGivesWayBeforeAConnectionNotReadYet",
-     {Request("127.0.10.1", 20, 10s),   // 2 bytes a second
-      Request("127.0.10.2", 5, 10s),    // 0.5
-      Request("127.0.10.3", 10, 10s),   // 1
-      Silent("127.0.0.3", 0ms)},        // just accepted
+     {Request("127.0.10.1", 20, 10s),  // 2 bytes a second
+      Request("127.0.10.2", 5, 10s),   // 0.5
+      Request("127.0.10.3", 10, 10s),  // 1
+      Silent("127.0.0.3", 0ms)},       // just accepted
      {1, 2, 0, 3}},
     // The upload's address sorts after the attackers' or before them: either way it stays.
     {"AnUploadFromAnAddressSortingLastOutlastsSlowRequests",
@@ -73,8 +73,10 @@ const OrderCase kCases[] = {
      {Request("10.0.0.1", 300'000, 2s), Silent("10.0.0.2", 0ms)},
      {1, 0}},
     {"RefusedClientsGoFirstWhateverTheySent",
-     {Silent("10.0.0.1", 5s), {"10.0.0.9", Sent::kRequest, 5'000'000, 1s, false},
-      Request("10.0.0.2", 1, 10s), {"10.0.0.8", Sent::kNothing, 0, 0ms, false}},
+     {Silent("10.0.0.1", 5s),
+      {"10.0.0.9", Sent::kRequest, 5'000'000, 1s, false},
+      Request("10.0.0.2", 1, 10s),
+      {"10.0.0.8", Sent::kNothing, 0, 0ms, false}},
      {3, 1, 0, 2}},
     // One address's connections, however fast, cannot keep another address's slower one out: an
     // address's worth is shared by what it holds.
@@ -85,8 +87,8 @@ const OrderCase kCases[] = {
      {0, 3, 1, 2}},
     // The client's new connection and its upload stand above the attackers' slow requests.
     {"AClientsUploadAndNewConnectionOutlastSlowRequestsOneAnAddress",
-     {Request("127.0.99.1", 2'000'000, 2s), Silent("127.0.99.1", 0ms),
-      Request("127.0.10.1", 3, 3s), Request("127.0.10.2", 9, 9s)},
+     {Request("127.0.99.1", 2'000'000, 2s), Silent("127.0.99.1", 0ms), Request("127.0.10.1", 3, 3s),
+      Request("127.0.10.2", 9, 9s)},
      {3, 2, 1, 0}},
     {"OfEqualStandingsTheAddressHoldingMoreGoesFirst",
      {Silent("10.0.0.1", 2s), Silent("10.0.0.1", 3s), Silent("10.0.0.2", 9s)},
@@ -94,8 +96,10 @@ const OrderCase kCases[] = {
     // A refused request's rest being dropped (its answer went out) is worth nothing; it goes
     // after silent connections, then the slowest handshake before a faster one.
     {"DroppedRestsAndStalledHandshakesGoBeforeFasterOnes",
-     {{"10.0.0.1", Sent::kNoRequest, 517, 0ms}, Request("10.0.0.2", 4, 4s),
-      {"10.0.0.3", Sent::kNoRequest, 0, 0ms}, {"10.0.0.4", Sent::kNoRequest, 300, 4s},
+     {{"10.0.0.1", Sent::kNoRequest, 517, 0ms},
+      Request("10.0.0.2", 4, 4s),
+      {"10.0.0.3", Sent::kNoRequest, 0, 0ms},
+      {"10.0.0.4", Sent::kNoRequest, 300, 4s},
       Silent("10.0.0.5", 2s)},
      {4, 2, 1, 3, 0}},
 };
