@@ -41,7 +41,15 @@ void RoomEvictionOrder::Remove(int socket) {
 
 int RoomEvictionOrder::Next(Clock::time_point now) {
   LowerUnread(now);
-  return standings_.empty() ? -1 : standings_.begin()->cheapest.socket;
+  while (!standings_.empty()) {
+    const Place& cheapest = standings_.begin()->cheapest;
+    const bool silent = cheapest.sent == Sent::kNothing && cheapest.worth == 0.0;
+    if (!silent || !bytes_waiting_ || !bytes_waiting_(cheapest.socket)) return cheapest.socket;
+    // Its bytes came while the service had not read it yet: it is not read yet, whatever its
+    // grace, until it leaves for them.
+    Reweigh(cheapest.socket, kUnreadWorth);
+  }
+  return -1;
 }
 
 void RoomEvictionOrder::Clear() {
@@ -71,10 +79,14 @@ void RoomEvictionOrder::LowerUnread(Clock::time_point now) {
   while (!unread_.empty() && unread_.begin()->first <= now) {
     const int socket = unread_.begin()->second;
     unread_.erase(unread_.begin());
-    Waiting& waiting = guests_.at(socket);
-    Place lowered = waiting.place;
-    lowered.worth = 0.0;
-    Replace(waiting.address, &waiting.place, &lowered);
-    waiting.place = lowered;
+    Reweigh(socket, 0.0);
   }
+}
+
+void RoomEvictionOrder::Reweigh(int socket, double worth) {
+  Waiting& waiting = guests_.at(socket);
+  Place reweighed = waiting.place;
+  reweighed.worth = worth;
+  Replace(waiting.address, &waiting.place, &reweighed);
+  waiting.place = reweighed;
 }

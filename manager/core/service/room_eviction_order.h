@@ -6,10 +6,11 @@
 // - one that sent nothing and has waited kUnreadGrace or longer for its request: 0; its client
 //   has had time to send and has not;
 // - one that has not been read yet (it began to wait less than kUnreadGrace ago, its bytes may
-//   be on their way): kUnreadWorth, so that it keeps its place against a slow request;
+//   be on their way, or its bytes wait in its socket): kUnreadWorth, so that it keeps its place
+//   against a slow request;
 // - one with bytes on their way (a request, or a TLS handshake): those bytes over the time since
-//   the first of them came (at least kRateWindow): a request sent at once or an upload is worth
-//   much, a request sent a byte a second little;
+//   the first of them came, as the connection comes to wait (at least kRateWindow): a request
+//   sent at once or an upload is worth much, a request sent a byte a second little;
 // - one whose refused request's rest is being dropped: 0 (its answer went out already).
 // The order, cheapest first:
 // 1. the clients that the address check refuses, whatever they sent: their requests are answered
@@ -25,16 +26,21 @@
 // good request: its new connections, once they send slowly, stand below every faster one.
 //
 // A new connection's worth falls to 0 when its grace passes: Add and Next take the time, and Next
-// first lowers the connections whose grace has passed by then.
+// first lowers the connections whose grace has passed by then. A service that lags behind its
+// connections may not read one within its grace: before one that sent nothing gives way as worth
+// nothing, Next asks whether bytes wait in its socket, and if they do, it is taken as not read yet
+// and the next cheapest is weighed.
 //
-// Cost: Add, Remove and Next take logarithmic time in the connections waiting (each connection's
-// grace passes once); no call scans them.
+// Cost: Add, Remove and Next take logarithmic time in the connections waiting, amortised: each
+// connection's grace passes once, and it is found with bytes waiting at most once a wait; no
+// call scans them.
 //
 // Threads: none of its own; the room calls it under its lock.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -50,14 +56,21 @@ class RoomEvictionOrder {
   // How long a connection that sent nothing is taken as not read yet: its client's bytes may be
   // on their way (sent right after the connect, or the next request on a kept-alive connection).
   static constexpr std::chrono::milliseconds kUnreadGrace{1'000};
-  // What such a connection is worth, in bytes a second. The attack it stands against holds the
-  // room with slow requests, and the gathering budget bounds the bytes they hold: held within a
-  // default budget (256 MB) by a full default room (10,000), each would have to be worth less
-  // than 27 KB a second.
+  // What such a connection is worth, in bytes a second: well above a slow request, below an
+  // upload. Connections that would keep it out must each have sent kUnreadWorth * kRateWindow
+  // (32 KB) or more since their first byte, which the gathering budget (256 MB by default) does
+  // not hold for a full room (10,000 by default): the connections that hold the room are slower.
   static constexpr double kUnreadWorth = 64.0 * 1024;
   // The shortest time a rate is taken over: a request's first bytes, however fast they came,
-  // count as over a second.
-  static constexpr std::chrono::milliseconds kRateWindow{1'000};
+  // count as over half a second.
+  static constexpr std::chrono::milliseconds kRateWindow{500};
+
+  // Whether bytes wait in the socket's receive queue.
+  using BytesWaiting = std::function<bool(int socket)>;
+
+  // Without `bytes_waiting`, a connection past its grace is taken as having sent nothing.
+  explicit RoomEvictionOrder(BytesWaiting bytes_waiting = nullptr)
+      : bytes_waiting_(std::move(bytes_waiting)) {}
 
   struct Guest {
     bool allowed = true;  // by the address check
@@ -113,7 +126,10 @@ class RoomEvictionOrder {
   void Replace(const std::string& address, const Place* before, const Place* after);
   // The connections whose grace has passed by `now` come to be worth nothing.
   void LowerUnread(Clock::time_point now);
+  // The connection on `socket` is worth `worth` from now on.
+  void Reweigh(int socket, double worth);
 
+  const BytesWaiting bytes_waiting_;
   std::unordered_map<int, Waiting> guests_;
   std::unordered_map<std::string, Holding> addresses_;
   std::set<Standing> standings_;

@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,11 @@ uint64_t GuestTag(uint32_t generation, int socket) {
 
 }  // namespace
 
-WaitingRoom::WaitingRoom(Ready ready) : ready_(std::move(ready)) {}
+WaitingRoom::WaitingRoom(Ready ready)
+    : ready_(std::move(ready)), order_([](int socket) {
+        int pending = 0;
+        return ioctl(socket, FIONREAD, &pending) == 0 && pending > 0;
+      }) {}
 
 WaitingRoom::~WaitingRoom() { Stop(); }
 

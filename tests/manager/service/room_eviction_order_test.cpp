@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,10 @@ const OrderCase kCases[] = {
      {Request("127.0.0.3", 3'000'000, 3s), Request("127.0.10.1", 1, 0ms),
       Request("127.0.10.2", 25, 25s)},
      {2, 1, 0}},
-    // A rate counts at least over a second: a new slow request's first byte is no fast request.
-    {"ARequestsFirstBytesCountAsOverASecond",
-     {Request("10.0.0.1", 2, 0ms), Request("10.0.0.2", 3, 0ms), Request("10.0.0.3", 50, 20s)},
+    // A rate counts at least over half a second: a new slow request's first byte is no fast
+    // request (2 bytes: 4 a second; 3: 6; 100 over 20 s: 5).
+    {"ARequestsFirstBytesCountAsOverHalfASecond",
+     {Request("10.0.0.1", 2, 0ms), Request("10.0.0.2", 3, 0ms), Request("10.0.0.3", 100, 20s)},
      {0, 2, 1}},
     // Of silent connections one per address, past their grace, the one waiting longest goes,
     // whether its address sorts first or last.
@@ -142,6 +144,23 @@ TEST(RoomEvictionOrderTimeTest, ANewConnectionThatSendsNothingFallsBelowASlowReq
   order.Remove(2);
   EXPECT_EQ(order.Next(now + 2s), 1);
   EXPECT_EQ(order.Count(), 1u);
+}
+
+// A service that lags may not read a new connection within its grace: one whose bytes wait in its
+// socket is still taken as not read yet.
+TEST(RoomEvictionOrderTimeTest, AConnectionWhoseBytesWaitUnreadIsNotTakenAsSilent) {
+  const auto now = RoomEvictionOrder::Clock::now();
+  const std::set<int> with_bytes = {1};
+  RoomEvictionOrder order([&](int socket) { return with_bytes.count(socket) > 0; });
+  const ServiceConnection::Progress past_grace{Sent::kNothing, 0, {}, now - 5s};
+  order.Add(1, {true, "10.0.0.1", past_grace}, now);
+  order.Add(2, {true, "10.0.0.2", {Sent::kRequest, 5, now - 5s, now - 5s}}, now);
+  order.Add(3, {true, "10.0.0.3", past_grace}, now);
+  EXPECT_EQ(order.Next(now), 3);
+  order.Remove(3);
+  EXPECT_EQ(order.Next(now), 2);
+  order.Remove(2);
+  EXPECT_EQ(order.Next(now), 1);
 }
 
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
