@@ -10,7 +10,9 @@
 //   against a slow request;
 // - one with bytes on their way (a request, or a TLS handshake): those bytes over the time since
 //   the first of them came, as the connection comes to wait (at least kRateWindow): a request
-//   sent at once or an upload is worth much, a request sent a byte a second little;
+//   sent at once or an upload is worth much, a request sent a byte a second little. One that
+//   then stops keeps that rate until it sends again or its wait passes, which keeps the order
+//   fixed while connections wait; what a burst buys so is bounded (kUnreadWorth);
 // - one whose refused request's rest is being dropped: 0 (its answer went out already).
 // The order, cheapest first:
 // 1. the clients that the address check refuses, whatever they sent: their requests are answered
@@ -43,6 +45,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
