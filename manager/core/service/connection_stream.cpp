@@ -34,7 +34,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
                                    std::chrono::milliseconds read_deadline,
                                    std::chrono::milliseconds handshake_timeout,
                                    std::chrono::milliseconds write_timeout, size_t largest_request,
-                                   GatheringBudget::Share& share)
+                                   GatheringBudget::Share& share, ArrivalMeter& meter)
     : socket_(socket),
       tls_context_(tls_context),
       handshake_done_(tls_context == nullptr),
@@ -43,6 +43,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
       until_(Clock::now() + read_deadline),
       handshake_timeout_(handshake_timeout),
       share_(share),
+      meter_(meter),
       extent_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
               largest_request + kChunkFramingAllowance, largest_request),
       bounds_(kLargestRequestHeaderBytes, kMostRequestHeaderLines,
@@ -96,6 +97,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     size_t count = 0;
     const Received received = ReceiveNow(piece, wanted, count);
     input_.append(piece, count);
+    meter_.Count(count);
     share_.Give(wanted - count);
     if (received == Received::kBytes) {
       MarkStarted();
@@ -128,6 +130,8 @@ bool ConnectionStream::BytesComeWithin(std::chrono::milliseconds grace) const {
 size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait) {
   const size_t taken = bounds_.Taken();
   KeepOnly(input_.substr(std::min(input_begin_, input_.size())));
+  meter_.AwaitNext();
+  meter_.Count(input_.size());  // a next request sent with this one
   extent_.Restart();
   bounds_.Restart();
   continue_sent_ = false;
@@ -169,6 +173,7 @@ void ConnectionStream::StartDraining() {
   }
   shutdown(socket_, SHUT_WR);
   KeepOnly(std::string());
+  meter_.StartOver();
   draining_ = true;
   drained_ = 0;
   until_ = Clock::now() + kLingerTime;
@@ -225,6 +230,7 @@ ConnectionStream::Received ConnectionStream::Handshake() {
         // From now on the session reads the socket itself; its handshake state is gone.
         SSL_set0_rbio(ssl_, BIO_new_socket(socket_, BIO_NOCLOSE));
         share_.EndHandshake();
+        meter_.StartOver();  // the request's bytes are weighed apart
         return Received::kBytes;
       }
       switch (SSL_get_error(ssl_, result)) {
@@ -254,6 +260,7 @@ ConnectionStream::Received ConnectionStream::HandOverRecords() {
     const Received received = ReceiveNow(piece, wanted, count);
     share_.Give(wanted - count);
     if (received != Received::kBytes) return received;
+    meter_.Count(count);
     const TlsHandshakeRecords::State state = records_.Add(piece, count);
     if (state == TlsHandshakeRecords::State::kRefused) return Received::kError;
     if (state == TlsHandshakeRecords::State::kMore) continue;

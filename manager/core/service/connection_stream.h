@@ -29,6 +29,8 @@
 // would reach the client as two segments, each waking it. What was written goes out at the latest
 // with Flush, before any read and at the end of the stream; a write that would pass
 // kWriteGatherBytes sends what was gathered first.
+// The bytes of the handshake, then of each request, are counted on the connection's arrival meter
+// (arrival_meter.h) as they come, for the waiting room to weigh.
 // The socket is non-blocking; the stream owns it and closes it (and the TLS session) at the end.
 //
 // Threads: a stream belongs to the worker that holds its connection.
@@ -42,6 +44,7 @@
 #include <memory>
 #include <string>
 
+#include "manager/core/service/arrival_meter.h"
 #include "manager/core/service/gathering_budget.h"
 #include "manager/core/service/http_request_extent.h"
 #include "manager/core/service/request_byte_budget.h"
@@ -65,12 +68,12 @@ class ConnectionStream final : public httplib::Stream {
 
   // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
   // handshake_timeout: a TLS handshake's time from its first byte; largest_request: the most body
-  // bytes of one request; share: the connection's share of the gathering budget. The connection
-  // waits read_deadline for its first request.
+  // bytes of one request; share: the connection's share of the gathering budget; meter: its
+  // arrival meter. The connection waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
                    std::chrono::milliseconds handshake_timeout,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
-                   GatheringBudget::Share& share);
+                   GatheringBudget::Share& share, ArrivalMeter& meter);
   ~ConnectionStream() override;
   ConnectionStream(const ConnectionStream&) = delete;
   ConnectionStream& operator=(const ConnectionStream&) = delete;
@@ -168,6 +171,7 @@ class ConnectionStream final : public httplib::Stream {
   std::string input_;
   size_t input_begin_ = 0;
   GatheringBudget::Share& share_;
+  ArrivalMeter& meter_;
   HttpRequestExtent extent_;
   // An interim answer went out while the body was gathered; the library's own is not repeated.
   bool continue_sent_ = false;

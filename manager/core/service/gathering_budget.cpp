@@ -146,13 +146,17 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   const size_t before = share.bytes_;
   part.held = part.held - before + bytes;
   AddressHolding& holding = part.addresses[share.address_];
-  if (holding.bytes > 0) part.by_bytes.erase({holding.bytes, share.address_});
+  if (holding.bytes > 0) {
+    part.by_bytes.erase({holding.bytes, holding.since, share.address_});
+  } else {
+    holding.since = share.order_;
+  }
   if (before > 0) holding.shares.erase({before, share.order_, &share});
   holding.bytes = holding.bytes - before + bytes;
   share.bytes_ = bytes;
   if (bytes > 0) holding.shares.emplace(bytes, share.order_, &share);
   if (holding.bytes > 0) {
-    part.by_bytes.emplace(holding.bytes, share.address_);
+    part.by_bytes.emplace(holding.bytes, holding.since, share.address_);
   } else {
     part.addresses.erase(share.address_);
   }
@@ -162,7 +166,7 @@ bool GatheringBudget::MakeRoomLocked(Part& part, size_t count, size_t above,
                                      const std::string& address, std::vector<Eviction>& evicted) {
   while (!part.Fits(count)) {
     Share* victim = nullptr;
-    for (const auto& [bytes, holder] : part.by_bytes) {
+    for (const auto& [bytes, since, holder] : part.by_bytes) {
       if (bytes <= above) break;  // the rest hold no more
       if (holder == address) continue;
       victim = std::get<2>(*part.addresses.at(holder).shares.begin());
@@ -203,7 +207,7 @@ bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const S
   }
   // At most the addresses holding more than that could give up all they hold.
   size_t freeable = 0;
-  for (const auto& [bytes, holder] : part.by_bytes) {
+  for (const auto& [bytes, since, holder] : part.by_bytes) {
     if (bytes <= own_requests) break;
     if (holder != share.address_) freeable += bytes;
   }

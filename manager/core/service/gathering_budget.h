@@ -7,8 +7,9 @@
 // what it asks for. Once the bytes asked for would pass the limit:
 // - a share whose address holds its fair share or more (the limit divided by the addresses that
 //   hold bytes, its own counted) is refused: its connection is the one that would go over;
-// - a share whose address holds less makes room: the address holding the most gives up its
-//   largest connection (of equal ones the newest), then the next, as needed. An evicted share's
+// - a share whose address holds less makes room: the address holding the most (of equal ones the
+//   one that began to hold last) gives up its largest connection (of equal ones the newest), then
+//   the next, as needed. An evicted share's
 //   bytes leave the budget at once and the evictor is told, so that the connection is answered
 //   and closed; from then on its share takes nothing.
 // A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
@@ -121,15 +122,20 @@ class GatheringBudget {
   using Holder = std::tuple<size_t, uint64_t, Share*>;
   struct AddressHolding {
     size_t bytes = 0;
+    uint64_t since = 0;  // the order of the share with which it began to hold bytes
     std::set<Holder, std::greater<>> shares;  // those holding bytes
   };
+  // An address that holds bytes: how many, and since when. Of addresses holding as many, the one
+  // that began to hold last gives way first, as of equal shares the newest; never by the
+  // address's text (which only tells apart what nothing else could).
+  using Holding = std::tuple<size_t, uint64_t, std::string>;
   // A part of the budget, shared fairly among the addresses that gather in it.
   struct Part {
     size_t limit = 0;
     size_t held = 0;
     std::unordered_map<std::string, AddressHolding> addresses;
     // The addresses that hold bytes, the one holding most first.
-    std::set<std::pair<size_t, std::string>, std::greater<>> by_bytes;
+    std::set<Holding, std::greater<>> by_bytes;
     // The unfinished handshakes, oldest first, and the bytes they hold.
     std::map<uint64_t, Share*> handshakes;
     size_t handshake_bytes = 0;

@@ -98,7 +98,7 @@ class HttpConnection final : public ServiceConnection {
   HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
       : ServiceConnection(budget, socket),
         stream(socket, tls, limits.request_read_timeout, limits.handshake_timeout,
-               limits.write_timeout, limits.largest_request, Share()),
+               limits.write_timeout, limits.largest_request, Share(), Meter()),
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }

@@ -1,11 +1,14 @@
 // ServiceConnection: one accepted connection of a request service as the connection dispatch
 // holds it between its turns on a worker. The derived object owns its socket and closes it when
 // it is destroyed; the connection's share of the gathering budget (gathering_budget.h), taken
-// with its client's address, goes with it, after the rest of it is freed.
+// with its client's address, goes with it, after the rest of it is freed. Its arrival meter
+// (arrival_meter.h) tells how fast its bytes come.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "manager/core/service/arrival_meter.h"
 #include "manager/core/service/gathering_budget.h"
 
 class ServiceConnection {
@@ -17,6 +20,17 @@ class ServiceConnection {
     kNoRequest,  // bytes that are no request to answer: a TLS handshake, or the rest of a
                  // refused request being dropped
     kRequest,    // part of a request
+  };
+
+  // What the waiting room weighs of a connection that comes to wait (room_eviction_order.h).
+  struct Progress {
+    Sent sent = Sent::kNothing;
+    // The bytes of what is on its way (the request, or the TLS handshake), and when the first of
+    // them came (meaningful when there are any).
+    size_t bytes = 0;
+    ArrivalMeter::Clock::time_point first_byte;
+    // When the connection began to wait for its request: accepted, or its last answer sent.
+    ArrivalMeter::Clock::time_point waiting_since;
   };
 
   ServiceConnection(GatheringBudget& budget, int socket);
@@ -33,6 +47,12 @@ class ServiceConnection {
   virtual bool ServedWhenTimedOut() const { return false; }
   // Asked while no worker holds the connection.
   virtual Sent SentSoFar() const = 0;
+  // What it sent and how fast; asked while no worker holds the connection.
+  Progress ProgressSoFar() const {
+    return {SentSoFar(), meter_.Bytes(), meter_.FirstByte(), meter_.WaitingSince()};
+  }
+  // Counts the bytes as they come (the worker that holds the connection).
+  ArrivalMeter& Meter() { return meter_; }
 
   // Set when the connection is handed over because its wait passed.
   void MarkTimedOut() { timed_out_ = true; }
@@ -45,5 +65,6 @@ class ServiceConnection {
 
  private:
   GatheringBudget::Share share_;
+  ArrivalMeter meter_;
   bool timed_out_ = false;
 };

@@ -24,7 +24,7 @@ struct ServiceLimits {
   // worker, until one of its own ends.
   size_t connections_per_address = 32;
   // Connections waiting for their next request, or for the rest of one, at once (they hold no
-  // worker); past it one gives way, those that sent nothing before a request on its way
+  // worker); past it the one whose loss costs least gives way, by what it sent and how fast
   // (room_eviction_order.h).
   size_t idle_connection_limit = 10'000;
   // Bytes of requests that have not arrived whole, gathered by the waiting connections together,

@@ -33,6 +33,7 @@ SocketGathering SocketConnection::Gather() {
       }
       until_ = std::min(now + limits_.data_wait, request_until_);
       frame_.Add(piece, taken);
+      Meter().Count(taken);
       continue;
     }
     if (got < 0 && errno == EINTR) continue;

@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,11 @@ uint64_t GuestTag(uint32_t generation, int socket) {
 
 }  // namespace
 
-WaitingRoom::WaitingRoom(Ready ready) : ready_(std::move(ready)) {}
+WaitingRoom::WaitingRoom(Ready ready)
+    : ready_(std::move(ready)), order_([](int socket) {
+        int pending = 0;
+        return ioctl(socket, FIONREAD, &pending) == 0 && pending > 0;
+      }) {}
 
 WaitingRoom::~WaitingRoom() { Stop(); }
 
@@ -70,8 +75,10 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
                                                      std::chrono::milliseconds wait, size_t room) {
   const int socket = connection->Socket();
   // Asked before the connection is shared: no worker holds it.
-  RoomEvictionOrder::Guest place{connection->SentSoFar(), connection->Share().Allowed(),
-                                 connection->Address(), Clock::now() + wait};
+  const RoomEvictionOrder::Guest place{connection->Share().Allowed(), connection->Address(),
+                                       connection->ProgressSoFar()};
+  const Clock::time_point now = Clock::now();
+  const Clock::time_point until = now + wait;
   std::unique_ptr<ServiceConnection> refused;
   std::unique_ptr<ServiceConnection> evicted;
   std::unique_ptr<ServiceConnection> gave_way;
@@ -90,12 +97,11 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
     } else if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
       refused = std::move(connection);
     } else {
-      const Clock::time_point until = place.until;
       nearest = deadlines_.empty() || until < deadlines_.begin()->first;
       deadlines_.emplace(until, socket);
-      order_.Add(socket, std::move(place));
+      order_.Add(socket, place, now);
       guests_[socket] = Guest{std::move(connection), until, generation};
-      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
+      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next(now)));
     }
   }
   if (evicted) ready_(std::move(evicted));

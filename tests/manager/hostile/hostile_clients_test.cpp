@@ -102,6 +102,15 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     installation_.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey), name,
                            value);
   }
+  // Starts the service with a waiting room of `idle_limit`, whose connections wait however slow
+  // the machine is.
+  void StartServiceWithRoom(size_t idle_limit) {
+    ServiceLimits limits;
+    limits.idle_connection_limit = idle_limit;
+    limits.request_read_timeout = 300s;
+    limits.write_timeout = 300s;  // the socket service's data wait
+    StartService(limits);
+  }
   bool Tls() const { return std::string(GetParam().type) == "HTTPS"; }
   int Port() const { return socket_ ? socket_->BoundPort() : http_->BoundPort(); }
   size_t Waiting() const {
@@ -156,6 +165,32 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     if (!client.connected()) return "no connection";
     if (!client.Send(RequestBytes(packet))) return "not sent";
     return client.ReadAll(bound);
+  }
+
+  // A connection from `from` that has sent the first 10 bytes of a request and no more; null
+  // (with the failure reported) when it could not.
+  std::unique_ptr<RawClient> StartSlowRequest(const std::string& from) {
+    auto client = std::make_unique<RawClient>(Port(), from.c_str(), Tls());
+    const bool started = client->connected() && client->Send(StartOfASlowRequest());
+    EXPECT_TRUE(started) << from;
+    return started ? std::move(client) : nullptr;
+  }
+  std::string StartOfASlowRequest() const { return RequestBytes("<slow/>").substr(0, 10); }
+  // Whether the service has closed the client's connection (it does once it has answered).
+  static bool ClosedByService(const RawClient& client) {
+    pollfd descriptor{client.fd(), POLLRDHUP, 0};
+    return poll(&descriptor, 1, 0) > 0;
+  }
+  // Of the slow requests, those that gave way: each must have been told it had no room.
+  static size_t ToldNoRoom(const std::vector<std::unique_ptr<RawClient>>& slow) {
+    size_t told = 0;
+    for (const auto& client : slow) {
+      if (!ClosedByService(*client)) continue;
+      ++told;
+      const std::string answer = client->ReadAll(1s);
+      EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
+    }
+    return told;
   }
 
   // A good request answered within the bound, with the time it took told.
@@ -381,11 +416,7 @@ TEST_P(HostileClientsTest, SilentConnectionsPastTheIdleLimitLeaveARequestOnItsWa
   constexpr int kSilent = 60;
   constexpr size_t kIdleLimit = 20;
   port_.SetAllowedClient("127.0.0.1");
-  ServiceLimits limits;
-  limits.idle_connection_limit = kIdleLimit;
-  limits.request_read_timeout = 300s;  // however slow the machine, nothing waits out its time
-  limits.write_timeout = 300s;         // the socket service's data wait
-  StartService(limits);
+  StartServiceWithRoom(kIdleLimit);
   const std::string packet = "<upload>" + std::string(200'000, 'u') + "</upload>";
   const std::string request = RequestBytes(packet);
   RawClient upload(Port(), "127.0.0.1", Tls());
@@ -426,36 +457,59 @@ TEST_P(HostileClientsTest, SilentConnectionsPastTheIdleLimitLeaveARequestOnItsWa
 TEST_P(HostileClientsTest, OneAddressesRequestsOnTheirWayLeaveANewClientRoom) {
   if (!CanBindFrom("127.0.0.2")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kIdleLimit = 20;
-  ServiceLimits limits;
-  limits.idle_connection_limit = kIdleLimit;
-  limits.request_read_timeout = 300s;  // however slow the machine, nothing waits out its time
-  limits.write_timeout = 300s;         // the socket service's data wait
-  StartService(limits);
-  const std::string start_of_a_request = RequestBytes("<slow/>").substr(0, 10);
+  StartServiceWithRoom(kIdleLimit);
   std::vector<std::unique_ptr<RawClient>> slow;
   for (size_t i = 0; i < kIdleLimit; ++i) {
-    slow.push_back(std::make_unique<RawClient>(Port(), "127.0.0.2", Tls()));
-    ASSERT_TRUE(slow.back()->connected()) << i;
-    ASSERT_TRUE(slow.back()->Send(start_of_a_request)) << i;
+    slow.push_back(StartSlowRequest("127.0.0.2"));
+    ASSERT_NE(slow.back(), nullptr);
   }
-  ASSERT_TRUE(WaitUntil([&] { return Gathered() == kIdleLimit * start_of_a_request.size(); }))
-      << Gathered();
+  // Every one has come back to the room from the worker that took its bytes: the room is full.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Gathered() == kIdleLimit * StartOfASlowRequest().size() && Waiting() == kIdleLimit;
+  })) << Gathered();
 
   ExpectGoodRequestAnswered("with the room full of one address's requests");
-  // The service closes a connection once it has answered it.
-  const auto answered = [](const RawClient& client) {
-    pollfd descriptor{client.fd(), POLLRDHUP, 0};
-    return poll(&descriptor, 1, 0) > 0;
-  };
   ASSERT_TRUE(WaitUntil(
-      [&] { return std::any_of(slow.begin(), slow.end(), [&](auto& c) { return answered(*c); }); },
+      [&] {
+        return std::any_of(slow.begin(), slow.end(), [](auto& c) { return ClosedByService(*c); });
+      },
       5s))
       << "no request made way";
-  for (const auto& client : slow) {
-    if (!answered(*client)) continue;
-    const std::string answer = client->ReadAll(1s);
-    EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
+  ToldNoRoom(slow);
+}
+
+// One slow request an address, from many addresses, keeps no client out, scaled down: 29
+// addresses each holding one request on its way, and an upload on its way, fill a room of 30. A
+// new client then ties with each address (one connection each); the slowest request gives way
+// to it, answered SDKM290, whatever the addresses' texts, and the good requests (one from the
+// upload's own address) are answered, and so is the upload once its last bytes come.
+TEST_P(HostileClientsTest, OneSlowRequestAnAddressFromManyAddressesKeepsNoClientOut) {
+  if (!CanBindFrom("127.0.0.38")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kIdleLimit = 30;
+  StartServiceWithRoom(kIdleLimit);
+  std::vector<std::unique_ptr<RawClient>> slow;
+  for (size_t i = 0; i + 1 < kIdleLimit; ++i) {
+    slow.push_back(StartSlowRequest("127.0.0." + std::to_string(10 + i)));
+    ASSERT_NE(slow.back(), nullptr);
   }
+  const std::string packet = "<upload>" + std::string(300'000, 'u') + "</upload>";
+  const std::string upload_bytes = RequestBytes(packet);
+  const size_t held_back = 1000;
+  RawClient upload(Port(), "127.0.0.3", Tls());
+  ASSERT_TRUE(upload.connected());
+  ASSERT_TRUE(upload.Send(upload_bytes.substr(0, upload_bytes.size() - held_back)));
+  const size_t gathered =
+      (kIdleLimit - 1) * StartOfASlowRequest().size() + upload_bytes.size() - held_back;
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == gathered && Waiting() == kIdleLimit; }))
+      << Gathered() << " of " << gathered << " bytes, " << Waiting() << " waiting";
+
+  for (const char* from : {"127.0.0.4", "127.0.0.3"}) {
+    const std::string answer = Request("<good/>", from);
+    EXPECT_NE(answer.find("<good/>"), std::string::npos) << from << ": " << answer.substr(0, 300);
+  }
+  ASSERT_TRUE(upload.Send(upload_bytes.substr(upload_bytes.size() - held_back)));
+  EXPECT_NE(upload.ReadAll(20s).find(packet), std::string::npos) << "the upload was not answered";
+  EXPECT_GE(ToldNoRoom(slow), 1u) << "no slow request made way";
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

@@ -1,7 +1,7 @@
-// A full waiting room makes room by closing a connection that sent nothing, also a new one,
-// rather than a request on its way; only when requests alone wait does one of them give way, and
-// it is handed to a worker with its share of the gathering budget evicted, to be answered that it
-// had no room.
+// A full waiting room makes room by letting the connection whose loss costs least give way
+// (room_eviction_order_test.cpp has the order): a request that gives way is handed to a worker
+// with its share of the gathering budget evicted, to be answered that it had no room; any other
+// connection is closed.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -24,8 +24,10 @@ using Sent = ServiceConnection::Sent;
 // the other end as the client.
 class PairedConnection final : public ServiceConnection {
  public:
-  PairedConnection(GatheringBudget& budget, int socket, Sent sent, int client)
-      : ServiceConnection(budget, socket), socket_(socket), sent_(sent), client_(client) {}
+  PairedConnection(GatheringBudget& budget, int socket, Sent sent, size_t bytes, int client)
+      : ServiceConnection(budget, socket), socket_(socket), sent_(sent), client_(client) {
+    Meter().Count(bytes);
+  }
   ~PairedConnection() override { close(socket_); }
   int Socket() const override { return socket_; }
   Sent SentSoFar() const override { return sent_; }
@@ -63,13 +65,14 @@ class FullWaitingRoomTest : public ::testing::Test {
     return limits;
   }
 
-  // Parks a connection that has sent `sent`, waiting `wait`; returns its client's end.
-  int Park(Sent sent, std::chrono::milliseconds wait = 30s) {
+  // Parks a connection that has sent `sent`, `bytes` of it just now (its rate is `bytes` a
+  // second); returns its client's end.
+  int Park(Sent sent, size_t bytes) {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
-    dispatch_.Park(std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1]),
-                   wait);
+    dispatch_.Park(
+        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, bytes, ends[1]), 30s);
     return ends[1];
   }
 
@@ -104,34 +107,34 @@ class FullWaitingRoomTest : public ::testing::Test {
   ConnectionDispatch dispatch_;
 };
 
-TEST_F(FullWaitingRoomTest, ANewConnectionFindingOnlyRequestsOnTheirWayIsClosedItself) {
-  const int first = Park(Sent::kRequest);
-  const int second = Park(Sent::kRequest);
-  const int silent = Park(Sent::kNothing);
-  EXPECT_TRUE(Closed(silent));
+// A connection not read yet is presumed faster than a request sent a few bytes a second: the
+// slow request makes way, answered that it had no room.
+TEST_F(FullWaitingRoomTest, ANewConnectionTakesTheSlowestRequestsPlaceWhichIsAnswered) {
+  const int slow = Park(Sent::kRequest, 5);
+  const int fast = Park(Sent::kRequest, 500'000);
+  const int fresh = Park(Sent::kNothing, 0);
+  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{slow, true}}));
+  EXPECT_TRUE(Open(fast) && Open(fresh));
+}
+
+TEST_F(FullWaitingRoomTest, ANewConnectionFindingOnlyFastRequestsIsClosedItself) {
+  const int first = Park(Sent::kRequest, 500'000);
+  const int second = Park(Sent::kRequest, 400'000);
+  const int fresh = Park(Sent::kNothing, 0);
+  EXPECT_TRUE(Closed(fresh));
   EXPECT_TRUE(Open(first) && Open(second));
   EXPECT_EQ(dispatch_.WaitingCount(), kRoom);
   EXPECT_TRUE(WaitForServed(0).empty()) << "a connection that sent nothing has no answer";
 }
 
-TEST_F(FullWaitingRoomTest, ARequestOnItsWayMakesAConnectionThatSentNothingGiveWay) {
-  const int request = Park(Sent::kRequest, 20s);
-  // Nearer its time-out than the request, yet it gives way.
-  const int handshake = Park(Sent::kNoRequest, 10s);
-  const int silent = Park(Sent::kNothing);
-  EXPECT_TRUE(Closed(silent));
-  const int coming_back = Park(Sent::kRequest);
+// A stalled handshake has no request to answer: it is closed.
+TEST_F(FullWaitingRoomTest, AStalledHandshakeMakesWayClosedUnanswered) {
+  const int handshake = Park(Sent::kNoRequest, 20);
+  const int request = Park(Sent::kRequest, 500'000);
+  const int fresh = Park(Sent::kNothing, 0);
   EXPECT_TRUE(Closed(handshake));
-  EXPECT_TRUE(Open(request) && Open(coming_back));
+  EXPECT_TRUE(Open(request) && Open(fresh));
   EXPECT_TRUE(WaitForServed(0).empty());
-}
-
-TEST_F(FullWaitingRoomTest, AmongRequestsAloneTheNearestItsTimeOutGivesWayToBeAnswered) {
-  const int later = Park(Sent::kRequest, 20s);
-  const int nearest = Park(Sent::kRequest, 10s);
-  const int coming_back = Park(Sent::kRequest, 30s);
-  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{nearest, true}}));
-  EXPECT_TRUE(Open(later) && Open(coming_back));
 }
 
 }  // namespace

@@ -72,6 +72,18 @@ TEST_F(GatheringBudgetTest, PastTheLimitTheAddressHoldingItsShareIsRefused) {
   EXPECT_FALSE(other.Take(400)) << "its address holds its share, 500, of a full budget";
 }
 
+// Of addresses holding as many bytes, the one that began to hold last makes room, whichever of
+// their texts sorts last.
+TEST_F(GatheringBudgetTest, OfAddressesHoldingAsManyTheNewestHolderMakesRoom) {
+  GatheringBudget::Share& earlier = Join("10.0.0.9");
+  GatheringBudget::Share& later = Join("10.0.0.10");
+  ASSERT_TRUE(earlier.Take(400));
+  ASSERT_TRUE(later.Take(400));
+  ASSERT_TRUE(Join("10.0.0.3").Take(300));
+  EXPECT_EQ(evicted_, std::vector<int>{1});
+  EXPECT_EQ(earlier.Held(), 400u);
+}
+
 TEST_F(GatheringBudgetTest, RoomIsMadeFromTheLargestHolderLargestAndNewestFirst) {
   GatheringBudget::Share& small = Join("10.0.0.1");
   GatheringBudget::Share& older = Join("10.0.0.1");
