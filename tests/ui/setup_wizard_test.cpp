@@ -408,7 +408,12 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     Check(op, "WizardFrm", "page4");
     held_.HoldBefore("/Bin/libQVCom.so");
     Click(op, "NEXT");
-    ASSERT_TRUE(op.WaitFor([&] { return held_.Holding(); }, 60s)) << "the copy did not start";
+    // The click starts the copy and disables the buttons at once; the copy then reaches the held
+    // file after the larger programs before it, which an upgrade first compares with the
+    // installed ones: in a sanitizer build on a busy machine that takes a while.
+    ASSERT_TRUE(op.WaitFor([] { return !Widget("NEXT")->isEnabled(); })) << "Install was not taken";
+    ASSERT_TRUE(op.WaitFor([&] { return held_.Holding(); }, 120s))
+        << "the copy did not reach libQVCom.so";
     // The page shows the copy's progress while the worker copies.
     ASSERT_TRUE(op.WaitFor([&] {
       auto* bar = qobject_cast<QProgressBar*>(Widget("FourProgress"));
