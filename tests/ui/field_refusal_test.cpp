@@ -61,8 +61,7 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
   // field only), its window made the active one first, as the operator's click into the field
   // makes it; null when it does not get the focus.
   static QWidget* Typed(QWidget& dialog, const char* field, const std::string& text) {
-    dialog.activateWindow();
-    PumpUntil([&] { return QApplication::activeWindow() == &dialog; }, 5s);
+    if (!ui_test::Activate(dialog)) return nullptr;
     Type(dialog, field, text);
     QWidget* widget = KeyField(dialog, field);
     const bool focused = widget != nullptr && PumpUntil([&] { return widget->hasFocus(); }, 10s);

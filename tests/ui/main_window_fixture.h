@@ -114,8 +114,7 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
 
   // A menu shortcut reaches the active window only.
   void PressShortcut(Qt::Key key) {
-    Window().activateWindow();
-    ui_test::PumpUntil([this] { return QApplication::activeWindow() == &Window(); }, 5s);
+    ASSERT_TRUE(ui_test::Activate(Window())) << "the main window did not become active";
     QTest::keyClick(&Window(), key, Qt::ControlModifier);
   }
 

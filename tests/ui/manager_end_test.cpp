@@ -55,24 +55,27 @@ class ManagerEndTest : public installed_manager::InstalledManagerTest {
 
   size_t WindowCount() const { return ui_test::WindowsOf(display_, pid_).size(); }
 
-  // Keys to the manager's main window: a menu command, as the operator gives it.
+  // Keys to the manager's main window once it has the keyboard: a menu command, as the operator
+  // gives it.
   void ToMainWindow(const std::string& key, const std::vector<std::string>& modifiers) {
-    ui_test::ActivateWindow(display_, main_window_);
-    std::this_thread::sleep_for(300ms);  // the window manager gives the focus
+    ASSERT_TRUE(ui_test::AwaitKeyboard(display_, main_window_, true, 30s))
+        << "the main window did not get the keyboard";
     ASSERT_TRUE(ui_test::PressKey(display_, key, modifiers)) << key;
   }
 
-  // Waits for a window of the manager with that title (UTF-8).
-  bool Shown(const char8_t* title, std::chrono::milliseconds limit = 60s) {
+  // Waits for a window of the manager with that title (UTF-8); its id, or 0 when none comes.
+  uint64_t Shown(const char8_t* title) {
     const std::string wanted = reinterpret_cast<const char*>(title);
-    return Await(
+    uint64_t shown = 0;
+    Await(
         [&] {
           for (const ui_test::XWindow& window : ui_test::WindowsOf(display_, pid_)) {
-            if (window.title == wanted) return true;
+            if (window.title == wanted) shown = window.id;
           }
-          return false;
+          return shown != 0;
         },
-        limit);
+        60s);
+    return shown;
   }
 
   // SIGTERM as the desktop sends it; the time until the whole run (the manager, then the run
@@ -95,9 +98,12 @@ TEST_F(ManagerEndTest, SigtermWithTheLoginErrorBoxOpenEndsAndLogsTheUsersOut) {
   // Ctrl+I: the online login dialog, its password field focused; a wrong password, Enter: the
   // bank's refusal in a box that the login's thread waits on.
   ToMainWindow("i", {"Control_L"});
-  ASSERT_TRUE(Shown(u8"银企直联登录")) << "no login dialog";
+  const uint64_t dialog = Shown(u8"银企直联登录");
+  ASSERT_NE(dialog, 0u) << "no login dialog";
+  // The operator types once the dialog has the keyboard.
+  ASSERT_TRUE(ui_test::AwaitKeyboard(display_, dialog, false, 30s))
+      << "the login dialog did not get the keyboard";
   const size_t with_dialog = WindowCount();
-  std::this_thread::sleep_for(500ms);  // the dialog has the focus
   ASSERT_TRUE(ui_test::TypeText(display_, "wrong2026x"));
   ASSERT_TRUE(ui_test::PressKey(display_, "Return"));
   ASSERT_TRUE(Await([&] { return WindowCount() > with_dialog; }, 60s)) << "no refusal box";
@@ -111,11 +117,13 @@ TEST_F(ManagerEndTest, SigtermWithThePasswordChangeDialogOpenEndsAndLogsTheUsers
   // 登录 > 修改登录密码 for the logged-in (selected) user: a dialog on the user's session thread,
   // opened by a request of the window's command thread.
   ToMainWindow("l", {"Alt_L"});
+  // The menu takes the keys once it is open.
+  ASSERT_TRUE(Await([&] { return !ui_test::PopupsOf(display_, pid_).empty(); }, 30s))
+      << "the menu did not open";
   for (const char* key : {"Down", "Down", "Return"}) {
-    std::this_thread::sleep_for(200ms);
     ASSERT_TRUE(ui_test::PressKey(display_, key)) << key;
   }
-  ASSERT_TRUE(Shown(u8"修改登录密码")) << "no password change dialog";
+  ASSERT_NE(Shown(u8"修改登录密码"), 0u) << "no password change dialog";
 
   EXPECT_LT(Terminate(kEndLimit), kEndLimit) << "the manager did not end";
   ExpectUsersLoggedOut();

@@ -61,9 +61,12 @@ class ManagerFormsTest : public MainWindowFixture {
     auto* view = qobject_cast<QAbstractScrollArea*>(list->Widget());
     ASSERT_NE(view, nullptr);
     // Through the window, as the X server delivers a click: the window turns the right button's
-    // press into the context-menu event.
+    // press into the context-menu event. The operator's click makes the window active first: a
+    // menu that opens while no window of the program is active (a box over the form has just
+    // closed, and the desktop has not yet given the keyboard back) is closed again at once.
     QWidget* window = view->window();
     ASSERT_NE(window->windowHandle(), nullptr);
+    ASSERT_TRUE(ui_test::Activate(*window)) << "the list's window did not become active";
     QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
                       view->viewport()->mapTo(window, QPoint(20, 10)));
     QMenu* menu = nullptr;

@@ -157,7 +157,7 @@ class SetupKeySweepTest : public ::testing::Test {
 
   // The language dialog's OK, by the mouse; then the first page.
   void PastTheLanguage(OperatorThread& op) {
-    ASSERT_TRUE(op.WaitFor([] { return Shown("LanguageFrm"); })) << "no language dialog";
+    ASSERT_TRUE(op.WaitForActive("LanguageFrm")) << "no active language dialog";
     Click(op, "btnOk");
     ASSERT_TRUE(op.WaitFor([] { return ShownPage() == 1; })) << "no wizard";
   }
@@ -260,8 +260,7 @@ class SetupEndingKeyTest : public SetupKeySweepTest,
 TEST_P(SetupEndingKeyTest, CancelsTheInstallerAtTheLanguageDialog) {
   bool wizard = false;
   const int code = RunRoad([&](OperatorThread& op) {
-    ASSERT_TRUE(op.WaitFor([] { return Shown("LanguageFrm"); })) << "no language dialog";
-    op.WaitFor([] { return false; }, 300ms);
+    ASSERT_TRUE(op.WaitForActive("LanguageFrm")) << "no active language dialog";
     Press(op, GetParam().widget, GetParam().key);
     op.WaitFor([&] { return (wizard = wizard || Shown("WizardFrm")) || over_.load(); }, 30s);
   });

@@ -252,7 +252,11 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
 
   // The language dialog: the section's line chosen by a click in the list, then OK.
   void ChooseLanguage(OperatorThread& op, const std::string& language) {
-    ASSERT_TRUE(op.WaitFor([] { return Shown("LanguageFrm"); })) << "no language dialog";
+    // The operator clicks once the dialog is on the screen with the keyboard. A click sent
+    // before can open the list while the welcome picture, which had the keyboard, has gone and
+    // the desktop has not yet given the keyboard to the dialog: the program then has no active
+    // window, and Qt closes every pop-up, the list too.
+    ASSERT_TRUE(op.WaitForActive("LanguageFrm")) << "no active language dialog";
     op.Look([&] {
       auto* prompt = qobject_cast<QLabel*>(Widget("lblPrompt"));
       ASSERT_NE(prompt, nullptr);
@@ -289,12 +293,18 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   // Pages one and two; `installed` says which text page two shows.
   void WelcomeAndInstalledPages(OperatorThread& op, const std::string& language, bool installed) {
     ASSERT_TRUE(OnPage(op, 1)) << "no wizard";
+    // The backdrop covers the desktop, the window manager's frame included, once the window
+    // manager has maximised it (a busy one does so a while after the frame shows).
+    const auto coversTheDesktop = [] {
+      QWidget* frame = Widget("SetupFrm");
+      return frame->frameGeometry() == frame->screen()->availableGeometry();
+    };
+    EXPECT_TRUE(op.WaitFor(coversTheDesktop)) << "the backdrop does not cover the desktop";
     op.Look([&] {
       EXPECT_EQ(Widget("WizardFrm")->windowTitle().toStdString(),
                 Text(language, "Interface", "MainTitle"));
       QWidget* frame = Widget("SetupFrm");
       EXPECT_TRUE(frame->isMaximized());
-      // The backdrop covers the desktop, the window manager's frame included.
       EXPECT_EQ(frame->frameGeometry(), frame->screen()->availableGeometry());
       EXPECT_EQ(TextOf("OneWelcome"), Text(language, "One", "Welcome"));
       EXPECT_EQ(TextOf("OneWarning"), Text(language, "One", "Warning"));
@@ -398,7 +408,12 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     Check(op, "WizardFrm", "page4");
     held_.HoldBefore("/Bin/libQVCom.so");
     Click(op, "NEXT");
-    ASSERT_TRUE(op.WaitFor([&] { return held_.Holding(); }, 60s)) << "the copy did not start";
+    // The click starts the copy and disables the buttons at once; the copy then reaches the held
+    // file after the larger programs before it, which an upgrade first compares with the
+    // installed ones: in a sanitizer build on a busy machine that takes a while.
+    ASSERT_TRUE(op.WaitFor([] { return !Widget("NEXT")->isEnabled(); })) << "Install was not taken";
+    ASSERT_TRUE(op.WaitFor([&] { return held_.Holding(); }, 120s))
+        << "the copy did not reach libQVCom.so";
     // The page shows the copy's progress while the worker copies.
     ASSERT_TRUE(op.WaitFor([&] {
       auto* bar = qobject_cast<QProgressBar*>(Widget("FourProgress"));

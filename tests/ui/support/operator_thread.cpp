@@ -9,6 +9,8 @@
 #include <future>
 #include <memory>
 
+#include "ui_driver.h"
+
 namespace ui_test {
 
 using namespace std::chrono_literals;
@@ -54,6 +56,10 @@ bool OperatorThread::WaitFor(const std::function<bool()>& done, std::chrono::mil
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(50ms);
   }
+}
+
+bool OperatorThread::WaitForActive(const std::string& name, std::chrono::milliseconds limit) {
+  return WaitFor([&name] { return ActiveWindow(name) != nullptr; }, limit);
 }
 
 void OperatorThread::Finish() {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 namespace ui_test {
@@ -33,6 +34,11 @@ class OperatorThread {
   // From the script: whether done (asked on the GUI thread every 50 ms) came to hold in time.
   bool WaitFor(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // From the script: whether the top-level window of that object name came to show and be the
+  // active window in time (ActiveWindow, ui_driver.h), which is what the operator waits for
+  // before acting on a window that has just appeared.
+  bool WaitForActive(const std::string& name,
+                     std::chrono::milliseconds limit = std::chrono::seconds(30));
 
   // On the GUI thread, once the program has ended: serves the GUI until the script is over.
   void Finish();

@@ -214,6 +214,17 @@ int ShownWindows(const std::string& name) {
   return count;
 }
 
+QWidget* ActiveWindow(const std::string& name) {
+  QWidget* shown = ShownWindow(name);
+  return shown != nullptr && shown->isActiveWindow() ? shown : nullptr;
+}
+
+bool Activate(QWidget& window, std::chrono::milliseconds limit) {
+  QWidget* top = window.window();
+  top->activateWindow();
+  return PumpUntil([top] { return top->isActiveWindow(); }, limit);
+}
+
 void AnswerNextBox(const std::string& button, std::string* text) {
   AnswerBox(button, [text](const std::string& said) {
     if (text != nullptr) *text = said;

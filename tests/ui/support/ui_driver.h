@@ -42,6 +42,18 @@ QWidget* ShownWindow(const std::string& name);
 // The shown windows of that object name.
 int ShownWindows(const std::string& name);
 
+// The shown top-level window of that object name once it is the active window (the window
+// manager has put it on the screen and given it the keyboard, as an operator sees it before
+// acting on it); null before. A click sent to a window that shows but is not active yet can be
+// undone: while no window of the program is active (the window that had the keyboard has just
+// gone and the desktop has not yet given it to the new one, which a busy desktop takes a while
+// to do) Qt closes every pop-up, such as the list a click on a combo box has just opened.
+QWidget* ActiveWindow(const std::string& name);
+
+// Asks for the window's activation, as the operator's click into it does, and serves the GUI's
+// events until it is the active window; false when it is not within the limit.
+bool Activate(QWidget& window, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
 // Answers the next message box by its button ("OK", "Cancel", "Yes", "No") and hands its text
 // over; the box must close. The text must live until the answer is over or the test ends: a
 // helper that returns before its box may have come takes AnswerNextBoxText instead.

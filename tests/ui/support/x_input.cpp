@@ -7,13 +7,20 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <thread>
 #include <utility>
 
 namespace ui_test {
 namespace {
 
+// A window can go between two requests about it (a pop-up that closes, a dialog that ends): the
+// request then fails and says so, where Xlib's own handler would end the test program.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 struct Connection {
-  explicit Connection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+  explicit Connection(const std::string& name) : display(XOpenDisplay(name.c_str())) {
+    XSetErrorHandler(IgnoreError);
+  }
   ~Connection() {
     if (display != nullptr) XCloseDisplay(display);
   }
@@ -127,6 +134,59 @@ void ActivateWindow(const std::string& display, uint64_t window) {
   XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(x, False);
+}
+
+bool HasKeyboard(const std::string& display, uint64_t window) {
+  Connection connection(display);
+  if (connection.display == nullptr) return false;
+  Display* x = connection.display;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  // Up from the focus to the root: the window or one of its children holds it.
+  while (focus != None && focus != PointerRoot) {
+    if (focus == window) return true;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, focus, &root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+bool AwaitKeyboard(const std::string& display, uint64_t window, bool activate,
+                   std::chrono::milliseconds limit) {
+  if (activate) ActivateWindow(display, window);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!HasKeyboard(display, window)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+std::vector<uint64_t> PopupsOf(const std::string& display, int pid) {
+  std::vector<uint64_t> popups;
+  Connection connection(display);
+  if (connection.display == nullptr) return popups;
+  Display* x = connection.display;
+  Window root = None, parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return popups;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x, children[i], &attributes)) continue;
+    if (!attributes.override_redirect || attributes.map_state != IsViewable) continue;
+    const std::vector<unsigned long> owner =
+        LongProperty(x, children[i], "_NET_WM_PID", XA_CARDINAL);
+    if (!owner.empty() && static_cast<int>(owner.front()) == pid) popups.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return popups;
 }
 
 bool PressKey(const std::string& display, const std::string& key,

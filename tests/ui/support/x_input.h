@@ -6,6 +6,7 @@
 // Threads: any; each call opens a connection of its own.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,19 @@ std::vector<XWindow> WindowsOf(const std::string& display, int pid);
 
 // Asks the window manager to activate the window (raise it and give it the focus).
 void ActivateWindow(const std::string& display, uint64_t window);
+
+// Whether the window has the keyboard: the X input focus is the window or inside it. Keys typed
+// before a window has it go to the window that had it, or nowhere: a test waits for it where
+// the operator waits for the window to come up with the keyboard, never for a fixed time.
+bool HasKeyboard(const std::string& display, uint64_t window);
+// Waits until the window has the keyboard, asking the window manager to activate it first when
+// `activate`; false when it does not within the limit.
+bool AwaitKeyboard(const std::string& display, uint64_t window, bool activate,
+                   std::chrono::milliseconds limit);
+
+// The pop-ups of one process on the screen (its menus and lists): its mapped windows that the
+// window manager does not manage.
+std::vector<uint64_t> PopupsOf(const std::string& display, int pid);
 
 // Presses and releases one key, by its X keysym name ("Return", "Tab", "i", "Down"), with the
 // modifier keys named before it held ("Control_L", "Shift_L", "Alt_L"); false when the display
