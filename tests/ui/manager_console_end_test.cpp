@@ -34,15 +34,17 @@ using installed_manager::kSettingsKey;
 
 constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QVSDK\\Options";
 constexpr int kClients = 8;
-// The end's bound with these settings: 2 x 4 s + 2 s. One channel time-out for each request in
-// line would take more than 30 s.
-constexpr char kChannelTimeoutMs[] = "4000";
+// The end's bound with these settings: 2 x 8 s + 2 s. One channel time-out for each request in
+// line would take more than a minute. The time-out is also what the test has, from the first
+// request's going to the bank, to see every request read and send SIGTERM: a loaded machine took
+// more than 4 s, and the first request was then answered with its time-out before the end.
+constexpr char kChannelTimeoutMs[] = "8000";
 constexpr char kEndGraceMs[] = "2000";
-constexpr auto kEndBound = 10s;
+constexpr auto kEndBound = 18s;
 // What the program needs beyond the bound to end on a loaded machine (a sanitizer build).
 constexpr auto kEndSlack = 10s;
 // The silent bank holds every answer longer than the end lasts.
-constexpr char kBankDelayMs[] = "15000";
+constexpr char kBankDelayMs[] = "30000";
 
 // One client's exchange on its own connection: sends `bytes`, then reads until the manager
 // closes the connection or `limit` passes.
