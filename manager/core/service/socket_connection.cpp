@@ -1,5 +1,6 @@
 #include "manager/core/service/socket_connection.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,7 +19,14 @@ SocketConnection::~SocketConnection() { close(socket_); }
 SocketGathering SocketConnection::Gather() {
   char piece[kSocketPieceBytes];
   while (frame_.Due() > 0) {
-    const size_t want = std::min(frame_.Due(), kSocketPieceBytes);
+    // Only the bytes that are there now (at least one, to learn of the end of the stream) are
+    // taken from the budget before they are read: a whole piece taken for a few bytes would
+    // count bytes that have not come, and with many connections read at once their requests
+    // would be refused while what they sent fits.
+    int pending = 0;
+    if (ioctl(socket_, FIONREAD, &pending) != 0 || pending < 0) pending = 0;
+    const size_t want = std::clamp<size_t>(static_cast<size_t>(pending), 1,
+                                           std::min(frame_.Due(), kSocketPieceBytes));
     if (!Share().Take(want)) {
       return Share().Allowed() ? SocketGathering::kRefused : SocketGathering::kRefusedClient;
     }

@@ -2,8 +2,9 @@
 // bytes are gathered into the request's frame as they come, without waiting (Gather), so that
 // the connection holds a worker only for a moment each time bytes come and waits in the waiting
 // room in between; the exchange is served once the request is whole, refused by its header, or
-// ended. Its bytes are counted in its share of the gathering budget; a request the budget has no
-// room for (or whose share is evicted to make room for another address's) is refused unread.
+// ended. Its bytes are counted in its share of the gathering budget as they are read (only those
+// that have come); a request the budget has no room for (or whose share is evicted to make room
+// for another address's) is refused unread.
 //
 // Waits: the first byte is awaited for the data wait (or the request time-out, when shorter);
 // then each further byte for the data wait, and the whole request for the request time-out from

@@ -310,6 +310,25 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
   EXPECT_TRUE(WaitUntil([&] { return Gathered() == 0; }, 5s)) << Gathered();
 }
 
+// The budget counts the bytes that came, not those still due: a request whose first 55,000 bytes
+// fit a budget of 64 KB is held, however much of it is still to come, and only the bytes that
+// pass the budget refuse it (SDKM290).
+TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
+  constexpr size_t kSent = 55'000;
+  StartService(LimitsWithGatheringBudget(64 * 1024));
+  const std::string request = RequestBytes(std::string(100'000, 'p'));
+  RawClient client(Port(), "127.0.0.1", Tls());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.Send(request.substr(0, kSent)));
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == kSent || ClosedByService(client); }))
+      << Gathered();
+  EXPECT_FALSE(ClosedByService(client)) << client.ReadAll(1s).substr(0, 300);
+  EXPECT_EQ(Gathered(), kSent);
+  ASSERT_TRUE(client.Send(request.substr(kSent)));
+  const std::string refused = client.ReadAll(5s);
+  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
+}
+
 // The stall of a spent budget, scaled down: 20 requests from 10 addresses, each a byte short of
 // its 375 KB body, spend the allowed clients' part of a budget of 8 MB (all but a sixteenth)
 // until no further large request fits; they fit in it together, so whatever order they come in,
@@ -547,11 +566,11 @@ TEST_P(HostileClientsTest, UnfinishedHandshakesKeepNoNewClientOut) {
 // Connections that finished their TLS handshakes and then hold the start of a large request,
 // scaled down: 60 addresses each send 32,200 bytes of a 100 KB request, a little less than their
 // share of the allowed part of a 2 MB budget (32,768), and leave it less room than a handshake
-// takes (but room for the socket service's pieces of 10,240 bytes, which it takes before it
-// reads them). A handshake is more than the share among 61 addresses, and there is no
-// unfinished one to end: the address holding the most gives way (SDKM290), and a new client is
-// answered, over TLS as over plain HTTP and the socket, where its small request fits in the room
-// left.
+// takes. However many of them are read at once, the budget counts only the bytes that came, so
+// each one's 32,200 bytes are held. A handshake is more than the share among 61 addresses, and
+// there is no unfinished one to end: the address holding the most gives way (SDKM290), and a new
+// client is answered, over TLS as over plain HTTP and the socket, where its small request fits
+// in the room left.
 TEST_P(HostileClientsTest, RequestsStartedAfterTheirHandshakesKeepNoNewClientOut) {
   if (!CanBindFrom("127.0.0.61")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 2u << 20;
