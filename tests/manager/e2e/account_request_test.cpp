@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <string>
 
 #include "manager_host_test.h"
@@ -56,10 +57,14 @@ TEST_P(AccountRequestTest, TheAccountListComesBackByteForByte) {
 
   const std::string answer = service.send(port, manager_e2e::AccountListRequest(user.loginName));
   EXPECT_EQ(answer, manager_e2e::Golden("account_list_response.xml"));
+  // The bank saw the account list transaction for the user; a session's keep-alive may come after
+  // it on a slow machine.
   const auto requests = hostsim::FixedWidthRequests(manager_.host());
-  ASSERT_FALSE(requests.empty());
-  EXPECT_EQ(requests.back().interfaceName, "NTQACLST");
-  EXPECT_EQ(requests.back().userNumber, user.userNumber);
+  const auto account_list =
+      std::find_if(requests.rbegin(), requests.rend(),
+                   [](const auto& request) { return request.interfaceName == "NTQACLST"; });
+  ASSERT_NE(account_list, requests.rend());
+  EXPECT_EQ(account_list->userNumber, user.userNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryServiceType, AccountRequestTest,
