@@ -17,6 +17,7 @@
 #include "qvplatform/text_convert.h"
 #include "tools/run_command/caught_signals.h"
 #include "tools/run_command/wait_report.h"
+#include "tools/run_command/write_all.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ std::string ReadFile(const std::string& path) {
   std::string text;
   std::getline(in, text);
   return text;
+}
+
+// The example request: the account list of the user.
+std::string AccountListRequest(const std::string& user) {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
+         "<LGNNAM>" +
+         user + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
 }
 
 bool SetSetting(const char* key, const char* name, const std::string& text) {
@@ -252,10 +260,7 @@ bool RunSupervisor::StartManager() {
 void RunSupervisor::SayRequestLines(bool logged_in) {
   const std::string user = options_.demo_bank.empty() ? "YOUR_LOGIN_NAME" : kDemoUser;
   const std::string address = "http://127.0.0.1:" + std::to_string(options_.port) + "/";
-  const std::string request =
-      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
-      "<LGNNAM>" +
-      user + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
+  const std::string request = AccountListRequest(user);
   const std::string stops =
       options_.demo_bank.empty() ? "the manager" : "the manager and the demo bank";
   Say("Request service: " + address + " (Ctrl-C stops " + stops + ").");
@@ -273,10 +278,7 @@ void RunSupervisor::SayRequestLines(bool logged_in) {
 }
 
 int RunSupervisor::DemoCheck() {
-  const std::string request =
-      "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
-      "<LGNNAM>" +
-      std::string(kDemoUser) + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
+  const std::string request = AccountListRequest(kDemoUser);
   platform::RunOptions curl;
   curl.time_limit = 40s;
   // The loop goes on while the request waits for its answer.
@@ -302,9 +304,7 @@ int RunSupervisor::DemoCheck() {
   }
   // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
   // found at exit) fails the check.
-  manager_asked_to_stop_ = true;
-  pending_pass_ = SIGTERM;
-  pending_since_ = Clock::now();
+  AskManagerToStop();
   WaitFor([] { return false; }, manager_, std::nullopt);
   if (stop_signal_ == 0 && manager_.status() != 0) {
     SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
@@ -400,10 +400,17 @@ void RunSupervisor::OnStopSignal(int signal_number) {
   // A login the run was asking for will not come: the manager's input ends.
   if (typed_login_) typed_login_->Cancel();
   EndLoginInput();
-  if (manager_.running() && pending_pass_ == 0) {
-    pending_pass_ = signal_number;
-    pending_since_ = Clock::now();
-  }
+  if (manager_.running() && pending_pass_ == 0) PassOnWhenCaught(signal_number);
+}
+
+void RunSupervisor::PassOnWhenCaught(int signal_number) {
+  pending_pass_ = signal_number;
+  pending_since_ = Clock::now();
+}
+
+void RunSupervisor::AskManagerToStop() {
+  manager_asked_to_stop_ = true;
+  PassOnWhenCaught(SIGTERM);
 }
 
 void RunSupervisor::PassStopWhenCaught() {
@@ -428,8 +435,7 @@ void RunSupervisor::CopyManagerOutput() {
     if (got <= 0) {
       // Every writer has gone.
       manager_output_fd_.Reset();
-      const std::string rest = output_.TakeUnfinishedLine();
-      if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+      ShowUnfinishedLine();
       return;
     }
     const std::vector<std::string> lines =
@@ -442,6 +448,11 @@ void RunSupervisor::CopyManagerOutput() {
   }
 }
 
+void RunSupervisor::ShowUnfinishedLine() {
+  const std::string rest = output_.TakeUnfinishedLine();
+  if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+}
+
 void RunSupervisor::EndLoginInput() { login_input_.Reset(); }
 
 int RunSupervisor::Finish(int status) {
@@ -449,11 +460,7 @@ int RunSupervisor::Finish(int status) {
   EndLoginInput();
   if (manager_.running()) {
     // A run that stops by itself (a failed start or wait) asks the manager to end.
-    if (stop_signal_ == 0 && !manager_asked_to_stop_) {
-      manager_asked_to_stop_ = true;
-      pending_pass_ = SIGTERM;
-      pending_since_ = Clock::now();
-    }
+    if (stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
     // The manager's end has its own bound; a further stop signal meanwhile ends it at once.
     while (manager_.running()) Pump(100ms);
   }
@@ -464,8 +471,7 @@ int RunSupervisor::Finish(int status) {
   while (manager_output_fd_.valid() && Clock::now() < output_deadline) Pump(50ms);
   if (manager_output_fd_.valid()) {
     CopyManagerOutput();
-    const std::string rest = output_.TakeUnfinishedLine();
-    if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+    ShowUnfinishedLine();
   }
   if (bank_.started()) {
     StopDemoBank();

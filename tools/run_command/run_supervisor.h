@@ -59,8 +59,14 @@ class RunSupervisor {
   // One turn of the loop, waiting at most timeout for something to happen.
   void Pump(std::chrono::milliseconds timeout);
   void OnStopSignal(int signal_number);
+  // The signal goes to the manager once it catches it (PassStopWhenCaught).
+  void PassOnWhenCaught(int signal_number);
+  // The run itself asks the manager to end (a failed start or wait, the demo's check).
+  void AskManagerToStop();
   void PassStopWhenCaught();
   void CopyManagerOutput();
+  // Shows the rest of a last line the manager did not end.
+  void ShowUnfinishedLine();
   void EndLoginInput();
   // The end of every road: the manager stopped and waited for, the rest of its output, the demo
   // bank stopped; the status the run ends with.

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "tools/run_command/write_all.h"
+
 namespace {
 
 // Overwrites a typed password's bytes before the text is dropped.
@@ -82,12 +84,8 @@ void TypedLogin::Cancel() {
 }
 
 void TypedLogin::Write(const std::string& text) const {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t written = write(prompts_, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal went: nobody reads the prompt
-    done += static_cast<size_t>(written);
-  }
+  // A terminal that went takes no prompt: nothing more to do.
+  WriteAll(prompts_, text);
 }
 
 void TypedLogin::SetEcho(bool on) {

@@ -12,6 +12,7 @@
 
 #include "qvplatform/child_process.h"
 #include "qvplatform/text_convert.h"
+#include "tools/run_command/write_all.h"
 
 namespace {
 
@@ -74,16 +75,6 @@ std::string Stacks(pid_t pid) {
 }
 
 }  // namespace
-
-bool WriteAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
 
 void ReportWhy(int fd, const ManagerOutput& output, const std::string& install_dir, pid_t manager) {
   std::string report;

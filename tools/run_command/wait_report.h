@@ -17,7 +17,3 @@ void ReportWhy(int fd, const ManagerOutput& output, const std::string& install_d
 // The lines of the installation's system logs (Log/*/SysLog.txt) that record an error ("[错误]" in
 // code page 936), in code page 936.
 std::vector<std::string> SystemLogErrorLines(const std::string& install_dir);
-
-// Writes the whole text to the descriptor; false when the descriptor no longer takes it (a
-// terminal that went is no failure of the run).
-bool WriteAll(int fd, const std::string& text);
