@@ -12,6 +12,7 @@
 
 #include "framework/types/running_marker.h"
 #include "qvplatform/process_marker.h"
+#include "tools/run_command/inherited_descriptors.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/run_supervisor.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     std::perror("qvrun: no signalfd");
     return 1;
   }
+  CloseInheritedDescriptors(signals.fd());
   const std::map<std::string, std::string> environment = Environment();
   std::string error;
   const std::optional<RunOptions> options =

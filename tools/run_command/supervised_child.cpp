@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,13 +24,22 @@ namespace {
   _exit(127);
 }
 
+// Every descriptor above the standard streams closes at exec: the child gets only what the run
+// placed in 0-2, nothing the run inherited or opened for itself. The status pipe stays open until
+// the exec. descriptor_limit: the highest descriptor number + 1 the fallback looks at, for a
+// kernel without close_range's close-on-exec.
+void CloseAboveStreamsAtExec(int descriptor_limit) {
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+  for (int fd = 3; fd < descriptor_limit; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 void PlaceStream(int from, int to, int status_pipe) {
   if (from < 0 || from == to) return;
   if (dup2(from, to) < 0) Fail(status_pipe);
 }
 
 [[noreturn]] void BecomeChild(const ChildStart& start, pid_t parent, char* const* argv,
-                              int status_pipe) {
+                              int status_pipe, int descriptor_limit) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -51,6 +62,7 @@ void PlaceStream(int from, int to, int status_pipe) {
     }
   }
   for (int target = 0; target < 3; ++target) PlaceStream(streams[target], target, status_pipe);
+  CloseAboveStreamsAtExec(descriptor_limit);
   execv(argv[0], argv);
   Fail(status_pipe);
 }
@@ -73,9 +85,14 @@ pid_t StartChild(const ChildStart& start, std::string& error) {
     return -1;
   }
   platform::UniqueFd report(status_pipe[0]);
+  rlimit descriptors{};
+  const int descriptor_limit =
+      getrlimit(RLIMIT_NOFILE, &descriptors) == 0
+          ? static_cast<int>(std::min<rlim_t>(descriptors.rlim_cur, 1 << 20))
+          : 1024;
   const pid_t parent = getpid();
   const pid_t pid = fork();
-  if (pid == 0) BecomeChild(start, parent, argv.data(), status_pipe[1]);
+  if (pid == 0) BecomeChild(start, parent, argv.data(), status_pipe[1], descriptor_limit);
   close(status_pipe[1]);
   if (pid < 0) {
     error = std::string("no process: ") + std::strerror(errno);

@@ -2,7 +2,9 @@
 // own means: fork and exec of an argument vector (no shell, no search of PATH), waitpid for their
 // ends. A child starts as a login shell would start it: every signal at its default disposition
 // and none blocked, whatever the run itself blocks or ignores, so that a stop signal reaches it
-// from its first instruction (the manager catches its own from there).
+// from its first instruction (the manager catches its own from there), and with descriptors 0-2
+// only: what the run was handed by its caller (an operator's `exec 9<file`) or opened for itself
+// is none of a child's business.
 //
 // Threads: the program's one thread.
 #pragma once

@@ -1,6 +1,7 @@
 // The program qvrun over a stand-in manager: a shell script in a temporary installation, which
 // says what a manager says and catches its stop signals only after a while, as the manager does
 // once its start is under way. The road of the real programs is the operator tests'.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 
 #include "framework/types/running_marker.h"
 #include "qvplatform/process_marker.h"
+#include "qvplatform/unique_fd.h"
 #include "terminal/terminal_run.h"
 
 namespace {
@@ -222,6 +224,35 @@ TEST_F(RunProgramTest, ThePromptEndsWithTheManager) {
   EXPECT_TRUE(
       run_->Shows("Login name: \r\nQVSdkManager: SDKM039\r\nQVSdkManager ended with status 3."))
       << run_->Shown();
+}
+
+// Descriptors the run inherits (an operator's `exec 9<file`) reach neither the run's children
+// nor stay with the run.
+TEST_F(RunProgramTest, InheritedDescriptorsReachNoChild) {
+  const std::string held = root_ + "/held";
+  std::ofstream(held) << "not for the manager\n";
+  platform::UniqueFd inherited(open(held.c_str(), O_RDONLY));
+  ASSERT_TRUE(inherited.valid());
+  WriteManager(
+      "trap 'exit 0' TERM\n"
+      "echo 'QVSdkManager: HTTP service on port 18080'\n"
+      "while :; do sleep 0.05; done\n");
+  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}, true));
+  inherited.Reset();
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Request service: "); })) << run_->Shown();
+  for (const pid_t process : {run_->Group(), ManagerPid()}) {
+    SCOPED_TRACE(process == run_->Group() ? "the run" : "the manager");
+    std::error_code unreadable;
+    int open_ones = 0;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", unreadable)) {
+      ++open_ones;
+      EXPECT_NE(fs::read_symlink(entry.path(), unreadable), held);
+    }
+    EXPECT_GT(open_ones, 0);
+  }
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
 }
 
 // A second run while a manager of the user runs touches nothing and says why.

@@ -83,6 +83,20 @@ TEST(SupervisedChildTest, GivesTheShellsStatus) {
   EXPECT_EQ(RunToEnd(start).second, 128 + SIGTERM);
 }
 
+// What the run holds beyond its standard streams (an inherited descriptor, one of its own) reaches
+// no child: it gets descriptors 0-2 only.
+TEST(SupervisedChildTest, StartsWithTheStandardStreamsOnly) {
+  platform::UniqueFd inherited(open("/etc/hostname", O_RDONLY));  // as `exec 9</etc/hostname`
+  ASSERT_TRUE(inherited.valid());
+  platform::UniqueFd own(open("/etc/hostname", O_RDONLY | O_CLOEXEC));
+  ChildStart start;
+  start.arguments = {"/bin/sh", "-c",
+                     "for f in /proc/$$/fd/*; do [ ! -e \"$f\" ] || echo \"${f##*/}\"; done"};
+  const auto [held, exit_code] = RunToEnd(start);
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(held, "0\n1\n2\n") << "inherited: " << inherited.get();
+}
+
 TEST(SupervisedChildTest, SaysWhyAProgramDidNotStart) {
   std::string error;
   ChildStart start;
