@@ -353,7 +353,12 @@ int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const
     SayError(program + " did not get ready: no " + what + " within " +
              std::to_string(Seconds(limit)) + " s");
   }
-  ReportWhy(STDERR_FILENO, output_, options_.install_dir, manager_.running() ? manager_.pid() : -1);
+  // The loop goes on while the report gathers the manager's stacks; a stop ends them.
+  WriteAll(STDERR_FILENO, ReportWhy(output_, options_.install_dir,
+                                    manager_.running() ? manager_.pid() : -1, [&] {
+                                      Pump(0ms);
+                                      return stop_signal_ != 0;
+                                    }));
   return Finish(1);
 }
 

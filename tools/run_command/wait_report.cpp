@@ -1,9 +1,11 @@
 #include "tools/run_command/wait_report.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,6 @@
 
 #include "qvplatform/child_process.h"
 #include "qvplatform/text_convert.h"
-#include "tools/run_command/write_all.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr size_t kSystemLogLines = 30;
 constexpr std::string_view kErrorMark = "[\xb4\xed\xce\xf3]";  // "[错误]" in code page 936
-constexpr char kDebugger[] = "/usr/bin/gdb";
+// A debugger's attach to a large program under load takes a few seconds; one that takes far longer
+// will not help the operator, who waits for the run's end.
+constexpr std::chrono::seconds kStacksLimit(20);
 
 std::vector<std::string> SystemLogs(const std::string& install_dir) {
   std::vector<std::string> logs;
@@ -57,15 +60,23 @@ std::string ThreadStates(pid_t pid) {
   return text;
 }
 
-std::string Stacks(pid_t pid) {
-  if (access(kDebugger, X_OK) != 0) return {};
+std::string Stacks(pid_t pid, const std::function<bool()>& give_up, const std::string& debugger) {
+  if (access(debugger.c_str(), X_OK) != 0) return {};
   platform::RunOptions options;
-  options.time_limit = std::chrono::seconds(120);
+  options.time_limit = kStacksLimit;
+  options.cancel = give_up;
   std::string said;
-  platform::RunAndWait(
-      kDebugger,
+  const platform::RunResult result = platform::RunAndWait(
+      debugger,
       {"gdb", "-p", std::to_string(pid), "-batch", "-nx", "-ex", "thread apply all bt 12"}, said,
       options);
+  if (result.cancelled || result.timed_out) {
+    // A debugger killed while it attached may leave the manager stopped: its attach's SIGSTOP
+    // still pending, or a stop in effect. The manager is to end as asked, not to wait.
+    kill(pid, SIGCONT);
+    return result.cancelled ? "  (given up: the run stops)\n"
+                            : "  (none within " + std::to_string(kStacksLimit.count()) + " s)\n";
+  }
   std::istringstream lines(said);
   std::string text;
   for (std::string line; std::getline(lines, line);) {
@@ -76,7 +87,8 @@ std::string Stacks(pid_t pid) {
 
 }  // namespace
 
-void ReportWhy(int fd, const ManagerOutput& output, const std::string& install_dir, pid_t manager) {
+std::string ReportWhy(const ManagerOutput& output, const std::string& install_dir, pid_t manager,
+                      const std::function<bool()>& give_up, const std::string& debugger) {
   std::string report;
   if (!output.last_lines().empty()) {
     report += "--- the manager's last output:\n";
@@ -96,10 +108,10 @@ void ReportWhy(int fd, const ManagerOutput& output, const std::string& install_d
   }
   if (manager > 0 && fs::exists("/proc/" + std::to_string(manager))) {
     report += "--- the manager's threads (how many, state, wait):\n" + ThreadStates(manager);
-    const std::string stacks = Stacks(manager);
+    const std::string stacks = Stacks(manager, give_up, debugger);
     if (!stacks.empty()) report += "--- the manager's stacks:\n" + stacks;
   }
-  WriteAll(fd, report);
+  return report;
 }
 
 std::vector<std::string> SystemLogErrorLines(const std::string& install_dir) {
