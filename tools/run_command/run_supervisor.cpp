@@ -48,6 +48,8 @@ constexpr auto kBankKillLimit = 5s;
 // How long the manager's output stays quiet before a prompt it interrupted shows again: its last
 // lines before an end come together.
 constexpr auto kQuietBeforePrompt = 300ms;
+// At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
+constexpr auto kTerminalStall = 10s;
 
 bool Contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -82,10 +84,19 @@ bool SetSetting(const char* key, const char* name, const std::string& text) {
 RunSupervisor::RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir)
     : options_(std::move(options)), signals_(signals), run_dir_(std::move(run_dir)) {}
 
-void RunSupervisor::Say(const std::string& line) const { WriteAll(STDOUT_FILENO, line + "\n"); }
-void RunSupervisor::SayError(const std::string& line) const {
-  WriteAll(STDERR_FILENO, line + "\n");
+RunSupervisor::~RunSupervisor() {
+  Clock::time_point last_taken = Clock::now();
+  while (terminal_.waiting() && Clock::now() - last_taken < kTerminalStall) {
+    pollfd watched[2] = {{signals_.fd(), POLLIN, 0}, {terminal_.waiting_fd(), POLLOUT, 0}};
+    poll(watched, 2, 100);
+    const std::vector<int> arrived = signals_.Take();
+    if (std::any_of(arrived.begin(), arrived.end(), IsStopSignal)) return;
+    if (terminal_.WriteSome()) last_taken = Clock::now();
+  }
 }
+
+void RunSupervisor::Say(const std::string& line) { terminal_.Say(STDOUT_FILENO, line + "\n"); }
+void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FILENO, line + "\n"); }
 
 int RunSupervisor::Run() {
   if (!options_.demo_bank.empty() && !StartDemoBank()) return Finish(1);
@@ -323,7 +334,8 @@ int RunSupervisor::DemoCheck() {
 }
 
 int RunSupervisor::AwaitTypedLogin() {
-  typed_login_ = std::make_unique<TypedLogin>(STDIN_FILENO, STDERR_FILENO);
+  typed_login_ = std::make_unique<TypedLogin>(
+      STDIN_FILENO, [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
   typed_login_->Begin();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
   return AwaitManagersEnd();
@@ -354,27 +366,30 @@ int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const
              std::to_string(Seconds(limit)) + " s");
   }
   // The loop goes on while the report gathers the manager's stacks; a stop ends them.
-  WriteAll(STDERR_FILENO, ReportWhy(output_, options_.install_dir,
-                                    manager_.running() ? manager_.pid() : -1, [&] {
-                                      Pump(0ms);
-                                      return stop_signal_ != 0;
-                                    }));
+  terminal_.Say(STDERR_FILENO, ReportWhy(output_, options_.install_dir,
+                                         manager_.running() ? manager_.pid() : -1, [&] {
+                                           Pump(0ms);
+                                           return stop_signal_ != 0;
+                                         }));
   return Finish(1);
 }
 
 void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
-  pollfd watched[3];
+  pollfd watched[4];
   nfds_t count = 0;
   watched[count++] = {signals_.fd(), POLLIN, 0};
-  const nfds_t output_slot = manager_output_fd_.valid() ? count : 3;
+  const nfds_t output_slot = manager_output_fd_.valid() ? count : 4;
   if (manager_output_fd_.valid()) watched[count++] = {manager_output_fd_.get(), POLLIN, 0};
   const bool asking = typed_login_ && typed_login_->asking();
-  const nfds_t typing_slot = asking ? count : 3;
+  const nfds_t typing_slot = asking ? count : 4;
   if (asking) watched[count++] = {typed_login_->input(), POLLIN, 0};
+  // Output the terminal has not taken yet goes out once it takes some.
+  if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
   if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
   poll(watched, count, static_cast<int>(timeout.count()));
 
+  terminal_.WriteSome();
   for (const int signal_number : signals_.Take()) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
   }
@@ -449,13 +464,14 @@ void RunSupervisor::CopyManagerOutput() {
       if (typed_login_) typed_login_->MakeWayForOutput();
       last_output_ = Clock::now();
     }
-    for (const std::string& line : lines) WriteAll(STDOUT_FILENO, line);
+    // Never waiting for the terminal: lines it cannot take are dropped beyond a bound.
+    for (const std::string& line : lines) terminal_.Copy(STDOUT_FILENO, line);
   }
 }
 
 void RunSupervisor::ShowUnfinishedLine() {
   const std::string rest = output_.TakeUnfinishedLine();
-  if (!rest.empty()) WriteAll(STDOUT_FILENO, rest + "\n");
+  if (!rest.empty()) terminal_.Copy(STDOUT_FILENO, rest + "\n");
 }
 
 void RunSupervisor::EndLoginInput() { login_input_.Reset(); }

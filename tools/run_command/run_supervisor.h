@@ -25,12 +25,16 @@
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/supervised_child.h"
+#include "tools/run_command/terminal_output.h"
 #include "tools/run_command/typed_login.h"
 
 class RunSupervisor {
  public:
   // run_dir: a folder of this run only (0700), removed by the caller.
   RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir);
+  // What the terminal has not taken yet goes out first, while it takes some within
+  // kTerminalStall and no stop signal comes.
+  ~RunSupervisor();
   RunSupervisor(const RunSupervisor&) = delete;
   RunSupervisor& operator=(const RunSupervisor&) = delete;
 
@@ -73,12 +77,14 @@ class RunSupervisor {
   int Finish(int status);
   void StopDemoBank();
 
-  void Say(const std::string& line) const;
-  void SayError(const std::string& line) const;
+  void Say(const std::string& line);
+  void SayError(const std::string& line);
 
   RunOptions options_;
   RunSignals& signals_;
   std::string run_dir_;
+  // Every line the run writes to its terminal goes through it, the manager's copied ones too.
+  TerminalOutput terminal_{"QVSdkManager"};
 
   WatchedChild bank_;
   WatchedChild manager_;

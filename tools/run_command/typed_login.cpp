@@ -83,10 +83,7 @@ void TypedLogin::Cancel() {
   prompt_shown_ = false;
 }
 
-void TypedLogin::Write(const std::string& text) const {
-  // A terminal that went takes no prompt: nothing more to do.
-  WriteAll(prompts_, text);
-}
+void TypedLogin::Write(const std::string& text) const { show_(text); }
 
 void TypedLogin::SetEcho(bool on) {
   if (!on) {

@@ -9,13 +9,17 @@
 
 #include <termios.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class TypedLogin {
  public:
-  // input: the terminal the operator types on; prompts: where the prompts are written.
-  TypedLogin(int input, int prompts) : input_(input), prompts_(prompts) {}
+  // input: the terminal the operator types on; show: writes a prompt's text to the terminal (in
+  // order with the run's other output).
+  TypedLogin(int input, std::function<void(const std::string&)> show)
+      : input_(input), show_(std::move(show)) {}
   ~TypedLogin() { Cancel(); }
   TypedLogin(const TypedLogin&) = delete;
   TypedLogin& operator=(const TypedLogin&) = delete;
@@ -49,7 +53,7 @@ class TypedLogin {
   std::optional<std::string> Finish();
 
   int input_;
-  int prompts_;
+  std::function<void(const std::string&)> show_;
   Stage stage_ = Stage::kIdle;
   std::string typed_;
   std::optional<termios> saved_;

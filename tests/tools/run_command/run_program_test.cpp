@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -224,6 +225,57 @@ TEST_F(RunProgramTest, ThePromptEndsWithTheManager) {
   EXPECT_TRUE(
       run_->Shows("Login name: \r\nQVSdkManager: SDKM039\r\nQVSdkManager ended with status 3."))
       << run_->Shown();
+}
+
+// A terminal that takes nothing (Ctrl-S, and nobody reading it) stops neither the manager nor the
+// run's loop: the manager writes a flood far beyond the run's bound and the pipe, a stop is passed
+// on meanwhile, and once the terminal takes output again it shows the lines kept, in order, and
+// how many were dropped where they were.
+TEST_F(RunProgramTest, AStoppedTerminalBlocksNeitherTheManagerNorAStop) {
+  constexpr int kFlood = 20000;
+  WriteManager(
+      "$| = 1;\n"
+      "$SIG{TERM} = sub { exit 0 };\n"
+      "print \"QVSdkManager: HTTP service on port 18080\\n\";\n"
+      "select(undef, undef, undef, 0.05) until -e \"$ENV{TMPDIR}/flood\";\n"
+      "print \"QVSdkManager: flood line $_ \" . (\"x\" x 50) . \"\\n\" for 1 .. " +
+          std::to_string(kFlood) +
+          ";\n"
+          "open(my $done, \">\", \"$ENV{TMPDIR}/flooded\"); close $done;\n"
+          "sleep 1 while 1;\n",
+      kPerl);
+  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}, true));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Request service: "); })) << run_->Shown();
+  ASSERT_TRUE(run_->Type("\x13"));  // Ctrl-S
+  std::ofstream(root_ + "/tmp/flood");
+  const auto in_time = [](const std::function<bool()>& done) {
+    const auto limit = Clock::now() + kLimit;
+    while (!done() && Clock::now() < limit) std::this_thread::sleep_for(10ms);
+    return done();
+  };
+  EXPECT_TRUE(in_time([&] { return fs::exists(root_ + "/tmp/flooded"); }))
+      << "the manager was blocked";
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_TRUE(in_time([&] { return ManagerPid() == 0; })) << "the stop was not passed on";
+  ASSERT_TRUE(run_->Type("\x11"));  // Ctrl-Q
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+
+  // Each flood line shown is the next after those shown or counted before it.
+  int accounted = 0, counts = 0;
+  std::istringstream lines(run_->Shown());
+  for (std::string line; std::getline(lines, line);) {
+    int number = 0;
+    if (std::sscanf(line.c_str(), "QVSdkManager: flood line %d", &number) == 1) {
+      EXPECT_EQ(number, accounted + 1) << line;
+      accounted = number;
+    } else if (line.find(" of QVSdkManager's output w") != std::string::npos) {
+      EXPECT_NE(line.find("dropped: the terminal took none meanwhile."), std::string::npos);
+      accounted += std::stoi(line);
+      ++counts;
+    }
+  }
+  EXPECT_GE(counts, 1);
+  EXPECT_EQ(accounted, kFlood);
 }
 
 // Descriptors the run inherits (an operator's `exec 9<file`) reach neither the run's children

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "qvplatform/unique_fd.h"
@@ -27,6 +28,12 @@ class TypedLoginTest : public ::testing::Test {
   void Type(const std::string& text) {
     ASSERT_EQ(write(typing_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
+  // Writes a prompt where the test reads it.
+  std::function<void(const std::string&)> Show() {
+    return [this](const std::string& text) {
+      ASSERT_EQ(write(prompts_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+  }
   std::string Shown() {
     char buffer[256];
     const ssize_t got = read(screen_.get(), buffer, sizeof buffer);
@@ -37,7 +44,7 @@ class TypedLoginTest : public ::testing::Test {
 };
 
 TEST_F(TypedLoginTest, HandsOverBothLinesOnceTyped) {
-  TypedLogin login(input_.get(), prompts_.get());
+  TypedLogin login(input_.get(), Show());
   login.Begin();
   EXPECT_EQ(Shown(), "Login name: ");
   EXPECT_FALSE(login.OnReadable());  // nothing typed yet: no wait
@@ -54,7 +61,7 @@ TEST_F(TypedLoginTest, HandsOverBothLinesOnceTyped) {
 }
 
 TEST_F(TypedLoginTest, AnInputThatEndsHandsOverWhatCame) {
-  TypedLogin login(input_.get(), prompts_.get());
+  TypedLogin login(input_.get(), Show());
   login.Begin();
   Type("hsuser01\n");
   EXPECT_FALSE(login.OnReadable());
@@ -66,7 +73,7 @@ TEST_F(TypedLoginTest, AnInputThatEndsHandsOverWhatCame) {
 }
 
 TEST_F(TypedLoginTest, ACancelledPromptEndsItsLineOnce) {
-  TypedLogin login(input_.get(), prompts_.get());
+  TypedLogin login(input_.get(), Show());
   login.Begin();
   EXPECT_EQ(Shown(), "Login name: ");
   login.Cancel();
@@ -78,7 +85,7 @@ TEST_F(TypedLoginTest, ACancelledPromptEndsItsLineOnce) {
 }
 
 TEST_F(TypedLoginTest, OutputMeanwhileGoesBelowThePromptWhichShowsAgain) {
-  TypedLogin login(input_.get(), prompts_.get());
+  TypedLogin login(input_.get(), Show());
   login.Begin();
   EXPECT_EQ(Shown(), "Login name: ");
   login.MakeWayForOutput();
