@@ -39,9 +39,14 @@ demo_fld="$build/tests/bin/demo_bank/resource.fld"
 settings_key='SOFTWARE\ZRT\QvSdk\Settings'
 run="$build/Bin/qvrun"
 
-# A manager of this user that runs already (another run's) keeps its installation and settings:
-# nothing is touched.
-"$run" --check-free || exit 1
+# A manager of this user that runs already, or a run (from any shell or environment) that uses
+# the same registry folder or installation, keeps its settings and programs: nothing is touched.
+# Otherwise qvrun runs this script again holding the registry folder and the installation, and
+# the run this script hands over to keeps them until it ends. A stop during the check ends it.
+if [ "${QVRUN_GUARDED:-}" != 1 ]; then
+  exec "$run" --check-free --install "$install_dir" -- "$BASH" "$0" "$build" "$@"
+fi
+unset QVRUN_GUARDED
 
 if [ "${QVSDK_INSTALLED:-0}" = 1 ]; then
   [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir" >&2; exit 1; }
