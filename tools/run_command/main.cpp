@@ -41,7 +41,7 @@ bool TakeGuard(RunGuard& guard, const RunOptions& options) {
   std::string busy;
   if (guard.Take(platform::DefaultRegistryDir(), options.install_dir, busy)) return true;
   std::fprintf(stderr,
-               "A run of QVSdkManager uses %s already: a second run would change the settings "
+               "QVSdkManager runs already on %s: a second run would change the settings "
                "and programs under it.%s",
                busy.c_str(), kNothingChanged);
   return false;

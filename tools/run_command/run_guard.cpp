@@ -13,11 +13,6 @@ namespace {
 
 enum class Lock { kTaken, kBusy, kUnguarded };
 
-std::string InFolder(const std::string& folder, const char* name) {
-  if (folder.empty()) return std::string();
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool SameFile(int fd, const struct stat& file) {
   struct stat other {};
   return fstat(fd, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
@@ -31,7 +26,7 @@ bool LockNow(int fd) {
   return result == 0;
 }
 
-// A descriptor this process was handed on the same lock file: an exec kept it open, and the
+// A descriptor this process was handed on the same folder: an exec kept it open, and the
 // lock it holds is then this run's.
 int InheritedDescriptorOf(int opened) {
   struct stat file {};
@@ -52,11 +47,9 @@ int InheritedDescriptorOf(int opened) {
   return found;
 }
 
-Lock TakeLock(const std::string& path, platform::UniqueFd& held) {
-  if (path.empty()) return Lock::kUnguarded;
-  platform::UniqueFd opened(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  // A lock file that cannot be written (an installation of another owner) still takes a lock.
-  if (!opened.valid()) opened.Reset(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+Lock TakeLock(const std::string& folder, platform::UniqueFd& held) {
+  if (folder.empty()) return Lock::kUnguarded;
+  platform::UniqueFd opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!opened.valid()) return Lock::kUnguarded;
   if (LockNow(opened.get())) {
     held = std::move(opened);
@@ -75,22 +68,14 @@ Lock TakeLock(const std::string& path, platform::UniqueFd& held) {
 
 }  // namespace
 
-std::string RegistryLockFile(const std::string& registry_dir) {
-  return InFolder(registry_dir, "qvrun.lock");
-}
-
-std::string InstallationLockFile(const std::string& install_dir) {
-  return InFolder(install_dir, ".qvrun.lock");
-}
-
 bool RunGuard::Take(const std::string& registry_dir, const std::string& install_dir,
                     std::string& busy_folder) {
-  const std::pair<std::string, std::string> guarded[] = {
-      {RegistryLockFile(registry_dir), registry_dir},
-      {InstallationLockFile(install_dir), install_dir}};
-  for (const auto& [lock_file, folder] : guarded) {
+  // The registry folder is made (as the registry makes it, for this user alone) when it is
+  // missing, so that even a first run is guarded; an installation missing is not in use.
+  if (!registry_dir.empty()) mkdir(registry_dir.c_str(), 0700);
+  for (const std::string& folder : {registry_dir, install_dir}) {
     platform::UniqueFd held;
-    const Lock lock = TakeLock(lock_file, held);
+    const Lock lock = TakeLock(folder, held);
     if (lock == Lock::kBusy) {
       busy_folder = folder;
       return false;

@@ -183,11 +183,12 @@ bool RunSupervisor::StartDemoBank() {
   // Its output is the line that says where it listens, once it serves everything: the port is
   // read from there, so the run keeps no file. The pipe stays open while the bank runs.
   int output_pipe[2];
-  if (pipe2(output_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (pipe2(output_pipe, O_CLOEXEC) != 0) {
     SayError(std::string(kDemoBank) + " could not start: no pipe for its output");
     return false;
   }
   bank_output_fd_.Reset(output_pipe[0]);
+  fcntl(bank_output_fd_.get(), F_SETFL, O_NONBLOCK);
   platform::UniqueFd output_end(output_pipe[1]);
   start.output = output_end.get();
   start.kept_ignored = signals_.ignored_at_start();

@@ -1,9 +1,11 @@
 // The program qvrun over a stand-in manager: a shell script in a temporary installation, which
 // says what a manager says and catches its stop signals only after a while, as the manager does
 // once its start is under way. The road of the real programs is the operator tests'.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "qvplatform/process_marker.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
+#include "qvplatform/unique_fd.h"
 #include "terminal/terminal_run.h"
 
 namespace {
@@ -428,16 +431,21 @@ TEST_F(RunProgramTest, TheGuardKeepsTheRunsFoldersWhateverTheEnvironment) {
   fs::create_directories(root_ + "/other-run");
   SetEnvironment("XDG_RUNTIME_DIR", root_ + "/other-run");
   EXPECT_EQ(Check(), 1) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("A run of QVSdkManager uses " + root_ + "/reg/ already:"))
-      << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/reg/:")) << run_->Shown();
   SetEnvironment("QVSDK_REGISTRY_DIR", root_ + "/other-reg");
   EXPECT_EQ(Check(), 1) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("A run of QVSdkManager uses " + root_ + "/install already:"))
-      << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/install:")) << run_->Shown();
 
   kill(-first->Group(), SIGTERM);
   EXPECT_EQ(first->Wait(), 0) << first->Shown();
   EXPECT_EQ(Check(), 0) << run_->Shown();
+
+  // A manager started without a run marks the registry folder in use with a shared lock.
+  SetEnvironment("QVSDK_REGISTRY_DIR", root_ + "/reg");
+  const platform::UniqueFd manager_lock(open((root_ + "/reg").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(manager_lock.get(), LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(Check(), 1) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/reg/:")) << run_->Shown();
 }
 
 // A manager that does not end after its stop (it hangs) is waited for within its end bound and
