@@ -28,6 +28,10 @@
 #                         (setup) made, with its registry values: it is run as it is, nothing of
 #                         the build is installed and its Application values stay
 set -euo pipefail
+# A stop at any step ends the script as the signal does, for its caller to see; a trap, since the
+# shell goes on after a step whose program ended by itself just as the signal came. A signal the
+# caller ignores (nohup's SIGHUP, a background job's SIGINT) stays ignored: a shell cannot trap it.
+for stop in INT TERM HUP; do trap "trap - $stop; kill -$stop \$\$" "$stop"; done
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift

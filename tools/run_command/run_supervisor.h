@@ -7,9 +7,12 @@
 //              ──> the manager's end (its users logged out) ──> the demo bank's stop ──> exit
 //
 // A further stop signal during the end is passed on as the operator's second, which the manager
-// takes as "end at once". The run ends with the manager's status after a stop (0 after its clean
-// end), with the signal's (128 + its number) when it came before the manager started, and with 1
-// after a failure, which it always says.
+// takes as "end at once"; a manager that has not ended within its own end bound and a margin is
+// killed, with a word. A demo bank that ends while it serves stops the run the same way, said at
+// once. The run ends with the manager's status after a stop (0 after its clean end), with the
+// signal's (128 + its number) when it came before the manager started, and with 1 after a
+// failure or the bank's end, which it always says. The run keeps no file: the demo's credentials
+// go to the manager through its input, a pipe the run closes once the manager ended.
 //
 // Threads: the program's one thread.
 #pragma once
