@@ -28,6 +28,10 @@
 #                         (setup) made, with its registry values: it is run as it is, nothing of
 #                         the build is installed and its Application values stay
 set -euo pipefail
+# A stop at any step ends the script as the signal does, for its caller to see; a trap, since the
+# shell goes on after a step whose program ended by itself just as the signal came. A signal the
+# caller ignores (nohup's SIGHUP, a background job's SIGINT) stays ignored: a shell cannot trap it.
+for stop in INT TERM HUP; do trap "trap - $stop; kill -$stop \$\$" "$stop"; done
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift
@@ -39,9 +43,14 @@ demo_fld="$build/tests/bin/demo_bank/resource.fld"
 settings_key='SOFTWARE\ZRT\QvSdk\Settings'
 run="$build/Bin/qvrun"
 
-# A manager of this user that runs already (another run's) keeps its installation and settings:
-# nothing is touched.
-"$run" --check-free || exit 1
+# A manager of this user that runs already, or a run (from any shell or environment) that uses
+# the same registry folder or installation, keeps its settings and programs: nothing is touched.
+# Otherwise qvrun runs this script again holding the registry folder and the installation, and
+# the run this script hands over to keeps them until it ends. A stop during the check ends it.
+if [ "${QVRUN_GUARDED:-}" != 1 ]; then
+  exec "$run" --check-free --install "$install_dir" -- "$BASH" "$0" "$build" "$@"
+fi
+unset QVRUN_GUARDED
 
 if [ "${QVSDK_INSTALLED:-0}" = 1 ]; then
   [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir" >&2; exit 1; }

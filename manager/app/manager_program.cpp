@@ -1,5 +1,7 @@
 #include "manager/app/manager_program.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
@@ -35,6 +37,8 @@
 #include "qvplatform/code_page.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/unique_fd.h"
 #include "vcl/application.h"
 
 namespace {
@@ -55,6 +59,18 @@ uint16_t InterfaceLanguageId() {
   } catch (const TException&) {
     return platform::SystemLanguageId();
   }
+}
+
+// Marks the registry folder in use for as long as the descriptor is open: a shared flock on the
+// folder itself, which a run command's check sees whatever its environment
+// (tools/run_command/run_guard.h). A run that started this manager holds the folder alone
+// already, and nothing more is needed.
+platform::UniqueFd MarkRegistryInUse() {
+  const std::string folder = platform::DefaultRegistryDir();
+  if (folder.empty()) return {};
+  platform::UniqueFd lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (lock.valid() && flock(lock.get(), LOCK_SH | LOCK_NB) != 0) lock.Reset();
+  return lock;
 }
 
 // One line of the program on its console.
@@ -187,6 +203,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
       if (options.start_service) Say(kServiceNotStarted);
     }
   } else {
+    const platform::UniqueFd registry_in_use = MarkRegistryInUse();
     // The main form with the request processing, its logs, options and sessions, as long as the
     // loader's objects exist.
     std::optional<ManagerAssembly> assembly;

@@ -31,7 +31,9 @@ class StopSignalCounter {
   std::atomic<int64_t> first_ns_{-1};  // -1: no stop signal yet
 };
 
-// Installs the handlers of SIGINT, SIGTERM and SIGHUP (and ignores SIGPIPE): the first stop
+// Installs the handlers of SIGINT, SIGTERM and SIGHUP (and ignores SIGPIPE); one of them that was
+// ignored when the program started stays ignored (nohup's SIGHUP, a background job's SIGINT). The
+// first stop
 // signal sets *stop, which must outlive the process; a second ends the process with 128 + its
 // number after a line on standard error. The program calls it first in main: a stop while the
 // toolkit and the modules start is then kept for its loops rather than lost or fatal.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -15,22 +16,25 @@ bool CloseRange(unsigned first, unsigned last) {
 
 }  // namespace
 
-void CloseInheritedDescriptors(int kept) {
-  if (kept > STDERR_FILENO) {
-    if (CloseRange(3, static_cast<unsigned>(kept) - 1) &&
-        CloseRange(static_cast<unsigned>(kept) + 1, ~0U)) {
-      return;
-    }
-  } else if (CloseRange(3, ~0U)) {
-    return;
+void CloseInheritedDescriptors(std::vector<int> kept) {
+  std::erase_if(kept, [](int fd) { return fd <= STDERR_FILENO; });
+  std::sort(kept.begin(), kept.end());
+  // The gaps between the kept ones, each closed at once.
+  bool closed = true;
+  unsigned first = STDERR_FILENO + 1;
+  for (const int fd : kept) {
+    closed = closed && CloseRange(first, static_cast<unsigned>(fd) - 1);
+    first = static_cast<unsigned>(fd) + 1;
   }
+  if (closed && CloseRange(first, ~0U)) return;
   // Without close_range: the open ones, as /proc lists them.
   std::vector<int> open_ones;
   if (DIR* listing = opendir("/proc/self/fd")) {
     const int listing_fd = dirfd(listing);
     while (const dirent* entry = readdir(listing)) {
       const int fd = std::atoi(entry->d_name);
-      if (fd > STDERR_FILENO && fd != kept && fd != listing_fd) open_ones.push_back(fd);
+      const bool keep = std::find(kept.begin(), kept.end(), fd) != kept.end();
+      if (fd > STDERR_FILENO && !keep && fd != listing_fd) open_ones.push_back(fd);
     }
     closedir(listing);
   }

@@ -3,6 +3,8 @@
 // anything it starts (the demo bank, the manager, gdb, curl) holds them.
 #pragma once
 
-// Closes every descriptor above standard error except `kept` (-1: none), which the run opened
-// before it could look (its stop signals' descriptor).
-void CloseInheritedDescriptors(int kept);
+#include <vector>
+
+// Closes every descriptor above standard error except `kept`, which the run opened or took over
+// before it could look (its stop signals' descriptor, the locks of its guard).
+void CloseInheritedDescriptors(std::vector<int> kept);

@@ -3,16 +3,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/types/running_marker.h"
 #include "qvplatform/process_marker.h"
+#include "qvplatform/registry.h"
 #include "tools/run_command/inherited_descriptors.h"
+#include "tools/run_command/run_guard.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/run_supervisor.h"
@@ -31,13 +34,49 @@ std::map<std::string, std::string> Environment() {
   return environment;
 }
 
-// A folder of this run only, for the demo bank's port and the demo user's credentials.
-std::string MakeRunFolder(const std::map<std::string, std::string>& environment) {
-  const auto tmp = environment.find("TMPDIR");
-  std::string pattern =
-      (tmp != environment.end() && !tmp->second.empty() ? tmp->second : std::string("/tmp")) +
-      "/qvsdk-run.XXXXXX";
-  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+constexpr char kNothingChanged[] =
+    " Nothing was changed; end that run first (Ctrl-C in its terminal, or its window's exit).\n";
+
+// Whether the registry folder and the installation are this run's; says why not.
+bool TakeGuard(RunGuard& guard, const RunOptions& options) {
+  std::string busy;
+  if (guard.Take(platform::DefaultRegistryDir(), options.install_dir, busy)) return true;
+  std::fprintf(stderr,
+               "QVSdkManager runs already on %s: a second run would change the settings "
+               "and programs under it.%s",
+               busy.c_str(), kNothingChanged);
+  return false;
+}
+
+// The check before a run: no manager of this user, nor a run on the same registry folder or
+// installation. With a command, the command runs holding the guard (the script's steps, and the
+// run they hand over to), so that no second run starts in between.
+int CheckFree(const RunOptions& options, RunSignals& signals) {
+  RunGuard guard;
+  int status = 0;
+  if (platform::IsProcessMarkerHeld(kManagerInstanceName)) {
+    std::fprintf(stderr,
+                 "QVSdkManager runs already for this user: a second run would change the "
+                 "settings under it.%s",
+                 kNothingChanged);
+    status = 1;
+  } else if (!TakeGuard(guard, options)) {
+    status = 1;
+  }
+  // A stop that came during the check ends this process as its default does, so that the shell
+  // waiting for it stops too rather than going on with the run.
+  signals.Restore();
+  if (status != 0 || options.guarded_command.empty()) return status;
+  guard.HandDownAcrossExec();
+  setenv(kGuardedVariable, "1", 1);
+  std::vector<char*> command;
+  for (const std::string& word : options.guarded_command) {
+    command.push_back(const_cast<char*>(word.c_str()));
+  }
+  command.push_back(nullptr);
+  execv(command[0], command.data());
+  std::fprintf(stderr, "The run stops: %s cannot be run: %s\n", command[0], std::strerror(errno));
+  return 1;
 }
 
 }  // namespace
@@ -49,7 +88,6 @@ int main(int argc, char** argv) {
     std::perror("qvrun: no signalfd");
     return 1;
   }
-  CloseInheritedDescriptors(signals.fd());
   const std::map<std::string, std::string> environment = Environment();
   std::string error;
   const std::optional<RunOptions> options =
@@ -59,27 +97,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->check_free) {
-    if (!platform::IsProcessMarkerHeld(kManagerInstanceName)) return 0;
-    std::fputs(
-        "QVSdkManager runs already for this user: a second run would change the settings under "
-        "it. Nothing was changed; end that manager first (its window's exit, or Ctrl-C in its "
-        "run).\n",
-        stderr);
-    return 1;
+    CloseInheritedDescriptors({signals.fd()});
+    return CheckFree(*options, signals);
   }
-  const std::string run_folder = MakeRunFolder(environment);
-  if (run_folder.empty()) {
-    std::perror("The run stops: no folder of its own");
-    return 1;
-  }
+  // The guard first: it takes over the locks that the script's check handed down.
+  RunGuard guard;
+  if (!TakeGuard(guard, *options)) return 1;
+  std::vector<int> kept = guard.Descriptors();
+  kept.push_back(signals.fd());
+  CloseInheritedDescriptors(kept);
   int status = 1;
   try {
-    RunSupervisor supervisor(*options, signals, run_folder);
+    RunSupervisor supervisor(*options, signals);
     status = supervisor.Run();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The run stops: %s\n", failure.what());
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(run_folder, ignored);
   return status;
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 const char kRunUsage[] =
-    "usage: qvrun --check-free\n"
+    "usage: qvrun --check-free [--install DIR] [-- COMMAND...]\n"
     "       qvrun --install DIR --port PORT [--demo-bank PROGRAM --pki DIR [--pin-file FILE]]\n"
     "             [-- MANAGER-ARGUMENT...]\n";
 
@@ -55,7 +55,15 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& argume
     *value->second = arguments[++i];
   }
   options.manager_arguments.assign(arguments.begin() + static_cast<ptrdiff_t>(i), arguments.end());
-  if (options.check_free) return options;
+  if (options.check_free) {
+    options.guarded_command = std::move(options.manager_arguments);
+    options.manager_arguments.clear();
+    if (!options.guarded_command.empty() && options.guarded_command[0].rfind('/', 0) != 0) {
+      error = "--check-free needs the command's absolute path";
+      return std::nullopt;
+    }
+    return options;
+  }
 
   const auto [end, failed] = std::from_chars(port.data(), port.data() + port.size(), options.port);
   if (port.empty() || failed != std::errc() || end != port.data() + port.size() ||

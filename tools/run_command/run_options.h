@@ -1,8 +1,11 @@
 // The run program's command line, as tools/install_and_run.sh hands over once the installation
 // and its registry values are in place:
 //
-//   qvrun --check-free
-//       ends with 1 and says so when a manager of this user runs already (nothing is touched)
+//   qvrun --check-free [--install DIR] [-- COMMAND...]
+//       ends with 1 and says so when a manager of this user runs already, or a run uses the same
+//       registry folder or installation (run_guard.h; nothing is touched); with a COMMAND (its
+//       absolute path first), runs it holding that guard, with QVRUN_GUARDED=1 in its
+//       environment
 //   qvrun --install DIR --port PORT [--demo-bank PROGRAM --pki DIR [--pin-file FILE]]
 //         [-- MANAGER-ARGUMENT...]
 //       runs DIR/Bin/QVSdkManager with the arguments (by default: the service on PORT of
@@ -28,7 +31,11 @@ struct RunOptions {
   std::vector<std::string> demo_bank_arguments;
   bool demo_check = false;
   std::vector<std::string> manager_arguments;  // empty: the defaults
+  std::vector<std::string> guarded_command;    // --check-free's command
 };
+
+// Set for the command that --check-free runs holding the guard.
+inline constexpr char kGuardedVariable[] = "QVRUN_GUARDED";
 
 // The options, or nullopt with the reason in error.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& arguments,

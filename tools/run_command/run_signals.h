@@ -3,11 +3,16 @@
 // one poll loop, so that no signal is lost between two looks and none interrupts a call half-way.
 // SIGPIPE is ignored: a terminal or reader that went away is a failed write, not the run's end.
 //
-// Children must not inherit any of this: the run starts them with every disposition at its
+// A stop signal ignored when the run starts is the caller's choice (nohup's SIGHUP, a background
+// job's SIGINT): it stays ignored, as a shell keeps it, for the run and for its children.
+//
+// Children must not inherit the rest: the run starts them with every other disposition at its
 // default and nothing blocked (supervised_child.h).
 //
 // Threads: the program's one thread.
 #pragma once
+
+#include <signal.h>
 
 #include <vector>
 
@@ -23,9 +28,22 @@ class RunSignals {
   int fd() const { return fd_.get(); }
   // The signals that arrived since the last call, in their order; empty when none.
   std::vector<int> Take();
+  // The stop signals that were ignored when the run started: never read, kept ignored.
+  const std::vector<int>& ignored_at_start() const { return ignored_at_start_; }
+  // The stop signal the run itself sends its children (its own stop request, a parent's death):
+  // SIGTERM, or the first of SIGHUP and SIGINT where SIGTERM stays ignored; SIGKILL when all are.
+  int ChildStopSignal() const;
+
+  // Gives the process back the signal mask and SIGPIPE's disposition it started with, before it
+  // ends or execs another program: a stop signal that came meanwhile then takes its default
+  // course and ends the process.
+  void Restore();
 
  private:
   platform::UniqueFd fd_;
+  std::vector<int> ignored_at_start_;
+  sigset_t mask_at_start_{};
+  struct sigaction pipe_at_start_ {};
 };
 
 // Whether the signal asks the run to stop.

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "qvplatform/child_process.h"
 #include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "qvplatform/text_convert.h"
 #include "tools/run_command/caught_signals.h"
 #include "tools/run_command/wait_report.h"
@@ -21,7 +20,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr char kDemoUser[] = "hsuser01";
@@ -45,6 +43,14 @@ constexpr auto kOutputAfterEnd = 1s;
 // killed, so that the run's end never waits on it.
 constexpr auto kBankStopLimit = 15s;
 constexpr auto kBankKillLimit = 5s;
+// Beyond the manager's own end bound (ManagerEndLimit), the time its process takes to go.
+constexpr auto kEndMargin = 15s;
+// A wait for the manager's end this long is said: its users' logouts may take a while.
+constexpr auto kSayEndWaitAfter = 5s;
+// A killed manager is gone at once; the run does not wait longer for its reaping.
+constexpr auto kKillLimit = 5s;
+// How long a manager whose request failed is given to show that it ended.
+constexpr auto kEndDuringRequest = 1s;
 // How long the manager's output stays quiet before a prompt it interrupted shows again: its last
 // lines before an end come together.
 constexpr auto kQuietBeforePrompt = 300ms;
@@ -59,11 +65,19 @@ int Seconds(std::chrono::steady_clock::duration limit) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string text;
-  std::getline(in, text);
-  return text;
+// The port of the demo bank's line "qvhostsim listening on http://127.0.0.1:PORT", once the line
+// is whole; what came of it so far is kept in said.
+std::string ListeningPort(int bank_output, std::string& said) {
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(bank_output, buffer, sizeof buffer)) > 0 && said.size() < 4096) {
+    said.append(buffer, static_cast<size_t>(got));
+  }
+  const size_t line_end = said.find('\n');
+  const size_t colon = said.rfind(':', line_end);
+  if (line_end == std::string::npos || colon == std::string::npos) return std::string();
+  const std::string port = said.substr(colon + 1, line_end - colon - 1);
+  return port.find_first_not_of("0123456789") == std::string::npos ? port : std::string();
 }
 
 // The example request: the account list of the user.
@@ -71,6 +85,19 @@ std::string AccountListRequest(const std::string& user) {
   return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
          "<LGNNAM>" +
          user + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
+}
+
+// The manager's end bound as the manager reckons it: two exchanges with the bank, each within the
+// channel's time-out (ChannelPostTimeoutMs), and the grace ManagerEndGraceMs after them; the
+// manager's own defaults where a setting is missing. Then the margin.
+std::chrono::steady_clock::duration ManagerEndLimit() {
+  int64_t channel_ms = 0;
+  int64_t grace_ms = 0;
+  if (!platform::ReadSettingInt("ChannelPostTimeoutMs", &channel_ms) || channel_ms <= 0) {
+    channel_ms = 60'000;
+  }
+  if (!platform::ReadSettingInt("ManagerEndGraceMs", &grace_ms) || grace_ms < 0) grace_ms = 5'000;
+  return std::chrono::milliseconds(2 * channel_ms + grace_ms) + kEndMargin;
 }
 
 bool SetSetting(const char* key, const char* name, const std::string& text) {
@@ -81,8 +108,8 @@ bool SetSetting(const char* key, const char* name, const std::string& text) {
 
 }  // namespace
 
-RunSupervisor::RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir)
-    : options_(std::move(options)), signals_(signals), run_dir_(std::move(run_dir)) {}
+RunSupervisor::RunSupervisor(RunOptions options, RunSignals& signals)
+    : options_(std::move(options)), signals_(signals) {}
 
 RunSupervisor::~RunSupervisor() {
   Clock::time_point last_taken = Clock::now();
@@ -100,7 +127,7 @@ void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FIL
 
 int RunSupervisor::Run() {
   if (!options_.demo_bank.empty() && !StartDemoBank()) return Finish(1);
-  if (stop_signal_ != 0) return Finish(128 + stop_signal_);
+  if (Stopping()) return Finish(StoppedStatus());
   errors_before_ = SystemLogErrorLines(options_.install_dir).size();
   if (!StartManager()) return Finish(1);
 
@@ -123,8 +150,6 @@ int RunSupervisor::Run() {
   bool logged_in = false;
   if (demo_login_) {
     const Outcome outcome = WaitFor([&] { return output_.login_said(); }, manager_, kLoginLimit);
-    std::error_code ignored;
-    fs::remove(credentials_file_, ignored);
     if (outcome != Outcome::kDone) {
       return WaitFailed(outcome, kManager,
                         std::string("outcome of the demo user's login (") + kDemoUser + ")",
@@ -142,7 +167,7 @@ int RunSupervisor::Run() {
 
 int RunSupervisor::AwaitManagersEnd() {
   WaitFor([] { return false; }, manager_, std::nullopt);
-  if (stop_signal_ == 0 && manager_.status()) {
+  if (!Stopping() && manager_.status()) {
     // Its window closed, or it failed: the run ends as it did, and says so.
     const int status = *manager_.status();
     if (status == 0) {
@@ -155,10 +180,9 @@ int RunSupervisor::AwaitManagersEnd() {
 }
 
 bool RunSupervisor::StartDemoBank() {
-  const std::string port_file = run_dir_ + "/bank.port";
   ChildStart start;
-  start.arguments = {options_.demo_bank, "--pki",      options_.pki_dir,        "--port-file",
-                     port_file,          "--end-with", std::to_string(getpid())};
+  start.arguments = {options_.demo_bank, "--pki", options_.pki_dir, "--end-with",
+                     std::to_string(getpid())};
   start.arguments.insert(start.arguments.end(), options_.demo_bank_arguments.begin(),
                          options_.demo_bank_arguments.end());
   start.arguments.push_back("0");
@@ -167,17 +191,30 @@ bool RunSupervisor::StartDemoBank() {
   start.group = ChildGroup::kSession;
   platform::UniqueFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
   start.input = nothing.get();
-  start.output = nothing.get();
+  // Its output is the line that says where it listens, once it serves everything: the port is
+  // read from there, so the run keeps no file. The pipe stays open while the bank runs.
+  int output_pipe[2];
+  if (pipe2(output_pipe, O_CLOEXEC) != 0) {
+    SayError(std::string(kDemoBank) + " could not start: no pipe for its output");
+    return false;
+  }
+  bank_output_fd_.Reset(output_pipe[0]);
+  fcntl(bank_output_fd_.get(), F_SETFL, O_NONBLOCK);
+  platform::UniqueFd output_end(output_pipe[1]);
+  start.output = output_end.get();
+  start.kept_ignored = signals_.ignored_at_start();
   std::string error;
   bank_ = WatchedChild(StartChild(start, error));
+  output_end.Reset();
   if (!bank_.started()) {
     SayError(std::string(kDemoBank) + " could not start: " + error);
     return false;
   }
+  std::string said;
   std::string port;
   const Outcome outcome = WaitFor(
       [&] {
-        port = ReadFile(port_file);
+        port = ListeningPort(bank_output_fd_.get(), said);
         return !port.empty();
       },
       bank_, kBankStartLimit);
@@ -186,6 +223,7 @@ bool RunSupervisor::StartDemoBank() {
     WaitFailed(outcome, kDemoBank, "port to serve on", kBankStartLimit);
     return false;
   }
+  bank_serving_ = true;
   const std::string bank = "127.0.0.1:" + port;
   constexpr char kSettings[] = "SOFTWARE\\ZRT\\QvSdk\\Settings";
   // Plain http for the demo bank on loopback only.
@@ -209,22 +247,16 @@ bool RunSupervisor::StartManager() {
   if (arguments.empty()) {
     arguments = {"--start-service", "--listen", "127.0.0.1"};
     if (!options_.demo_bank.empty()) {
+      // The demo user's credentials go to the manager's input, a pipe: they never rest in a
+      // file, which a killed run would leave behind.
       demo_login_ = true;
-      credentials_file_ = run_dir_ + "/credentials";
-      // Only this user can read it; removed once the login's outcome is known.
-      platform::UniqueFd file(
-          open(credentials_file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-      if (!file.valid() || !WriteAll(file.get(), kDemoCredentials)) {
-        SayError("The run stops: the demo user's credentials could not be written");
-        return false;
-      }
-      arguments.insert(arguments.end(), {"--login", "--credentials-file", credentials_file_});
+      arguments.push_back("--login");
     }
   }
   service_asked_ = Contains(arguments, "--start-service");
   // A login the operator types on this terminal: the run asks for it once the start's lines are
   // out, and hands it to the manager through a pipe.
-  typed_login_asked_ = Contains(arguments, "--login") &&
+  typed_login_asked_ = !demo_login_ && Contains(arguments, "--login") &&
                        !Contains(arguments, "--credentials-file") && isatty(STDIN_FILENO);
   if (demo_login_) output_ = ManagerOutput(kDemoUser);
 
@@ -238,14 +270,20 @@ bool RunSupervisor::StartManager() {
   fcntl(manager_output_fd_.get(), F_SETFL, O_NONBLOCK);
 
   platform::UniqueFd input_end;
-  if (typed_login_asked_) {
+  if (typed_login_asked_ || demo_login_) {
     int login_pipe[2];
     if (pipe2(login_pipe, O_CLOEXEC) != 0) {
-      SayError("The run stops: no pipe for the typed login");
+      SayError("The run stops: no pipe for the login");
       return false;
     }
     input_end.Reset(login_pipe[0]);
     login_input_.Reset(login_pipe[1]);
+    // The demo's two lines fit the pipe at once; its input then stays open until the manager
+    // ended, as a typed login's does.
+    if (demo_login_ && !WriteAll(login_input_.get(), kDemoCredentials)) {
+      SayError("The run stops: the demo user's credentials could not be handed over");
+      return false;
+    }
   } else if (isatty(STDIN_FILENO)) {
     // The terminal stays the run's: the manager, in a process group of its own, must not read it.
     input_end.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -258,7 +296,8 @@ bool RunSupervisor::StartManager() {
   start.input = input_end.get();
   start.output = output_end.get();
   start.error = output_end.get();
-  start.parent_death_signal = SIGTERM;
+  start.parent_death_signal = signals_.ChildStopSignal();
+  start.kept_ignored = signals_.ignored_at_start();
   std::string error;
   manager_ = WatchedChild(StartChild(start, error));
   if (!manager_.started()) {
@@ -295,7 +334,7 @@ int RunSupervisor::DemoCheck() {
   // The loop goes on while the request waits for its answer.
   curl.cancel = [&] {
     Pump(0ms);
-    return stop_signal_ != 0 || !manager_.running();
+    return Stopping() || !manager_.running();
   };
   std::string answer;
   const platform::RunResult result =
@@ -303,21 +342,32 @@ int RunSupervisor::DemoCheck() {
                            {"curl", "-s", "--max-time", "30", "-d", request,
                             "http://127.0.0.1:" + std::to_string(options_.port) + "/"},
                            answer, curl);
-  if (stop_signal_ != 0) return Finish(128 + stop_signal_);
+  if (Stopping()) return Finish(StoppedStatus());
   answer = platform::ConvertText(answer, platform::kCodePageGbk, platform::kCodePageUtf8);
-  Say(answer);
   // The bank's answer: success with the accounts' records, not the manager's error packet.
   const size_t success = answer.find("<RETCOD>0</RETCOD>");
   if (!result.started || success == std::string::npos ||
       answer.find("<ACCNBR>", success) == std::string::npos) {
+    // A manager that died cut the request short: its end, reaped a moment after its socket
+    // closed, is what the run says.
+    WaitFor([] { return false; }, manager_, kEndDuringRequest);
+    if (Stopping()) return Finish(StoppedStatus());
+    if (!manager_.running()) {
+      SayError("QVSdkManager ended during the demo's request, with status " +
+               std::to_string(manager_.status().value_or(1)) + ".");
+      return Finish(1);
+    }
+    if (!answer.empty()) Say(answer);
     SayError("not the bank's answer");
     return Finish(1);
   }
+  Say(answer);
   // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
   // found at exit) fails the check.
   AskManagerToStop();
   WaitFor([] { return false; }, manager_, std::nullopt);
-  if (stop_signal_ == 0 && manager_.status() != 0) {
+  if (Stopping()) return Finish(StoppedStatus());
+  if (manager_.status() != 0) {
     SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
     return Finish(1);
   }
@@ -347,7 +397,7 @@ RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
   const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
   for (;;) {
     if (done()) return Outcome::kDone;
-    if (stop_signal_ != 0) return Outcome::kStopped;
+    if (Stopping()) return Outcome::kStopped;
     if (!child.running()) return Outcome::kEnded;
     const Clock::time_point now = Clock::now();
     if (now >= deadline) return Outcome::kTimedOut;
@@ -358,7 +408,7 @@ RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
 
 int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
                               Clock::duration limit) {
-  if (outcome == Outcome::kStopped) return Finish(128 + stop_signal_);
+  if (outcome == Outcome::kStopped) return Finish(StoppedStatus());
   if (outcome == Outcome::kEnded) {
     SayError(program + " ended before " + what);
   } else {
@@ -396,6 +446,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   // A SIGCHLD may stand for several ends: both children are looked at every turn.
   manager_.Reap();
   bank_.Reap();
+  WatchBank();
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
   if (typing_slot < count && watched[typing_slot].revents != 0) {
     if (std::optional<std::string> lines = typed_login_->OnReadable()) {
@@ -417,9 +468,9 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
 
 void RunSupervisor::OnStopSignal(int signal_number) {
   if (stop_signal_ == 0) stop_signal_ = signal_number;
-  // A login the run was asking for will not come: the manager's input ends.
+  // A login the run was asking for will not come. The manager's input stays open until it ended:
+  // an input that closed before its stop came would read to it as a refused login.
   if (typed_login_) typed_login_->Cancel();
-  EndLoginInput();
   if (manager_.running() && pending_pass_ == 0) PassOnWhenCaught(signal_number);
 }
 
@@ -430,7 +481,7 @@ void RunSupervisor::PassOnWhenCaught(int signal_number) {
 
 void RunSupervisor::AskManagerToStop() {
   manager_asked_to_stop_ = true;
-  PassOnWhenCaught(SIGTERM);
+  PassOnWhenCaught(signals_.ChildStopSignal());
 }
 
 void RunSupervisor::PassStopWhenCaught() {
@@ -442,6 +493,7 @@ void RunSupervisor::PassStopWhenCaught() {
   if (ProcessCatches(manager_.pid(), pending_pass_) ||
       Clock::now() - pending_since_ > kCatchLimit) {
     manager_.Signal(pending_pass_);
+    manager_stopped_ = true;
     pending_pass_ = 0;
   }
 }
@@ -477,31 +529,83 @@ void RunSupervisor::ShowUnfinishedLine() {
 void RunSupervisor::EndLoginInput() { login_input_.Reset(); }
 
 int RunSupervisor::Finish(int status) {
+  // Once: a failed step that finished the run hands its status up through the road.
+  if (finished_) return *finished_;
   if (typed_login_) typed_login_->Cancel();
-  EndLoginInput();
   if (manager_.running()) {
-    // A run that stops by itself (a failed start or wait) asks the manager to end.
+    // A run that stops by itself (a failed start or wait, the bank's end) asks the manager to
+    // end.
     if (stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
-    // The manager's end has its own bound; a further stop signal meanwhile ends it at once.
-    while (manager_.running()) Pump(100ms);
+    AwaitStoppedManager();
   }
+  EndLoginInput();
   if (stop_signal_ != 0) {
     status = manager_.started() ? manager_.status().value_or(1) : 128 + stop_signal_;
   }
+  if (bank_lost_) status = 1;
   const Clock::time_point output_deadline = Clock::now() + kOutputAfterEnd;
   while (manager_output_fd_.valid() && Clock::now() < output_deadline) Pump(50ms);
   if (manager_output_fd_.valid()) {
     CopyManagerOutput();
     ShowUnfinishedLine();
   }
-  if (bank_.started()) {
-    StopDemoBank();
-    Say(manager_.started() ? "Stopped the manager and the demo bank." : "Stopped the demo bank.");
+  const bool bank_stopped = bank_.running();
+  if (bank_stopped) StopDemoBank();
+  // What the run itself stopped: a manager that ended by itself, or a bank that did, is said
+  // where it ended.
+  if (manager_stopped_ && bank_stopped) {
+    Say("Stopped the manager and the demo bank.");
+  } else if (bank_stopped) {
+    Say("Stopped the demo bank.");
+  } else if (manager_stopped_ && bank_.started()) {
+    Say("Stopped the manager.");
   }
+  finished_ = status;
   return status;
 }
 
+void RunSupervisor::AwaitStoppedManager() {
+  // The manager's end has its own bound (its users' logouts); a further stop signal meanwhile
+  // ends it at once. A manager that outlasts its bound (it hangs, or was stopped) is killed,
+  // with its process group, so that the run's end never waits on it.
+  const Clock::duration limit = ManagerEndLimit();
+  const Clock::time_point begun = Clock::now();
+  bool said = false;
+  while (manager_.running() && Clock::now() - begun < limit) {
+    if (!said && Clock::now() - begun >= kSayEndWaitAfter) {
+      Say("Waiting for QVSdkManager to end (its users are logged out), at most " +
+          std::to_string(Seconds(limit - (Clock::now() - begun))) + " s more.");
+      said = true;
+    }
+    Pump(100ms);
+  }
+  if (!manager_.running()) return;
+  SayError("QVSdkManager did not end within " + std::to_string(Seconds(limit)) +
+           " s of its stop: the run kills it.");
+  kill(-manager_.pid(), SIGKILL);
+  manager_stopped_ = true;
+  const Clock::time_point deadline = Clock::now() + kKillLimit;
+  while (manager_.running() && Clock::now() < deadline) Pump(100ms);
+}
+
+void RunSupervisor::WatchBank() {
+  if (!bank_serving_ || bank_.running() || bank_stopping_ || bank_lost_) return;
+  // The manager's logins and requests go to the demo bank: without it the demo has nothing to
+  // show, and the run stops, saying why at once.
+  bank_lost_ = true;
+  SayError(std::string(kDemoBank) + " ended with status " +
+           std::to_string(bank_.status().value_or(1)) +
+           " while the run went on: the run stops, since the manager has no bank to talk to.");
+  if (typed_login_) typed_login_->Cancel();
+  if (manager_.running() && stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
+}
+
+bool RunSupervisor::Stopping() const { return stop_signal_ != 0 || bank_lost_; }
+
+int RunSupervisor::StoppedStatus() const { return bank_lost_ ? 1 : 128 + stop_signal_; }
+
 void RunSupervisor::StopDemoBank() {
+  bank_stopping_ = true;
   bank_.Signal(SIGTERM);
   const auto ended = [&] { return !bank_.running(); };
   // A stop signal now changes nothing: the manager has ended.

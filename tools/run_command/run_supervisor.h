@@ -7,9 +7,12 @@
 //              ──> the manager's end (its users logged out) ──> the demo bank's stop ──> exit
 //
 // A further stop signal during the end is passed on as the operator's second, which the manager
-// takes as "end at once". The run ends with the manager's status after a stop (0 after its clean
-// end), with the signal's (128 + its number) when it came before the manager started, and with 1
-// after a failure, which it always says.
+// takes as "end at once"; a manager that has not ended within its own end bound and a margin is
+// killed, with a word. A demo bank that ends while it serves stops the run the same way, said at
+// once. The run ends with the manager's status after a stop (0 after its clean end), with the
+// signal's (128 + its number) when it came before the manager started, and with 1 after a
+// failure or the bank's end, which it always says. The run keeps no file: the demo's credentials
+// go to the manager through its input, a pipe the run closes once the manager ended.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -30,8 +33,7 @@
 
 class RunSupervisor {
  public:
-  // run_dir: a folder of this run only (0700), removed by the caller.
-  RunSupervisor(RunOptions options, RunSignals& signals, std::string run_dir);
+  RunSupervisor(RunOptions options, RunSignals& signals);
   // What the terminal has not taken yet goes out first, while it takes some within
   // kTerminalStall and no stop signal comes.
   ~RunSupervisor();
@@ -75,24 +77,33 @@ class RunSupervisor {
   // The end of every road: the manager stopped and waited for, the rest of its output, the demo
   // bank stopped; the status the run ends with.
   int Finish(int status);
+  // Waits for the manager asked to stop, within its end bound and a margin; then kills it.
+  void AwaitStoppedManager();
   void StopDemoBank();
+  // Says a demo bank that ended while it served, and stops the run.
+  void WatchBank();
+  // Whether the run is ending: a stop signal came or the demo bank ended.
+  bool Stopping() const;
+  // The status of a run that ends so before the manager's own end decides it.
+  int StoppedStatus() const;
 
   void Say(const std::string& line);
   void SayError(const std::string& line);
 
   RunOptions options_;
   RunSignals& signals_;
-  std::string run_dir_;
   // Every line the run writes to its terminal goes through it, the manager's copied ones too.
   TerminalOutput terminal_{"QVSdkManager"};
 
   WatchedChild bank_;
   WatchedChild manager_;
+  platform::UniqueFd bank_output_fd_;  // the demo bank's output: its line with its port
   platform::UniqueFd manager_output_fd_;
-  platform::UniqueFd login_input_;  // the writing end of the manager's input, for a typed login
+  // The writing end of the manager's input, for a typed login or the demo's; closed once the
+  // manager ended.
+  platform::UniqueFd login_input_;
   ManagerOutput output_;
   std::unique_ptr<TypedLogin> typed_login_;
-  std::string credentials_file_;
 
   bool service_asked_ = false;
   bool demo_login_ = false;
@@ -103,5 +114,10 @@ class RunSupervisor {
   int pending_pass_ = 0;  // a stop to pass on once the manager catches it
   Clock::time_point pending_since_;
   bool manager_asked_to_stop_ = false;
+  bool manager_stopped_ = false;  // the run sent it a stop (or killed it)
+  bool bank_serving_ = false;
+  bool bank_stopping_ = false;   // the run stops it
+  bool bank_lost_ = false;       // it ended by itself while it served
+  std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
 };

@@ -46,6 +46,7 @@ void PlaceStream(int from, int to, int status_pipe) {
   struct sigaction by_default {};
   by_default.sa_handler = SIG_DFL;
   for (int number = 1; number < NSIG; ++number) sigaction(number, &by_default, nullptr);
+  for (const int number : start.kept_ignored) signal(number, SIG_IGN);
 
   if (start.group == ChildGroup::kSession ? setsid() < 0 : setpgid(0, 0) < 0) Fail(status_pipe);
   if (start.parent_death_signal != 0) {

@@ -31,6 +31,9 @@ struct ChildStart {
   // Sent to the child when the run ends, however it ended (a SIGKILL of the run's group): the
   // child then ends as that signal asks, nothing left behind. 0: none.
   int parent_death_signal = 0;
+  // Signals that stay ignored in the child, as the caller of the run chose; every other one is
+  // at its default.
+  std::vector<int> kept_ignored;
 };
 
 // Starts the child; its pid, or -1 with the reason in error (the program could not be run).

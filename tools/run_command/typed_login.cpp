@@ -67,6 +67,7 @@ std::optional<std::string> TypedLogin::Finish() {
   const bool line_open = prompt_shown_;
   stage_ = Stage::kDone;
   prompt_shown_ = false;
+  DiscardTyped();
   SetEcho(true);
   if (line_open) Write("\n");
   std::string lines = typed_;
@@ -77,6 +78,7 @@ std::optional<std::string> TypedLogin::Finish() {
 void TypedLogin::Cancel() {
   if (!asking()) return;
   stage_ = Stage::kDone;
+  DiscardTyped();
   SetEcho(true);
   Wipe(typed_);
   if (prompt_shown_) Write("\n");
@@ -84,6 +86,13 @@ void TypedLogin::Cancel() {
 }
 
 void TypedLogin::Write(const std::string& text) const { show_(text); }
+
+void TypedLogin::DiscardTyped() const {
+  // What the terminal holds unread (a password typed without Enter, or typed after it) would
+  // otherwise go to the shell once the run ends: shown at its prompt, or run as a command.
+  // Before the echo comes back, so that none of it is ever shown.
+  if (isatty(input_)) tcflush(input_, TCIFLUSH);
+}
 
 void TypedLogin::SetEcho(bool on) {
   if (!on) {

@@ -2,7 +2,8 @@
 // echo, each line read when the terminal has it, so that the run's loop goes on meanwhile (the
 // manager's output, a stop signal, the manager's end). The two lines then go to the manager's
 // standard input, a pipe only the run writes; they are never a file or an argument. The prompt
-// ends with the manager, or with a stop: the terminal's echo comes back and the line is ended.
+// ends with the manager, or with a stop: what the terminal holds unread is discarded, then its
+// echo comes back and the line is ended.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -34,8 +35,8 @@ class TypedLogin {
   // ended, the text for the manager's input: the lines typed, each with its line end.
   std::optional<std::string> OnReadable();
 
-  // Ends the prompt unanswered (the manager ended, or a stop came): the echo comes back and the
-  // prompt's line is ended. Nothing once done.
+  // Ends the prompt unanswered (the manager ended, or a stop came): what was typed and not read
+  // is discarded, the echo comes back and the prompt's line is ended. Nothing once done.
   void Cancel();
 
   // Other output is coming: the prompt's line is ended first, so that the output does not land
@@ -50,6 +51,8 @@ class TypedLogin {
   void Write(const std::string& text) const;
   void ShowPrompt();
   void SetEcho(bool on);
+  // Drops the input the terminal holds that was not read yet.
+  void DiscardTyped() const;
   std::optional<std::string> Finish();
 
   int input_;

@@ -4,6 +4,9 @@
 #include "manager/app/stop_signals.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -37,6 +40,28 @@ TEST(StopSignalCounterTest, TellsTheSameRequestFromASecondOne) {
           << "signal " << i;
     }
   }
+}
+
+// A stop signal ignored when the program starts (nohup's SIGHUP) stays ignored; the others are
+// caught. In a child process, whose handlers the test may change.
+TEST(InstallStopSignalsTest, KeepsASignalIgnoredAtTheStartIgnored) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGHUP, SIG_IGN);
+    static std::atomic<bool> stop{false};
+    InstallStopSignals(&stop);
+    struct sigaction hup {
+    }, term{};
+    sigaction(SIGHUP, nullptr, &hup);
+    sigaction(SIGTERM, nullptr, &term);
+    if (hup.sa_handler != SIG_IGN) _exit(1);
+    if (term.sa_handler == SIG_IGN || term.sa_handler == SIG_DFL) _exit(2);
+    raise(SIGHUP);
+    _exit(stop.load() ? 3 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
