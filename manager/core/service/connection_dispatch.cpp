@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/service/descriptor_limit.h"
+#include "manager/core/service/socket_pending.h"
 
 namespace {
 
@@ -102,10 +103,25 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
       room_.Park(std::move(connection), wait, waiting_limit_ - std::min(lined, waiting_limit_));
   // A request on its way is refused unread, answered as the gathering budget's evictions are;
   // any other connection that gave way has nothing to be answered and closes.
-  if (gave_way != nullptr && gave_way->SentSoFar() == ServiceConnection::Sent::kRequest) {
+  if (gave_way != nullptr && HasRequestToRefuse(*gave_way)) {
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
+}
+
+bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {
+  switch (connection.SentSoFar()) {
+    case ServiceConnection::Sent::kRequest:
+      return true;
+    case ServiceConnection::Sent::kNothing:
+      // Its client's bytes came before the service read them (a request sent right after the
+      // connect, or the next one on a kept-alive connection): the client has sent its request
+      // and is told that there was no room, rather than finding its connection closed.
+      return PendingBytes(connection.Socket()) > 0;
+    case ServiceConnection::Sent::kNoRequest:
+      break;
+  }
+  return false;
 }
 
 size_t ConnectionDispatch::WaitingCount() const {
