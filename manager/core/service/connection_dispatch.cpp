@@ -28,9 +28,10 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
       budget_(limits.gathered_bytes_limit),
       room_(
           [this](std::unique_ptr<ServiceConnection> connection) { Admit(std::move(connection)); }) {
-  // A connection evicted from the budget while it waits is answered (or closed) at once.
+  // A connection evicted from the budget while it waits is answered (or closed) at once; one
+  // that waits for a worker already lets go of what it gathered meanwhile.
   budget_.SetEvictor([this](const ServiceConnection* connection, int socket) {
-    room_.HandOver(connection, socket);
+    if (!room_.HandOver(connection, socket)) DropIfQueued(connection);
   });
 }
 
@@ -85,6 +86,7 @@ void ConnectionDispatch::Stop() {
     std::lock_guard<std::mutex> guard(lock_);
     ready.swap(ready_);
     lines.swap(lines_);
+    queued_.clear();
     lined_ = 0;
   }
   // Closed here, outside the lock.
@@ -130,6 +132,8 @@ size_t ConnectionDispatch::WaitingCount() const {
 }
 
 void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
+  // Evicted connections may come faster than the workers answer them: they wait holding nothing.
+  if (connection->Share().Evicted()) connection->DropGathered();
   std::string address = connection->Address();
   std::unique_ptr<ServiceConnection> refused;
   {
@@ -143,6 +147,7 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
       ++line.serving;
       HandLocked({std::move(connection), std::move(address)});
     } else if (lined_ < waiting_limit_) {
+      queued_.insert(connection.get());
       line.waiting.push_back({std::move(connection), std::move(address)});
       ++lined_;
     } else {
@@ -151,8 +156,16 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
   }
 }
 
+void ConnectionDispatch::DropIfQueued(const ServiceConnection* connection) {
+  std::lock_guard<std::mutex> guard(lock_);
+  // Compared, not used, unless the queue holds it.
+  const auto queued = queued_.find(const_cast<ServiceConnection*>(connection));
+  if (queued != queued_.end()) (*queued)->DropGathered();
+}
+
 void ConnectionDispatch::HandLocked(Ready ready) {
   if (idle_.empty()) {
+    queued_.insert(ready.connection.get());
     ready_.push_back(std::move(ready));
     return;
   }
@@ -186,6 +199,7 @@ void ConnectionDispatch::Work() {
       } else {
         next = std::move(ready_.front());
         ready_.pop_front();
+        queued_.erase(next.connection.get());
       }
       ++busy_;
     }

@@ -42,6 +42,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "manager/core/service/gathering_budget.h"
@@ -106,6 +107,9 @@ class ConnectionDispatch {
   // no room, rather than closed.
   static bool HasRequestToRefuse(const ServiceConnection& connection);
   void Admit(std::unique_ptr<ServiceConnection> connection);
+  // The connection, evicted from the budget, lets go of what it gathered if it waits in the
+  // queue or a line (nothing when it does not: a worker holds it, or it is gone).
+  void DropIfQueued(const ServiceConnection* connection);
   // Under lock_: to the worker that became idle last, else to the queue that workers take from
   // as they finish.
   void HandLocked(Ready ready);
@@ -123,6 +127,8 @@ class ConnectionDispatch {
   std::vector<IdleWorker*> idle_;  // the worker idle longest first
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines
+  // The connections in ready_ and in the lines, which no worker holds.
+  std::unordered_set<ServiceConnection*> queued_;
   std::vector<std::thread> threads_;
   size_t running_ = 0;  // workers that have not returned yet
   size_t busy_ = 0;     // workers serving a connection
