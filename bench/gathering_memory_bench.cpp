@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "manager/core/port/manager_port.h"
 #include "manager/core/service/http_service.h"
+#include "quiet_manager_port.h"
 #include "resident_memory.h"
 
 namespace {
@@ -41,28 +41,12 @@ using namespace std::chrono_literals;
 constexpr auto kWave = 20s;
 constexpr char kGoodAddress[] = "127.0.0.3";
 
-class EchoPort final : public ManagerPort {
+class EchoPort final : public QuietManagerPort {
  public:
   std::string HandleRequest(const std::string&, const std::string&) override { return "<ok/>"; }
-  void LogReceive(const RequestValues&, const std::string&, const std::string&) override {}
   std::string Process(const std::string&, const std::string&, RequestValues&) override {
     return "<ok/>";
   }
-  void LogSend(const RequestValues&, const std::string&, const std::string&,
-               const std::string&) override {}
-  bool ClientAllowed(const std::string&) override { return true; }
-  std::string BuildErrorPacket(const QVProperty&, int32_t, const std::string& text,
-                               int32_t) override {
-    return text;
-  }
-  std::string GetOption(const std::string&, const std::string& default_value, bool) override {
-    return default_value;
-  }
-  void WriteSysLog(const std::string&, int32_t) override {}
-  void WriteTraceLog(const std::string&, int32_t) override {}
-  void AddSysLog(const std::string&, int32_t) override {}
-  int32_t ReloginIntervalMs() override { return 0; }
-  std::unique_ptr<SdkBinding> CreateSdkBinding(const std::string&) override { return nullptr; }
 };
 
 // The load client holding the partial requests until Release.
