@@ -24,6 +24,7 @@
 #include "manager/core/sessions/qvsdk_main_map.h"
 #include "manager/core/sessions/request_gate.h"
 #include "manager/core/sessions/session_store.h"
+#include "quiet_manager_port.h"
 #include "resident_memory.h"
 
 namespace {
@@ -87,7 +88,7 @@ class NoStore final : public SessionStore {
 };
 
 // Routes a request with an LGNNAM to that user's session; echoes one without.
-class BenchPort final : public ManagerPort {
+class BenchPort final : public QuietManagerPort {
  public:
   QVSdkMainMap* sessions = nullptr;
 
@@ -105,16 +106,8 @@ class BenchPort final : public ManagerPort {
                              milliseconds);
     return reply;
   }
-  void LogReceive(const RequestValues&, const std::string&, const std::string&) override {}
   std::string Process(const std::string& request, const std::string&, RequestValues&) override {
     return request;
-  }
-  void LogSend(const RequestValues&, const std::string&, const std::string&,
-               const std::string&) override {}
-  bool ClientAllowed(const std::string&) override { return true; }
-  std::string BuildErrorPacket(const QVProperty&, int32_t, const std::string& text,
-                               int32_t) override {
-    return text;
   }
   std::string GetOption(const std::string& name, const std::string& default_value, bool) override {
     if (name == "ServiceType") return "HTTP";
@@ -122,10 +115,6 @@ class BenchPort final : public ManagerPort {
     if (name == "MaxQueueSize") return "100";
     return default_value;
   }
-  void WriteSysLog(const std::string&, int32_t) override {}
-  void WriteTraceLog(const std::string&, int32_t) override {}
-  void AddSysLog(const std::string&, int32_t) override {}
-  int32_t ReloginIntervalMs() override { return 0; }
   std::unique_ptr<SdkBinding> CreateSdkBinding(const std::string&) override {
     return std::make_unique<InstantSdk>(next_user_.fetch_add(1));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/service/descriptor_limit.h"
+#include "manager/core/service/socket_pending.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
       budget_(limits.gathered_bytes_limit),
       room_(
           [this](std::unique_ptr<ServiceConnection> connection) { Admit(std::move(connection)); }) {
-  // A connection evicted from the budget while it waits is answered (or closed) at once.
+  // A connection evicted from the budget while it waits is answered (or closed) at once; one
+  // that waits for a worker already lets go of what it gathered meanwhile.
   budget_.SetEvictor([this](const ServiceConnection* connection, int socket) {
-    room_.HandOver(connection, socket);
+    if (!room_.HandOver(connection, socket)) DropIfQueued(connection);
   });
 }
 
@@ -84,6 +86,7 @@ void ConnectionDispatch::Stop() {
     std::lock_guard<std::mutex> guard(lock_);
     ready.swap(ready_);
     lines.swap(lines_);
+    queued_.clear();
     lined_ = 0;
   }
   // Closed here, outside the lock.
@@ -102,10 +105,25 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
       room_.Park(std::move(connection), wait, waiting_limit_ - std::min(lined, waiting_limit_));
   // A request on its way is refused unread, answered as the gathering budget's evictions are;
   // any other connection that gave way has nothing to be answered and closes.
-  if (gave_way != nullptr && gave_way->SentSoFar() == ServiceConnection::Sent::kRequest) {
+  if (gave_way != nullptr && HasRequestToRefuse(*gave_way)) {
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
+}
+
+bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {
+  switch (connection.SentSoFar()) {
+    case ServiceConnection::Sent::kRequest:
+      return true;
+    case ServiceConnection::Sent::kNothing:
+      // Its client's bytes came before the service read them (a request sent right after the
+      // connect, or the next one on a kept-alive connection): the client has sent its request
+      // and is told that there was no room, rather than finding its connection closed.
+      return PendingBytes(connection.Socket()) > 0;
+    case ServiceConnection::Sent::kNoRequest:
+      break;
+  }
+  return false;
 }
 
 size_t ConnectionDispatch::WaitingCount() const {
@@ -114,6 +132,8 @@ size_t ConnectionDispatch::WaitingCount() const {
 }
 
 void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
+  // Evicted connections may come faster than the workers answer them: they wait holding nothing.
+  if (connection->Share().Evicted()) connection->DropGathered();
   std::string address = connection->Address();
   std::unique_ptr<ServiceConnection> refused;
   {
@@ -127,6 +147,7 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
       ++line.serving;
       HandLocked({std::move(connection), std::move(address)});
     } else if (lined_ < waiting_limit_) {
+      queued_.insert(connection.get());
       line.waiting.push_back({std::move(connection), std::move(address)});
       ++lined_;
     } else {
@@ -135,8 +156,16 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
   }
 }
 
+void ConnectionDispatch::DropIfQueued(const ServiceConnection* connection) {
+  std::lock_guard<std::mutex> guard(lock_);
+  // Compared, not used, unless the queue holds it.
+  const auto queued = queued_.find(const_cast<ServiceConnection*>(connection));
+  if (queued != queued_.end()) (*queued)->DropGathered();
+}
+
 void ConnectionDispatch::HandLocked(Ready ready) {
   if (idle_.empty()) {
+    queued_.insert(ready.connection.get());
     ready_.push_back(std::move(ready));
     return;
   }
@@ -170,6 +199,7 @@ void ConnectionDispatch::Work() {
       } else {
         next = std::move(ready_.front());
         ready_.pop_front();
+        queued_.erase(next.connection.get());
       }
       ++busy_;
     }

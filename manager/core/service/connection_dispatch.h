@@ -13,8 +13,8 @@
 //   idle_connection_limit connections wait in the room and the lines together (never more than
 //   the process's descriptors allow): past it, one in the room gives way (room_eviction_order.h),
 //   the one whose loss costs least by what it sent and how fast, shared among its address's
-//   connections; a request that gives way is answered that it had no room, as the gathering
-//   budget's evictions are.
+//   connections; a request that gives way (also one whose bytes wait unread in its socket) is
+//   answered that it had no room, as the gathering budget's evictions are.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.
@@ -42,6 +42,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "manager/core/service/gathering_budget.h"
@@ -102,7 +103,13 @@ class ConnectionDispatch {
     std::optional<Ready> handed;
   };
 
+  // Whether a connection that gave way in the full room is a request, to be answered that it had
+  // no room, rather than closed.
+  static bool HasRequestToRefuse(const ServiceConnection& connection);
   void Admit(std::unique_ptr<ServiceConnection> connection);
+  // The connection, evicted from the budget, lets go of what it gathered if it waits in the
+  // queue or a line (nothing when it does not: a worker holds it, or it is gone).
+  void DropIfQueued(const ServiceConnection* connection);
   // Under lock_: to the worker that became idle last, else to the queue that workers take from
   // as they finish.
   void HandLocked(Ready ready);
@@ -120,6 +127,8 @@ class ConnectionDispatch {
   std::vector<IdleWorker*> idle_;  // the worker idle longest first
   std::unordered_map<std::string, Line> lines_;
   size_t lined_ = 0;  // connections waiting in the lines
+  // The connections in ready_ and in the lines, which no worker holds.
+  std::unordered_set<ServiceConnection*> queued_;
   std::vector<std::thread> threads_;
   size_t running_ = 0;  // workers that have not returned yet
   size_t busy_ = 0;     // workers serving a connection

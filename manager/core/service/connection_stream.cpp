@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_address.h"
 
@@ -89,16 +90,16 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     }
     SendInterimAnswerOnce();
     if (write_failed_) return Gathered::kClosed;
-    // What the budget has no room for is not read: the request is refused.
-    const size_t wanted = BytesAtHand(kGatherPiece);
-    if (!share_.Take(wanted)) return Gathered::kRefused;
-    // Read into a piece of the stack, so that a connection keeps only the bytes that came.
+    // An evicted share takes nothing more: the request is refused without a read.
+    if (share_.Evicted()) return Gathered::kRefused;
+    // Read into a piece of the stack, so that a connection keeps only the bytes that came, in a
+    // buffer the budget counts (gathered_bytes.h): what it has no room for is not kept, and the
+    // request is refused.
     char piece[kGatherPiece];
     size_t count = 0;
-    const Received received = ReceiveNow(piece, wanted, count);
-    input_.append(piece, count);
+    const Received received = ReceiveNow(piece, kGatherPiece, count);
+    if (count > 0 && !AppendCounted(input_, piece, count, share_)) return Gathered::kRefused;
     meter_.Count(count);
-    share_.Give(wanted - count);
     if (received == Received::kBytes) {
       MarkStarted();
       continue;
@@ -138,6 +139,17 @@ size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait)
   started_ = !input_.empty();
   until_ = Clock::now() + (started_ ? read_deadline_ : first_byte_wait);
   return taken;
+}
+
+void ConnectionStream::DropGathered() {
+  KeepOnly(std::string());
+  extent_.Restart();
+  TlsHandshakeRecords none;
+  std::swap(records_, none);
+  if (ssl_ != nullptr && !handshake_done_) {
+    SSL_free(ssl_);
+    ssl_ = nullptr;
+  }
 }
 
 void ConnectionStream::RefuseNow(const std::string& answer) {
@@ -215,7 +227,9 @@ void ConnectionStream::KeepOnly(std::string rest) {
   // The bytes kept (a next request sent with this one, rarely more than a little) are no longer
   // counted: the budget bounds what requests gather while they wait.
   share_.GiveAll();
-  input_ = std::move(rest);
+  // Swapped, so that the gathered bytes' block is freed: a string moved from one in its own
+  // small buffer keeps the block it had.
+  std::string(std::move(rest)).swap(input_);
   input_begin_ = 0;
 }
 

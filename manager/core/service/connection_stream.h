@@ -8,8 +8,9 @@
 // the socket holds at once. No worker ever waits for a request's bytes.
 //
 // Bounds:
-// - the bytes gathered, and a TLS handshake in progress, are counted in the connection's share of
-//   the gathering budget (gathering_budget.h). A request whose bytes the budget refuses, or whose
+// - the bytes gathered (by the capacity that holds them, gathered_bytes.h), and a TLS handshake
+//   in progress, are counted in the connection's share of the gathering budget
+//   (gathering_budget.h). A request whose bytes the budget refuses, or whose
 //   share is evicted to make room for another address's, is refused unread (kRefused: answered
 //   with the manager's error packet, RefuseNow); a handshake so refused is closed;
 // - the client's handshake records are read by the stream before the TLS library sees them
@@ -96,6 +97,9 @@ class ConnectionStream final : public httplib::Stream {
   std::string_view FramingRefusal() const { return extent_.FramingRefusal(); }
   // Which bound, if any, made a read of the current request fail.
   RequestByteBudget::Overrun Overrun() const { return bounds_.overrun(); }
+  // Frees what was gathered once the share was evicted (the request is refused unread, the
+  // handshake closed): the bytes of the request, and the TLS session of a handshake.
+  void DropGathered();
   // Refuses the request whose bytes the budget had no room for: sends `answer` if the connection
   // takes it at once, without waiting, and starts draining.
   void RefuseNow(const std::string& answer);

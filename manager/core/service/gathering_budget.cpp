@@ -8,6 +8,9 @@ namespace {
 
 // The part of the budget set aside for the addresses the check refuses: 1 in this many bytes.
 constexpr size_t kRefusedPartDivisor = 16;
+// Freed memory is trimmed once this part of the limit has been given back, at most this often.
+constexpr size_t kTrimPartDivisor = 4;
+constexpr std::chrono::seconds kLeastTrimInterval{1};
 
 }  // namespace
 
@@ -68,17 +71,21 @@ uint64_t GatheringBudget::Join() {
 }
 
 void GatheringBudget::Leave(Share& share) {
+  bool trim = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (!share.evicted_.load()) ChangeLocked(share, 0);
     --members_;
+    trim = TrimDueLocked();
   }
+  TrimIf(trim);
   wave_.Left();
 }
 
 bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
   std::vector<Eviction> evicted;
   bool taken = false;
+  bool trim = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (share.evicted_.load()) return false;
@@ -104,7 +111,9 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
         part.handshake_bytes += count;
       }
     }
+    trim = TrimDueLocked();
   }
+  TrimIf(trim);
   if (evictor_) {
     for (const Eviction& eviction : evicted) evictor_(eviction.owner, eviction.socket);
   }
@@ -112,9 +121,14 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
 }
 
 void GatheringBudget::Give(Share& share, size_t count) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (share.evicted_.load()) return;
-  ChangeLocked(share, share.bytes_ - std::min(count, share.bytes_));
+  bool trim = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (share.evicted_.load()) return;
+    ChangeLocked(share, share.bytes_ - std::min(count, share.bytes_));
+    trim = TrimDueLocked();
+  }
+  TrimIf(trim);
 }
 
 void GatheringBudget::EndHandshake(Share& share) {
@@ -135,6 +149,20 @@ void GatheringBudget::Evict(Share& share) {
   if (!share.evicted_.load()) EvictLocked(share, untold);
 }
 
+bool GatheringBudget::TrimDueLocked() {
+  if (released_ < limit_ / kTrimPartDivisor) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - trimmed_ < kLeastTrimInterval) return false;
+  released_ = 0;
+  trimmed_ = now;
+  return true;
+}
+
+void GatheringBudget::TrimIf(bool due) const {
+  // Thread-safe in the C library's allocator; on the asking thread, outside the lock.
+  if (due) ReturnFreedMemory();
+}
+
 void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   Part& part = PartOf(share);
   if (share.handshake_ > bytes) {
@@ -144,6 +172,7 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   }
   if (share.bytes_ == bytes) return;
   const size_t before = share.bytes_;
+  if (bytes < before) released_ += before - bytes;
   part.held = part.held - before + bytes;
   AddressHolding& holding = part.addresses[share.address_];
   if (holding.bytes > 0) {

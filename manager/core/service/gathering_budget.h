@@ -25,13 +25,17 @@
 // workers bound what the requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
-// the system when a wave of them has ended (memory_return.h).
+// the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
+// time a quarter of its limit has been given back since the last time (at most once a second):
+// requests that come and are refused or evicted leave the allocator's arenas full of free
+// blocks of every size, which it keeps resident.
 //
 // Threads: any; one lock guards the accounting. The evictor is called on the thread that asked,
 // outside the lock, with the evicted connection as a pointer to compare (it may be gone by then).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -174,6 +178,10 @@ class GatheringBudget {
   bool GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
                                 std::vector<Eviction>& evicted);
   void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
+  // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the
+  // caller, outside the lock).
+  bool TrimDueLocked();
+  void TrimIf(bool due) const;
 
   const size_t limit_;
   Evictor evictor_;
@@ -182,6 +190,8 @@ class GatheringBudget {
   mutable std::mutex lock_;
   size_t members_ = 0;
   uint64_t next_order_ = 0;
+  size_t released_ = 0;  // bytes given back since the last trim
+  std::chrono::steady_clock::time_point trimmed_;
   Part allowed_;
   Part refused_;
 };

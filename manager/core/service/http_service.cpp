@@ -102,6 +102,7 @@ class HttpConnection final : public ServiceConnection {
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }
+  void DropGathered() override { stream.DropGathered(); }
   Sent SentSoFar() const override {
     if (stream.RequestStarted()) return Sent::kRequest;
     return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;

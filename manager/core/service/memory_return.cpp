@@ -16,16 +16,12 @@ void KeepLargeBlocksApart() {
   std::call_once(fixed, [] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes)); });
 }
 
-namespace {
-
-void TrimFreedMemory() {
+void ReturnFreedMemory() {
   if constexpr (!kSanitizerOwnsHeap) malloc_trim(0);
 }
 
-}  // namespace
-
 void ReturnMemoryAfterRequest(size_t request_bytes) {
-  if (request_bytes >= kLargeRequestBytes) TrimFreedMemory();
+  if (request_bytes >= kLargeRequestBytes) ReturnFreedMemory();
 }
 
 void ConnectionWave::Joined() {
@@ -41,5 +37,5 @@ void ConnectionWave::Left() {
     if (count_ > peak_ / 2 || peak_ - count_ < kWaveConnections) return;
     peak_ = count_;
   }
-  TrimFreedMemory();
+  ReturnFreedMemory();
 }

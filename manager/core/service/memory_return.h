@@ -24,6 +24,9 @@ void KeepLargeBlocksApart();
 // once the request's buffers are freed.
 void ReturnMemoryAfterRequest(size_t request_bytes);
 
+// Trims the allocator's free memory now (gathering_budget.h trims so under a long wave).
+void ReturnFreedMemory();
+
 // ConnectionWave: the connections of a service as they come and go. Thousands of connections at
 // once (many clients, or a flood of handshakes) leave their small blocks spread over the arenas;
 // once their number has fallen to half of its peak since the last trim, by kWaveConnections or

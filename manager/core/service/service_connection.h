@@ -45,6 +45,10 @@ class ServiceConnection {
   // Whether a connection whose wait passes before its request is whole is still served, to be
   // answered, rather than closed (the socket service answers it with its error packet).
   virtual bool ServedWhenTimedOut() const { return false; }
+  // Its share of the gathering budget was evicted, so its request is refused unread: what it
+  // gathered, which the budget no longer counts, is freed at once, not when a worker comes to
+  // answer it. Called while no worker holds the connection.
+  virtual void DropGathered() {}
   // Asked while no worker holds the connection.
   virtual Sent SentSoFar() const = 0;
   // What it sent and how fast; asked while no worker holds the connection.

@@ -1,11 +1,11 @@
 #include "manager/core/service/socket_connection.h"
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
@@ -16,31 +16,34 @@ SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limit
 
 SocketConnection::~SocketConnection() { close(socket_); }
 
+void SocketConnection::DropGathered() {
+  // Swapped, so that the block of the bytes is freed with the other frame.
+  SocketRequestFrame none;
+  std::swap(frame_, none);
+}
+
+SocketGathering SocketConnection::Refused() {
+  return Share().Allowed() ? SocketGathering::kRefused : SocketGathering::kRefusedClient;
+}
+
 SocketGathering SocketConnection::Gather() {
   char piece[kSocketPieceBytes];
   while (frame_.Due() > 0) {
-    // Only the bytes that are there now (at least one, to learn of the end of the stream) are
-    // taken from the budget before they are read: a whole piece taken for a few bytes would
-    // count bytes that have not come, and with many connections read at once their requests
-    // would be refused while what they sent fits.
-    int pending = 0;
-    if (ioctl(socket_, FIONREAD, &pending) != 0 || pending < 0) pending = 0;
-    const size_t want = std::clamp<size_t>(static_cast<size_t>(pending), 1,
-                                           std::min(frame_.Due(), kSocketPieceBytes));
-    if (!Share().Take(want)) {
-      return Share().Allowed() ? SocketGathering::kRefused : SocketGathering::kRefusedClient;
-    }
-    const ssize_t got = recv(socket_, piece, want, MSG_DONTWAIT);
-    const size_t taken = got > 0 ? static_cast<size_t>(got) : 0;
-    Share().Give(want - taken);
+    // An evicted share takes nothing more: the request is refused without a read.
+    if (Share().Evicted()) return Refused();
+    const ssize_t got =
+        recv(socket_, piece, std::min(frame_.Due(), kSocketPieceBytes), MSG_DONTWAIT);
     if (got > 0) {
+      const size_t taken = static_cast<size_t>(got);
+      // Kept in a buffer the budget counts (gathered_bytes.h): what it has no room for is not
+      // kept, and the request is refused.
+      if (!frame_.Add(piece, taken, Share())) return Refused();
       const Clock::time_point now = Clock::now();
       if (!started_) {
         started_ = true;
         request_until_ = now + limits_.request_time;
       }
       until_ = std::min(now + limits_.data_wait, request_until_);
-      frame_.Add(piece, taken);
       Meter().Count(taken);
       continue;
     }

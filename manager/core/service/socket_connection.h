@@ -3,8 +3,8 @@
 // the connection holds a worker only for a moment each time bytes come and waits in the waiting
 // room in between; the exchange is served once the request is whole, refused by its header, or
 // ended. Its bytes are counted in its share of the gathering budget as they are read (only those
-// that have come); a request the budget has no room for (or whose share is evicted to make room
-// for another address's) is refused unread.
+// that have come, by the capacity that holds them); a request the budget has no room for (or whose
+// share is evicted to make room for another address's) is refused unread.
 //
 // Waits: the first byte is awaited for the data wait (or the request time-out, when shorter);
 // then each further byte for the data wait, and the whole request for the request time-out from
@@ -28,6 +28,7 @@ class SocketConnection final : public ServiceConnection {
 
   int Socket() const override { return socket_; }
   bool ServedWhenTimedOut() const override { return true; }
+  void DropGathered() override;
   Sent SentSoFar() const override { return frame_.Size() > 0 ? Sent::kRequest : Sent::kNothing; }
 
   // Takes the bytes that came, up to the end of the request.
@@ -38,6 +39,9 @@ class SocketConnection final : public ServiceConnection {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // How a request the budget has no room for is answered.
+  SocketGathering Refused();
 
   const int socket_;
   const SocketExchangeLimits limits_;

@@ -1,6 +1,7 @@
 #include "manager/core/service/socket_request_frame.h"
 
 #include "manager/core/options/message_text.h"
+#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/service_limits.h"
 
 size_t SocketRequestFrame::Due() const {
@@ -9,10 +10,11 @@ size_t SocketRequestFrame::Due() const {
   return kSocketHeaderBytes + packet_ - bytes_.size();
 }
 
-void SocketRequestFrame::Add(const char* bytes, size_t count) {
+bool SocketRequestFrame::Add(const char* bytes, size_t count, GatheringBudget::Share& share) {
   const bool header_open = bytes_.size() < kSocketHeaderBytes;
-  bytes_.append(bytes, count);
+  if (!AppendCounted(bytes_, bytes, count, share)) return false;
   if (header_open && bytes_.size() >= kSocketHeaderBytes) CheckHeader();
+  return true;
 }
 
 std::string SocketRequestFrame::Take() {

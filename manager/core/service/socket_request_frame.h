@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "manager/core/service/gathering_budget.h"
+
 // Reads and writes move at most this many bytes at a time.
 inline constexpr size_t kSocketPieceBytes = 10'240;
 inline constexpr size_t kSocketHeaderBytes = 8;
@@ -26,8 +28,9 @@ class SocketRequestFrame {
  public:
   // Bytes still due: the rest of the header, then of the packet; 0 once whole or refused.
   size_t Due() const;
-  // Adds bytes that came (at most Due()).
-  void Add(const char* bytes, size_t count);
+  // Adds bytes that came (at most Due()), the growth of the buffer holding them taken from the
+  // share (gathered_bytes.h); false, adding nothing, when the share refuses it.
+  bool Add(const char* bytes, size_t count, GatheringBudget::Share& share);
   bool Whole() const { return fault_.empty() && Due() == 0; }
   // The text of the header's fault (SDKM088, SDKM067, SDKM089 or SDKM169); empty when none.
   const std::string& Fault() const { return fault_; }

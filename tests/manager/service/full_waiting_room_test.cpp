@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "manager/core/service/connection_dispatch.h"
@@ -66,11 +67,12 @@ class FullWaitingRoomTest : public ::testing::Test {
   }
 
   // Parks a connection that has sent `sent`, `bytes` of it just now (its rate is `bytes` a
-  // second); returns its client's end.
-  int Park(Sent sent, size_t bytes) {
+  // second), with `unread` waiting in its socket; returns its client's end.
+  int Park(Sent sent, size_t bytes, const std::string& unread = {}) {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
+    EXPECT_EQ(send(ends[1], unread.data(), unread.size(), 0), static_cast<ssize_t>(unread.size()));
     dispatch_.Park(
         std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, bytes, ends[1]), 30s);
     return ends[1];
@@ -125,6 +127,16 @@ TEST_F(FullWaitingRoomTest, ANewConnectionFindingOnlyFastRequestsIsClosedItself)
   EXPECT_TRUE(Open(first) && Open(second));
   EXPECT_EQ(dispatch_.WaitingCount(), kRoom);
   EXPECT_TRUE(WaitForServed(0).empty()) << "a connection that sent nothing has no answer";
+}
+
+// A client that sent its request right after its connect, before the service read it, has a
+// request to answer: when its connection gives way, it is told that there was no room.
+TEST_F(FullWaitingRoomTest, ANewConnectionWhoseRequestWaitsUnreadIsAnsweredWhenItGivesWay) {
+  const int first = Park(Sent::kRequest, 500'000);
+  const int second = Park(Sent::kRequest, 400'000);
+  const int fresh = Park(Sent::kNothing, 0, "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\n<r/>");
+  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{fresh, true}}));
+  EXPECT_TRUE(Open(first) && Open(second));
 }
 
 // A stalled handshake has no request to answer: it is closed.

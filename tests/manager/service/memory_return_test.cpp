@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,14 +31,27 @@ constexpr size_t kBodyBytes = 10'000'000;
 [[maybe_unused]] constexpr uint64_t kAllowedGrowth = 50u << 20;
 constexpr uint64_t kAllowedLiveGrowth = 4u << 20;
 
-TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
+// The HTTP service answering every request "<ok/>".
+struct OkService {
+  OkService() {
+    port.record_texts = false;
+    port.SetProcessor([](const std::string&, RequestValues&) { return std::string("<ok/>"); });
+  }
+  bool Start() {
+    std::string error;
+    const bool started = service.Start("HTTP", "127.0.0.1", 0, nullptr, error);
+    EXPECT_TRUE(started) << error;
+    return started;
+  }
   ScopedIdLanguageLayer language;
   FakeManagerPort port;
-  port.record_texts = false;
-  port.SetProcessor([](const std::string&, RequestValues&) { return std::string("<ok/>"); });
-  HttpService service(port, ServiceLimits{});
-  std::string error;
-  ASSERT_TRUE(service.Start("HTTP", "127.0.0.1", 0, nullptr, error)) << error;
+  HttpService service{port, ServiceLimits{}};
+};
+
+TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
+  OkService ok;
+  ASSERT_TRUE(ok.Start());
+  HttpService& service = ok.service;
 
   const auto post = [](size_t bytes) {
     return "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
@@ -78,6 +92,47 @@ TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
   EXPECT_LT(after, before + kAllowedGrowth)
       << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
 #endif
+}
+
+// A connection that waits for its next request after a large one holds none of its bytes: eight
+// clients kept alive after a 900 KB request each leave the allocator's live bytes within 4 MB of
+// where they were (the gathered bytes' blocks, 7 MB, stayed with the connections before).
+TEST(MemoryReturnTest, ConnectionsKeptAliveAfterALargeRequestHoldNoneOfItsBytes) {
+  OkService ok;
+  ASSERT_TRUE(ok.Start());
+  HttpService& service = ok.service;
+  constexpr size_t kBody = 900'000;
+  const std::string request =
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n" +
+      std::string(kBody, 'b');
+  const auto answered = [](RawClient& client) {
+    std::string answer;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (answer.find("<ok/>") == std::string::npos && std::chrono::steady_clock::now() < until) {
+      answer += client.ReadOnce(1s);
+    }
+    return answer.find("<ok/>") != std::string::npos;
+  };
+  {
+    // The workers and their arenas exist before the level is taken.
+    RawClient first(service.BoundPort());
+    ASSERT_TRUE(first.Send(request) && answered(first));
+  }
+  const uint64_t live_before = bombs::LiveHeapBytes();
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.push_back(std::make_unique<RawClient>(service.BoundPort()));
+    ASSERT_TRUE(clients.back()->Send(request) && answered(*clients.back())) << i;
+  }
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (service.WaitingConnections() < kClients && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_EQ(service.WaitingConnections(), static_cast<size_t>(kClients));
+  const uint64_t live_after = bombs::LiveHeapBytes();
+  EXPECT_LT(live_after, live_before + kAllowedLiveGrowth)
+      << "live bytes before " << (live_before >> 10) << " KB, after " << (live_after >> 10)
+      << " KB";
 }
 
 // A wave of connections leaving together makes the process's first returns of memory on many

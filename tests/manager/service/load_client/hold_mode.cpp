@@ -144,6 +144,25 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   return SendPlain(held.fd, in_body ? kHttpBodyStart : kHttpHeadStart);
 }
 
+// The loopback address `number` places after 127.0.0.0 ("127.0.0.5", "127.0.40.60").
+std::string LoopbackAddress(size_t number) {
+  return "127." + std::to_string(number >> 16 & 0xff) + "." + std::to_string(number >> 8 & 0xff) +
+         "." + std::to_string(number & 0xff);
+}
+
+// Whether the service ended the partial connection (answered it, or closed it).
+bool EndedByService(const Held& held) {
+  char bytes[4096];
+  const ssize_t n = recv(held.fd, bytes, sizeof bytes, MSG_DONTWAIT);
+  return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+void Close(Held& held) {
+  if (held.ssl != nullptr) SSL_free(held.ssl);
+  if (held.fd >= 0) close(held.fd);
+  held = Held{};
+}
+
 bool InputEnded(int wait_ms) {
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (poll(&input, 1, wait_ms) <= 0) return false;
@@ -161,14 +180,16 @@ void RaiseDescriptorLimit() {
 }
 
 int HoldConnections(int argc, char** argv) {
-  if (argc != 8 && argc != 9) return 2;
+  if (argc < 8 || argc > 10) return 2;
   const std::string kind = argv[2];
   const int port = std::atoi(argv[3]);
   const size_t partial = std::strtoul(argv[4], nullptr, 10);
   const size_t slow = std::strtoul(argv[5], nullptr, 10);
   const int first = std::atoi(argv[6]);
   const int addresses = std::atoi(argv[7]);
-  const size_t body_bytes = argc == 9 ? std::strtoul(argv[8], nullptr, 10) : 0;
+  const size_t body_bytes = argc >= 9 ? std::strtoul(argv[8], nullptr, 10) : 0;
+  // An attacker's way: a partial connection that the service ends is opened again at once.
+  const bool reopen = argc == 10 && std::string(argv[9]) == "reopen";
   RaiseDescriptorLimit();
   // A connection the service closed fails its writes rather than ending this process.
   signal(SIGPIPE, SIG_IGN);
@@ -185,8 +206,7 @@ int HoldConnections(int argc, char** argv) {
     openers.emplace_back([&, t] {
       for (size_t i = t; i < held.size(); i += kOpeners) {
         const std::string from =
-            "127.0.0." +
-            std::to_string(first + static_cast<int>(i % static_cast<size_t>(addresses)));
+            LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
         if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello, body_bytes)) {
           std::fprintf(stderr, "connection %zu from %s could not be opened\n", i, from.c_str());
           return;
@@ -198,12 +218,23 @@ int HoldConnections(int argc, char** argv) {
   for (std::thread& opener : openers) opener.join();
   std::printf("held %zu\n", opened.load());
   std::fflush(stdout);
-  // A byte a second on each slow connection until the test ends the hold.
-  while (!InputEnded(1000)) {
+  // A byte a second on each slow connection until the test ends the hold; with reopen, the
+  // partial connections the service ended are opened again, every 100 ms.
+  size_t reopened = 0;
+  for (int tick = 1; !InputEnded(reopen ? 100 : 1000); ++tick) {
+    for (size_t i = 0; reopen && i < partial; ++i) {
+      if (!EndedByService(held[i])) continue;
+      Close(held[i]);
+      const std::string from =
+          LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
+      if (Open(held[i], kind, port, from, false, i, tls, hello, body_bytes)) ++reopened;
+    }
+    if (reopen && tick % 10 != 0) continue;
     for (size_t i = partial; i < held.size(); ++i) {
       if (held[i].fd >= 0 && held[i].sent < held[i].slow_bytes.size()) SendOne(held[i]);
     }
   }
+  if (reopen) std::printf("reopened %zu\n", reopened);
   int open = 0;
   for (size_t i = 0; i < held.size(); ++i) {
     if (held[i].fd < 0) continue;

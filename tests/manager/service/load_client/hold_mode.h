@@ -2,8 +2,8 @@
 // a byte a second, from many loopback addresses, held until standard input ends.
 #pragma once
 
-// argv: hold <kind> <port> <partial> <slow> <first address> <addresses> [<body bytes>]. Returns
-// the exit code.
+// argv: hold <kind> <port> <partial> <slow> <first address> <addresses> [<body bytes> [reopen]].
+// Returns the exit code.
 int HoldConnections(int argc, char** argv);
 
 // Raises the soft limit of open descriptors to the hard one.

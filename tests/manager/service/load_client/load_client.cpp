@@ -15,13 +15,14 @@
 // closed) and ends with 0 when all were opened.
 //
 //   manager_load_client hold <http|socket|tls> <port> <partial> <slow> <first> <addresses>
-//                             [<body bytes>]
+//                             [<body bytes> [reopen]]
 //
 // The same for connections that start a request and stop (inside the header or handshake, or
 // inside the body or packet, in turn; with <body bytes>, all of them one byte before the end of
 // a body of that size), and slow senders that send a request a byte a second (over TLS after a
-// whole handshake), from the addresses 127.0.0.<first> on, <addresses> of them in turn
-// (hold_mode.h). The kinds hello-header and hello-start send only the 9 bytes of a TLS hello's
+// whole handshake), from the loopback addresses <first> places after 127.0.0.0 on (127.0.0.2,
+// ...; 127.0.1.4 is the 260th), <addresses> of them in turn (hold_mode.h); with reopen, a
+// partial connection that the service ends is opened again at once (within 100 ms). The kinds hello-header and hello-start send only the 9 bytes of a TLS hello's
 // record and handshake header, announcing a hello of 131,396 and of 8,000 bytes; the kind hello
 // sends a whole hello and nothing after it (a handshake left unfinished).
 #include <fcntl.h>
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
                  "usage: manager_load_client <port> <connections> <slow senders>\n"
                  "       manager_load_client idle <port> <connections>\n"
                  "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
-                 "<port> <partial> <slow> <first> <addresses> [<body bytes>]\n");
+                 "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
