@@ -52,14 +52,15 @@ int RoomEvictionOrder::Next(Clock::time_point now) {
   while (!standings_.empty()) {
     const Place cheapest = standings_.begin()->cheapest;
     Waiting& waiting = guests_.at(cheapest.socket);
-    const bool passed = cheapest.fades_at <= at && std::isfinite(cheapest.fades_at);
-    if (!passed || waiting.asked || !bytes_waiting_) return cheapest.socket;
+    if (waiting.asked || !bytes_waiting_ || !std::isfinite(cheapest.fades_at)) {
+      return cheapest.socket;
+    }
     waiting.asked = true;
     if (!bytes_waiting_(cheapest.socket)) return cheapest.socket;
     // Its bytes came while the service had not read them yet: they came just now, as far as the
     // room can tell, until it leaves for them.
     Place renewed = cheapest;
-    renewed.fades_at = at + Seconds(kUnreadGrace);
+    renewed.fades_at = std::max(cheapest.fades_at, at + Seconds(kUnreadGrace));
     Replace(waiting.address, &waiting.place, &renewed);
     waiting.place = renewed;
   }

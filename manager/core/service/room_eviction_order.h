@@ -32,9 +32,9 @@
 // that sends whole requests as fast as good clients do cannot be told from them; the address
 // check is what keeps allowed clients in then.
 //
-// A service that lags behind its connections may not read one before its moment passes: before
-// one whose moment has passed gives way, Next asks whether bytes wait in its socket, and if they
-// do, it is taken as having sent just now and the next cheapest is weighed.
+// A service that lags behind its connections may not have read what one sent: before one gives
+// way, Next asks whether bytes wait in its socket, and if they do, it is taken as having sent just
+// now and the next cheapest is weighed.
 //
 // Cost: Add, Remove and Next take logarithmic time in the connections waiting, amortised: each
 // connection is found with bytes waiting at most once a wait; no call scans them, and nothing
@@ -77,7 +77,7 @@ class RoomEvictionOrder {
   // Whether bytes wait in the socket's receive queue.
   using BytesWaiting = std::function<bool(int socket)>;
 
-  // Without `bytes_waiting`, a connection past its moment is taken as silent.
+  // Without `bytes_waiting`, a connection is taken as having sent nothing since it came to wait.
   explicit RoomEvictionOrder(BytesWaiting bytes_waiting = nullptr)
       : bytes_waiting_(std::move(bytes_waiting)) {}
 
@@ -128,7 +128,7 @@ class RoomEvictionOrder {
   struct Waiting {
     std::string address;
     Place place;
-    bool asked = false;  // whether bytes wait in its socket, once its moment passed
+    bool asked = false;  // whether bytes wait in its socket, once it would give way
   };
 
   // The connection comes to stand at `place` among its address's (or leaves it, with null).

@@ -127,8 +127,8 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A service that lags may not read a connection before its moment passes: one whose bytes wait
-// in its socket is taken as having sent just now.
+// A service that lags may not have read what a connection sent: one whose bytes wait in its
+// socket is taken as having sent just now.
 TEST(RoomEvictionOrderTimeTest, AConnectionWhoseBytesWaitUnreadIsNotTakenAsSilent) {
   const std::set<int> with_bytes = {1};
   RoomEvictionOrder order([&](int socket) { return with_bytes.count(socket) > 0; });
@@ -143,6 +143,13 @@ TEST(RoomEvictionOrderTimeTest, AConnectionWhoseBytesWaitUnreadIsNotTakenAsSilen
   EXPECT_EQ(order.Next(kStart), 4) << "1, found with bytes, stands as if they came just now";
   order.Remove(4);
   EXPECT_EQ(order.Next(kStart), 1) << "asked once a wait";
+  order.Remove(1);
+  // Before its moment passes too: its bytes wait, so they came just now.
+  const std::set<int> waiting_now = {5};
+  RoomEvictionOrder lagging([&](int socket) { return waiting_now.count(socket) > 0; });
+  lagging.Add(5, {true, "10.0.0.5", Silent("", 20ms).progress});
+  lagging.Add(6, {true, "10.0.0.6", Silent("", 10ms).progress});
+  EXPECT_EQ(lagging.Next(kStart), 6);
 }
 
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
