@@ -309,10 +309,8 @@ class SimulatedRoom {
     if (connections_.count(socket) > 0) Schedule(socket);
   }
 
-  // Runs every step due until `until`; `reopen` is told of each attacker connection that ended or
-  // gave way, with when.
-  void RunUntil(Clock::time_point until,
-                const std::function<void(const Connection&, Clock::time_point)>& reopen) {
+  // Runs every step due until `until`.
+  void RunUntil(Clock::time_point until) {
     while (!due_.empty() && due_.begin()->first <= until) {
       const auto [at, socket] = *due_.begin();
       due_.erase(due_.begin());
@@ -322,8 +320,7 @@ class SimulatedRoom {
       const Step& step = (*connection.script)[connection.next_step++];
       if (step.kind == Step::kDone) {
         order_.Remove(socket);
-        if (connection.good) ++good_done_;
-        if (!connection.good) reopen(connection, at);
+        if (!connection.good && attacker_ended) attacker_ended(connection, at);
         connections_.erase(found);
         continue;
       }
@@ -334,12 +331,11 @@ class SimulatedRoom {
     }
   }
 
-  // Told of each attacker connection that gives way, with when.
-  std::function<void(const Connection&, Clock::time_point)> on_gave_way;
-
-  std::vector<std::string> good_gave_way_;
-  size_t attackers_gave_way_ = 0;
-  size_t good_done_ = 0;
+  // Told of each attacker connection that ends or gives way, with when.
+  std::function<void(const Connection&, Clock::time_point)> attacker_ended;
+  // The good connections that gave way, with when; how many attacker connections did.
+  std::vector<std::string> good_gave_way;
+  size_t attackers_gave_way = 0;
 
  private:
   static void Act(Connection& connection, const Step& step, Clock::time_point at) {
@@ -375,11 +371,11 @@ class SimulatedRoom {
     order_.Remove(gives_way);
     const Connection& leaving = connections_.at(gives_way);
     if (leaving.good) {
-      good_gave_way_.push_back(leaving.address + " at " + std::to_string((at - kStart) / 1ms) +
-                               " ms, before its step " + std::to_string(leaving.next_step));
+      good_gave_way.push_back(leaving.address + " at " + std::to_string((at - kStart) / 1ms) +
+                              " ms, before its step " + std::to_string(leaving.next_step));
     } else {
-      ++attackers_gave_way_;
-      if (on_gave_way) on_gave_way(leaving, at);
+      ++attackers_gave_way;
+      if (attacker_ended) attacker_ended(leaving, at);
     }
     connections_.erase(gives_way);
   }
@@ -426,7 +422,7 @@ TEST_P(AttackShapeTest, TheGoodClientNeverGivesWay) {
   const auto reopen = [&](const SimulatedRoom::Connection& connection, Clock::time_point at) {
     if (attack.flood_a_second == 0) reopening.emplace(at + kReopen, connection.address);
   };
-  room.on_gave_way = reopen;
+  room.attacker_ended = reopen;
   for (size_t i = 0; i < attack.addresses; ++i) {
     for (size_t each = 0; each < attack.connections_each; ++each) {
       room.Open(AttackerAddress(i), attack.allowed, false, attack.script,
@@ -453,12 +449,12 @@ TEST_P(AttackShapeTest, TheGoodClientNeverGivesWay) {
       room.Open(reopening.begin()->second, attack.allowed, false, attack.script, now);
       reopening.erase(reopening.begin());
     }
-    room.RunUntil(now, reopen);
+    room.RunUntil(now);
   }
-  EXPECT_TRUE(room.good_gave_way_.empty())
-      << "gave way: " << room.good_gave_way_.size() << " of the good client's connections "
-      << ::testing::PrintToString(room.good_gave_way_);
-  EXPECT_GT(room.attackers_gave_way_, kRoom / 2) << "the attack did not hold the room";
+  EXPECT_TRUE(room.good_gave_way.empty())
+      << "gave way: " << room.good_gave_way.size() << " of the good client's connections "
+      << ::testing::PrintToString(room.good_gave_way);
+  EXPECT_GT(room.attackers_gave_way, kRoom / 2) << "the attack did not hold the room";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AttackShapeTest, ::testing::ValuesIn(AllPairs()),
