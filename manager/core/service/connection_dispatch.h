@@ -12,9 +12,9 @@
 //   connection is closed (or served, marked timed out, when it is to be answered). At most
 //   idle_connection_limit connections wait in the room and the lines together (never more than
 //   the process's descriptors allow): past it, one in the room gives way (room_eviction_order.h),
-//   the one whose loss costs least by what it sent and how fast, shared among its address's
-//   connections; a request that gives way (also one whose bytes wait unread in its socket) is
-//   answered that it had no room, as the gathering budget's evictions are.
+//   the one whose loss costs least by what it has been sending lately, shared among its
+//   address's connections; a request that gives way (also one whose bytes wait unread in its
+//   socket) is answered that it had no room, as the gathering budget's evictions are.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others.

@@ -244,12 +244,15 @@ ConnectionStream::Received ConnectionStream::Handshake() {
         // From now on the session reads the socket itself; its handshake state is gone.
         SSL_set0_rbio(ssl_, BIO_new_socket(socket_, BIO_NOCLOSE));
         share_.EndHandshake();
-        meter_.StartOver();  // the request's bytes are weighed apart
+        // The request's bytes are weighed apart, and its client has its turn from now.
+        meter_.AwaitNext();
         return Received::kBytes;
       }
       switch (SSL_get_error(ssl_, result)) {
         case SSL_ERROR_WANT_READ:
-          break;  // the records handed over are used up
+          // The records handed over are used up, and what the server had to say is sent.
+          meter_.ClientsTurn();
+          break;
         case SSL_ERROR_WANT_WRITE:
           wants_write_ = true;
           return Received::kWouldBlock;

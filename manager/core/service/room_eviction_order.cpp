@@ -1,29 +1,41 @@
 #include "manager/core/service/room_eviction_order.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-double RoomEvictionOrder::Worth(const ServiceConnection::Progress& progress,
-                                Clock::time_point now) {
-  if (progress.sent == Sent::kNothing) {
-    return now < progress.waiting_since + kUnreadGrace ? kUnreadWorth : 0.0;
-  }
-  if (progress.bytes == 0) return 0.0;  // a refused request's rest being dropped
-  const std::chrono::duration<double> over =
-      std::max<Clock::duration>(now - progress.first_byte, kRateWindow);
-  return static_cast<double>(progress.bytes) / over.count();
+namespace {
+
+double Seconds(RoomEvictionOrder::Clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
 }
 
-void RoomEvictionOrder::Add(int socket, const Guest& guest, Clock::time_point now) {
-  LowerUnread(now);
-  const ServiceConnection::Progress& progress = guest.progress;
-  // A connection that sent nothing has waited since its wait began; one with bytes since its
-  // first byte came.
-  const bool with_bytes = progress.sent != Sent::kNothing && progress.bytes > 0;
-  const Clock::time_point since = with_bytes ? progress.first_byte : progress.waiting_since;
-  const Place place{guest.allowed, Worth(progress, now), progress.sent, since, socket};
-  if (progress.sent == Sent::kNothing && place.worth > 0) {
-    unread_.emplace(since + kUnreadGrace, socket);
+double Seconds(RoomEvictionOrder::Clock::time_point moment) {
+  return Seconds(moment.time_since_epoch());
+}
+
+}  // namespace
+
+double RoomEvictionOrder::FadesAt(const ServiceConnection::Progress& progress) {
+  // A refused request's rest being dropped: its answer went out.
+  if (progress.sent == Sent::kNoRequest && progress.score == 0) {
+    return -std::numeric_limits<double>::infinity();
   }
+  const double grace = Seconds(kUnreadGrace);
+  double fades_at = Seconds(progress.turn) + grace;
+  if (progress.score > 0) {
+    double renewed = Seconds(progress.last_byte) + grace;
+    if (progress.sent == Sent::kRequest && progress.score > kFloorScore) {
+      renewed += Seconds(kDecay) * std::log(progress.score / kFloorScore);
+    }
+    fades_at = std::max(fades_at, renewed);
+  }
+  return fades_at;
+}
+
+void RoomEvictionOrder::Add(int socket, const Guest& guest) {
+  const Place place{guest.allowed, FadesAt(guest.progress), guest.progress.sent, arrivals_++,
+                    socket};
   guests_[socket] = {guest.address, place};
   Replace(guest.address, nullptr, &place);
 }
@@ -31,23 +43,26 @@ void RoomEvictionOrder::Add(int socket, const Guest& guest, Clock::time_point no
 void RoomEvictionOrder::Remove(int socket) {
   const auto guest = guests_.find(socket);
   if (guest == guests_.end()) return;
-  const Waiting& leaving = guest->second;
-  if (leaving.place.sent == Sent::kNothing && leaving.place.worth > 0) {
-    unread_.erase({leaving.place.since + kUnreadGrace, socket});
-  }
-  Replace(leaving.address, &leaving.place, nullptr);
+  Replace(guest->second.address, &guest->second.place, nullptr);
   guests_.erase(guest);
 }
 
 int RoomEvictionOrder::Next(Clock::time_point now) {
-  LowerUnread(now);
+  const double at = Seconds(now);
   while (!standings_.empty()) {
-    const Place& cheapest = standings_.begin()->cheapest;
-    const bool silent = cheapest.sent == Sent::kNothing && cheapest.worth == 0.0;
-    if (!silent || !bytes_waiting_ || !bytes_waiting_(cheapest.socket)) return cheapest.socket;
-    // Its bytes came while the service had not read it yet: it is not read yet, whatever its
-    // grace, until it leaves for them.
-    Reweigh(cheapest.socket, kUnreadWorth);
+    const Place cheapest = standings_.begin()->cheapest;
+    Waiting& waiting = guests_.at(cheapest.socket);
+    if (waiting.asked || !bytes_waiting_ || !std::isfinite(cheapest.fades_at)) {
+      return cheapest.socket;
+    }
+    waiting.asked = true;
+    if (!bytes_waiting_(cheapest.socket)) return cheapest.socket;
+    // Its bytes came while the service had not read them yet: they came just now, as far as the
+    // room can tell, until it leaves for them.
+    Place renewed = cheapest;
+    renewed.fades_at = std::max(cheapest.fades_at, at + Seconds(kUnreadGrace));
+    Replace(waiting.address, &waiting.place, &renewed);
+    waiting.place = renewed;
   }
   return -1;
 }
@@ -56,7 +71,6 @@ void RoomEvictionOrder::Clear() {
   guests_.clear();
   addresses_.clear();
   standings_.clear();
-  unread_.clear();
 }
 
 void RoomEvictionOrder::Replace(const std::string& address, const Place* before,
@@ -71,22 +85,9 @@ void RoomEvictionOrder::Replace(const std::string& address, const Place* before,
   }
   const size_t held = holding.places.size();
   const Place& cheapest = *holding.places.begin();
-  holding.standing = {cheapest, cheapest.worth / static_cast<double>(held), held};
+  // As if the address's score were shared by its connections: a share fades to the floor
+  // kDecay * ln(held) sooner.
+  const double shared = cheapest.fades_at - Seconds(kDecay) * std::log(static_cast<double>(held));
+  holding.standing = {cheapest, shared, held};
   standings_.insert(holding.standing);
-}
-
-void RoomEvictionOrder::LowerUnread(Clock::time_point now) {
-  while (!unread_.empty() && unread_.begin()->first <= now) {
-    const int socket = unread_.begin()->second;
-    unread_.erase(unread_.begin());
-    Reweigh(socket, 0.0);
-  }
-}
-
-void RoomEvictionOrder::Reweigh(int socket, double worth) {
-  Waiting& waiting = guests_.at(socket);
-  Place reweighed = waiting.place;
-  reweighed.worth = worth;
-  Replace(waiting.address, &waiting.place, &reweighed);
-  waiting.place = reweighed;
 }

@@ -2,7 +2,7 @@
 // holds it between its turns on a worker. The derived object owns its socket and closes it when
 // it is destroyed; the connection's share of the gathering budget (gathering_budget.h), taken
 // with its client's address, goes with it, after the rest of it is freed. Its arrival meter
-// (arrival_meter.h) tells how fast its bytes come.
+// (arrival_meter.h) tells how much it has been sending lately.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +25,13 @@ class ServiceConnection {
   // What the waiting room weighs of a connection that comes to wait (room_eviction_order.h).
   struct Progress {
     Sent sent = Sent::kNothing;
-    // The bytes of what is on its way (the request, or the TLS handshake), and when the first of
-    // them came (meaningful when there are any).
-    size_t bytes = 0;
-    ArrivalMeter::Clock::time_point first_byte;
-    // When the connection began to wait for its request: accepted, or its last answer sent.
-    ArrivalMeter::Clock::time_point waiting_since;
+    // The arrival meter's fading score of what is on its way (the request, or the TLS
+    // handshake), as of its last byte; 0 when nothing is.
+    double score = 0;
+    ArrivalMeter::Clock::time_point last_byte;
+    // When it last became the client's turn to send: accepted, its last answer sent, the
+    // server's part of the handshake sent, or the handshake ended.
+    ArrivalMeter::Clock::time_point turn;
   };
 
   ServiceConnection(GatheringBudget& budget, int socket);
@@ -51,9 +52,9 @@ class ServiceConnection {
   virtual void DropGathered() {}
   // Asked while no worker holds the connection.
   virtual Sent SentSoFar() const = 0;
-  // What it sent and how fast; asked while no worker holds the connection.
+  // What it has been sending lately; asked while no worker holds the connection.
   Progress ProgressSoFar() const {
-    return {SentSoFar(), meter_.Bytes(), meter_.FirstByte(), meter_.WaitingSince()};
+    return {SentSoFar(), meter_.Score(), meter_.LastByte(), meter_.Turn()};
   }
   // Counts the bytes as they come (the worker that holds the connection).
   ArrivalMeter& Meter() { return meter_; }

@@ -24,8 +24,8 @@ struct ServiceLimits {
   // worker, until one of its own ends.
   size_t connections_per_address = 32;
   // Connections waiting for their next request, or for the rest of one, at once (they hold no
-  // worker); past it the one whose loss costs least gives way, by what it sent and how fast
-  // (room_eviction_order.h).
+  // worker); past it the one whose loss costs least gives way, by what it has been sending
+  // lately (room_eviction_order.h).
   size_t idle_connection_limit = 10'000;
   // Bytes of requests that have not arrived whole, gathered by the waiting connections together,
   // and of TLS handshakes in progress; the addresses the allow-list refuses gather only in a

@@ -99,7 +99,7 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
     } else {
       nearest = deadlines_.empty() || until < deadlines_.begin()->first;
       deadlines_.emplace(until, socket);
-      order_.Add(socket, place, now);
+      order_.Add(socket, place);
       guests_[socket] = Guest{std::move(connection), until, generation};
       if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next(now)));
     }

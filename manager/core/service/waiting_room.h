@@ -10,7 +10,7 @@
 //
 // The room holds as many connections as its caller gives it room for: past that, one gives way,
 // chosen by RoomEvictionOrder (room_eviction_order.h): the one whose loss costs least, by what it
-// sent and how fast, shared among the connections its address holds.
+// has been sending lately, shared among the connections its address holds.
 //
 // Threads: Park, HandOver, Count and Stirring from any thread; the callback runs on the room's
 // thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a

@@ -5,7 +5,8 @@
 // allow-list refuses gets its SDKM035 answer without having held a worker while it sent slowly.
 // Nor can the budget of the bytes the arriving requests hold be spent to stall the service: past
 // it a request is refused (SDKM290) or evicted by its address's fair share, never read on a
-// worker; and a wave of TLS hellos' first bytes makes no TLS sessions.
+// worker; and a wave of TLS hellos' first bytes makes no TLS sessions. A full waiting room keeps no
+// later client out, whether slow requests or bursts then silence fill it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -191,6 +192,29 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
       EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
     }
     return told;
+  }
+
+  // A connection from `from` (over TLS for HTTPS, its handshake done) that has not sent its
+  // request yet, once the full room made way for it: one of `held` was closed by the service.
+  // Null when none was within the bound.
+  std::unique_ptr<RawClient> ConnectOnceOneMakesWay(
+      const std::string& from, const std::vector<std::unique_ptr<RawClient>>& held) {
+    auto client = std::make_unique<RawClient>(Port(), from.c_str(), Tls());
+    EXPECT_TRUE(client->connected()) << from;
+    const bool made_way = WaitUntil(
+        [&] {
+          return std::any_of(held.begin(), held.end(),
+                             [](const auto& other) { return ClosedByService(*other); });
+        },
+        20s);
+    EXPECT_TRUE(made_way) << "no connection made way for the one from " << from;
+    return client->connected() && made_way ? std::move(client) : nullptr;
+  }
+  // The answer to the request with this packet sent on `client` (the service closes the
+  // connection after it).
+  std::string Answer(RawClient& client, const std::string& packet) const {
+    if (!client.Send(RequestBytes(packet))) return "not sent";
+    return client.ReadAll(20s);
   }
 
   // A good request answered within the bound, with the time it took told.
@@ -487,14 +511,12 @@ TEST_P(HostileClientsTest, OneAddressesRequestsOnTheirWayLeaveANewClientRoom) {
     return Gathered() == kIdleLimit * StartOfASlowRequest().size() && Waiting() == kIdleLimit;
   })) << Gathered();
 
-  ExpectGoodRequestAnswered("with the room full of one address's requests");
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return std::any_of(slow.begin(), slow.end(), [](auto& c) { return ClosedByService(*c); });
-      },
-      5s))
-      << "no request made way";
-  ToldNoRoom(slow);
+  // The new client's connection waits in the room before its request: one of the address's
+  // requests makes way for it.
+  const auto client = ConnectOnceOneMakesWay("127.0.0.1", slow);
+  ASSERT_NE(client, nullptr);
+  EXPECT_NE(Answer(*client, "<good/>").find("<good/>"), std::string::npos);
+  EXPECT_EQ(ToldNoRoom(slow), 1u);
 }
 
 // One slow request an address, from many addresses, keeps no client out, scaled down: 29
@@ -522,13 +544,66 @@ TEST_P(HostileClientsTest, OneSlowRequestAnAddressFromManyAddressesKeepsNoClient
   ASSERT_TRUE(WaitUntil([&] { return Gathered() == gathered && Waiting() == kIdleLimit; }))
       << Gathered() << " of " << gathered << " bytes, " << Waiting() << " waiting";
 
-  for (const char* from : {"127.0.0.4", "127.0.0.3"}) {
-    const std::string answer = Request("<good/>", from);
-    EXPECT_NE(answer.find("<good/>"), std::string::npos) << from << ": " << answer.substr(0, 300);
-  }
+  // A new client's connection waits in the room before its request: a slow request makes way
+  // for it. A request sent at once may be read as it is accepted, without a wait.
+  const auto client = ConnectOnceOneMakesWay("127.0.0.4", slow);
+  ASSERT_NE(client, nullptr);
+  EXPECT_NE(Answer(*client, "<good/>").find("<good/>"), std::string::npos);
+  const std::string answer = Request("<good/>", "127.0.0.3", 20s);
+  EXPECT_NE(answer.find("<good/>"), std::string::npos) << answer.substr(0, 300);
   ASSERT_TRUE(upload.Send(upload_bytes.substr(upload_bytes.size() - held_back)));
   EXPECT_NE(upload.ReadAll(20s).find(packet), std::string::npos) << "the upload was not answered";
-  EXPECT_GE(ToldNoRoom(slow), 1u) << "no slow request made way";
+  EXPECT_GE(ToldNoRoom(slow), 1u);
+}
+
+// Bursts then silence keep no later client out, scaled down: 60 addresses each send 900 bytes of
+// a request (little enough to earn nothing beyond the grace of its last byte) and fill a room of
+// 60. Then a client connects (over TLS, ends its handshake) and sends its request only 1.2 s
+// later, as a TLS 1.2 client on a slow line does; another sends its request's head and its body
+// only once the room has made way; and three new connections send nothing. Each of the five
+// takes the place of a burst, which is answered SDKM290, and the two requests are answered.
+TEST_P(HostileClientsTest, BurstsThenSilenceKeepNoLaterClientOut) {
+  if (!CanBindFrom("127.0.0.69")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kIdleLimit = 60;
+  StartServiceWithRoom(kIdleLimit);
+  const std::string burst = RequestBytes(std::string(2000, 'b')).substr(0, 900);
+  std::vector<std::unique_ptr<RawClient>> bursts;
+  for (size_t i = 0; i < kIdleLimit; ++i) {
+    const std::string from = "127.0.0." + std::to_string(10 + i);
+    bursts.push_back(std::make_unique<RawClient>(Port(), from.c_str(), Tls()));
+    ASSERT_TRUE(bursts.back()->connected() && bursts.back()->Send(burst)) << from;
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    return Gathered() == kIdleLimit * burst.size() && Waiting() == kIdleLimit;
+  })) << Gathered()
+      << " bytes, " << Waiting() << " waiting";
+
+  const auto connected = Clock::now();
+  RawClient slow_line(Port(), "127.0.0.3", Tls());
+  ASSERT_TRUE(slow_line.connected());
+  const std::string split = RequestBytes("<split/>");
+  const size_t head = std::string(GetParam().type) == "SOCKET" ? 8 : split.find("\r\n\r\n") + 4;
+  RawClient two_writes(Port(), "127.0.0.4", Tls());
+  ASSERT_TRUE(two_writes.connected() && two_writes.Send(split.substr(0, head)));
+  // The slow line's own pace: its request comes 1.2 s after its connect, whatever the service
+  // does meanwhile.
+  std::this_thread::sleep_until(connected + 1200ms);
+  std::vector<std::unique_ptr<RawClient>> newcomers;
+  for (const char* from : {"127.0.0.5", "127.0.0.6", "127.0.0.7"}) {
+    newcomers.push_back(std::make_unique<RawClient>(Port(), from));
+    ASSERT_TRUE(newcomers.back()->connected()) << from;
+  }
+  const auto gave_way = [&] {
+    return std::count_if(bursts.begin(), bursts.end(),
+                         [](const auto& client) { return ClosedByService(*client); });
+  };
+  ASSERT_TRUE(WaitUntil([&] { return gave_way() >= 5; }, 20s)) << gave_way() << " gave way";
+
+  EXPECT_NE(Answer(slow_line, "<slow-line/>").find("<slow-line/>"), std::string::npos);
+  ASSERT_TRUE(two_writes.Send(split.substr(head)));
+  EXPECT_NE(two_writes.ReadAll(20s).find("<split/>"), std::string::npos);
+  EXPECT_EQ(ToldNoRoom(bursts), 5u);
+  for (const auto& newcomer : newcomers) EXPECT_FALSE(ClosedByService(*newcomer));
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

@@ -1,13 +1,19 @@
 // The order in which waiting connections give way to a full room: refused clients first; then
-// the lowest standing, an address's cheapest connection with its worth (bytes a second, a
-// connection not read yet presumed worth kUnreadWorth, one that sent nothing past its grace
-// nothing) shared by the connections the address holds; of equal standings the address holding
-// more, then the one that sent nothing, then the one waiting longest. The address's text never
-// decides.
+// the address whose cheapest connection's worth fades to the floor first (its last turn or byte
+// plus the grace, a request's fading score on top), moved earlier by what the address holds; of
+// equal standings the address holding more, then the one that sent nothing, then the one that
+// came first. The address's text never decides.
+//
+// The shapes of attack against the shapes of good clients run on a simulated clock, through the
+// arrival meter as a service counts a connection's bytes, in a small room that the attackers keep
+// full.
 #include "manager/core/service/room_eviction_order.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,24 +21,28 @@
 namespace {
 
 using Sent = ServiceConnection::Sent;
+using Clock = RoomEvictionOrder::Clock;
+using Progress = ServiceConnection::Progress;
 using namespace std::chrono_literals;
+
+// A moment on the simulated clock: its start is far from the clock's epoch.
+const Clock::time_point kStart = Clock::time_point{} + 1000h;
+
+// ---- The order at one moment ----
 
 struct Waiting {
   const char* address;
-  Sent sent;
-  size_t bytes;                   // on their way
-  std::chrono::milliseconds ago;  // since the first of them; for one that sent nothing, since
-                                  // its wait began
+  Progress progress;
   bool allowed = true;
 };
 
-// Connections that have sent nothing, waiting `ago`.
+// Sent nothing; its turn began `ago`.
 Waiting Silent(const char* address, std::chrono::milliseconds ago) {
-  return {address, Sent::kNothing, 0, ago};
+  return {address, {Sent::kNothing, 0, {}, kStart - ago}};
 }
-// A request of `bytes` whose first byte came `ago`.
-Waiting Request(const char* address, size_t bytes, std::chrono::milliseconds ago) {
-  return {address, Sent::kRequest, bytes, ago};
+// A request whose meter scored `score` at its last byte, `ago`; accepted just before its first.
+Waiting Request(const char* address, double score, std::chrono::milliseconds ago) {
+  return {address, {Sent::kRequest, score, kStart - ago, kStart - ago - 1ms}};
 }
 
 struct OrderCase {
@@ -43,84 +53,69 @@ struct OrderCase {
 
 const OrderCase kCases[] = {
     // One slow request per address fills the room; a new client ties with each address (1 = 1).
-    {"OfEqualAddressesTheSlowestRequestGivesWayBeforeAConnectionNotReadYet",
-     {Request("127.0.10.1", 20, 10s),  // 2 bytes a second
-      Request("127.0.10.2", 5, 10s),   // 0.5
-      Request("127.0.10.3", 10, 10s),  // 1
-      Silent("127.0.0.3", 0ms)},       // just accepted
+    {"OfEqualAddressesTheLongestSilentGivesWayFirstThenTheNewConnection",
+     {Request("127.0.10.1", 3, 200ms), Request("127.0.10.2", 1, 900ms),
+      Request("127.0.10.3", 2, 500ms), Silent("127.0.0.3", 0ms)},
      {1, 2, 0, 3}},
     // The upload's address sorts after the attackers' or before them: either way it stays.
     {"AnUploadFromAnAddressSortingLastOutlastsSlowRequests",
-     {Request("127.0.99.1", 3'000'000, 3s), Request("127.0.10.1", 25, 25s),
+     {Request("127.0.99.1", 250'000, 5ms), Request("127.0.10.1", 1, 0ms),
+      Request("127.0.10.2", 1, 300ms)},
+     {2, 1, 0}},
+    {"AnUploadFromAnAddressSortingFirstOutlastsSlowRequests",
+     {Request("127.0.0.3", 250'000, 5ms), Request("127.0.10.1", 1, 300ms),
       Request("127.0.10.2", 1, 0ms)},
      {1, 2, 0}},
-    {"AnUploadFromAnAddressSortingFirstOutlastsSlowRequests",
-     {Request("127.0.0.3", 3'000'000, 3s), Request("127.0.10.1", 1, 0ms),
-      Request("127.0.10.2", 25, 25s)},
-     {2, 1, 0}},
-    // A rate counts at least over half a second: a new slow request's first byte is no fast
-    // request (2 bytes: 4 a second; 3: 6; 100 over 20 s: 5).
-    {"ARequestsFirstBytesCountAsOverHalfASecond",
-     {Request("10.0.0.1", 2, 0ms), Request("10.0.0.2", 3, 0ms), Request("10.0.0.3", 100, 20s)},
-     {0, 2, 1}},
-    // Of silent connections one per address, past their grace, the one waiting longest goes,
-    // whether its address sorts first or last.
-    {"OfSilentConnectionsTheOneWaitingLongestGoes",
+    // A request's first bytes or a small head earn nothing beyond the grace its bytes renew: it
+    // stands with the connections accepted as its bytes came, not below them.
+    {"ARequestsFirstBytesStandWithTheConnectionsAcceptedThen",
+     {Silent("10.0.0.1", 10ms), Request("10.0.0.2", 200, 5ms), Silent("10.0.0.3", 0ms)},
+     {0, 1, 2}},
+    {"OfSilentConnectionsTheOneWhoseTurnBeganFirstGoes",
      {Silent("10.0.0.2", 5s), Silent("10.0.0.9", 9s), Silent("10.0.0.1", 7s)},
      {1, 2, 0}},
-    {"ANewConnectionIsPresumedFastOnlyUntilItsGracePasses",
-     {Request("10.0.0.1", 5, 5s), Silent("10.0.0.2", 0ms), Silent("10.0.0.3", 2s)},
-     {2, 0, 1}},
-    {"ANewConnectionGivesWayToARequestFasterThanItIsPresumed",
-     {Request("10.0.0.1", 300'000, 2s), Silent("10.0.0.2", 0ms)},
-     {1, 0}},
+    // A burst then silence: 24 KB stand above newcomers for about a second past their grace,
+    // then below.
+    {"ABurstFadesBelowNewcomersWithinAboutASecond",
+     {Request("10.0.0.1", 24'000, 1'200ms), Silent("10.0.0.2", 0ms), Silent("10.0.0.3", 2s),
+      Request("10.0.0.4", 24'000, 0ms)},
+     {2, 0, 1, 3}},
     {"RefusedClientsGoFirstWhateverTheySent",
      {Silent("10.0.0.1", 5s),
-      {"10.0.0.9", Sent::kRequest, 5'000'000, 1s, false},
-      Request("10.0.0.2", 1, 10s),
-      {"10.0.0.8", Sent::kNothing, 0, 0ms, false}},
+      {"10.0.0.9", {Sent::kRequest, 250'000, kStart, kStart}, false},
+      Request("10.0.0.2", 1, 3s),
+      {"10.0.0.8", {Sent::kNothing, 0, {}, kStart}, false}},
      {3, 1, 0, 2}},
-    // One address's connections, however fast, cannot keep another address's slower one out: an
-    // address's worth is shared by what it holds.
-    {"AnAddressHoldingManyStandsLowerHoweverFastItsConnections",
-     {Request("10.0.0.1", 100, 1s), Request("10.0.0.1", 200, 1s), Request("10.0.0.1", 300, 1s),
-      Request("10.0.0.2", 60, 1s)},
-     // 10.0.0.1: 100 / 3, then 200 / 2, then 300; 10.0.0.2: 60.
-     {0, 3, 1, 2}},
-    // The client's new connection and its upload stand above the attackers' slow requests.
-    {"AClientsUploadAndNewConnectionOutlastSlowRequestsOneAnAddress",
-     {Request("127.0.99.1", 2'000'000, 2s), Silent("127.0.99.1", 0ms), Request("127.0.10.1", 3, 3s),
-      Request("127.0.10.2", 9, 9s)},
-     {3, 2, 1, 0}},
+    // One address's connections cannot keep another address's slower one out: an address's score
+    // is shared by what it holds, so that holding three it stands kDecay * ln 3 (0.11 s) earlier,
+    // holding two 0.07 s.
+    {"AnAddressHoldingManyStandsLower",
+     {Request("10.0.0.1", 300, 0ms), Request("10.0.0.1", 300, 0ms), Request("10.0.0.1", 300, 0ms),
+      Request("10.0.0.2", 1, 50ms)},
+     {0, 1, 3, 2}},
     {"OfEqualStandingsTheAddressHoldingMoreGoesFirst",
-     {Silent("10.0.0.1", 2s), Silent("10.0.0.1", 3s), Silent("10.0.0.2", 9s)},
-     {1, 2, 0}},
-    // A refused request's rest being dropped (its answer went out) is worth nothing; it goes
-    // after silent connections, then the slowest handshake before a faster one.
-    {"DroppedRestsAndStalledHandshakesGoBeforeFasterOnes",
-     {{"10.0.0.1", Sent::kNoRequest, 517, 0ms},
-      Request("10.0.0.2", 4, 4s),
-      {"10.0.0.3", Sent::kNoRequest, 0, 0ms},
-      {"10.0.0.4", Sent::kNoRequest, 300, 4s},
-      Silent("10.0.0.5", 2s)},
-     {4, 2, 1, 3, 0}},
+     {Silent("10.0.0.1", 2s), Silent("10.0.0.1", 2s), Silent("10.0.0.2", 2s)},
+     {0, 1, 2}},
+    // A refused request's rest being dropped (its answer went out) goes first; a handshake's
+    // bytes earn nothing beyond the grace, however many.
+    {"DroppedRestsGoFirstAndHandshakesEarnOnlyTheirGrace",
+     {{"10.0.0.1", {Sent::kNoRequest, 15'000, kStart - 100ms, kStart - 100ms}},
+      Request("10.0.0.2", 1, 50ms),
+      {"10.0.0.3", {Sent::kNoRequest, 0, {}, kStart}},
+      Silent("10.0.0.5", 0ms)},
+     {2, 0, 1, 3}},
 };
 
 class RoomEvictionOrderTest : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
-  const auto now = RoomEvictionOrder::Clock::now();
   RoomEvictionOrder order;
   int socket = 0;
   for (const Waiting& waiting : GetParam().guests) {
-    order.Add(socket++,
-              {waiting.allowed,
-               waiting.address,
-               {waiting.sent, waiting.bytes, now - waiting.ago, now - waiting.ago}},
-              now);
+    order.Add(socket++, {waiting.allowed, waiting.address, waiting.progress});
   }
   std::vector<int> gave_way;
-  for (int next = order.Next(now); next >= 0; next = order.Next(now)) {
+  for (int next = order.Next(kStart); next >= 0; next = order.Next(kStart)) {
     gave_way.push_back(next);
     order.Remove(next);
     ASSERT_LE(gave_way.size(), GetParam().guests.size()) << "a removed guest came back";
@@ -132,56 +127,340 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RoomEvictionOrderTimeTest, ANewConnectionThatSendsNothingFallsBelowASlowRequestInTime) {
-  const auto now = RoomEvictionOrder::Clock::now();
-  RoomEvictionOrder order;
-  order.Add(1, {true, "10.0.0.1", {Sent::kRequest, 3, now - 3s, now - 3s}}, now);
-  order.Add(2, {true, "10.0.0.2", {Sent::kNothing, 0, {}, now}}, now);
-  EXPECT_EQ(order.Next(now), 1);
-  EXPECT_EQ(order.Next(now + RoomEvictionOrder::kUnreadGrace - 1ms), 1);
-  EXPECT_EQ(order.Next(now + RoomEvictionOrder::kUnreadGrace), 2);
-  // Lowered once, it leaves as any other.
-  order.Remove(2);
-  EXPECT_EQ(order.Next(now + 2s), 1);
-  EXPECT_EQ(order.Count(), 1u);
-}
-
-// A service that lags may not read a new connection within its grace: one whose bytes wait in its
-// socket is still taken as not read yet.
+// A service that lags may not have read what a connection sent: one whose bytes wait in its
+// socket is taken as having sent just now.
 TEST(RoomEvictionOrderTimeTest, AConnectionWhoseBytesWaitUnreadIsNotTakenAsSilent) {
-  const auto now = RoomEvictionOrder::Clock::now();
   const std::set<int> with_bytes = {1};
   RoomEvictionOrder order([&](int socket) { return with_bytes.count(socket) > 0; });
-  const ServiceConnection::Progress past_grace{Sent::kNothing, 0, {}, now - 5s};
-  order.Add(1, {true, "10.0.0.1", past_grace}, now);
-  order.Add(2, {true, "10.0.0.2", {Sent::kRequest, 5, now - 5s, now - 5s}}, now);
-  order.Add(3, {true, "10.0.0.3", past_grace}, now);
-  EXPECT_EQ(order.Next(now), 3);
+  order.Add(1, {true, "10.0.0.1", Silent("", 9s).progress});
+  order.Add(2, {true, "10.0.0.2", Request("", 5, 5s).progress});
+  order.Add(3, {true, "10.0.0.3", Silent("", 5s).progress});
+  EXPECT_EQ(order.Next(kStart), 3) << "of equal moments, the one that sent nothing";
   order.Remove(3);
-  EXPECT_EQ(order.Next(now), 2);
+  EXPECT_EQ(order.Next(kStart), 2);
   order.Remove(2);
-  EXPECT_EQ(order.Next(now), 1);
+  order.Add(4, {true, "10.0.0.4", Silent("", 10ms).progress});
+  EXPECT_EQ(order.Next(kStart), 4) << "1, found with bytes, stands as if they came just now";
+  order.Remove(4);
+  EXPECT_EQ(order.Next(kStart), 1) << "asked once a wait";
+  order.Remove(1);
+  // Before its moment passes too: its bytes wait, so they came just now.
+  const std::set<int> waiting_now = {5};
+  RoomEvictionOrder lagging([&](int socket) { return waiting_now.count(socket) > 0; });
+  lagging.Add(5, {true, "10.0.0.5", Silent("", 20ms).progress});
+  lagging.Add(6, {true, "10.0.0.6", Silent("", 10ms).progress});
+  EXPECT_EQ(lagging.Next(kStart), 6);
 }
 
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
-  const auto now = RoomEvictionOrder::Clock::now();
-  const auto silent = [&](std::chrono::milliseconds waited) {
-    return ServiceConnection::Progress{Sent::kNothing, 0, {}, now - waited};
-  };
   RoomEvictionOrder order;
-  order.Add(1, {true, "10.0.0.1", silent(3s)}, now);
-  order.Add(2, {true, "10.0.0.1", silent(2s)}, now);
-  order.Add(3, {true, "10.0.0.2", silent(9s)}, now);
-  EXPECT_EQ(order.Next(now), 1);  // its address holds more
+  order.Add(1, {true, "10.0.0.1", Silent("", 2s).progress});
+  order.Add(2, {true, "10.0.0.1", Silent("", 2s).progress});
+  order.Add(3, {true, "10.0.0.2", Silent("", 2'050ms).progress});
+  EXPECT_EQ(order.Next(kStart), 1);  // its address holds more
   // Its bytes came (or its wait passed): 10.0.0.1 now holds as many as 10.0.0.2.
   order.Remove(1);
   order.Remove(1);  // a second time changes nothing
-  EXPECT_EQ(order.Next(now), 3);
-  order.Add(4, {true, "10.0.0.2", silent(0ms)}, now);  // not read yet
-  EXPECT_EQ(order.Next(now), 3);
+  EXPECT_EQ(order.Next(kStart), 3);
+  order.Add(4, {true, "10.0.0.2", Silent("", 0ms).progress});  // not read yet
+  EXPECT_EQ(order.Next(kStart), 3) << "10.0.0.2 holds two now, its cheapest standing lower";
   EXPECT_EQ(order.Count(), 3u);
   order.Clear();
-  EXPECT_EQ(order.Next(now), -1);
+  EXPECT_EQ(order.Next(kStart), -1);
 }
+
+// ---- Attacks against good clients, on a simulated clock ----
+
+// What a connection does, `at` after its connect.
+struct Step {
+  enum Kind {
+    kHandshakeBytes,  // bytes of a TLS handshake come
+    kServerSpoke,     // the server's part of the handshake went out: the client's turn
+    kHandshakeEnds,   // the handshake ended: the client's turn for its request
+    kRequestBytes,    // bytes of a request come
+    kAnswered,        // its answer went out: the client's turn for its next request
+    kDone,            // its request is whole and leaves the room, or its client ends it
+  };
+  std::chrono::milliseconds at;
+  Kind kind;
+  size_t bytes = 0;
+};
+using Script = std::vector<Step>;
+
+// A steady stream of a request's bytes from `from` to `until`, every 10 ms.
+Script Stream(size_t bytes_a_second, std::chrono::milliseconds from,
+              std::chrono::milliseconds until) {
+  Script script;
+  for (auto at = from; at < until; at += 10ms) {
+    script.push_back({at, Step::kRequestBytes, bytes_a_second / 100});
+  }
+  return script;
+}
+
+Script Then(Script script, const Script& more) {
+  script.insert(script.end(), more.begin(), more.end());
+  return script;
+}
+
+// A TLS client whose every flight takes `turn` to come after the server's: its hello half a turn
+// after the connect, then the rest of its handshake, then (TLS 1.2) its request one turn later.
+Script TlsClient(bool tls12, std::chrono::milliseconds turn) {
+  const auto hello = turn / 2;
+  const auto finished = hello + turn;
+  Script script = {{hello, Step::kHandshakeBytes, 517},
+                   {hello, Step::kServerSpoke},
+                   {finished, Step::kHandshakeBytes, 80}};
+  if (tls12) script.push_back({finished, Step::kServerSpoke});
+  script.push_back({finished, Step::kHandshakeEnds});
+  const auto request = tls12 ? finished + turn : finished;
+  return Then(script, {{request, Step::kRequestBytes, 300}, {request, Step::kDone}});
+}
+
+constexpr size_t kRoom = 100;
+
+struct Attack {
+  const char* name;
+  size_t addresses;
+  size_t connections_each;
+  Script script;  // each connection's; reopened kReopen after it ends or gives way
+  bool allowed = true;
+  // A flood: new connections at this rate a second, each from the next address, never reopened.
+  size_t flood_a_second = 0;
+};
+
+struct GoodClient {
+  const char* name;
+  Script script;  // from its connect, when the attack holds the room
+};
+
+// The attackers reopen each connection that ends: with 3 % more than the room holds, the room
+// turns over about once a second (at the default room of 10,000, 10,000 new connections a
+// second, each sending its burst).
+constexpr auto kReopen = 40ms;
+constexpr auto kRun = 4s;
+constexpr auto kGoodStart = 1500ms;
+
+const Attack kAttacks[] = {
+    {"BurstOfAHandshakeThenSilence", kRoom * 103 / 100, 1, {{0ms, Step::kHandshakeBytes, 1024}}},
+    {"BurstOfAWholeHelloThenSilence",
+     kRoom * 103 / 100,
+     1,
+     {{0ms, Step::kHandshakeBytes, 1024}, {0ms, Step::kServerSpoke}}},
+    {"PartialHellosTwentyAnAddress",
+     kRoom * 103 / 100 / 20 + 1,
+     20,
+     {{0ms, Step::kHandshakeBytes, 15'000}}},
+    {"BurstOfARequestHeadThenSilence", kRoom * 103 / 100, 1, {{0ms, Step::kRequestBytes, 256}}},
+    {"BurstUnderTheBudgetThenSilence", kRoom * 103 / 100, 1, {{0ms, Step::kRequestBytes, 24'000}}},
+    {"OneSlowRequestAnAddressAByteASecond", kRoom * 103 / 100, 1,
+     [] {
+       Script drip;
+       for (auto at = 0ms; at < kRun; at += 1s) drip.push_back({at, Step::kRequestBytes, 1});
+       return drip;
+     }()},
+    {"NewcomersFasterThanTheRoomASecond",
+     kRoom * 103 / 100,
+     1,
+     {{1200ms, Step::kDone}},
+     true,
+     kRoom * 12 / 10},
+    // Whole requests as fast as an upload: only the address check tells them from good clients.
+    {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun), false},
+};
+
+const GoodClient kGoodClients[] = {
+    {"OneWriteRequest", {{1ms, Step::kRequestBytes, 300}, {1ms, Step::kDone}}},
+    {"Tls13ClientWith400msTurns", TlsClient(false, 400ms)},
+    {"Tls12ClientWith400msTurns", TlsClient(true, 400ms)},
+    {"RequestInTwoWrites20msApart",
+     {{1ms, Step::kRequestBytes, 200}, {21ms, Step::kRequestBytes, 100}, {21ms, Step::kDone}}},
+    {"UploadAt1MBps", Stream(1'000'000, 1ms, kRun - kGoodStart)},
+    {"UploadAt200KBps", Stream(200'000, 1ms, kRun - kGoodStart)},
+    // A kept-alive client's next request 0.4 s after its answer.
+    {"KeptAliveClientsNextRequest",
+     {{1ms, Step::kRequestBytes, 300},
+      {2ms, Step::kAnswered},
+      {402ms, Step::kRequestBytes, 300},
+      {402ms, Step::kDone}}},
+};
+
+// A room that holds kRoom connections and lets one give way, chosen by the order, when a park
+// would hold more; the connections act by their scripts on a simulated clock.
+class SimulatedRoom {
+ public:
+  struct Connection {
+    std::string address;
+    bool allowed;
+    bool good;
+    const Script* script;
+    Clock::time_point connected;
+    size_t next_step = 0;
+    ArrivalMeter meter;
+    Sent sent = Sent::kNothing;
+  };
+
+  // Opens a connection at `at`, which parks at once (accepted, not read yet).
+  void Open(const std::string& address, bool allowed, bool good, const Script& script,
+            Clock::time_point at) {
+    const int socket = next_socket_++;
+    connections_.emplace(socket,
+                         Connection{address, allowed, good, &script, at, 0, ArrivalMeter(at)});
+    Park(socket, at);
+    if (connections_.count(socket) > 0) Schedule(socket);
+  }
+
+  // Runs every step due until `until`.
+  void RunUntil(Clock::time_point until) {
+    while (!due_.empty() && due_.begin()->first <= until) {
+      const auto [at, socket] = *due_.begin();
+      due_.erase(due_.begin());
+      const auto found = connections_.find(socket);
+      if (found == connections_.end()) continue;  // gave way meanwhile
+      Connection& connection = found->second;
+      const Step& step = (*connection.script)[connection.next_step++];
+      if (step.kind == Step::kDone) {
+        order_.Remove(socket);
+        if (!connection.good && attacker_ended) attacker_ended(connection, at);
+        connections_.erase(found);
+        continue;
+      }
+      Act(connection, step, at);
+      order_.Remove(socket);  // it left the room to be read, and comes back
+      Park(socket, at);
+      if (connections_.count(socket) > 0) Schedule(socket);
+    }
+  }
+
+  // Told of each attacker connection that ends or gives way, with when.
+  std::function<void(const Connection&, Clock::time_point)> attacker_ended;
+  // The good connections that gave way, with when; how many attacker connections did.
+  std::vector<std::string> good_gave_way;
+  size_t attackers_gave_way = 0;
+
+ private:
+  static void Act(Connection& connection, const Step& step, Clock::time_point at) {
+    switch (step.kind) {
+      case Step::kHandshakeBytes:
+        connection.sent = Sent::kNoRequest;
+        connection.meter.Count(step.bytes, at);
+        break;
+      case Step::kServerSpoke:
+        connection.meter.ClientsTurn(at);
+        break;
+      case Step::kHandshakeEnds:
+      case Step::kAnswered:
+        connection.sent = Sent::kNothing;
+        connection.meter.AwaitNext(at);
+        break;
+      case Step::kRequestBytes:
+        connection.sent = Sent::kRequest;
+        connection.meter.Count(step.bytes, at);
+        break;
+      case Step::kDone:
+        break;
+    }
+  }
+
+  void Park(int socket, Clock::time_point at) {
+    Connection& connection = connections_.at(socket);
+    const Progress progress{connection.sent, connection.meter.Score(), connection.meter.LastByte(),
+                            connection.meter.Turn()};
+    order_.Add(socket, {connection.allowed, connection.address, progress});
+    if (order_.Count() <= kRoom) return;
+    const int gives_way = order_.Next(at);
+    order_.Remove(gives_way);
+    const Connection& leaving = connections_.at(gives_way);
+    if (leaving.good) {
+      good_gave_way.push_back(leaving.address + " at " + std::to_string((at - kStart) / 1ms) +
+                              " ms, before its step " + std::to_string(leaving.next_step));
+    } else {
+      ++attackers_gave_way;
+      if (attacker_ended) attacker_ended(leaving, at);
+    }
+    connections_.erase(gives_way);
+  }
+
+  void Schedule(int socket) {
+    const Connection& connection = connections_.at(socket);
+    if (connection.next_step < connection.script->size()) {
+      due_.emplace(connection.connected + (*connection.script)[connection.next_step].at, socket);
+    }
+  }
+
+  RoomEvictionOrder order_;
+  std::map<int, Connection> connections_;
+  std::multimap<Clock::time_point, int> due_;
+  int next_socket_ = 0;
+};
+
+struct AttackCase {
+  const Attack* attack;
+  const GoodClient* good;
+};
+
+std::vector<AttackCase> AllPairs() {
+  std::vector<AttackCase> cases;
+  for (const Attack& attack : kAttacks) {
+    for (const GoodClient& good : kGoodClients) cases.push_back({&attack, &good});
+  }
+  return cases;
+}
+
+class AttackShapeTest : public ::testing::TestWithParam<AttackCase> {};
+
+std::string AttackerAddress(size_t i) {
+  return "127.0." + std::to_string(10 + i / 250) + "." + std::to_string(1 + i % 250);
+}
+
+// The attack holds the room before the good client comes; the good client's connection (and a
+// second one from another address) never gives way, and the attack kept the room turning over.
+TEST_P(AttackShapeTest, TheGoodClientNeverGivesWay) {
+  const Attack& attack = *GetParam().attack;
+  const GoodClient& good = *GetParam().good;
+  SimulatedRoom room;
+  std::multimap<Clock::time_point, std::string> reopening;
+  const auto reopen = [&](const SimulatedRoom::Connection& connection, Clock::time_point at) {
+    if (attack.flood_a_second == 0) reopening.emplace(at + kReopen, connection.address);
+  };
+  room.attacker_ended = reopen;
+  for (size_t i = 0; i < attack.addresses; ++i) {
+    for (size_t each = 0; each < attack.connections_each; ++each) {
+      room.Open(AttackerAddress(i), attack.allowed, false, attack.script,
+                kStart + std::chrono::milliseconds(i % 50));
+    }
+  }
+  const std::vector<Clock::time_point> good_starts = {kStart + kGoodStart,
+                                                      kStart + kGoodStart + 700ms};
+  size_t flood_next = attack.addresses;
+  size_t good_next = 0;
+  for (auto now = kStart; now <= kStart + kRun; now += 1ms) {
+    while (good_next < good_starts.size() && good_starts[good_next] <= now) {
+      room.Open("127.0.0." + std::to_string(3 + good_next), true, true, good.script, now);
+      ++good_next;
+    }
+    if (attack.flood_a_second > 0) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - kStart);
+      const size_t due = static_cast<size_t>(elapsed.count()) * attack.flood_a_second / 1000;
+      for (; flood_next < attack.addresses + due; ++flood_next) {
+        room.Open(AttackerAddress(flood_next % 10'000), true, false, attack.script, now);
+      }
+    }
+    while (!reopening.empty() && reopening.begin()->first <= now) {
+      room.Open(reopening.begin()->second, attack.allowed, false, attack.script, now);
+      reopening.erase(reopening.begin());
+    }
+    room.RunUntil(now);
+  }
+  EXPECT_TRUE(room.good_gave_way.empty())
+      << "gave way: " << room.good_gave_way.size() << " of the good client's connections "
+      << ::testing::PrintToString(room.good_gave_way);
+  EXPECT_GT(room.attackers_gave_way, kRoom / 2) << "the attack did not hold the room";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AttackShapeTest, ::testing::ValuesIn(AllPairs()),
+                         [](const auto& info) {
+                           return std::string(info.param.attack->name) + "_" +
+                                  info.param.good->name;
+                         });
 
 }  // namespace
