@@ -75,6 +75,9 @@ constexpr SettingDefault kSettingDefaults[] = {
     // to take written bytes (also each data wait of the socket service).
     {"ServiceConnectionLimit", "64"},
     {"ServiceRequestReadTimeoutMs", "30000"},
+    // A request that keeps coming at this many bytes a second or faster has a second more for
+    // each of them beyond ServiceRequestReadTimeoutMs: an upload on a slow line is not cut off.
+    {"ServiceRequestMinRate", "8192"},
     {"ServiceWriteTimeoutMs", "30000"},
     // Connections of one client address served at once: more from that address wait for one of
     // its own to end, holding no worker, so that slow senders from one address cannot take the

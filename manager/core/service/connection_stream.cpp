@@ -32,7 +32,7 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 }  // namespace
 
 ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
-                                   std::chrono::milliseconds read_deadline,
+                                   std::chrono::milliseconds read_deadline, size_t request_min_rate,
                                    std::chrono::milliseconds handshake_timeout,
                                    std::chrono::milliseconds write_timeout, size_t largest_request,
                                    GatheringBudget::Share& share, ArrivalMeter& meter)
@@ -40,6 +40,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
       tls_context_(tls_context),
       handshake_done_(tls_context == nullptr),
       read_deadline_(read_deadline),
+      request_min_rate_(request_min_rate),
       write_timeout_(write_timeout),
       until_(Clock::now() + read_deadline),
       handshake_timeout_(handshake_timeout),
@@ -114,7 +115,10 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
 }
 
 std::chrono::milliseconds ConnectionStream::TimeLeft() const {
-  const auto until = handshake_done_ ? until_ : std::min(until_, handshake_until_);
+  Clock::time_point request_until = until_;
+  // A request that keeps coming earns time by its bytes.
+  if (started_ && !draining_) request_until += RequestTimeEarned(request_min_rate_, input_.size());
+  const auto until = handshake_done_ ? request_until : std::min(request_until, handshake_until_);
   const auto left = until - Clock::now();
   if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);

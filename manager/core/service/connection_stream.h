@@ -20,8 +20,9 @@
 //   when the budget has no room, else the addresses holding the most), and the handshake must
 //   end within its own deadline
 //   (handshake_timeout) from its first byte;
-// - a request has a deadline from its first byte (request_read_timeout), and a connection waits
-//   for that first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
+// - a request has a deadline from its first byte (request_read_timeout, and what its bytes earn
+//   by the request's least rate, service_limits.h), and a connection waits for that first byte
+//   as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
 // - the bytes of one request are bounded (request_byte_budget.h): the header in bytes and lines,
 //   the body to the largest request and its chunk framing. A read past a bound fails, and
@@ -67,11 +68,13 @@ class ConnectionStream final : public httplib::Stream {
   // buffers and its handshake state).
   static constexpr size_t kHandshakeBytes = 37 * 1024;
 
-  // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte;
+  // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte, and
+  // a second more for every request_min_rate bytes of it that came (RequestTimeEarned);
   // handshake_timeout: a TLS handshake's time from its first byte; largest_request: the most body
   // bytes of one request; share: the connection's share of the gathering budget; meter: its
   // arrival meter. The connection waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
+                   size_t request_min_rate,
                    std::chrono::milliseconds handshake_timeout,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
                    GatheringBudget::Share& share, ArrivalMeter& meter);
@@ -162,6 +165,7 @@ class ConnectionStream final : public httplib::Stream {
   TlsHandshakeRecords records_;
   bool wants_write_ = false;
   const std::chrono::milliseconds read_deadline_;
+  const size_t request_min_rate_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point until_;
   const std::chrono::milliseconds handshake_timeout_;

@@ -22,6 +22,8 @@ constexpr int kStatusPayloadTooLarge = 413;
 constexpr char kContentType[] = "text/html";
 // The answer of the client-address check.
 constexpr char kRefusedClientMessage[] = "SDKM035";
+// A request that did not come whole within its time.
+constexpr char kRequestTimedOutMessage[] = "SDKM009";
 // The answer to a request that comes while the service stops.
 constexpr char kEndingMessage[] = "SDKM285";
 
@@ -97,12 +99,15 @@ class HttpConnection final : public ServiceConnection {
  public:
   HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
       : ServiceConnection(budget, socket),
-        stream(socket, tls, limits.request_read_timeout, limits.handshake_timeout,
-               limits.write_timeout, limits.largest_request, Share(), Meter()),
+        stream(socket, tls, limits.request_read_timeout, limits.request_min_rate,
+               limits.handshake_timeout, limits.write_timeout, limits.largest_request, Share(),
+               Meter()),
         requests_left(limits.keep_alive_requests) {}
   int Socket() const override { return stream.socket(); }
   bool WaitsToWrite() const override { return stream.WantsWrite(); }
   void DropGathered() override { stream.DropGathered(); }
+  // A request whose bytes came is answered when its time passes, not closed with nothing.
+  bool ServedWhenTimedOut() const override { return stream.RequestStarted() && !stream.Draining(); }
   Sent SentSoFar() const override {
     if (stream.RequestStarted()) return Sent::kRequest;
     return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;
@@ -176,6 +181,12 @@ class ServiceServer final : public httplib::Server {
     ConnectionStream& stream = http.stream;
     if (stream.Draining()) {
       if (stream.Drain()) dispatch_.Park(std::move(connection), stream.TimeLeft());
+      return;
+    }
+    if (connection->TimedOut()) {
+      // Its request did not come whole in its time: answered unread, as a refusal is.
+      stream.RefuseNow(UnreadRequestAnswer(manager_, kRequestTimedOutMessage));
+      dispatch_.Park(std::move(connection), stream.TimeLeft());
       return;
     }
     bool answered = false;

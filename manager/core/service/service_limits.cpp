@@ -33,7 +33,15 @@ ServiceLimits ServiceLimits::FromSettings() {
       CountSetting("ServiceGatheredBytesLimit", limits.gathered_bytes_limit);
   limits.request_read_timeout =
       TimeSetting("ServiceRequestReadTimeoutMs", limits.request_read_timeout);
+  limits.request_min_rate = CountSetting("ServiceRequestMinRate", limits.request_min_rate);
   limits.handshake_timeout = TimeSetting("ServiceHandshakeTimeoutMs", limits.handshake_timeout);
   limits.write_timeout = TimeSetting("ServiceWriteTimeoutMs", limits.write_timeout);
   return limits;
+}
+
+std::chrono::milliseconds RequestTimeEarned(size_t min_rate, size_t bytes) {
+  if (min_rate == 0) return std::chrono::milliseconds(0);
+  // In milliseconds, rounded down: a part of a second's bytes earns its part.
+  return std::chrono::milliseconds(
+      static_cast<int64_t>(static_cast<uint64_t>(bytes) * 1000 / min_rate));
 }

@@ -36,6 +36,10 @@ struct ServiceLimits {
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
+  // Bytes a second: a request has a second more than request_read_timeout for every this many
+  // of its bytes that came, so that one that keeps coming at least this fast (an upload on a
+  // slow line) is never cut off, while a slow sender still is (RequestTimeEarned).
+  size_t request_min_rate = 8'192;
   // Longest time a TLS handshake may take from its first byte: handshakes left unfinished hold
   // the gathering budget no longer than this.
   std::chrono::milliseconds handshake_timeout{5'000};
@@ -49,7 +53,12 @@ struct ServiceLimits {
 
   // The limits from the settings ServiceConnectionLimit, ServiceConnectionsPerAddress,
   // ServiceIdleConnectionLimit, ServiceGatheredBytesLimit, ServiceRequestReadTimeoutMs,
+  // ServiceRequestMinRate,
   // ServiceHandshakeTimeoutMs and ServiceWriteTimeoutMs; the defaults above where a setting is
   // unreadable.
   static ServiceLimits FromSettings();
 };
+
+// What `bytes` of a request that came earn beyond its read time-out: a second for every
+// `min_rate` of them (nothing when min_rate is 0).
+std::chrono::milliseconds RequestTimeEarned(size_t min_rate, size_t bytes);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "manager/core/service/service_limits.h"
+
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
     : ServiceConnection(budget, socket),
@@ -43,7 +45,10 @@ SocketGathering SocketConnection::Gather() {
         started_ = true;
         request_until_ = now + limits_.request_time;
       }
-      until_ = std::min(now + limits_.data_wait, request_until_);
+      // A request that keeps coming earns time by its bytes.
+      until_ =
+          std::min(now + limits_.data_wait,
+                   request_until_ + RequestTimeEarned(limits_.request_min_rate, frame_.Size()));
       Meter().Count(taken);
       continue;
     }

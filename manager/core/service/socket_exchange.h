@@ -34,6 +34,8 @@ class ManagerPort;
 struct SocketExchangeLimits {
   std::chrono::milliseconds data_wait{30'000};
   std::chrono::milliseconds request_time{30'000};
+  // A request earns a second more than request_time for every this many of its bytes that came.
+  size_t request_min_rate = 8'192;
 };
 
 // The request text of the gathered frame (header as received + packet); raises TException with

@@ -17,6 +17,7 @@ SocketService::SocketService(ManagerPort& port, ServiceLimits limits)
     : port_(port), limits_(limits) {
   exchange_limits_.data_wait = limits.write_timeout;
   exchange_limits_.request_time = limits.request_read_timeout;
+  exchange_limits_.request_min_rate = limits.request_min_rate;
 }
 
 SocketService::~SocketService() { Stop(); }

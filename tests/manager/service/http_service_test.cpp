@@ -154,7 +154,7 @@ TEST_F(HttpServiceTest, AClientThatExpectsToContinueHearsSoBeforeItSendsTheBody)
   EXPECT_NE(answer.find("\r\n\r\n<echo><one>"), std::string::npos) << answer;
 }
 
-TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
+TEST_F(HttpServiceTest, ASlowSenderIsAnsweredThatItsRequestCameTooLateAndFreesItsWorker) {
   ServiceLimits limits;
   limits.connection_workers = 1;
   limits.request_read_timeout = 400ms;
@@ -176,10 +176,34 @@ TEST_F(HttpServiceTest, ASlowSenderIsDroppedAndFreesItsWorker) {
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->body, "<echo><ok/>");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-  char byte = 0;
-  EXPECT_LE(recv(slow, &byte, 1, 0), 0) << "the slow connection was closed by the server";
+  // Its bytes came: it is told why it ends, not closed with nothing.
+  const std::string told = slow_client.ReadAll(10s);
+  EXPECT_NE(told.find("SDKM009"), std::string::npos) << told;
   dropped = true;
   trickle.join();
+}
+
+// A request that keeps coming earns time by its bytes: an upload on a slow line outlives the
+// read time-out, while a slow sender (above) does not.
+TEST_F(HttpServiceTest, AnUploadThatKeepsComingOutlivesTheReadTime) {
+  ServiceLimits limits;
+  limits.request_read_timeout = 300ms;
+  limits.request_min_rate = 1024;  // each 500-byte piece earns about half a second
+  StartService("HTTP", limits);
+  RawClient client(service_->BoundPort());
+  ASSERT_TRUE(client.connected());
+  constexpr int kPieces = 20;
+  const std::string piece(500, 'x');
+  ASSERT_TRUE(client.Send("POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                          std::to_string(kPieces * piece.size()) + "\r\n\r\n"));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kPieces; ++i) {
+    std::this_thread::sleep_for(40ms);
+    ASSERT_TRUE(client.Send(piece)) << "piece " << i;
+  }
+  ASSERT_GT(std::chrono::steady_clock::now() - start, limits.request_read_timeout);
+  const std::string answer = client.ReadAll(10s);
+  EXPECT_NE(answer.find("\r\n\r\n<echo>" + piece), std::string::npos) << answer.substr(0, 300);
 }
 
 TEST_F(HttpServiceTest, ConnectionsOverTheCapWaitAndAreAllAnswered) {
