@@ -353,11 +353,11 @@ TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
   EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
 }
 
-// The stall of a spent budget, scaled down: 20 requests from 10 addresses, each a byte short of
-// its 375 KB body, spend the allowed clients' part of a budget of 8 MB (all but a sixteenth)
-// until no further large request fits; they fit in it together, so whatever order they come in,
-// the budget holds them all. 64 requests from two more addresses, each a byte short of its body,
-// then wait without a worker (64 is as many workers as there are), a good request from a third
+// The stall of a spent budget, scaled down: 64 requests from two addresses, each a byte short of
+// its body, wait without a worker (64 is as many workers as there are); 20 requests from 10 more
+// addresses, each a byte short of its 375 KB body, then spend the allowed clients' part of a
+// budget of 8 MB (all but a sixteenth) until no further large request fits; they fit in it
+// together, so whatever order they come in, the budget holds them all. A good request from a third
 // address is answered within a second, and a large request of an address holding more than its
 // share is refused (SDKM290).
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
@@ -372,14 +372,19 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   StartService(limits);
   const std::string port = std::to_string(Port());
   const std::string kind = GetParam().hold_kind;
-  HeldConnections large(QV_MANAGER_LOAD_CLIENT,
-                        {"hold", kind, port, "20", "0", "2", "10", std::to_string(kLargeBody)});
-  ASSERT_EQ(large.held(), 20);
-  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= 20 * kLargeBody; })) << Gathered();
-  ASSERT_GT(Gathered() + kLargeBody, kAllowedPart);
+  // The small partial requests first: their TLS handshakes, which a busy machine may run many
+  // at once, each counted as a whole session's bytes, must not find the budget spent already
+  // (a new handshake makes the addresses holding the most give way). A large request's own
+  // handshake ends before its body comes, so the large ones fit together after them.
   HeldConnections partial(QV_MANAGER_LOAD_CLIENT,
                           {"hold", kind, port, "64", "0", "15", "2", "1000"});
   ASSERT_EQ(partial.held(), 64);
+  ASSERT_TRUE(WaitForWaiting(64)) << Waiting();
+  HeldConnections large(QV_MANAGER_LOAD_CLIENT,
+                        {"hold", kind, port, "20", "0", "2", "10", std::to_string(kLargeBody)});
+  ASSERT_EQ(large.held(), 20);
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= 20 * kLargeBody + 64 * 999; })) << Gathered();
+  ASSERT_GT(Gathered() + kLargeBody, kAllowedPart);
   ASSERT_TRUE(WaitForWaiting(84)) << Waiting();
 
   ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");

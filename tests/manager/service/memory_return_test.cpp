@@ -33,7 +33,7 @@ constexpr uint64_t kAllowedLiveGrowth = 4u << 20;
 
 // The HTTP service answering every request "<ok/>".
 struct OkService {
-  OkService() {
+  explicit OkService(ServiceLimits limits = ServiceLimits{}) : service{port, limits} {
     port.record_texts = false;
     port.SetProcessor([](const std::string&, RequestValues&) { return std::string("<ok/>"); });
   }
@@ -45,7 +45,7 @@ struct OkService {
   }
   ScopedIdLanguageLayer language;
   FakeManagerPort port;
-  HttpService service{port, ServiceLimits{}};
+  HttpService service;
 };
 
 TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
@@ -98,7 +98,10 @@ TEST(MemoryReturnTest, EightLargeBodiesAtOnceLeaveTheMemoryWhereItWas) {
 // clients kept alive after a 900 KB request each leave the allocator's live bytes within 4 MB of
 // where they were (the gathered bytes' blocks, 7 MB, stayed with the connections before).
 TEST(MemoryReturnTest, ConnectionsKeptAliveAfterALargeRequestHoldNoneOfItsBytes) {
-  OkService ok;
+  // The first clients stay kept alive while the last are sent, however slow the machine.
+  ServiceLimits limits;
+  limits.keep_alive_timeout = 300s;
+  OkService ok(limits);
   ASSERT_TRUE(ok.Start());
   HttpService& service = ok.service;
   constexpr size_t kBody = 900'000;
