@@ -60,3 +60,10 @@ if(TARGET manager_service_tests)
   # The request bounds are checked with bombs against the process's peak memory.
   target_link_libraries(manager_service_tests PRIVATE bomb_test_support)
 endif()
+# The two programs whose tests hold thousands of connections run longest of all; on two busy cores
+# they take more than half the test command's default bound, so they have a bound of their own.
+foreach(_long manager_service_tests manager_hostile_tests)
+  if(TEST ${_long})
+    set_tests_properties(${_long} PROPERTIES TIMEOUT 900)
+  endif()
+endforeach()
