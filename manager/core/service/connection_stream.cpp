@@ -5,7 +5,6 @@
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/service_limits.h"
+#include "manager/core/service/socket_pending.h"
 #include "manager/core/service/socket_address.h"
 
 namespace {
@@ -311,9 +311,7 @@ ConnectionStream::Received ConnectionStream::HandOverRecords() {
 }
 
 size_t ConnectionStream::BytesAtHand(size_t most) const {
-  int pending = 0;
-  if (ioctl(socket_, FIONREAD, &pending) != 0 || pending < 0) pending = 0;
-  size_t at_hand = static_cast<size_t>(pending);
+  size_t at_hand = PendingBytes(socket_);
   if (ssl_ != nullptr && handshake_done_) at_hand += static_cast<size_t>(SSL_pending(ssl_));
   return std::clamp<size_t>(at_hand, 1, std::max<size_t>(most, 1));
 }

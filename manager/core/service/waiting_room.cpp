@@ -2,12 +2,13 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include "manager/core/service/socket_pending.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ uint64_t GuestTag(uint32_t generation, int socket) {
 }  // namespace
 
 WaitingRoom::WaitingRoom(Ready ready)
-    : ready_(std::move(ready)), order_([](int socket) {
-        int pending = 0;
-        return ioctl(socket, FIONREAD, &pending) == 0 && pending > 0;
-      }) {}
+    : ready_(std::move(ready)), order_([](int socket) { return PendingBytes(socket) > 0; }) {}
 
 WaitingRoom::~WaitingRoom() { Stop(); }
 

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Shows a prompt by writing it where the test reads it.
+std::function<void(const std::string&)> WritesTo(int fd) {
+  return [fd](const std::string& text) {
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+}
+
 class TypedLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,9 +41,7 @@ class TypedLoginTest : public ::testing::Test {
   }
   // Writes a prompt where the test reads it.
   std::function<void(const std::string&)> Show() {
-    return [this](const std::string& text) {
-      ASSERT_EQ(write(prompts_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    };
+    return WritesTo(prompts_.get());
   }
   std::string Shown() {
     char buffer[256];
@@ -156,9 +161,7 @@ class TypedLoginOnTerminalTest : public ::testing::Test {
 
   // Writes a prompt where the test could read it.
   std::function<void(const std::string&)> Show() {
-    return [this](const std::string& text) {
-      ASSERT_EQ(write(prompts_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    };
+    return WritesTo(prompts_.get());
   }
 
   platform::UniqueFd master_, terminal_, screen_, prompts_;
