@@ -15,8 +15,8 @@
 
 #include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/service_limits.h"
-#include "manager/core/service/socket_pending.h"
 #include "manager/core/service/socket_address.h"
+#include "manager/core/service/socket_pending.h"
 
 namespace {
 

@@ -40,9 +40,7 @@ class TypedLoginTest : public ::testing::Test {
     ASSERT_EQ(write(typing_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
   // Writes a prompt where the test reads it.
-  std::function<void(const std::string&)> Show() {
-    return WritesTo(prompts_.get());
-  }
+  std::function<void(const std::string&)> Show() { return WritesTo(prompts_.get()); }
   std::string Shown() {
     char buffer[256];
     const ssize_t got = read(screen_.get(), buffer, sizeof buffer);
@@ -160,9 +158,7 @@ class TypedLoginOnTerminalTest : public ::testing::Test {
   }
 
   // Writes a prompt where the test could read it.
-  std::function<void(const std::string&)> Show() {
-    return WritesTo(prompts_.get());
-  }
+  std::function<void(const std::string&)> Show() { return WritesTo(prompts_.get()); }
 
   platform::UniqueFd master_, terminal_, screen_, prompts_;
 };
