@@ -1,11 +1,11 @@
 # qv_add_test_dir(<name> [DIR <folder>] LINK <lib>... [SOURCES <support source>...])
 #
-# Builds the tests of a folder (the current one unless DIR names another): every *_test.cpp goes into <name>_tests, every
-# *_concurrency_test.cpp into <name>_concurrency_tests, labelled `concurrency`, which the
-# ThreadSanitizer build also runs. Every program links test_installation (the temporary
-# installation and the built modules' paths, tests/support/installation/) and starts with the
-# sanitizer options of tests/support/sanitizer/. Test sources are found by pattern so that adding a test
-# file needs no edit here.
+# Builds the tests of a folder (the current one unless DIR names another): every *_test.cpp goes
+# into <name>_tests, every *_concurrency_test.cpp into <name>_concurrency_tests, labelled
+# `concurrency`, which the ThreadSanitizer build also runs. Every program links test_installation
+# (the temporary installation and the built modules' paths, tests/support/installation/) and, as
+# every program of a sanitizer build, starts with the options of cmake/sanitizer/. Test sources
+# are found by pattern so that adding a test file needs no edit here.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 add_custom_target(concurrency_tests)
@@ -60,8 +60,7 @@ function(qv_add_test_dir name)
 endfunction()
 
 function(_qv_test_exe exe sources support link label)
-  add_executable(${exe} ${sources} ${support}
-                        ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/sanitizer_options.cpp)
+  add_executable(${exe} ${sources} ${support})
   target_link_libraries(${exe} PRIVATE ${link} test_installation GTest::gmock GTest::gtest_main
                                        Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)

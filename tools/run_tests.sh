@@ -34,12 +34,9 @@ phase() {
 
 phase "dependencies" "$QV_TOP/tools/install_deps.sh"
 jobs=$(nproc)
-# Strict string checks make the strndup interceptor read up to a terminating zero that strndup
-# itself never needs; the X keyboard library copies unterminated names that way, so strndup is
-# left to the library where strict checks would report every start of the window.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:intercept_strndup=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Every program of the sanitizer builds carries the sanitizer options it needs
+# (cmake/sanitizer/sanitizer_defaults.c), whatever environment a test gives it; ASAN_OPTIONS,
+# UBSAN_OPTIONS or TSAN_OPTIONS in this command's environment still add to them.
 
 asan="$QV_TOP/build/asan"
 tsan="$QV_TOP/build/tsan"

@@ -27,7 +27,11 @@ int main(void) {
   if (child == 0) {
     if (QV_SANITIZER_RUNTIME[0] != '\0') {
       setenv("LD_PRELOAD", QV_SANITIZER_RUNTIME, 1);
-      setenv("ASAN_OPTIONS", "handle_segv=0:detect_leaks=0:allow_user_segv_handler=1", 1);
+      /* The JVM is no program of ours, so it lacks the options our programs carry: it gets the
+       * same interception setting (cmake/sanitizer/sanitizer_defaults.c says why), and leaves
+       * its signals and its own allocations to itself. */
+      setenv("ASAN_OPTIONS",
+             "intercept_tls_get_addr=0:handle_segv=0:detect_leaks=0:allow_user_segv_handler=1", 1);
     }
     execl(QV_JAVA, QV_JAVA, "-Xcheck:jni", "-cp", QV_JNI_CLASS_PATH, "QvSdkJniTest",
           QV_QVSDK_MODULE, (char*)NULL);
