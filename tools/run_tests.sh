@@ -43,18 +43,18 @@ tsan="$QV_TOP/build/tsan"
 plain="$QV_TOP/build/plain"
 phase "asan build" qv_build "$asan" all -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=address \
   -DQV_BUILD_BENCHMARKS=ON "${qv_clang[@]}"
-# The benchmarks are compiled in the same build, where every library they link is built already
-# (a few sources and links more), so that a change of an interface cannot break them unseen;
-# tools/run_benchmarks.sh runs them in a Release build of their own.
-phase "benchmark build (asan)" cmake --build "$asan" --parallel "${QV_BUILD_JOBS:-$jobs}" \
-  --target benchmarks
-
-# The fuzz and ThreadSanitizer builds run beside the AddressSanitizer tests, at the lowest CPU
-# priority: many tests wait on sockets, timers and child processes and leave the cores idle, and
-# the tests keep the cores whenever they want them. Their output goes to a file, shown on failure.
+# The benchmarks, the fuzz targets and the ThreadSanitizer build compile beside the
+# AddressSanitizer tests, at the lowest CPU priority: many tests wait on sockets, timers and child
+# processes and leave the cores idle, and the tests keep the cores whenever they want them. Their
+# output goes to a file, shown on failure.
+# The benchmarks are compiled in the AddressSanitizer build, where every library they link is
+# built already (a few sources and links more), so that a change of an interface cannot break
+# them unseen; tools/run_benchmarks.sh runs them in a Release build of their own.
 later_builds() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  phase "fuzz build (beside tests)" "$QV_TOP/tools/run_fuzz.sh" build &&
+  phase "benchmark build (beside tests)" cmake --build "$asan" --parallel "${QV_BUILD_JOBS:-$jobs}" \
+    --target benchmarks &&
+    phase "fuzz build (beside tests)" "$QV_TOP/tools/run_fuzz.sh" build &&
     phase "tsan build (beside tests)" qv_build "$tsan" concurrency_tests \
       -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread "${qv_clang[@]}" &&
     phase "allocator build (beside tests)" qv_build "$plain" manager_memory_tests \
@@ -69,7 +69,7 @@ phase "asan tests" ctest --test-dir "$asan" --output-on-failure --parallel "$job
 later_status=0
 phase "waiting for later builds" wait "$later_pid" || later_status=$?
 if [ "$later_status" -ne 0 ]; then
-  echo "The fuzz or ThreadSanitizer build failed:"
+  echo "The benchmark, fuzz, ThreadSanitizer or allocator build failed:"
   tail -n 80 "$later_log"
 fi
 [ "$tests_status" -eq 0 ] && [ "$later_status" -eq 0 ] || exit 1
