@@ -22,12 +22,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qvplatform/unique_fd.h"
 #include "tools/run_command/manager_output.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/supervised_child.h"
+#include "tools/run_command/terminal_hold.h"
 #include "tools/run_command/terminal_output.h"
 #include "tools/run_command/typed_login.h"
 
@@ -47,6 +49,8 @@ class RunSupervisor {
   using Clock = std::chrono::steady_clock;
   enum class Outcome { kDone, kStopped, kEnded, kTimedOut };
 
+  // The manager's arguments and what they ask of the run (a service, a login).
+  void ChooseManagerArguments();
   bool StartDemoBank();
   bool StartManager();
   void SayRequestLines(bool logged_in);
@@ -58,9 +62,14 @@ class RunSupervisor {
   // Pumps the loop until done holds, a stop came, the child ended or the limit passed.
   Outcome WaitFor(const std::function<bool()>& done, const WatchedChild& child,
                   std::optional<Clock::duration> limit);
-  // A failed wait's words: "<program> ended before <what>" or "... did not get ready: no <what>
-  // within N s", then the report; the status to end with.
-  int WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
+  // What a wait was for, as its failure names it.
+  struct Awaited {
+    std::string ended_before;  // "its port to serve on"
+    std::string missing;       // "port to serve on"
+  };
+  // A failed wait's words: "<program> ended before <ended_before>, with status N." or "... did
+  // not get ready: no <missing> within N s", then the report; the status to end with.
+  int WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                  Clock::duration limit);
   // One turn of the loop, waiting at most timeout for something to happen.
   void Pump(std::chrono::milliseconds timeout);
@@ -77,6 +86,14 @@ class RunSupervisor {
   // The end of every road: the manager stopped and waited for, the rest of its output, the demo
   // bank stopped; the status the run ends with.
   int Finish(int status);
+  // The end of a road that failed: its status stays 1 whatever stop comes meanwhile.
+  int Failed();
+  // The terminal's keys that came: the prompt's, else discarded.
+  void TakeTyped();
+  // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
+  void Suspend();
+  // Ctrl-\: the terminal given back, the run ended as the signal does by default.
+  [[noreturn]] void Quit();
   // Waits for the manager asked to stop, within its end bound and a margin; then kills it.
   void AwaitStoppedManager();
   void StopDemoBank();
@@ -104,6 +121,9 @@ class RunSupervisor {
   platform::UniqueFd login_input_;
   ManagerOutput output_;
   std::unique_ptr<TypedLogin> typed_login_;
+  // The terminal, held while the run may ask for a secret there.
+  std::optional<TerminalHold> hold_;
+  std::vector<std::string> manager_arguments_;
 
   bool service_asked_ = false;
   bool demo_login_ = false;
@@ -118,6 +138,7 @@ class RunSupervisor {
   bool bank_serving_ = false;
   bool bank_stopping_ = false;   // the run stops it
   bool bank_lost_ = false;       // it ended by itself while it served
+  bool failed_ = false;          // the road failed: the run ends with 1
   std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
 };
