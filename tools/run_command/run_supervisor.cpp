@@ -143,8 +143,8 @@ int RunSupervisor::Run() {
         WaitFor([&] { return output_.service_start() != ServiceStart::kUnknown; }, manager_,
                 kServiceStartLimit);
     if (outcome != Outcome::kDone) {
-      return WaitFailed(outcome, manager_, {"the start of its request service",
-                                            "start of its request service"},
+      return WaitFailed(outcome, manager_,
+                        {"the start of its request service", "start of its request service"},
                         kServiceStartLimit);
     }
     if (output_.service_start() == ServiceStart::kFailed) {
@@ -160,8 +160,7 @@ int RunSupervisor::Run() {
   if (demo_login_) {
     const Outcome outcome = WaitFor([&] { return output_.login_said(); }, manager_, kLoginLimit);
     if (outcome != Outcome::kDone) {
-      const std::string login =
-          std::string("outcome of the demo user's login (") + kDemoUser + ")";
+      const std::string login = std::string("outcome of the demo user's login (") + kDemoUser + ")";
       return WaitFailed(outcome, manager_, {"the " + login, login}, kLoginLimit);
     }
     logged_in = output_.login_succeeded();
