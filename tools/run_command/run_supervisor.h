@@ -11,8 +11,11 @@
 // killed, with a word. A demo bank that ends while it serves stops the run the same way, said at
 // once. The run ends with the manager's status after a stop (0 after its clean end), with the
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
-// failure or the bank's end, which it always says. The run keeps no file: the demo's credentials
-// go to the manager through its input, a pipe the run closes once the manager ended.
+// failure or the bank's end, which it always says (a failure stays one whatever stop comes while
+// the run ends). The run keeps no file: the demo's credentials go to the manager through its
+// input, a pipe the run closes once the manager ended. A run that may ask for a login on its
+// terminal holds the terminal (terminal_hold.h) from its first moment until its last child has
+// gone; Ctrl-Z gives it back before the run stops, and the prompt asks again once continued.
 //
 // Threads: the program's one thread.
 #pragma once
