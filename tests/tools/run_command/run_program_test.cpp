@@ -209,6 +209,22 @@ TEST_F(RunProgramTest, InheritedDescriptorsReachNoChild) {
   EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
 }
 
+// A run started with its standard input closed gives its children /dev/null there, not the
+// next descriptor it opened.
+TEST_F(RunProgramTest, AClosedStandardInputIsDevNullForTheChildren) {
+  WriteManager(
+      "trap 'exit 0' TERM\n"
+      "echo \"QVSdkManager: input $(readlink /proc/$$/fd/0)\"\n"
+      "echo 'QVSdkManager: HTTP service on port 18080'\n"
+      "while :; do sleep 0.05; done\n");
+  ASSERT_NO_FATAL_FAILURE(
+      Launch({"--start-service"}, false, {"/bin/sh", "-c", "exec \"$@\" <&-", "sh"}));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("service on port"); })) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager: input /dev/null\n")) << run_->Shown();
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+}
+
 // A second run while a manager of the user runs touches nothing and says why.
 TEST_F(RunProgramTest, TheCheckSeesAManagerThatRuns) {
   EXPECT_EQ(Check(), 0) << run_->Shown();
