@@ -27,6 +27,9 @@ RunSignals::RunSignals() {
   for (const int number : {SIGTSTP, SIGQUIT}) {
     if (!IgnoredNow(number)) sigaddset(&set, number);
   }
+  // A continue is read too (it continues the process all the same): after a stop the run did not
+  // ask for (SIGSTOP), its terminal is taken again.
+  sigaddset(&set, SIGCONT);
   for (const int number : kStopSignals) {
     if (IgnoredNow(number)) {
       ignored_at_start_.push_back(number);

@@ -1,9 +1,9 @@
 // The run's stop signals and its children's ends, read as events: SIGINT, SIGTERM, SIGHUP and
-// SIGCHLD (and Ctrl-Z's SIGTSTP and Ctrl-\'s SIGQUIT, which the run meets after giving its
-// terminal back) are blocked from the program's first moment and read through a signalfd in the
-// run's one poll loop, so that no signal is lost between two looks and none interrupts a call
-// half-way. SIGPIPE is ignored: a terminal or reader that went away is a failed write, not the
-// run's end.
+// SIGCHLD (and Ctrl-Z's SIGTSTP, Ctrl-\'s SIGQUIT and SIGCONT, by which the run gives its
+// terminal back and takes it again) are blocked from the program's first moment and read through a
+// signalfd in the run's one poll loop, so that no signal is lost between two looks and none
+// interrupts a call half-way. SIGPIPE is ignored: a terminal or reader that went away is a failed
+// write, not the run's end.
 //
 // A stop signal ignored when the run starts is the caller's choice (nohup's SIGHUP, a background
 // job's SIGINT): it stays ignored, as a shell keeps it, for the run and for its children.

@@ -461,6 +461,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
     if (signal_number == SIGTSTP) Suspend();
     if (signal_number == SIGQUIT) Quit();
+    if (signal_number == SIGCONT) Continued();
   }
   // A SIGCHLD may stand for several ends: both children are looked at every turn.
   manager_.Reap();
@@ -507,7 +508,18 @@ void RunSupervisor::Suspend() {
   if (typed_login_) typed_login_->Interrupt();
   terminal_.WriteSome();
   if (hold_) hold_->Release();
+  suspended_ = true;
   signals_.StopAsAsked();
+}
+
+void RunSupervisor::Continued() {
+  // The continue of the run's own stop: Suspend gave the terminal back, and the loop takes it
+  // again.
+  if (std::exchange(suspended_, false)) return;
+  // After a stop from outside (SIGSTOP) the shell had the terminal: its modes are the hold's
+  // again, and the prompt asks its line again below what the shell said.
+  if (hold_) hold_->Continued();
+  if (typed_login_) typed_login_->Interrupt();
 }
 
 void RunSupervisor::Quit() {

@@ -97,6 +97,8 @@ class RunSupervisor {
   void Suspend();
   // Ctrl-\: the terminal given back, the run ended as the signal does by default.
   [[noreturn]] void Quit();
+  // SIGCONT: after a stop the run did not ask for, the terminal is held again.
+  void Continued();
   // Waits for the manager asked to stop, within its end bound and a margin; then kills it.
   void AwaitStoppedManager();
   void StopDemoBank();
@@ -142,6 +144,7 @@ class RunSupervisor {
   bool bank_stopping_ = false;   // the run stops it
   bool bank_lost_ = false;       // it ended by itself while it served
   bool failed_ = false;          // the road failed: the run ends with 1
+  bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
 };

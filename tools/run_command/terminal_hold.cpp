@@ -35,6 +35,7 @@ bool TerminalHold::Take() {
   // TCSAFLUSH: what was typed before the hold (and echoed by the terminal then) is discarded.
   if (SetModes(terminal_, TCSAFLUSH, modes) != 0) return false;
   saved_ = before;
+  held_modes_ = modes;
   keys_ = LineKeys{static_cast<char>(before.c_cc[VERASE]), static_cast<char>(before.c_cc[VWERASE]),
                    static_cast<char>(before.c_cc[VKILL]), static_cast<char>(before.c_cc[VEOF])};
   return true;
@@ -71,4 +72,13 @@ void TerminalHold::Release() {
     SetModes(terminal_, TCSAFLUSH, *saved_);
   }
   saved_.reset();
+}
+
+void TerminalHold::Continued() {
+  if (!held()) return;
+  if (!InForeground(terminal_)) {
+    saved_.reset();
+  } else {
+    SetModes(terminal_, TCSAFLUSH, held_modes_);
+  }
 }

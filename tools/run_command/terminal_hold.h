@@ -47,9 +47,16 @@ class TerminalHold {
   // not held.
   void Release();
 
+  // The run was continued after a stop it did not ask for (SIGSTOP): the shell set its own modes
+  // meanwhile. In the foreground the hold's modes are set again, what waits unread discarded;
+  // in the background the terminal is the shell's, and Take takes it again once the run is
+  // brought to the foreground.
+  void Continued();
+
  private:
   int terminal_;
   std::optional<termios> saved_;
+  termios held_modes_{};
   LineKeys keys_;
   bool gone_ = false;
 };
