@@ -468,7 +468,9 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   bank_.Reap();
   WatchBank();
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
-  if (typing_slot < count && watched[typing_slot].revents != 0) TakeTyped();
+  if (typing_slot < count && watched[typing_slot].revents != 0) {
+    TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
+  }
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
   if (hold_ && !hold_->held()) hold_->Take();
@@ -487,8 +489,8 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   PassStopWhenCaught();
 }
 
-void RunSupervisor::TakeTyped() {
-  std::string keys = hold_->Read();
+void RunSupervisor::TakeTyped(bool hung_up) {
+  std::string keys = hold_->Read(hung_up);
   if (typed_login_ && typed_login_->asking()) {
     if (std::optional<std::string> lines = typed_login_->OnTyped(keys)) {
       // Both lines, or nothing when the prompt was given up: either way the manager's input

@@ -92,7 +92,7 @@ class RunSupervisor {
   // The end of a road that failed: its status stays 1 whatever stop comes meanwhile.
   int Failed();
   // The terminal's keys that came: the prompt's, else discarded.
-  void TakeTyped();
+  void TakeTyped(bool hung_up);
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
   // Ctrl-\: the terminal given back, the run ended as the signal does by default.

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -30,7 +31,10 @@ bool TerminalHold::Take() {
   if (tcgetattr(terminal_, &modes) != 0) return false;
   const termios before = modes;
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
-  modes.c_cc[VMIN] = 1;
+  // A read never waits, so that keys a Ctrl-C or Ctrl-Z flushed between the poll and the read
+  // cannot leave the loop waiting in the read (the terminal's description is the shell's too,
+  // and stays blocking).
+  modes.c_cc[VMIN] = 0;
   modes.c_cc[VTIME] = 0;
   // TCSAFLUSH: what was typed before the hold (and echoed by the terminal then) is discarded.
   if (SetModes(terminal_, TCSAFLUSH, modes) != 0) return false;
@@ -43,23 +47,26 @@ bool TerminalHold::Take() {
 
 LineKeys TerminalHold::keys() const { return keys_; }
 
-std::string TerminalHold::Read() {
+std::string TerminalHold::Read(bool hung_up) {
   std::string keys;
   if (!held()) return keys;
-  // The terminal's description is the shell's too and stays blocking: only what waits is read.
   int waiting = 0;
-  if (ioctl(terminal_, FIONREAD, &waiting) != 0 || waiting <= 0) {
-    // Readable with nothing waiting: the terminal hung up.
+  if (ioctl(terminal_, FIONREAD, &waiting) != 0) {
+    // A terminal that hung up answers nothing more.
     gone_ = true;
     saved_.reset();
     return keys;
   }
-  keys.resize(static_cast<size_t>(waiting));
+  keys.resize(static_cast<size_t>(std::max(waiting, 1)));
   ssize_t got;
   do {
     got = read(terminal_, keys.data(), keys.size());
   } while (got < 0 && errno == EINTR);
   keys.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (keys.empty() && hung_up) {
+    gone_ = true;
+    saved_.reset();
+  }
   return keys;
 }
 

@@ -34,9 +34,10 @@ class TerminalHold {
   // The terminal to poll while held.
   int fd() const { return terminal_; }
 
-  // The keys that came (the terminal polled readable); the caller wipes them. A terminal that
-  // hung up is given back.
-  std::string Read();
+  // The keys that came (the terminal polled readable; hung_up: its poll said it hung up), none
+  // when a Ctrl-C or Ctrl-Z flushed them meanwhile; the caller wipes them. A terminal that hung
+  // up is gone.
+  std::string Read(bool hung_up);
   // Whether the terminal went (it hung up): it is never taken again.
   bool gone() const { return gone_; }
 

@@ -9,6 +9,7 @@
 #include <utmp.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +145,11 @@ bool TerminalRun::ModesAsAtStart(std::string& why) const {
       {"c_cc", std::memcmp(now.c_cc, modes_at_start_.c_cc, sizeof now.c_cc) != 0}};
   for (const auto& [field, differs] : differences) {
     if (differs) {
-      why = std::string(field) + " differs";
+      char flags[96];
+      std::snprintf(flags, sizeof flags, " (c_lflag %#o, at the start %#o)",
+                    static_cast<unsigned>(now.c_lflag),
+                    static_cast<unsigned>(modes_at_start_.c_lflag));
+      why = std::string(field) + " differs" + flags;
       return false;
     }
   }

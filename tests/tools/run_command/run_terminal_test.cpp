@@ -149,7 +149,7 @@ TEST_F(RunTerminalTest, CtrlZGivesTheTerminalBackAndFgAsksAgain) {
   ASSERT_TRUE(run_->Type("hsuser01\r"));
   ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
   ASSERT_TRUE(run_->Type("Login#\x1a"));
-  ASSERT_TRUE(Shows("Stopped")) << run_->Shown();
+  ASSERT_TRUE(Shows("Stopped")) << run_->ShownAndLeft();
   std::string why;
   EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
   const size_t stopped = run_->Shown().size();
@@ -161,6 +161,10 @@ TEST_F(RunTerminalTest, CtrlZGivesTheTerminalBackAndFgAsksAgain) {
   EXPECT_TRUE(Shows("QVSdkManager: got 2 lines: 8 10")) << run_->Shown();
   ASSERT_TRUE(run_->Type("\x03"));
   ASSERT_TRUE(Shows("QVSdkManager: ended cleanly")) << run_->Shown();
+  // The shell's prompt once the run has gone: keys typed before are the run's, and discarded.
+  const size_t ended = run_->Shown().find("QVSdkManager: ended cleanly");
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shown().find("$ ", ended) != std::string::npos; }))
+      << run_->Shown();
   ASSERT_TRUE(run_->Type("exit\r"));
   EXPECT_NE(run_->Wait(), -1) << run_->Shown();
   EXPECT_FALSE(run_->Shows("Login#")) << run_->Shown();

@@ -91,7 +91,7 @@ TEST_F(TerminalHoldTest, KeysComeAsTypedUnechoedAndNothingIsLeftAtTheEnd) {
     EXPECT_EQ(hold.keys().erase, static_cast<char>(before_.c_cc[VERASE]));
     Type("Log");
     std::string keys;
-    while (keys.size() < 3 && Readable()) keys += hold.Read();
+    while (keys.size() < 3 && Readable()) keys += hold.Read(false);
     EXPECT_EQ(keys, "Log");  // no line end needed, nothing typed ahead with it
     Type("in#2026");
     EXPECT_EQ(Echoed(200), "");
@@ -103,12 +103,26 @@ TEST_F(TerminalHoldTest, KeysComeAsTypedUnechoedAndNothingIsLeftAtTheEnd) {
   EXPECT_EQ(LeftForTheShell(), "");
 }
 
+// Keys a Ctrl-C or Ctrl-Z flushed between the loop's poll and its read leave nothing to read:
+// the read comes back at once (a read that waited would hold the loop, the stop signal unread).
+TEST_F(TerminalHoldTest, KeysFlushedAfterThePollLeaveTheReadNotWaiting) {
+  TerminalHold hold(terminal_.get());
+  ASSERT_TRUE(hold.Take());
+  Type("Login#");
+  ASSERT_TRUE(Readable());
+  ASSERT_EQ(tcflush(terminal_.get(), TCIFLUSH), 0);
+  alarm(30);  // a read that waits ends the test program
+  EXPECT_EQ(hold.Read(false), "");
+  alarm(0);
+  EXPECT_TRUE(hold.held());
+}
+
 TEST_F(TerminalHoldTest, ATerminalThatHangsUpIsGone) {
   TerminalHold hold(terminal_.get());
   ASSERT_TRUE(hold.Take());
   master_.Reset();
   ASSERT_TRUE(Readable());
-  EXPECT_EQ(hold.Read(), "");
+  EXPECT_EQ(hold.Read(true), "");
   EXPECT_TRUE(hold.gone());
   EXPECT_FALSE(hold.held());
   EXPECT_FALSE(hold.Take());
