@@ -477,7 +477,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (typed_login_) {
     if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
       typed_login_->Cancel();
-    } else if (!hold_->held()) {
+    } else if (!hold_ || !hold_->held()) {
       // Not asked while the terminal is not the run's.
     } else if (!typed_login_->begun()) {
       typed_login_->Begin();
@@ -631,8 +631,8 @@ int RunSupervisor::Finish(int status) {
     Say("Stopped the manager.");
   }
   // The last child has gone: what was typed meanwhile is discarded and the terminal's modes
-  // come back.
-  if (hold_) hold_->Release();
+  // come back, for good.
+  hold_.reset();
   finished_ = status;
   return status;
 }
