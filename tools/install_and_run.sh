@@ -35,7 +35,8 @@ for stop in INT TERM HUP; do trap "trap - $stop; kill -$stop \$\$" "$stop"; done
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 shift
-install_dir=${QVSDK_INSTALL_DIR:-$QV_TOP/install}
+# Absolute from the start, so that the check, the guard and the lines name one folder.
+install_dir=$(realpath -m -s -- "${QVSDK_INSTALL_DIR:-$QV_TOP/install}")
 reg="$build/Bin/qvreg"
 pki="$build/test_pki"
 # The demo bank's request definitions (the manager's checks after a login), for the demo only.
@@ -47,18 +48,24 @@ run="$build/Bin/qvrun"
 # the same registry folder or installation, keeps its settings and programs: nothing is touched.
 # Otherwise qvrun runs this script again holding the registry folder and the installation, and
 # the run this script hands over to keeps them until it ends. A stop during the check ends it.
+# The check makes a new installation folder (and registry folder) to guard it from the run's first
+# write. Its first words come before: an output that takes none (full, its reader gone, closed)
+# ends the script here, before anything is written.
 if [ "${QVRUN_GUARDED:-}" != 1 ]; then
+  if [ "${QVSDK_INSTALLED:-0}" = 1 ]; then
+    [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir/" >&2; exit 1; }
+    echo "The installation in $install_dir/ (registry: $("$reg" where))"
+  else
+    echo "Installing into $install_dir/ (registry: $("$reg" where))"
+  fi
   exec "$run" --check-free --install "$install_dir" -- "$BASH" "$0" "$build" "$@"
 fi
 unset QVRUN_GUARDED
 
 if [ "${QVSDK_INSTALLED:-0}" = 1 ]; then
-  [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir" >&2; exit 1; }
-  install_dir=$(cd "$install_dir" && pwd)
-  echo "The installation in $install_dir/ (registry: $("$reg" where))"
+  [ -x "$install_dir/Bin/QVSdkManager" ] || { echo "No installation in $install_dir/" >&2; exit 1; }
 else
   cmake --install "$build" --prefix "$install_dir" >/dev/null
-  install_dir=$(cd "$install_dir" && pwd)
   # The login checks the application's name and a version of four numbers.
   version=$(sed -n 's/^project(QvSdk VERSION \([0-9.]*\).*/\1/p' "$QV_TOP/CMakeLists.txt")
   while [ "$(tr -cd . <<<"$version" | wc -c)" -lt 3 ]; do version="$version.0"; done
@@ -67,7 +74,6 @@ else
   "$reg" set HKEY_LOCAL_MACHINE "$key" AppName sz QvSdk
   "$reg" set HKEY_LOCAL_MACHINE "$key" Version sz "$version"
   "$reg" set HKEY_LOCAL_MACHINE "$key" Language sz "Simplified Chinese"
-  echo "Installed into $install_dir/ (registry: $("$reg" where))"
 fi
 
 run_arguments=()

@@ -8,7 +8,10 @@ set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
 
-"$QV_TOP/tools/install_deps.sh"
 build="$QV_TOP/build/release"
+# The first words, before any package is installed: an output that takes none (full, its reader
+# gone, closed) ends the script here.
+echo "The packages the build needs, the Release build in $build/, then the run."
+"$QV_TOP/tools/install_deps.sh"
 qv_build "$build" all -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
 exec "$QV_TOP/tools/install_and_run.sh" "$build" "$@"

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/common/language_layer.h"
 #include "framework/types/running_marker.h"
@@ -35,6 +38,7 @@
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/code_page.h"
+#include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
 #include "qvplatform/registry.h"
@@ -61,16 +65,27 @@ uint16_t InterfaceLanguageId() {
   }
 }
 
-// Marks the registry folder in use for as long as the descriptor is open: a shared flock on the
-// folder itself, which a run command's check sees whatever its environment
-// (tools/run_command/run_guard.h). A run that started this manager holds the folder alone
-// already, and nothing more is needed.
-platform::UniqueFd MarkRegistryInUse() {
-  const std::string folder = platform::DefaultRegistryDir();
-  if (folder.empty()) return {};
-  platform::UniqueFd lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (lock.valid() && flock(lock.get(), LOCK_SH | LOCK_NB) != 0) lock.Reset();
-  return lock;
+// Marks the registry folder and the installation in use for as long as the descriptors are open:
+// a shared flock on each folder itself, which a run command's check sees whatever its environment
+// (tools/run_command/run_guard.h). The installation is the folder whose Bin holds this program,
+// and the one the registry names when that is another. A run that started this manager holds
+// its folders alone already, and nothing more is needed there.
+std::vector<platform::UniqueFd> MarkFoldersInUse() {
+  std::vector<std::string> folders = {platform::DefaultRegistryDir()};
+  const std::string program_folder = platform::ProgramFolder();
+  constexpr std::string_view kBin = "Bin/";
+  if (program_folder.size() > kBin.size() && program_folder.ends_with(kBin)) {
+    folders.push_back(program_folder.substr(0, program_folder.size() - kBin.size()));
+  }
+  folders.push_back(platform::InstallPath());
+  std::vector<platform::UniqueFd> locks;
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    platform::UniqueFd lock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A second open of one folder is locked again: a shared lock does not mind it.
+    if (lock.valid() && flock(lock.get(), LOCK_SH | LOCK_NB) == 0) locks.push_back(std::move(lock));
+  }
+  return locks;
 }
 
 // One line of the program on its console.
@@ -203,7 +218,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
       if (options.start_service) Say(kServiceNotStarted);
     }
   } else {
-    const platform::UniqueFd registry_in_use = MarkRegistryInUse();
+    const std::vector<platform::UniqueFd> folders_in_use = MarkFoldersInUse();
     // The main form with the request processing, its logs, options and sessions, as long as the
     // loader's objects exist.
     std::optional<ManagerAssembly> assembly;

@@ -124,6 +124,11 @@ class RunCommandTest : public ::testing::Test {
     if (window_) {
       env.insert(env.end(), {"DISPLAY=" + ui_test::Display()->Name(), "QT_QPA_PLATFORM=xcb"});
     }
+    // A variable of more replaces the one above.
+    for (const std::string& entry : more) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(env, [&](const std::string& set) { return set.rfind(name, 0) == 0; });
+    }
     env.insert(env.end(), more.begin(), more.end());
     return env;
   }
@@ -410,6 +415,33 @@ TEST_F(RunCommandConsoleTest, ASigkillOfTheRunsGroupLeavesNoDemoBank) {
   const auto until = Clock::now() + kEndLimit;
   while (!ProcessesOfTheRun().empty() && Clock::now() < until) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(ProcessesOfTheRun(), std::vector<pid_t>{}) << "left behind by the run";
+}
+
+// A manager started by hand holds its installation: a run with another registry folder (and
+// another runtime folder, so that the user's manager is not what it sees) on that installation is
+// refused before it writes anything, and the manager goes on.
+TEST_F(RunCommandConsoleTest, AManagerStartedByHandHoldsItsInstallation) {
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  ASSERT_NE(run_->Wait(kEndLimit), -1) << run_->ShownAndLeft();
+
+  TerminalRun manager;
+  ASSERT_TRUE(
+      manager.Start({install_ + "/Bin/QVSdkManager", "--start-service", "--listen", "127.0.0.1"},
+                    Environment(), false));
+  ASSERT_TRUE(manager.ReadUntil([&] { return manager.Shows("service on port"); }, kStartLimit))
+      << manager.Shown();
+  ASSERT_NO_FATAL_FAILURE(Launch(
+      {"QVSDK_REGISTRY_DIR=" + root_ + "other-reg", "XDG_RUNTIME_DIR=" + root_ + "other-run"}));
+  const int status = run_->Wait(kStartLimit);
+  ASSERT_NE(status, -1) << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + install_ + "/:")) << run_->Shown();
+  EXPECT_FALSE(fs::exists(root_ + "other-reg")) << run_->Shown();
+  EXPECT_NE(ManagerPid(), 0) << "the hand-started manager ended";
+
+  kill(manager.Group(), SIGTERM);
+  EXPECT_NE(manager.Wait(kEndLimit), -1) << manager.ShownAndLeft();
 }
 
 }  // namespace

@@ -8,3 +8,6 @@
 // Closes every descriptor above standard error except `kept`, which the run opened or took over
 // before it could look (its stop signals' descriptor, the locks of its guard).
 void CloseInheritedDescriptors(std::vector<int> kept);
+
+// Opens /dev/null on each of the standard streams (0-2) that is closed.
+void OpenClosedStandardStreams();

@@ -37,15 +37,23 @@ std::map<std::string, std::string> Environment() {
 constexpr char kNothingChanged[] =
     " Nothing was changed; end that run first (Ctrl-C in its terminal, or its window's exit).\n";
 
-// Whether the registry folder and the installation are this run's; says why not.
+// Whether the registry folder and the installation are this run's; says why not. The check makes
+// the folders that do not exist yet, so that a new one is guarded from the run's first write.
 bool TakeGuard(RunGuard& guard, const RunOptions& options) {
-  std::string busy;
-  if (guard.Take(platform::DefaultRegistryDir(), options.install_dir, busy)) return true;
-  std::fprintf(stderr,
-               "QVSdkManager runs already on %s: a second run would change the settings "
-               "and programs under it.%s",
-               busy.c_str(), kNothingChanged);
-  return false;
+  std::string folder;
+  std::string why;
+  const RunGuard::Outcome outcome = guard.Take(platform::DefaultRegistryDir(), options.install_dir,
+                                               options.check_free, folder, why);
+  if (outcome == RunGuard::Outcome::kBusy) {
+    std::fprintf(stderr,
+                 "QVSdkManager runs already on %s: a second run would change the settings "
+                 "and programs under it.%s",
+                 folder.c_str(), kNothingChanged);
+  } else if (outcome == RunGuard::Outcome::kFailed) {
+    std::fprintf(stderr, "The run stops: the folder %s cannot be used: %s\n", folder.c_str(),
+                 why.c_str());
+  }
+  return outcome == RunGuard::Outcome::kTaken;
 }
 
 // The check before a run: no manager of this user, nor a run on the same registry folder or
@@ -82,7 +90,10 @@ int CheckFree(const RunOptions& options, RunSignals& signals) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // First of all, so that no stop signal of the run's first moment is lost.
+  // Standard streams found closed are /dev/null, for the run and all it starts: otherwise the
+  // next descriptor opened (a signal's, a library's) would take their place.
+  OpenClosedStandardStreams();
+  // Then at once, so that no stop signal of the run's first moment is lost.
   RunSignals signals;
   if (signals.fd() < 0) {
     std::perror("qvrun: no signalfd");

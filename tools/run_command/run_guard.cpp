@@ -8,14 +8,25 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-enum class Lock { kTaken, kBusy, kUnguarded };
+enum class Lock { kTaken, kBusy, kUnguarded, kFailed };
+
+// A folder whose path keeps being removed or replaced between its open and its lock is given up
+// after this many tries.
+constexpr int kLockTries = 20;
 
 bool SameFile(int fd, const struct stat& file) {
   struct stat other {};
   return fstat(fd, &other) == 0 && other.st_dev == file.st_dev && other.st_ino == file.st_ino;
+}
+
+// Whether the path still names the folder open in fd.
+bool PathNames(const std::string& path, int fd) {
+  struct stat file {};
+  return stat(path.c_str(), &file) == 0 && SameFile(fd, file);
 }
 
 bool LockNow(int fd) {
@@ -47,42 +58,93 @@ int InheritedDescriptorOf(int opened) {
   return found;
 }
 
-Lock TakeLock(const std::string& folder, platform::UniqueFd& held) {
+// Makes the folder and its missing parents (as mkdir -p), each with mode (less the umask); the
+// ones made are added to made, outermost first. False with the reason in why.
+bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string>& made,
+                 std::string& why) {
+  for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (!part.empty() && part.back() != '/') {
+      if (mkdir(part.c_str(), mode) == 0) {
+        made.push_back(part);
+      } else if (errno != EEXIST) {
+        why = "cannot make " + part + ": " + std::strerror(errno);
+        return false;
+      }
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
+Lock TakeLock(const std::string& folder, mode_t mode, bool make_missing,
+              std::vector<std::string>& made, platform::UniqueFd& held, std::string& why) {
   if (folder.empty()) return Lock::kUnguarded;
-  platform::UniqueFd opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.valid()) return Lock::kUnguarded;
-  if (LockNow(opened.get())) {
+  for (int tries = 0; tries < kLockTries; ++tries) {
+    if (make_missing && !MakeFolders(folder, mode, made, why)) return Lock::kFailed;
+    platform::UniqueFd opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.valid()) {
+      // Removed meanwhile (a refused run undoing what it made): made again.
+      if (make_missing && errno == ENOENT) continue;
+      if (!make_missing) return Lock::kUnguarded;
+      why = "cannot open it: " + std::string(std::strerror(errno));
+      return Lock::kFailed;
+    }
+    if (!LockNow(opened.get())) {
+      if (errno != EWOULDBLOCK) return Lock::kUnguarded;
+      const int inherited = InheritedDescriptorOf(opened.get());
+      if (inherited < 0 || !LockNow(inherited)) return Lock::kBusy;
+      // The run's own lock, handed down: its children do not get it.
+      fcntl(inherited, F_SETFD, FD_CLOEXEC);
+      opened.Reset(inherited);
+    }
+    // A folder removed or replaced between its open and its lock guards nothing: again.
+    if (!PathNames(folder, opened.get())) continue;
     held = std::move(opened);
     return Lock::kTaken;
   }
-  if (errno != EWOULDBLOCK) return Lock::kUnguarded;
-  const int inherited = InheritedDescriptorOf(opened.get());
-  if (inherited >= 0 && LockNow(inherited)) {
-    // The run's own lock, handed down: its children do not get it.
-    fcntl(inherited, F_SETFD, FD_CLOEXEC);
-    held.Reset(inherited);
-    return Lock::kTaken;
-  }
-  return Lock::kBusy;
+  why = "its path kept changing";
+  return Lock::kFailed;
+}
+
+std::string WithClosingSlash(const std::string& folder) {
+  return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
 }  // namespace
 
-bool RunGuard::Take(const std::string& registry_dir, const std::string& install_dir,
-                    std::string& busy_folder) {
-  // The registry folder is made (as the registry makes it, for this user alone) when it is
-  // missing, so that even a first run is guarded; an installation missing is not in use.
-  if (!registry_dir.empty()) mkdir(registry_dir.c_str(), 0700);
-  for (const std::string& folder : {registry_dir, install_dir}) {
+RunGuard::Outcome RunGuard::Take(const std::string& registry_dir, const std::string& install_dir,
+                                 bool make_missing, std::string& folder, std::string& why) {
+  // The registry folder is private to its user, as the registry makes it; the installation gets
+  // what the user's umask gives, as an install would.
+  const std::pair<const std::string*, mode_t> folders[] = {{&registry_dir, 0700},
+                                                           {&install_dir, 0777}};
+  for (const auto& [path, mode] : folders) {
     platform::UniqueFd held;
-    const Lock lock = TakeLock(folder, held);
-    if (lock == Lock::kBusy) {
-      busy_folder = folder;
-      return false;
+    std::vector<std::string> made;
+    const Lock lock = TakeLock(*path, mode, make_missing, made, held, why);
+    if (lock == Lock::kBusy || lock == Lock::kFailed) {
+      folder = WithClosingSlash(*path);
+      Undo();
+      return lock == Lock::kBusy ? Outcome::kBusy : Outcome::kFailed;
     }
-    if (held.valid()) held_.push_back(std::move(held));
+    if (held.valid()) {
+      held_.push_back(std::move(held));
+      made_.push_back(std::move(made));
+    }
   }
-  return true;
+  return Outcome::kTaken;
+}
+
+void RunGuard::Undo() {
+  // Each folder made is empty and held by this run alone (its lock): removed before the lock
+  // goes, then its parents made for it, where nothing else came into them meanwhile.
+  for (size_t i = held_.size(); i-- > 0;) {
+    for (auto made = made_[i].rbegin(); made != made_[i].rend(); ++made) {
+      if (rmdir(made->c_str()) != 0) break;
+    }
+  }
+  held_.clear();
+  made_.clear();
 }
 
 void RunGuard::HandDownAcrossExec() const {

@@ -5,13 +5,18 @@
 // whatever the environment.
 //
 // A run holds an exclusive flock on each folder (its directory, opened; no file is made), where a
-// running manager holds a shared one on its registry folder (manager/app/manager_program.cpp), so
-// that a run sees every manager and run of those folders. The lock lives with an open file
-// description, so one handed down an exec stays held: tools/install_and_run.sh runs its steps
-// under `qvrun --check-free`, which takes the locks and execs the script again with them, and the
-// script's final exec of qvrun takes them over. The run's children never get them (their
-// descriptors close at exec). A missing registry folder is made (0700); a missing installation is
-// not guarded: nothing there can be in use.
+// running manager holds a shared one on its registry folder and its installation
+// (manager/app/manager_program.cpp), so that a run sees every manager and run of those folders.
+// The lock lives with an open file description, so one handed down an exec stays held:
+// tools/install_and_run.sh runs its steps under `qvrun --check-free`, which takes the locks and
+// execs the script again with them, and the script's final exec of qvrun takes them over. The
+// run's children never get them (their descriptors close at exec).
+//
+// The check guards from the run's first write: a folder that does not exist yet (a new
+// installation, a first registry) is made, then locked, so that of two runs on one new folder
+// exactly one goes on. A lock is kept only while its path still names the folder locked (one
+// removed or replaced meanwhile is locked again). A check that is refused removes the folders it
+// made (empty, and held by it alone), so that it has written nothing.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -23,15 +28,24 @@
 
 class RunGuard {
  public:
-  // Takes both locks; false when one is held by another run or manager, the folder it guards
-  // in busy_folder.
-  bool Take(const std::string& registry_dir, const std::string& install_dir,
-            std::string& busy_folder);
+  enum class Outcome { kTaken, kBusy, kFailed };
+  // Takes both locks; kBusy when one is held by another run or manager, kFailed when a folder
+  // cannot be made or opened (the reason in why). folder: the folder busy or failed, with a
+  // closing "/". make_missing: folders that do not exist are made (the check); else they are not
+  // guarded (nothing there is in use).
+  Outcome Take(const std::string& registry_dir, const std::string& install_dir, bool make_missing,
+               std::string& folder, std::string& why);
   // The locks stay with the program the process execs next (their descriptors stay open).
   void HandDownAcrossExec() const;
   // The descriptors that hold the locks.
   std::vector<int> Descriptors() const;
 
  private:
+  // Gives up the locks taken, removing the folders made for them.
+  void Undo();
+
   std::vector<platform::UniqueFd> held_;
+  // For each lock held, the folders Take made for it (the folder and its missing parents),
+  // outermost first.
+  std::vector<std::vector<std::string>> made_;
 };

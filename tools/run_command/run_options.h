@@ -3,9 +3,9 @@
 //
 //   qvrun --check-free [--install DIR] [-- COMMAND...]
 //       ends with 1 and says so when a manager of this user runs already, or a run uses the same
-//       registry folder or installation (run_guard.h; nothing is touched); with a COMMAND (its
-//       absolute path first), runs it holding that guard, with QVRUN_GUARDED=1 in its
-//       environment
+//       registry folder or installation (run_guard.h; nothing is touched); else makes the folders
+//       that do not exist yet and, with a COMMAND (its absolute path first), runs it holding that
+//       guard, with QVRUN_GUARDED=1 in its environment
 //   qvrun --install DIR --port PORT [--demo-bank PROGRAM --pki DIR [--pin-file FILE]]
 //         [-- MANAGER-ARGUMENT...]
 //       runs DIR/Bin/QVSdkManager with the arguments (by default: the service on PORT of

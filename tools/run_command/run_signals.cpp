@@ -22,6 +22,14 @@ RunSignals::RunSignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGCHLD);
+  // Ctrl-Z and Ctrl-\ are read too: the run gives its terminal back before it stops or quits. One
+  // the caller ignores stays ignored.
+  for (const int number : {SIGTSTP, SIGQUIT}) {
+    if (!IgnoredNow(number)) sigaddset(&set, number);
+  }
+  // A continue is read too (it continues the process all the same): after a stop the run did not
+  // ask for (SIGSTOP), its terminal is taken again.
+  sigaddset(&set, SIGCONT);
   for (const int number : kStopSignals) {
     if (IgnoredNow(number)) {
       ignored_at_start_.push_back(number);
@@ -44,6 +52,26 @@ int RunSignals::ChildStopSignal() const {
     }
   }
   return SIGKILL;
+}
+
+void RunSignals::StopAsAsked() {
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  // SIGTSTP let through for a moment at its default: the process stops here until continued,
+  // unless its process group has no shell to continue it (orphaned), where the kernel drops it.
+  kill(getpid(), SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+}
+
+void RunSignals::QuitAsAsked() {
+  Restore();
+  struct sigaction by_default {};
+  by_default.sa_handler = SIG_DFL;
+  sigaction(SIGQUIT, &by_default, nullptr);
+  raise(SIGQUIT);
+  _exit(128 + SIGQUIT);
 }
 
 void RunSignals::Restore() {

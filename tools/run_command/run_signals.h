@@ -1,7 +1,9 @@
 // The run's stop signals and its children's ends, read as events: SIGINT, SIGTERM, SIGHUP and
-// SIGCHLD are blocked from the program's first moment and read through a signalfd in the run's
-// one poll loop, so that no signal is lost between two looks and none interrupts a call half-way.
-// SIGPIPE is ignored: a terminal or reader that went away is a failed write, not the run's end.
+// SIGCHLD (and Ctrl-Z's SIGTSTP, Ctrl-\'s SIGQUIT and SIGCONT, by which the run gives its
+// terminal back and takes it again) are blocked from the program's first moment and read through a
+// signalfd in the run's one poll loop, so that no signal is lost between two looks and none
+// interrupts a call half-way. SIGPIPE is ignored: a terminal or reader that went away is a failed
+// write, not the run's end.
 //
 // A stop signal ignored when the run starts is the caller's choice (nohup's SIGHUP, a background
 // job's SIGINT): it stays ignored, as a shell keeps it, for the run and for its children.
@@ -33,6 +35,11 @@ class RunSignals {
   // The stop signal the run itself sends its children (its own stop request, a parent's death):
   // SIGTERM, or the first of SIGHUP and SIGINT where SIGTERM stays ignored; SIGKILL when all are.
   int ChildStopSignal() const;
+
+  // Stops the process as SIGTSTP does by default (Ctrl-Z); returns once it is continued.
+  void StopAsAsked();
+  // Ends the process as SIGQUIT does by default (Ctrl-\ on the terminal).
+  [[noreturn]] void QuitAsAsked();
 
   // Gives the process back the signal mask and SIGPIPE's disposition it started with, before it
   // ends or execs another program: a stop signal that came meanwhile then takes its default

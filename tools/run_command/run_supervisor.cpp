@@ -126,17 +126,26 @@ void RunSupervisor::Say(const std::string& line) { terminal_.Say(STDOUT_FILENO, 
 void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FILENO, line + "\n"); }
 
 int RunSupervisor::Run() {
-  if (!options_.demo_bank.empty() && !StartDemoBank()) return Finish(1);
+  ChooseManagerArguments();
+  // A run that may ask for a secret holds its terminal from its first moment: nothing typed
+  // ahead is echoed or left for the shell, however the run ends.
+  if (typed_login_asked_) {
+    hold_.emplace(STDIN_FILENO);
+    hold_->Take();
+  }
+  if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
   if (Stopping()) return Finish(StoppedStatus());
   errors_before_ = SystemLogErrorLines(options_.install_dir).size();
-  if (!StartManager()) return Finish(1);
+  if (!StartManager()) return Failed();
 
   if (service_asked_) {
     const Outcome outcome =
         WaitFor([&] { return output_.service_start() != ServiceStart::kUnknown; }, manager_,
                 kServiceStartLimit);
     if (outcome != Outcome::kDone) {
-      return WaitFailed(outcome, kManager, "start of its request service", kServiceStartLimit);
+      return WaitFailed(outcome, manager_,
+                        {"the start of its request service", "start of its request service"},
+                        kServiceStartLimit);
     }
     if (output_.service_start() == ServiceStart::kFailed) {
       // The manager's line before says why (its box may still be on the screen): the service,
@@ -144,16 +153,15 @@ int RunSupervisor::Run() {
       SayError("The run stops: QVSdkManager could not start its request service on port " +
                std::to_string(options_.port) + ":");
       SayError("  " + output_.service_failure_reason());
-      return Finish(1);
+      return Failed();
     }
   }
   bool logged_in = false;
   if (demo_login_) {
     const Outcome outcome = WaitFor([&] { return output_.login_said(); }, manager_, kLoginLimit);
     if (outcome != Outcome::kDone) {
-      return WaitFailed(outcome, kManager,
-                        std::string("outcome of the demo user's login (") + kDemoUser + ")",
-                        kLoginLimit);
+      const std::string login = std::string("outcome of the demo user's login (") + kDemoUser + ")";
+      return WaitFailed(outcome, manager_, {"the " + login, login}, kLoginLimit);
     }
     logged_in = output_.login_succeeded();
   }
@@ -220,7 +228,7 @@ bool RunSupervisor::StartDemoBank() {
       bank_, kBankStartLimit);
   if (outcome == Outcome::kStopped) return true;
   if (outcome != Outcome::kDone) {
-    WaitFailed(outcome, kDemoBank, "port to serve on", kBankStartLimit);
+    WaitFailed(outcome, bank_, {"its port to serve on", "port to serve on"}, kBankStartLimit);
     return false;
   }
   bank_serving_ = true;
@@ -242,23 +250,27 @@ bool RunSupervisor::StartDemoBank() {
   return true;
 }
 
-bool RunSupervisor::StartManager() {
-  std::vector<std::string> arguments = options_.manager_arguments;
-  if (arguments.empty()) {
-    arguments = {"--start-service", "--listen", "127.0.0.1"};
+void RunSupervisor::ChooseManagerArguments() {
+  manager_arguments_ = options_.manager_arguments;
+  if (manager_arguments_.empty()) {
+    manager_arguments_ = {"--start-service", "--listen", "127.0.0.1"};
     if (!options_.demo_bank.empty()) {
       // The demo user's credentials go to the manager's input, a pipe: they never rest in a
       // file, which a killed run would leave behind.
       demo_login_ = true;
-      arguments.push_back("--login");
+      manager_arguments_.push_back("--login");
     }
   }
-  service_asked_ = Contains(arguments, "--start-service");
+  service_asked_ = Contains(manager_arguments_, "--start-service");
   // A login the operator types on this terminal: the run asks for it once the start's lines are
   // out, and hands it to the manager through a pipe.
-  typed_login_asked_ = !demo_login_ && Contains(arguments, "--login") &&
-                       !Contains(arguments, "--credentials-file") && isatty(STDIN_FILENO);
+  typed_login_asked_ = !demo_login_ && Contains(manager_arguments_, "--login") &&
+                       !Contains(manager_arguments_, "--credentials-file") && isatty(STDIN_FILENO);
   if (demo_login_) output_ = ManagerOutput(kDemoUser);
+}
+
+bool RunSupervisor::StartManager() {
+  const std::vector<std::string>& arguments = manager_arguments_;
 
   int output_pipe[2];
   if (pipe2(output_pipe, O_CLOEXEC) != 0) {
@@ -355,21 +367,22 @@ int RunSupervisor::DemoCheck() {
     if (!manager_.running()) {
       SayError("QVSdkManager ended during the demo's request, with status " +
                std::to_string(manager_.status().value_or(1)) + ".");
-      return Finish(1);
+      return Failed();
     }
     if (!answer.empty()) Say(answer);
     SayError("not the bank's answer");
-    return Finish(1);
+    return Failed();
   }
   Say(answer);
   // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
-  // found at exit) fails the check.
+  // found at exit) fails the check. Its end is bounded as on every road: said after a while,
+  // killed at its bound.
   AskManagerToStop();
-  WaitFor([] { return false; }, manager_, std::nullopt);
+  AwaitStoppedManager();
   if (Stopping()) return Finish(StoppedStatus());
   if (manager_.status() != 0) {
     SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
-    return Finish(1);
+    return Failed();
   }
   // The demo's login and request logged no error.
   const std::vector<std::string> errors = SystemLogErrorLines(options_.install_dir);
@@ -378,15 +391,16 @@ int RunSupervisor::DemoCheck() {
     for (size_t i = std::min(errors_before_, errors.size()); i < errors.size(); ++i) {
       SayError(platform::ConvertText(errors[i], platform::kCodePageGbk, platform::kCodePageUtf8));
     }
-    return Finish(1);
+    return Failed();
   }
   return Finish(0);
 }
 
 int RunSupervisor::AwaitTypedLogin() {
   typed_login_ = std::make_unique<TypedLogin>(
-      STDIN_FILENO, [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
-  typed_login_->Begin();
+      hold_->keys(), [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
+  // Asked once the run holds its terminal: at once in the foreground, else once brought there.
+  if (hold_->held()) typed_login_->Begin();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
   return AwaitManagersEnd();
 }
@@ -406,13 +420,15 @@ RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
   }
 }
 
-int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
+int RunSupervisor::WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                               Clock::duration limit) {
   if (outcome == Outcome::kStopped) return Finish(StoppedStatus());
+  const std::string program = &child == &bank_ ? kDemoBank : kManager;
   if (outcome == Outcome::kEnded) {
-    SayError(program + " ended before " + what);
+    SayError(program + " ended before " + what.ended_before + ", with status " +
+             std::to_string(child.status().value_or(1)) + ".");
   } else {
-    SayError(program + " did not get ready: no " + what + " within " +
+    SayError(program + " did not get ready: no " + what.missing + " within " +
              std::to_string(Seconds(limit)) + " s");
   }
   // The loop goes on while the report gathers the manager's stacks; a stop ends them.
@@ -421,7 +437,7 @@ int RunSupervisor::WaitFailed(Outcome outcome, const std::string& program, const
                                            Pump(0ms);
                                            return stop_signal_ != 0;
                                          }));
-  return Finish(1);
+  return Failed();
 }
 
 void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
@@ -430,9 +446,10 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   watched[count++] = {signals_.fd(), POLLIN, 0};
   const nfds_t output_slot = manager_output_fd_.valid() ? count : 4;
   if (manager_output_fd_.valid()) watched[count++] = {manager_output_fd_.get(), POLLIN, 0};
-  const bool asking = typed_login_ && typed_login_->asking();
-  const nfds_t typing_slot = asking ? count : 4;
-  if (asking) watched[count++] = {typed_login_->input(), POLLIN, 0};
+  // A held terminal is read as the keys come: the prompt's, or discarded.
+  const bool holding = hold_ && hold_->held();
+  const nfds_t typing_slot = holding ? count : 4;
+  if (holding) watched[count++] = {hold_->fd(), POLLIN, 0};
   // Output the terminal has not taken yet goes out once it takes some.
   if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
@@ -442,6 +459,9 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   terminal_.WriteSome();
   for (const int signal_number : signals_.Take()) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
+    if (signal_number == SIGTSTP) Suspend();
+    if (signal_number == SIGQUIT) Quit();
+    if (signal_number == SIGCONT) Continued();
   }
   // A SIGCHLD may stand for several ends: both children are looked at every turn.
   manager_.Reap();
@@ -449,21 +469,65 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   WatchBank();
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
   if (typing_slot < count && watched[typing_slot].revents != 0) {
-    if (std::optional<std::string> lines = typed_login_->OnReadable()) {
-      if (login_input_.valid()) WriteAll(login_input_.get(), *lines);
-      std::fill(lines->begin(), lines->end(), '\0');
-      EndLoginInput();
-    }
+    TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
   }
+  // A run brought to the foreground (it started in the background, or was continued after
+  // Ctrl-Z) takes its terminal.
+  if (hold_ && !hold_->held()) hold_->Take();
   if (typed_login_) {
-    if (!manager_.running() || output_.end_said()) {
+    if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
       typed_login_->Cancel();
+    } else if (!hold_ || !hold_->held()) {
+      // Not asked while the terminal is not the run's.
+    } else if (!typed_login_->begun()) {
+      typed_login_->Begin();
     } else if (!typed_login_->prompt_shown() && Clock::now() - last_output_ >= kQuietBeforePrompt) {
       // The manager's lines came below the prompt: it shows again once they have stopped.
       typed_login_->ShowPromptAgain();
     }
   }
   PassStopWhenCaught();
+}
+
+void RunSupervisor::TakeTyped(bool hung_up) {
+  std::string keys = hold_->Read(hung_up);
+  if (typed_login_ && typed_login_->asking()) {
+    if (std::optional<std::string> lines = typed_login_->OnTyped(keys)) {
+      // Both lines, or nothing when the prompt was given up: either way the manager's input
+      // ends.
+      if (login_input_.valid()) WriteAll(login_input_.get(), *lines);
+      explicit_bzero(lines->data(), lines->size());
+      EndLoginInput();
+    }
+  }
+  // Keys typed while no prompt asks are discarded.
+  explicit_bzero(keys.data(), keys.size());
+}
+
+void RunSupervisor::Suspend() {
+  // The shell gets its terminal back as it gave it; the prompt asks again once the run is
+  // continued and holds the terminal again.
+  if (typed_login_) typed_login_->Interrupt();
+  terminal_.WriteSome();
+  if (hold_) hold_->Release();
+  suspended_ = true;
+  signals_.StopAsAsked();
+}
+
+void RunSupervisor::Continued() {
+  // The continue of the run's own stop: Suspend gave the terminal back, and the loop takes it
+  // again.
+  if (std::exchange(suspended_, false)) return;
+  // After a stop from outside (SIGSTOP) the shell had the terminal: its modes are the hold's
+  // again, and the prompt asks its line again below what the shell said.
+  if (hold_) hold_->Continued();
+  if (typed_login_) typed_login_->Interrupt();
+}
+
+void RunSupervisor::Quit() {
+  terminal_.WriteSome();
+  if (hold_) hold_->Release();
+  signals_.QuitAsAsked();
 }
 
 void RunSupervisor::OnStopSignal(int signal_number) {
@@ -528,6 +592,11 @@ void RunSupervisor::ShowUnfinishedLine() {
 
 void RunSupervisor::EndLoginInput() { login_input_.Reset(); }
 
+int RunSupervisor::Failed() {
+  failed_ = true;
+  return Finish(1);
+}
+
 int RunSupervisor::Finish(int status) {
   // Once: a failed step that finished the run hands its status up through the road.
   if (finished_) return *finished_;
@@ -539,7 +608,8 @@ int RunSupervisor::Finish(int status) {
     AwaitStoppedManager();
   }
   EndLoginInput();
-  if (stop_signal_ != 0) {
+  // After a stop the run ends as the manager did; a failure that came first stays a failure.
+  if (stop_signal_ != 0 && !failed_) {
     status = manager_.started() ? manager_.status().value_or(1) : 128 + stop_signal_;
   }
   if (bank_lost_) status = 1;
@@ -560,6 +630,9 @@ int RunSupervisor::Finish(int status) {
   } else if (manager_stopped_ && bank_.started()) {
     Say("Stopped the manager.");
   }
+  // The last child has gone: what was typed meanwhile is discarded and the terminal's modes
+  // come back, for good.
+  hold_.reset();
   finished_ = status;
   return status;
 }

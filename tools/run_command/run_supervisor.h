@@ -11,8 +11,11 @@
 // killed, with a word. A demo bank that ends while it serves stops the run the same way, said at
 // once. The run ends with the manager's status after a stop (0 after its clean end), with the
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
-// failure or the bank's end, which it always says. The run keeps no file: the demo's credentials
-// go to the manager through its input, a pipe the run closes once the manager ended.
+// failure or the bank's end, which it always says (a failure stays one whatever stop comes while
+// the run ends). The run keeps no file: the demo's credentials go to the manager through its
+// input, a pipe the run closes once the manager ended. A run that may ask for a login on its
+// terminal holds the terminal (terminal_hold.h) from its first moment until its last child has
+// gone; Ctrl-Z gives it back before the run stops, and the prompt asks again once continued.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -22,12 +25,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qvplatform/unique_fd.h"
 #include "tools/run_command/manager_output.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/supervised_child.h"
+#include "tools/run_command/terminal_hold.h"
 #include "tools/run_command/terminal_output.h"
 #include "tools/run_command/typed_login.h"
 
@@ -47,6 +52,8 @@ class RunSupervisor {
   using Clock = std::chrono::steady_clock;
   enum class Outcome { kDone, kStopped, kEnded, kTimedOut };
 
+  // The manager's arguments and what they ask of the run (a service, a login).
+  void ChooseManagerArguments();
   bool StartDemoBank();
   bool StartManager();
   void SayRequestLines(bool logged_in);
@@ -58,9 +65,14 @@ class RunSupervisor {
   // Pumps the loop until done holds, a stop came, the child ended or the limit passed.
   Outcome WaitFor(const std::function<bool()>& done, const WatchedChild& child,
                   std::optional<Clock::duration> limit);
-  // A failed wait's words: "<program> ended before <what>" or "... did not get ready: no <what>
-  // within N s", then the report; the status to end with.
-  int WaitFailed(Outcome outcome, const std::string& program, const std::string& what,
+  // What a wait was for, as its failure names it.
+  struct Awaited {
+    std::string ended_before;  // "its port to serve on"
+    std::string missing;       // "port to serve on"
+  };
+  // A failed wait's words: "<program> ended before <ended_before>, with status N." or "... did
+  // not get ready: no <missing> within N s", then the report; the status to end with.
+  int WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                  Clock::duration limit);
   // One turn of the loop, waiting at most timeout for something to happen.
   void Pump(std::chrono::milliseconds timeout);
@@ -77,6 +89,16 @@ class RunSupervisor {
   // The end of every road: the manager stopped and waited for, the rest of its output, the demo
   // bank stopped; the status the run ends with.
   int Finish(int status);
+  // The end of a road that failed: its status stays 1 whatever stop comes meanwhile.
+  int Failed();
+  // The terminal's keys that came: the prompt's, else discarded.
+  void TakeTyped(bool hung_up);
+  // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
+  void Suspend();
+  // Ctrl-\: the terminal given back, the run ended as the signal does by default.
+  [[noreturn]] void Quit();
+  // SIGCONT: after a stop the run did not ask for, the terminal is held again.
+  void Continued();
   // Waits for the manager asked to stop, within its end bound and a margin; then kills it.
   void AwaitStoppedManager();
   void StopDemoBank();
@@ -104,6 +126,9 @@ class RunSupervisor {
   platform::UniqueFd login_input_;
   ManagerOutput output_;
   std::unique_ptr<TypedLogin> typed_login_;
+  // The terminal, held while the run may ask for a secret there.
+  std::optional<TerminalHold> hold_;
+  std::vector<std::string> manager_arguments_;
 
   bool service_asked_ = false;
   bool demo_login_ = false;
@@ -118,6 +143,8 @@ class RunSupervisor {
   bool bank_serving_ = false;
   bool bank_stopping_ = false;   // the run stops it
   bool bank_lost_ = false;       // it ended by itself while it served
+  bool failed_ = false;          // the road failed: the run ends with 1
+  bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
 };

@@ -1,35 +1,39 @@
 #include "tools/run_command/typed_login.h"
 
 #include <string.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "tools/run_command/write_all.h"
 
 namespace {
 
-// Overwrites a typed password's bytes before the text is dropped.
+// Overwrites a typed secret's bytes before the text is dropped.
 void Wipe(std::string& text) {
   explicit_bzero(text.data(), text.size());
   text.clear();
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 }  // namespace
 
 void TypedLogin::Begin() {
   stage_ = Stage::kLoginName;
+  // Room enough that typing never moves a secret, leaving a copy behind.
+  login_name_.reserve(256);
+  password_.reserve(256);
   ShowPrompt();
 }
 
 void TypedLogin::ShowPrompt() {
-  Write(stage_ == Stage::kLoginName ? "Login name: " : "Password: ");
+  if (stage_ == Stage::kLoginName) {
+    show_("Login name: " + login_name_);
+  } else {
+    show_("Password: ");
+  }
   prompt_shown_ = true;
 }
 
 void TypedLogin::MakeWayForOutput() {
   if (!asking() || !prompt_shown_) return;
-  Write("\n");
+  show_("\n");
   prompt_shown_ = false;
 }
 
@@ -37,72 +41,90 @@ void TypedLogin::ShowPromptAgain() {
   if (asking() && !prompt_shown_) ShowPrompt();
 }
 
-std::optional<std::string> TypedLogin::OnReadable() {
-  if (!asking()) return std::nullopt;
-  char buffer[512];
-  ssize_t got;
-  do {
-    got = read(input_, buffer, sizeof buffer);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0 && errno == EAGAIN) return std::nullopt;
-  if (got <= 0) return Finish();  // the input ended (Ctrl-D) or the terminal went
-  for (ssize_t i = 0; i < got; ++i) {
-    const char c = buffer[i];
-    if (c == '\r') continue;
-    typed_ += c;
-    if (c != '\n') continue;
-    if (stage_ == Stage::kLoginName) {
-      stage_ = Stage::kPassword;
-      SetEcho(false);
-      ShowPrompt();
-    } else {
-      return Finish();
+std::optional<std::string> TypedLogin::OnTyped(std::string_view keys) {
+  for (const char key : keys) {
+    if (!asking()) return std::nullopt;
+    const bool line_feed_of_return = after_return_ && key == '\n';
+    after_return_ = key == '\r';
+    if (line_feed_of_return) continue;
+    if (key == '\r' || key == '\n') {
+      if (std::optional<std::string> lines = EndLine()) return lines;
+      continue;
+    }
+    if (key == keys_.end_of_input && key != 0) {
+      End();
+      return std::string();
+    }
+    std::string& line = stage_ == Stage::kLoginName ? login_name_ : password_;
+    if ((key == keys_.erase || key == '\b') && key != 0) {
+      EraseOne();
+    } else if (key == keys_.word_erase && key != 0) {
+      while (!line.empty() && line.back() == ' ') EraseOne();
+      while (!line.empty() && line.back() != ' ') EraseOne();
+    } else if (key == keys_.kill && key != 0) {
+      while (!line.empty()) EraseOne();
+    } else if (static_cast<unsigned char>(key) >= 0x20 && key != 0x7f) {
+      // Other control keys (an arrow's escape) are not part of a name or a password.
+      line += key;
+      if (stage_ == Stage::kLoginName && prompt_shown_) show_(std::string(1, key));
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> TypedLogin::Finish() {
-  // The line's end was not echoed: the hidden password's, or an input that ended.
-  const bool line_open = prompt_shown_;
-  stage_ = Stage::kDone;
+void TypedLogin::EraseOne() {
+  std::string& line = stage_ == Stage::kLoginName ? login_name_ : password_;
+  if (line.empty()) return;
+  while (line.size() > 1 && IsContinuationByte(line.back())) {
+    line.back() = '\0';
+    line.pop_back();
+  }
+  line.back() = '\0';
+  line.pop_back();
+  if (stage_ == Stage::kLoginName) EraseShown(1);
+}
+
+void TypedLogin::EraseShown(size_t characters) {
+  if (!prompt_shown_) return;
+  std::string erase;
+  for (size_t i = 0; i < characters; ++i) erase += "\b \b";
+  show_(erase);
+}
+
+std::optional<std::string> TypedLogin::EndLine() {
+  if (prompt_shown_) show_("\n");
   prompt_shown_ = false;
-  DiscardTyped();
-  SetEcho(true);
-  if (line_open) Write("\n");
-  std::string lines = typed_;
-  Wipe(typed_);
+  if (stage_ == Stage::kLoginName) {
+    stage_ = Stage::kPassword;
+    ShowPrompt();
+    return std::nullopt;
+  }
+  // Built in place: no copy of the password is left unwiped.
+  std::string lines;
+  lines.reserve(login_name_.size() + password_.size() + 2);
+  lines.append(login_name_).append(1, '\n').append(password_).append(1, '\n');
+  stage_ = Stage::kDone;
+  Wipe(login_name_);
+  Wipe(password_);
   return lines;
 }
 
-void TypedLogin::Cancel() {
-  if (!asking()) return;
+void TypedLogin::End() {
   stage_ = Stage::kDone;
-  DiscardTyped();
-  SetEcho(true);
-  Wipe(typed_);
-  if (prompt_shown_) Write("\n");
+  Wipe(login_name_);
+  Wipe(password_);
+  if (prompt_shown_) show_("\n");
   prompt_shown_ = false;
 }
 
-void TypedLogin::Write(const std::string& text) const { show_(text); }
-
-void TypedLogin::DiscardTyped() const {
-  // What the terminal holds unread (a password typed without Enter, or typed after it) would
-  // otherwise go to the shell once the run ends: shown at its prompt, or run as a command.
-  // Before the echo comes back, so that none of it is ever shown.
-  if (isatty(input_)) tcflush(input_, TCIFLUSH);
+void TypedLogin::Cancel() {
+  if (asking()) End();
 }
 
-void TypedLogin::SetEcho(bool on) {
-  if (!on) {
-    termios current{};
-    if (!isatty(input_) || tcgetattr(input_, &current) != 0) return;
-    saved_ = current;
-    current.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(input_, TCSANOW, &current);
-  } else if (saved_) {
-    tcsetattr(input_, TCSANOW, &*saved_);
-    saved_.reset();
-  }
+void TypedLogin::Interrupt() {
+  if (!asking()) return;
+  Wipe(stage_ == Stage::kLoginName ? login_name_ : password_);
+  after_return_ = false;
+  if (prompt_shown_) show_("\n");
+  prompt_shown_ = false;
 }

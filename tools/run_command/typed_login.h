@@ -1,46 +1,60 @@
-// The login an operator types on the run's terminal: "Login name: ", then "Password: " without
-// echo, each line read when the terminal has it, so that the run's loop goes on meanwhile (the
-// manager's output, a stop signal, the manager's end). The two lines then go to the manager's
-// standard input, a pipe only the run writes; they are never a file or an argument. The prompt
-// ends with the manager, or with a stop: what the terminal holds unread is discarded, then its
-// echo comes back and the line is ended.
+// The login an operator types on the run's terminal: "Login name: ", then "Password: ", each line
+// edited here from the keys as they come (the terminal gathers no line and echoes nothing while
+// the run holds it, terminal_hold.h), so that the run's loop goes on meanwhile (the manager's
+// output, a stop signal, the manager's end). The login name is shown as it is typed, the password
+// never. The two lines then go to the manager's standard input, a pipe only the run writes; they
+// are never a file or an argument. The end-of-input key (Ctrl-D) gives the prompt up: nothing of
+// what was typed goes to the manager.
 //
 // Threads: the program's one thread.
 #pragma once
 
-#include <termios.h>
-
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+// The terminal's editing keys (its modes' VERASE, VWERASE, VKILL and VEOF); a key of 0 is none.
+struct LineKeys {
+  char erase = 0x7f;
+  char word_erase = 0x17;
+  char kill = 0x15;
+  char end_of_input = 0x04;
+};
 
 class TypedLogin {
  public:
-  // input: the terminal the operator types on; show: writes a prompt's text to the terminal (in
-  // order with the run's other output).
-  TypedLogin(int input, std::function<void(const std::string&)> show)
-      : input_(input), show_(std::move(show)) {}
+  // keys: the editing keys the operator is used to; show: writes a prompt's text or the login
+  // name's echo to the terminal (in order with the run's other output).
+  TypedLogin(LineKeys keys, std::function<void(const std::string&)> show)
+      : keys_(keys), show_(std::move(show)) {}
   ~TypedLogin() { Cancel(); }
   TypedLogin(const TypedLogin&) = delete;
   TypedLogin& operator=(const TypedLogin&) = delete;
 
   // Shows the first prompt.
   void Begin();
-  // Whether it still waits for a line: the input to poll.
+  bool begun() const { return stage_ != Stage::kIdle; }
+  // Whether it still waits for a line.
   bool asking() const { return stage_ == Stage::kLoginName || stage_ == Stage::kPassword; }
-  int input() const { return input_; }
 
-  // Reads what the terminal has (it polled readable). Once both lines are there, or the input
-  // ended, the text for the manager's input: the lines typed, each with its line end.
-  std::optional<std::string> OnReadable();
+  // The keys typed. Once both lines are there, the text for the manager's input: the two lines,
+  // each with its line end; once the end-of-input key came, an empty text (the prompt given up).
+  // Keys after the password's line end are not taken.
+  std::optional<std::string> OnTyped(std::string_view keys);
 
-  // Ends the prompt unanswered (the manager ended, or a stop came): what was typed and not read
-  // is discarded, the echo comes back and the prompt's line is ended. Nothing once done.
+  // Ends the prompt unanswered (the manager ended, a stop came, the terminal went): what was
+  // typed is dropped and the prompt's line is ended. Nothing once done.
   void Cancel();
 
+  // The run stops for a while (Ctrl-Z): the line being typed is dropped (a password wiped) and
+  // the prompt's line ended; ShowPromptAgain asks for that line again.
+  void Interrupt();
+
   // Other output is coming: the prompt's line is ended first, so that the output does not land
-  // on it. ShowPromptAgain shows the prompt again below it, while still asking.
+  // on it. ShowPromptAgain shows the prompt again below it (with the login name typed so far),
+  // while still asking.
   void MakeWayForOutput();
   void ShowPromptAgain();
   bool prompt_shown() const { return prompt_shown_; }
@@ -48,17 +62,18 @@ class TypedLogin {
  private:
   enum class Stage { kIdle, kLoginName, kPassword, kDone };
 
-  void Write(const std::string& text) const;
   void ShowPrompt();
-  void SetEcho(bool on);
-  // Drops the input the terminal holds that was not read yet.
-  void DiscardTyped() const;
-  std::optional<std::string> Finish();
+  // Drops the last character (a whole UTF-8 sequence) of the line being typed.
+  void EraseOne();
+  void EraseShown(size_t characters);
+  std::optional<std::string> EndLine();
+  void End();
 
-  int input_;
+  LineKeys keys_;
   std::function<void(const std::string&)> show_;
   Stage stage_ = Stage::kIdle;
-  std::string typed_;
-  std::optional<termios> saved_;
+  std::string login_name_;
+  std::string password_;
+  bool after_return_ = false;  // the last key was a carriage return: a line feed after it is its
   bool prompt_shown_ = false;  // the prompt is the terminal's last output, its line not ended
 };

@@ -6,8 +6,11 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,6 +59,7 @@ TerminalRun::~TerminalRun() {
     }
   }
   if (master_ >= 0) close(master_);
+  if (terminal_ >= 0) close(terminal_);
 }
 
 bool TerminalRun::Start(const std::vector<std::string>& arguments,
@@ -67,7 +71,13 @@ bool TerminalRun::Start(const std::vector<std::string>& arguments,
   envp.push_back(nullptr);
   int output[2] = {-1, -1};
   if (on_terminal) {
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) return false;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal_, F_SETFD, FD_CLOEXEC);
+    tcgetattr(terminal_, &modes_at_start_);
+    pid_ = fork();
+    // The terminal is the program's controlling one, on its standard streams.
+    if (pid_ == 0 && login_tty(dup(terminal_)) != 0) _exit(127);
   } else if (pipe2(output, O_CLOEXEC) == 0) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -119,6 +129,48 @@ std::string TerminalRun::ShownAndLeft() const {
     shown += "\n  " + stat.substr(0, end_of_name + 3) + " in " + FirstLineOf(folder + "wchan");
   }
   return shown;
+}
+
+bool TerminalRun::ModesAsAtStart(std::string& why) const {
+  termios now{};
+  if (tcgetattr(terminal_, &now) != 0) {
+    why = "no modes";
+    return false;
+  }
+  const std::pair<const char*, bool> differences[] = {
+      {"c_iflag", now.c_iflag != modes_at_start_.c_iflag},
+      {"c_oflag", now.c_oflag != modes_at_start_.c_oflag},
+      {"c_cflag", now.c_cflag != modes_at_start_.c_cflag},
+      {"c_lflag", now.c_lflag != modes_at_start_.c_lflag},
+      {"c_cc", std::memcmp(now.c_cc, modes_at_start_.c_cc, sizeof now.c_cc) != 0}};
+  for (const auto& [field, differs] : differences) {
+    if (differs) {
+      char flags[96];
+      std::snprintf(flags, sizeof flags, " (c_lflag %#o, at the start %#o)",
+                    static_cast<unsigned>(now.c_lflag),
+                    static_cast<unsigned>(modes_at_start_.c_lflag));
+      why = std::string(field) + " differs" + flags;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string TerminalRun::LeftForTheShell() const {
+  termios modes{};
+  if (tcgetattr(terminal_, &modes) != 0) return {};
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(terminal_, TCSANOW, &raw);
+  std::string left;
+  char buffer[256];
+  for (ssize_t got; (got = read(terminal_, buffer, sizeof buffer)) > 0;) {
+    left.append(buffer, static_cast<size_t>(got));
+  }
+  tcsetattr(terminal_, TCSANOW, &modes);
+  return left;
 }
 
 bool TerminalRun::Type(char character) { return write(master_, &character, 1) == 1; }

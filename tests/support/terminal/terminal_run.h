@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <functional>
@@ -41,6 +42,17 @@ class TerminalRun {
   // Closes the terminal, as its window closing does: the terminal hangs up.
   void CloseTerminal();
 
+  // The terminal's own side, which this process keeps open as a shell does (-1 without one).
+  int Terminal() const { return terminal_; }
+  // The terminal's modes when the program started.
+  const termios& ModesAtStart() const { return modes_at_start_; }
+  // Whether the terminal's modes now are those it had when the program started; the first that
+  // differs in why.
+  bool ModesAsAtStart(std::string& why) const;
+  // What a shell would read from the terminal now: every byte of its input, a line or not
+  // (read without waiting, the terminal's modes left as they were).
+  std::string LeftForTheShell() const;
+
   // The program's process group (its session's and its own number).
   pid_t Group() const { return pid_; }
 
@@ -54,6 +66,8 @@ class TerminalRun {
 
   pid_t pid_ = -1;
   int master_ = -1;
+  int terminal_ = -1;
+  termios modes_at_start_{};
   bool ended_ = false;
   int status_ = 0;
   std::string shown_;

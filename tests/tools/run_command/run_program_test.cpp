@@ -1,12 +1,13 @@
 // The program qvrun over a stand-in manager: a shell script in a temporary installation, which
 // says what a manager says and catches its stop signals only after a while, as the manager does
 // once its start is under way. The road of the real programs is the operator tests'.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/file.h>
-#include <sys/wait.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,174 +24,11 @@
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 #include "qvplatform/unique_fd.h"
-#include "terminal/terminal_run.h"
+#include "tests/tools/run_command/run_program_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-// Far above what each step takes, so that a loaded machine does not fail them.
-constexpr std::chrono::milliseconds kLimit = 60s;
-
-// qvrun in a session of its own, on a pseudo-terminal or with its output on a pipe, with this
-// process's environment.
-class RunProgram : public TerminalRun {
- public:
-  bool Start(const std::vector<std::string>& arguments, bool on_terminal) {
-    return TerminalRun::Start(arguments, EnvironmentWithout({}), on_terminal);
-  }
-  bool ReadUntil(const std::function<bool()>& done) { return TerminalRun::ReadUntil(done, kLimit); }
-  bool Type(const std::string& text) {
-    for (const char character : text) {
-      if (!TerminalRun::Type(character)) return false;
-    }
-    return true;
-  }
-  // Its shell status, or -1 when it did not end within the limit.
-  int Wait() {
-    const int status = TerminalRun::Wait(kLimit);
-    if (status == -1) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
-
-class RunProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qvrun-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/install/Bin");
-    fs::create_directories(root_ + "/tmp");
-    fs::create_directories(root_ + "/run");
-    fs::create_directories(root_ + "/reg");
-    fs::permissions(root_ + "/reg", fs::perms::owner_all);
-    for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR", "QVSDK_REGISTRY_DIR"}) {
-      const char* value = getenv(name);
-      saved_environment_.emplace_back(name,
-                                      value ? std::optional<std::string>(value) : std::nullopt);
-    }
-    setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("QVSDK_REGISTRY_DIR", (root_ + "/reg").c_str(), 1);
-  }
-
-  void TearDown() override {
-    run_.reset();
-    // The stand-in manager ends with its run; one left would be this test's fault.
-    EXPECT_EQ(ManagerPid(), 0) << "a stand-in manager was left behind";
-    if (const pid_t left = ManagerPid()) kill(left, SIGKILL);
-    for (const auto& [name, value] : saved_environment_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
-  // The stand-in manager: a script, by default of the shell (the script's body).
-  void WriteManager(const std::string& body, const std::string& interpreter = "/bin/sh") {
-    const std::string path = root_ + "/install/Bin/QVSdkManager";
-    std::ofstream(path) << "#!" << interpreter << "\n" << body;
-    fs::permissions(path, fs::perms::owner_all);
-  }
-
-  // The stand-in demo bank: a shell script that says its port as the demo bank does and ends
-  // once the run it watches (--end-with) has gone; exits is put in place of that line when given.
-  void WriteBank(const std::string& exits = "") {
-    const std::string path = root_ + "/bank";
-    std::ofstream(path) << "#!/bin/sh\n"
-                        << exits
-                        << "while [ $# -gt 0 ]; do [ \"$1\" = --end-with ] && run=$2; shift; done\n"
-                           "echo 'qvhostsim listening on http://127.0.0.1:4711'\n"
-                           "while kill -0 \"$run\" 2>/dev/null; do sleep 0.05; done\n";
-    fs::permissions(path, fs::perms::owner_all);
-  }
-
-  // prefix: arguments before the run's own (a program the run is started by, or the check's
-  // guard); run_arguments: the run's after --install and --port.
-  void Launch(const std::vector<std::string>& manager_arguments, bool on_terminal = false,
-              const std::vector<std::string>& prefix = {},
-              const std::vector<std::string>& run_arguments = {}) {
-    std::vector<std::string> arguments = prefix;
-    arguments.insert(arguments.end(),
-                     {QV_RUN_PROGRAM, "--install", root_ + "/install", "--port", "18080"});
-    arguments.insert(arguments.end(), run_arguments.begin(), run_arguments.end());
-    arguments.push_back("--");
-    arguments.insert(arguments.end(), manager_arguments.begin(), manager_arguments.end());
-    run_ = std::make_unique<RunProgram>();
-    ASSERT_TRUE(run_->Start(arguments, on_terminal));
-  }
-
-  // The run over the stand-in bank: the demo road, the demo user's login by default.
-  void LaunchDemo(const std::vector<std::string>& manager_arguments = {}) {
-    Launch(manager_arguments, false, {}, {"--demo-bank", root_ + "/bank", "--pki", root_});
-  }
-
-  // The pid of the stand-in bank, 0 when none runs.
-  pid_t BankPid() const {
-    const std::string bank = std::string("/bin/sh") + '\0' + root_ + "/bank" + '\0';
-    std::error_code unreadable;
-    for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream command_line(entry.path() / "cmdline");
-      std::string line;
-      std::getline(command_line, line);
-      if (line.rfind(bank, 0) == 0) return std::stoi(name);
-    }
-    return 0;
-  }
-
-  // Waits until the stand-in bank has gone (it watches its run).
-  void AwaitBanksEnd() const {
-    const auto gone = Clock::now() + kLimit;
-    while (BankPid() != 0 && Clock::now() < gone) {
-      std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_EQ(BankPid(), 0) << "the stand-in bank was left";
-  }
-
-  // The check of a second run, in this process's environment: its status.
-  int Check() {
-    run_ = std::make_unique<RunProgram>();
-    EXPECT_TRUE(
-        run_->Start({QV_RUN_PROGRAM, "--check-free", "--install", root_ + "/install"}, false));
-    return run_->Wait();
-  }
-
-  void SetEnvironment(const char* name, const std::string& value) {
-    setenv(name, value.c_str(), 1);
-  }
-
-  // The stand-in manager's pid, 0 while none runs (a zombie counts as gone).
-  pid_t ManagerPid() const {
-    std::error_code unreadable;
-    for (const auto& entry : fs::directory_iterator("/proc", unreadable)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream command_line(entry.path() / "cmdline");
-      std::string text;
-      std::getline(command_line, text);
-      if (text.find(root_ + "/install/Bin/QVSdkManager") == std::string::npos) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      const size_t state = line.rfind(") ");
-      if (state != std::string::npos && line[state + 2] != 'Z') return std::stoi(name);
-    }
-    return 0;
-  }
-
-  std::string root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
-  std::unique_ptr<RunProgram> run_;
-};
+using namespace run_program_test;
 
 // The stand-in catches its stop signals only half a second after its start. In perl, which
 // catches no signal of its own (the shell catches SIGINT from its start).
@@ -200,7 +38,6 @@ constexpr char kSlowToCatch[] =
     "$SIG{$_} = sub { print \"QVSdkManager: ended cleanly\\n\"; exit 0 } for qw(TERM INT HUP);\n"
     "print \"QVSdkManager: HTTP service on port 18080\\n\";\n"
     "sleep 1 while 1;\n";
-constexpr char kPerl[] = "/usr/bin/perl";
 
 // A stop as the manager's process appears is passed on once the manager catches it: the manager
 // ends cleanly rather than being killed before it could, and the run ends as it did.
@@ -248,7 +85,7 @@ TEST_F(RunProgramTest, AFailedStartIsSaidAndEndsTheRun) {
   ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}));
   EXPECT_EQ(run_->Wait(), 1) << run_->Shown();
   EXPECT_TRUE(
-      run_->Shows("QVSdkManager ended before start of its request service\n"
+      run_->Shows("QVSdkManager ended before the start of its request service, with status 4.\n"
                   "--- the manager's last output:\nQVSdkManager: no window\n"))
       << run_->Shown();
 }
@@ -372,6 +209,22 @@ TEST_F(RunProgramTest, InheritedDescriptorsReachNoChild) {
   EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
 }
 
+// A run started with its standard input closed gives its children /dev/null there, not the
+// next descriptor it opened.
+TEST_F(RunProgramTest, AClosedStandardInputIsDevNullForTheChildren) {
+  WriteManager(
+      "trap 'exit 0' TERM\n"
+      "echo \"QVSdkManager: input $(readlink /proc/$$/fd/0)\"\n"
+      "echo 'QVSdkManager: HTTP service on port 18080'\n"
+      "while :; do sleep 0.05; done\n");
+  ASSERT_NO_FATAL_FAILURE(
+      Launch({"--start-service"}, false, {"/bin/sh", "-c", "exec \"$@\" <&-", "sh"}));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("service on port"); })) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager: input /dev/null\n")) << run_->Shown();
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+}
+
 // A second run while a manager of the user runs touches nothing and says why.
 TEST_F(RunProgramTest, TheCheckSeesAManagerThatRuns) {
   EXPECT_EQ(Check(), 0) << run_->Shown();
@@ -461,7 +314,8 @@ TEST_F(RunProgramTest, TheEndSaysWhatTheRunStopped) {
   WriteManager(kDemoManager);
   ASSERT_NO_FATAL_FAILURE(LaunchDemo());
   EXPECT_EQ(run_->Wait(), 1) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("The demo bank (qvhostsim) ended before port to serve on"))
+  EXPECT_TRUE(
+      run_->Shows("The demo bank (qvhostsim) ended before its port to serve on, with status 2."))
       << run_->Shown();
   EXPECT_FALSE(run_->Shows("Stopped")) << run_->Shown();
 
@@ -515,7 +369,7 @@ TEST_F(RunProgramTest, TheGuardKeepsTheRunsFoldersWhateverTheEnvironment) {
   EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/reg/:")) << run_->Shown();
   SetEnvironment("QVSDK_REGISTRY_DIR", root_ + "/other-reg");
   EXPECT_EQ(Check(), 1) << run_->Shown();
-  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/install:")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/install/:")) << run_->Shown();
 
   kill(-first->Group(), SIGTERM);
   EXPECT_EQ(first->Wait(), 0) << first->Shown();
@@ -527,20 +381,119 @@ TEST_F(RunProgramTest, TheGuardKeepsTheRunsFoldersWhateverTheEnvironment) {
   ASSERT_EQ(flock(manager_lock.get(), LOCK_SH | LOCK_NB), 0);
   EXPECT_EQ(Check(), 1) << run_->Shown();
   EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/reg/:")) << run_->Shown();
+
+  // And its installation: a run with another registry folder is refused too.
+  SetEnvironment("QVSDK_REGISTRY_DIR", root_ + "/other-reg");
+  const platform::UniqueFd installation_lock(
+      open((root_ + "/install").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(installation_lock.get(), LOCK_SH | LOCK_NB), 0);
+  EXPECT_EQ(Check(), 1) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager runs already on " + root_ + "/install/:")) << run_->Shown();
+}
+
+// Two checks at once over an installation folder that does not exist yet, each with a registry
+// folder of its own: exactly one goes on; the other is refused and has made nothing, not even
+// its registry folder.
+TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
+  const std::string install = root_ + "/new/install";
+  const std::string guarded =
+      "touch \"$QVSDK_REGISTRY_DIR/wrote\"; while [ ! -e \"$TMPDIR/go\" ]; do sleep 0.05; done";
+  std::unique_ptr<RunProgram> runs[2];
+  for (int i = 0; i < 2; ++i) {
+    runs[i] = std::make_unique<RunProgram>();
+    ASSERT_TRUE(runs[i]->Start(
+        {QV_RUN_PROGRAM, "--check-free", "--install", install, "--", "/bin/sh", "-c", guarded},
+        false, {"QVSDK_REGISTRY_DIR=" + root_ + "/reg" + std::to_string(i)}));
+  }
+  int statuses[2] = {-1, -1};
+  for (const auto limit = Clock::now() + kLimit;
+       statuses[0] == -1 && statuses[1] == -1 && Clock::now() < limit;) {
+    for (int i = 0; i < 2; ++i) statuses[i] = runs[i]->Wait(10ms);
+  }
+  Touch("go");
+  for (int i = 0; i < 2; ++i) {
+    if (statuses[i] == -1) statuses[i] = runs[i]->Wait();
+  }
+  ASSERT_EQ(statuses[0] + statuses[1], 1) << runs[0]->Shown() << runs[1]->Shown();
+  const int refused = statuses[0] == 1 ? 0 : 1;
+  EXPECT_TRUE(runs[refused]->Shows("QVSdkManager runs already on " + install + "/:"))
+      << runs[refused]->Shown();
+  EXPECT_FALSE(fs::exists(root_ + "/reg" + std::to_string(refused)));
+  EXPECT_TRUE(fs::exists(root_ + "/reg" + std::to_string(1 - refused) + "/wrote"));
+  EXPECT_TRUE(fs::is_directory(install));
+}
+
+// A free port of the loopback interface (free when asked).
+int FreePort() {
+  const platform::UniqueFd probe(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(probe.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(probe.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
+// The demo's check: once the answer came, the manager's end is bounded as on every road; one
+// that does not end is said after a while and killed at its bound, and the check fails.
+TEST_F(RunProgramTest, TheDemoChecksManagerThatDoesNotEndIsKilledAtItsBound) {
+  ASSERT_NO_FATAL_FAILURE(ShortestEndBound());
+  const int port = FreePort();
+  ASSERT_NE(port, 0);
+  SetEnvironment("QV_TEST_PORT", std::to_string(port));
+  SetEnvironment("QVSDK_DEMO_CHECK", "1");
+  WriteManager(
+      "use IO::Socket::INET;\n"
+      "$| = 1;\n"
+      "$SIG{TERM} = sub { print \"QVSdkManager: ending, slowly\\n\" };\n"
+      "my $server = IO::Socket::INET->new(LocalAddr => '127.0.0.1', LocalPort => "
+      "$ENV{QV_TEST_PORT}, Listen => 5, ReuseAddr => 1) or die \"no port: $!\";\n"
+      "print \"QVSdkManager: HTTP service on port $ENV{QV_TEST_PORT}\\n\";\n"
+      "while (1) {\n"
+      "  my $client = $server->accept or next;\n"
+      "  while (my $line = <$client>) { last if $line =~ /^\\r?$/; }\n"
+      "  my $body = '<RESPONSE><INFO><RETCOD>0</RETCOD></INFO><DETAIL><RECORD><ACCNBR>1'"
+      " . '</ACCNBR></RECORD></DETAIL></RESPONSE>';\n"
+      "  print $client \"HTTP/1.1 200 OK\\r\\nContent-Length: \" . length($body) ."
+      " \"\\r\\nConnection: close\\r\\n\\r\\n$body\";\n"
+      "  close $client;\n"
+      "}\n",
+      kPerl);
+  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}, false, {}, {"--port", std::to_string(port)}));
+  EXPECT_EQ(run_->Wait(), 1) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("<ACCNBR>1</ACCNBR>")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Waiting for QVSdkManager to end")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager did not end within 15 s of its stop: the run kills it."))
+      << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager exited with status 137")) << run_->Shown();
+}
+
+// A run that failed (its manager's service did not start) ends with 1 whatever stop comes while
+// it ends: here a Ctrl-C during the manager's end, which the manager takes as "end at once" and
+// after which it ends with 0.
+TEST_F(RunProgramTest, AFailureStaysAFailureWhateverStopComesDuringItsEnd) {
+  WriteManager(
+      "$| = 1;\n"
+      "$SIG{INT} = sub { print \"QVSdkManager: ended at once\\n\"; exit 0 };\n"
+      "$SIG{TERM} = sub { print \"QVSdkManager: ending\\n\"; sleep 1 while 1 };\n"
+      "print \"QVSdkManager: the request service did not start\\n\";\n"
+      "sleep 1 while 1;\n",
+      kPerl);
+  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("QVSdkManager: ending"); }))
+      << run_->Shown();
+  kill(-run_->Group(), SIGINT);
+  EXPECT_EQ(run_->Wait(), 1) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("QVSdkManager: ended at once")) << run_->Shown();
 }
 
 // A manager that does not end after its stop (it hangs) is waited for within its end bound and
 // a margin, which the run says, then killed with a word.
 TEST_F(RunProgramTest, AManagerThatDoesNotEndIsKilledAfterItsBound) {
-  platform::FileRegistry registry(root_ + "/reg/");
-  // The manager's end bound as short as it gets: the margin alone.
-  const std::pair<const char*, const char*> settings[] = {{"ChannelPostTimeoutMs", "1"},
-                                                          {"ManagerEndGraceMs", "0"}};
-  for (const auto& [name, value] : settings) {
-    ASSERT_EQ(registry.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
-                                platform::RegValue::Sz(name, value)),
-              platform::RegStatus::kOk);
-  }
+  ASSERT_NO_FATAL_FAILURE(ShortestEndBound());
   WriteManager(
       "$| = 1;\n"
       "$SIG{TERM} = sub { print \"QVSdkManager: ending, slowly\\n\" };\n"

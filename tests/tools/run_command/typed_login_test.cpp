@@ -1,185 +1,123 @@
-// The typed login's prompt over pipes (no terminal: the echo is left alone): each line taken when
-// it comes, the two lines handed over, an input that ends early, and a prompt that is cancelled;
-// on a pseudo-terminal, what was typed and not read is gone once the prompt ended.
+// The typed login's line editing from the keys as they come: each line taken at its end, the
+// login name shown as typed and the password never, the terminal's editing keys, the
+// end-of-input key giving the prompt up, a prompt cancelled or interrupted (Ctrl-Z) and asked
+// again.
 #include "tools/run_command/typed_login.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <functional>
 #include <string>
-
-#include "qvplatform/unique_fd.h"
 
 namespace {
 
-// Shows a prompt by writing it where the test reads it.
-std::function<void(const std::string&)> WritesTo(int fd) {
-  return [fd](const std::string& text) {
-    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  };
-}
-
 class TypedLoginTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    int typed[2], shown[2];
-    ASSERT_EQ(pipe2(typed, O_NONBLOCK), 0);
-    ASSERT_EQ(pipe2(shown, O_NONBLOCK), 0);
-    typing_.Reset(typed[1]);
-    input_.Reset(typed[0]);
-    screen_.Reset(shown[0]);
-    prompts_.Reset(shown[1]);
-  }
-
-  void Type(const std::string& text) {
-    ASSERT_EQ(write(typing_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  // Writes a prompt where the test reads it.
-  std::function<void(const std::string&)> Show() { return WritesTo(prompts_.get()); }
+  // What the prompt showed since the last look.
   std::string Shown() {
-    char buffer[256];
-    const ssize_t got = read(screen_.get(), buffer, sizeof buffer);
-    return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    std::string shown;
+    shown.swap(shown_);
+    return shown;
   }
 
-  platform::UniqueFd typing_, input_, screen_, prompts_;
+  TypedLogin login_{LineKeys{}, [this](const std::string& text) { shown_ += text; }};
+  std::string shown_;
 };
 
-TEST_F(TypedLoginTest, HandsOverBothLinesOnceTyped) {
-  TypedLogin login(input_.get(), Show());
-  login.Begin();
+TEST_F(TypedLoginTest, HandsOverBothLinesShowingTheNameOnly) {
+  login_.Begin();
   EXPECT_EQ(Shown(), "Login name: ");
-  EXPECT_FALSE(login.OnReadable());  // nothing typed yet: no wait
-  Type("hsuser01\r\n");
-  EXPECT_FALSE(login.OnReadable());
-  EXPECT_EQ(Shown(), "Password: ");
-  EXPECT_TRUE(login.asking());
-  Type("Login#2026\n");
-  const std::optional<std::string> lines = login.OnReadable();
+  EXPECT_FALSE(login_.OnTyped("hsuser01\r\n"));  // a return and its line feed end one line
+  EXPECT_EQ(Shown(), "hsuser01\nPassword: ");
+  EXPECT_TRUE(login_.asking());
+  EXPECT_FALSE(login_.OnTyped("Login"));
+  const std::optional<std::string> lines = login_.OnTyped("#2026\rrm -rf x\r");
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
-  EXPECT_EQ(Shown(), "\n");  // the hidden line's end
-  EXPECT_FALSE(login.asking());
+  EXPECT_EQ(Shown(), "\n");  // the hidden line's end, nothing of the password
+  EXPECT_FALSE(login_.asking());
+  EXPECT_FALSE(login_.OnTyped("late\n"));
 }
 
-TEST_F(TypedLoginTest, AnInputThatEndsHandsOverWhatCame) {
-  TypedLogin login(input_.get(), Show());
-  login.Begin();
-  Type("hsuser01\n");
-  EXPECT_FALSE(login.OnReadable());
-  typing_.Reset();
-  const std::optional<std::string> lines = login.OnReadable();
+// The terminal's editing keys, as its modes name them: erase (a whole UTF-8 character), word
+// erase and kill, the echo of the name following; other control keys are no part of a line.
+TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
+  login_.Begin();
+  Shown();
+  EXPECT_FALSE(login_.OnTyped("hs\x7f\x7fus\bxer01 \x1b[Aname\x17\x17hsuser01 \xe5\x90\x8d\x7f\n"));
+  const auto erased = [](int characters) {
+    std::string erase;
+    for (int i = 0; i < characters; ++i) erase += "\b \b";
+    return erase;
+  };
+  EXPECT_EQ(Shown(), "hs" + erased(2) + "us" + erased(1) + "xer01 [Aname" + erased(6) + erased(7) +
+                         "hsuser01 \xe5\x90\x8d" + erased(1) + "\nPassword: ");
+  const std::optional<std::string> lines = login_.OnTyped("wrong\x15Login#2026\n");
   ASSERT_TRUE(lines);
-  EXPECT_EQ(*lines, "hsuser01\n");
-  EXPECT_FALSE(login.asking());
+  EXPECT_EQ(*lines, "hsuser01 \nLogin#2026\n");
+  EXPECT_EQ(Shown(), "\n");
+}
+
+// Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over.
+TEST_F(TypedLoginTest, TheEndOfInputKeyGivesThePromptUp) {
+  for (const std::string typed : {"\x04", "hsu\x04", "hsuser01\nLogin#20\x04"}) {
+    SCOPED_TRACE(typed);
+    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    login.Begin();
+    const std::optional<std::string> lines = login.OnTyped(typed);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, "");
+    EXPECT_FALSE(login.asking());
+    EXPECT_EQ(Shown().back(), '\n');
+  }
 }
 
 TEST_F(TypedLoginTest, ACancelledPromptEndsItsLineOnce) {
-  TypedLogin login(input_.get(), Show());
-  login.Begin();
+  login_.Begin();
   EXPECT_EQ(Shown(), "Login name: ");
-  login.Cancel();
-  login.Cancel();
+  login_.Cancel();
+  login_.Cancel();
   EXPECT_EQ(Shown(), "\n");
-  EXPECT_FALSE(login.asking());
-  Type("late\n");
-  EXPECT_FALSE(login.OnReadable());
+  EXPECT_FALSE(login_.asking());
+  EXPECT_FALSE(login_.OnTyped("late\n"));
 }
 
 TEST_F(TypedLoginTest, OutputMeanwhileGoesBelowThePromptWhichShowsAgain) {
-  TypedLogin login(input_.get(), Show());
-  login.Begin();
-  EXPECT_EQ(Shown(), "Login name: ");
-  login.MakeWayForOutput();
-  login.MakeWayForOutput();
+  login_.Begin();
+  login_.OnTyped("hsu");
+  EXPECT_EQ(Shown(), "Login name: hsu");
+  login_.MakeWayForOutput();
+  login_.MakeWayForOutput();
   EXPECT_EQ(Shown(), "\n");
-  login.ShowPromptAgain();
-  EXPECT_EQ(Shown(), "Login name: ");
-  Type("hsuser01\n");
-  EXPECT_FALSE(login.OnReadable());
-  EXPECT_EQ(Shown(), "Password: ");
-  login.MakeWayForOutput();
-  login.ShowPromptAgain();
+  login_.OnTyped("ser01");  // typed below the output: shown with the prompt again
+  EXPECT_EQ(Shown(), "");
+  login_.ShowPromptAgain();
+  EXPECT_EQ(Shown(), "Login name: hsuser01");
+  EXPECT_FALSE(login_.OnTyped("\n"));
+  EXPECT_EQ(Shown(), "\nPassword: ");
+  login_.MakeWayForOutput();
+  login_.ShowPromptAgain();
   EXPECT_EQ(Shown(), "\nPassword: ");
   // Ended with the prompt shown again: its line is ended once.
-  login.Cancel();
+  login_.Cancel();
   EXPECT_EQ(Shown(), "\n");
-  login.ShowPromptAgain();
+  login_.ShowPromptAgain();
   EXPECT_EQ(Shown(), "");
 }
 
-// The prompt on a pseudo-terminal: the keys typed reach its line discipline, and what the terminal
-// still holds unread is what a shell would read once the run ended.
-class TypedLoginOnTerminalTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    int master = -1, terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    master_.Reset(master);
-    terminal_.Reset(terminal);
-    int shown[2];
-    ASSERT_EQ(pipe2(shown, O_NONBLOCK), 0);
-    screen_.Reset(shown[0]);
-    prompts_.Reset(shown[1]);
-  }
-
-  // Types the text and waits until the terminal echoed its last key: the keys are in its input.
-  void TypeSeen(const std::string& text) {
-    ASSERT_EQ(write(master_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    const char last = text.back() == '\n' ? '\n' : text.back();
-    std::string echoed;
-    for (pollfd ready{master_.get(), POLLIN, 0};
-         echoed.find(last) == std::string::npos && poll(&ready, 1, 10'000) > 0;) {
-      char buffer[256];
-      const ssize_t got = read(master_.get(), buffer, sizeof buffer);
-      if (got <= 0) break;
-      echoed.append(buffer, static_cast<size_t>(got));
-    }
-    ASSERT_NE(echoed.find(last), std::string::npos) << "no echo of " << text;
-  }
-
-  // Whether the terminal's input is readable: the keys typed that nobody read.
-  void ExpectNothingLeftToRead() {
-    termios raw{};
-    ASSERT_EQ(tcgetattr(terminal_.get(), &raw), 0);
-    EXPECT_NE(raw.c_lflag & ECHO, 0u) << "the echo did not come back";
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    ASSERT_EQ(tcsetattr(terminal_.get(), TCSANOW, &raw), 0);
-    char buffer[256];
-    const ssize_t got = read(terminal_.get(), buffer, sizeof buffer);
-    EXPECT_LE(got, 0) << "left for the shell: " << std::string(buffer, got > 0 ? got : 0);
-  }
-
-  // Writes a prompt where the test could read it.
-  std::function<void(const std::string&)> Show() { return WritesTo(prompts_.get()); }
-
-  platform::UniqueFd master_, terminal_, screen_, prompts_;
-};
-
-TEST_F(TypedLoginOnTerminalTest, APromptEndedWithoutEnterLeavesNothingTyped) {
-  TypedLogin login(terminal_.get(), Show());
-  login.Begin();
-  ASSERT_NO_FATAL_FAILURE(TypeSeen("hsuser01 half"));
-  login.Cancel();
-  ExpectNothingLeftToRead();
-}
-
-TEST_F(TypedLoginOnTerminalTest, KeysTypedAfterThePasswordAreNotLeftForTheShell) {
-  TypedLogin login(terminal_.get(), Show());
-  login.Begin();
-  ASSERT_NO_FATAL_FAILURE(TypeSeen("hsuser01\nLogin#2026\nrm -rf x\n"));
-  EXPECT_FALSE(login.OnReadable());  // the login name's line
-  const std::optional<std::string> lines = login.OnReadable();
+// Ctrl-Z at the password: the half-typed password is dropped, the line ended; asked again, the
+// password is typed anew and the login name stays.
+TEST_F(TypedLoginTest, AnInterruptedLineIsAskedAgainFromItsStart) {
+  login_.Begin();
+  login_.OnTyped("hsuser01\nLogin#");
+  Shown();
+  login_.Interrupt();
+  EXPECT_EQ(Shown(), "\n");
+  EXPECT_TRUE(login_.asking());
+  login_.ShowPromptAgain();
+  EXPECT_EQ(Shown(), "Password: ");
+  const std::optional<std::string> lines = login_.OnTyped("Login#2026\n");
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
-  ExpectNothingLeftToRead();
 }
 
 }  // namespace

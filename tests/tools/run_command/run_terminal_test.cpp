@@ -1,0 +1,174 @@
+// The program qvrun holding its terminal while it may ask for a login there, over a stand-in
+// manager that reads the login from its input: nothing typed, before the prompt, at it, after it
+// or while the run ends, is shown in clear or left for the shell, however the run ends; Ctrl-D
+// gives the prompt up; Ctrl-Z gives the terminal back and `fg` asks again; and the terminal's
+// modes after the run are those before it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/run_command/run_program_fixture.h"
+
+namespace {
+
+using namespace run_program_test;
+
+// The stand-in manager of a typed login: its service's line once the file "start" is there (the
+// service's failure when "fail" is there too), then the lines of its input until it ends, said
+// with each line's length. A stop says "ending" and ends once the file "end" is there.
+constexpr char kLoginManager[] =
+    "$| = 1;\n"
+    "$SIG{$_} = sub {\n"
+    "  print \"QVSdkManager: ending\\n\";\n"
+    "  select(undef, undef, undef, 0.05) until -e \"$ENV{TMPDIR}/end\";\n"
+    "  print \"QVSdkManager: ended cleanly\\n\";\n"
+    "  exit 0;\n"
+    "} for qw(TERM INT HUP);\n"
+    "select(undef, undef, undef, 0.05) until -e \"$ENV{TMPDIR}/start\";\n"
+    "print -e \"$ENV{TMPDIR}/fail\" ? \"QVSdkManager: the request service did not start\\n\"\n"
+    "    : \"QVSdkManager: HTTP service on port 18080\\n\";\n"
+    "my @lines = <STDIN>;\n"
+    "print \"QVSdkManager: got \" . scalar(@lines) . \" lines:\""
+    " . join('', map { ' ' . (length($_) - 1) } @lines) . \"\\n\";\n"
+    "sleep 1 while 1;\n";
+
+class RunTerminalTest : public RunProgramTest {
+ protected:
+  void LaunchLogin() {
+    WriteManager(kLoginManager, kPerl);
+    ASSERT_NO_FATAL_FAILURE(Launch({"--start-service", "--login"}, true));
+  }
+
+  bool Shows(const std::string& text) {
+    return run_->ReadUntil([&] { return run_->Shows(text); });
+  }
+
+  void AwaitManagersEnd() {
+    const auto gone = Clock::now() + kLimit;
+    while (ManagerPid() != 0 && Clock::now() < gone) std::this_thread::sleep_for(10ms);
+  }
+};
+
+// Typed before the prompt shows (the manager's service not started yet): neither echoed nor left
+// for the shell, whether a stop ends the run or it fails by itself.
+TEST_F(RunTerminalTest, TypedAheadIsNeitherShownNorLeftForTheShell) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the run fails by itself" : "a stop");
+    for (const char* gate : {"start", "fail", "end"}) fs::remove(root_ + "/tmp/" + gate);
+    Touch("end");
+    if (fails) Touch("fail");
+    ASSERT_NO_FATAL_FAILURE(LaunchLogin());
+    // The run holds its terminal from its first moment.
+    EXPECT_TRUE(run_->ReadUntil([&] { return !Echoes(); })) << run_->Shown();
+    EXPECT_TRUE(TypeReadByRun("hsuser01\rLogin#2026\r"));
+    if (fails) {
+      Touch("start");
+    } else {
+      kill(-run_->Group(), SIGTERM);
+    }
+    EXPECT_EQ(run_->Wait(), fails ? 1 : 0) << run_->Shown();
+    ExpectNothingShownOrLeft({"hsuser01", "Login#2026"});
+  }
+}
+
+// Keys typed after the password's Enter while the login runs, and while the run ends after a
+// stop, are discarded once the manager has gone, before the echo comes back.
+TEST_F(RunTerminalTest, KeysTypedAfterTheLoginAndWhileTheRunEndsAreDiscarded) {
+  Touch("start");
+  ASSERT_NO_FATAL_FAILURE(LaunchLogin());
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Login#2026\r"));
+  ASSERT_TRUE(Shows("QVSdkManager: got 2 lines: 8 10")) << run_->Shown();
+  EXPECT_TRUE(TypeReadByRun("echo typed-after\r"));
+  kill(-run_->Group(), SIGTERM);
+  ASSERT_TRUE(Shows("QVSdkManager: ending")) << run_->Shown();
+  EXPECT_TRUE(TypeReadByRun("echo typed-while-ending\r"));
+  Touch("end");
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+  ExpectNothingShownOrLeft({"Login#2026", "typed-after", "typed-while-ending"});
+}
+
+// Ctrl-D after some of the password gives the prompt up: the manager's input ends with nothing
+// of it.
+TEST_F(RunTerminalTest, CtrlDGivesThePromptUp) {
+  Touch("start");
+  Touch("end");
+  ASSERT_NO_FATAL_FAILURE(LaunchLogin());
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("abc\x04"));
+  EXPECT_TRUE(Shows("QVSdkManager: got 0 lines:\r\n")) << run_->Shown();
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+  ExpectNothingShownOrLeft({"abc"});
+}
+
+// A SIGKILL of the run at its prompt: the keys typed were read as they came, so none is left in
+// the terminal's line buffer for the shell, at the login name or at the password.
+TEST_F(RunTerminalTest, ASigkillAtThePromptLeavesNothingForTheShell) {
+  Touch("start");
+  Touch("end");
+  for (const bool at_password : {false, true}) {
+    SCOPED_TRACE(at_password ? "at the password" : "at the login name");
+    ASSERT_NO_FATAL_FAILURE(LaunchLogin());
+    ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+    if (at_password) {
+      ASSERT_TRUE(run_->Type("hsuser01\r"));
+      ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+      EXPECT_TRUE(TypeReadByRun("Login#20"));
+    } else {
+      ASSERT_TRUE(run_->Type("hsuser01 half"));
+      ASSERT_TRUE(Shows("Login name: hsuser01 half")) << run_->Shown();
+    }
+    kill(-run_->Group(), SIGKILL);
+    EXPECT_EQ(run_->Wait(), 128 + SIGKILL);
+    EXPECT_EQ(run_->LeftForTheShell(), "");
+    AwaitManagersEnd();
+  }
+}
+
+// Ctrl-Z at the password under a shell with job control (dash, which keeps no terminal modes of
+// its own): the terminal is given back as it was, and `fg` takes it again and asks again, the
+// password then typed unseen.
+TEST_F(RunTerminalTest, CtrlZGivesTheTerminalBackAndFgAsksAgain) {
+  Touch("start");
+  Touch("end");
+  WriteManager(kLoginManager, kPerl);
+  run_ = std::make_unique<RunProgram>();
+  ASSERT_TRUE(run_->Start({"/bin/dash", "-i"}, true, {"PS1=$ "}));
+  ASSERT_TRUE(Shows("$ ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type(std::string(QV_RUN_PROGRAM) + " --install " + root_ +
+                         "/install --port 18080 -- --start-service --login\r"));
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Login#\x1a"));
+  ASSERT_TRUE(Shows("Stopped")) << run_->ShownAndLeft();
+  std::string why;
+  EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+  const size_t stopped = run_->Shown().size();
+  ASSERT_TRUE(run_->Type("fg\r"));
+  EXPECT_TRUE(run_->ReadUntil([&] {
+    return run_->Shown().find("Password: ", stopped) != std::string::npos;
+  })) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Login#2026\r"));
+  EXPECT_TRUE(Shows("QVSdkManager: got 2 lines: 8 10")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("\x03"));
+  ASSERT_TRUE(Shows("QVSdkManager: ended cleanly")) << run_->Shown();
+  // The shell's prompt once the run has gone: keys typed before are the run's, and discarded.
+  const size_t ended = run_->Shown().find("QVSdkManager: ended cleanly");
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shown().find("$ ", ended) != std::string::npos; }))
+      << run_->Shown();
+  ASSERT_TRUE(run_->Type("exit\r"));
+  EXPECT_NE(run_->Wait(), -1) << run_->Shown();
+  EXPECT_FALSE(run_->Shows("Login#")) << run_->Shown();
+  EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+}
+
+}  // namespace

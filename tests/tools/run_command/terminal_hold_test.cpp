@@ -1,0 +1,139 @@
+// The run's hold on its terminal, on a pseudo-terminal: each key readable as it is typed (no line
+// gathered, nothing echoed), what the terminal held before the hold and what was typed and not
+// read at its end discarded, the modes given back exactly, and a terminal that hangs up.
+#include "tools/run_command/terminal_hold.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "qvplatform/unique_fd.h"
+
+namespace {
+
+class TerminalHoldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int master = -1, terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    master_.Reset(master);
+    terminal_.Reset(terminal);
+    ASSERT_EQ(tcgetattr(terminal_.get(), &before_), 0);
+  }
+
+  void Type(const std::string& text) {
+    ASSERT_EQ(write(master_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
+  // What the terminal shows (its echo), waiting at most the timeout for the first of it.
+  std::string Echoed(int timeout_ms) {
+    std::string echoed;
+    for (pollfd ready{master_.get(), POLLIN, 0}; poll(&ready, 1, timeout_ms) > 0; timeout_ms = 50) {
+      char buffer[256];
+      const ssize_t got = read(master_.get(), buffer, sizeof buffer);
+      if (got <= 0) break;
+      echoed.append(buffer, static_cast<size_t>(got));
+    }
+    return echoed;
+  }
+
+  // Waits until the terminal has input to read, as the run's poll does.
+  bool Readable() {
+    pollfd ready{terminal_.get(), POLLIN, 0};
+    return poll(&ready, 1, 10'000) > 0;
+  }
+
+  // What a shell would read from the terminal now: every byte of its input, line or not.
+  std::string LeftForTheShell() {
+    termios raw{};
+    EXPECT_EQ(tcgetattr(terminal_.get(), &raw), 0);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    EXPECT_EQ(tcsetattr(terminal_.get(), TCSANOW, &raw), 0);
+    char buffer[256];
+    const ssize_t got = read(terminal_.get(), buffer, sizeof buffer);
+    return std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+  }
+
+  void ExpectModesAsBefore() {
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal_.get(), &after), 0);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_cflag, before_.c_cflag);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before_.c_cc, sizeof after.c_cc), 0);
+  }
+
+  platform::UniqueFd master_, terminal_;
+  termios before_{};
+};
+
+TEST_F(TerminalHoldTest, KeysComeAsTypedUnechoedAndNothingIsLeftAtTheEnd) {
+  Type("typed ahead");
+  // Echoed before the hold: the run's start cannot stop that.
+  std::string echoed;
+  while (echoed.find("ahead") == std::string::npos) {
+    const std::string more = Echoed(10'000);
+    ASSERT_NE(more, "") << echoed;
+    echoed += more;
+  }
+  {
+    TerminalHold hold(terminal_.get());
+    ASSERT_TRUE(hold.Take());
+    EXPECT_EQ(hold.keys().erase, static_cast<char>(before_.c_cc[VERASE]));
+    Type("Log");
+    std::string keys;
+    while (keys.size() < 3 && Readable()) keys += hold.Read(false);
+    EXPECT_EQ(keys, "Log");  // no line end needed, nothing typed ahead with it
+    Type("in#2026");
+    EXPECT_EQ(Echoed(200), "");
+    hold.Release();
+    ExpectModesAsBefore();
+    hold.Release();
+  }
+  ExpectModesAsBefore();
+  EXPECT_EQ(LeftForTheShell(), "");
+}
+
+// Keys a Ctrl-C or Ctrl-Z flushed between the loop's poll and its read leave nothing to read:
+// the read comes back at once (a read that waited would hold the loop, the stop signal unread).
+TEST_F(TerminalHoldTest, KeysFlushedAfterThePollLeaveTheReadNotWaiting) {
+  TerminalHold hold(terminal_.get());
+  ASSERT_TRUE(hold.Take());
+  Type("Login#");
+  ASSERT_TRUE(Readable());
+  ASSERT_EQ(tcflush(terminal_.get(), TCIFLUSH), 0);
+  alarm(30);  // a read that waits ends the test program
+  EXPECT_EQ(hold.Read(false), "");
+  alarm(0);
+  EXPECT_TRUE(hold.held());
+}
+
+TEST_F(TerminalHoldTest, ATerminalThatHangsUpIsGone) {
+  TerminalHold hold(terminal_.get());
+  ASSERT_TRUE(hold.Take());
+  master_.Reset();
+  ASSERT_TRUE(Readable());
+  EXPECT_EQ(hold.Read(true), "");
+  EXPECT_TRUE(hold.gone());
+  EXPECT_FALSE(hold.held());
+  EXPECT_FALSE(hold.Take());
+}
+
+TEST_F(TerminalHoldTest, NotATerminalIsNotHeld) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const platform::UniqueFd reading(ends[0]), writing(ends[1]);
+  TerminalHold hold(reading.get());
+  EXPECT_FALSE(hold.Take());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "tools/run_command/terminal_hold.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// Whether this process's group is the terminal's foreground one; a terminal that is not the
+// process's controlling one has no foreground for it, and counts as its own.
+bool InForeground(int terminal) {
+  const pid_t foreground = tcgetpgrp(terminal);
+  return foreground < 0 ? errno == ENOTTY : foreground == getpgrp();
+}
+
+int SetModes(int terminal, int when, const termios& modes) {
+  int result;
+  do {
+    result = tcsetattr(terminal, when, &modes);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+bool TerminalHold::Take() {
+  if (held() || gone_ || !isatty(terminal_) || !InForeground(terminal_)) return held();
+  termios modes{};
+  if (tcgetattr(terminal_, &modes) != 0) return false;
+  const termios before = modes;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
+  // A read never waits, so that keys a Ctrl-C or Ctrl-Z flushed between the poll and the read
+  // cannot leave the loop waiting in the read (the terminal's description is the shell's too,
+  // and stays blocking).
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  // TCSAFLUSH: what was typed before the hold (and echoed by the terminal then) is discarded.
+  if (SetModes(terminal_, TCSAFLUSH, modes) != 0) return false;
+  saved_ = before;
+  held_modes_ = modes;
+  keys_ = LineKeys{static_cast<char>(before.c_cc[VERASE]), static_cast<char>(before.c_cc[VWERASE]),
+                   static_cast<char>(before.c_cc[VKILL]), static_cast<char>(before.c_cc[VEOF])};
+  return true;
+}
+
+LineKeys TerminalHold::keys() const { return keys_; }
+
+std::string TerminalHold::Read(bool hung_up) {
+  std::string keys;
+  if (!held()) return keys;
+  int waiting = 0;
+  if (ioctl(terminal_, FIONREAD, &waiting) != 0) {
+    // A terminal that hung up answers nothing more.
+    gone_ = true;
+    saved_.reset();
+    return keys;
+  }
+  keys.resize(static_cast<size_t>(std::max(waiting, 1)));
+  ssize_t got;
+  do {
+    got = read(terminal_, keys.data(), keys.size());
+  } while (got < 0 && errno == EINTR);
+  keys.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (keys.empty() && hung_up) {
+    gone_ = true;
+    saved_.reset();
+  }
+  return keys;
+}
+
+void TerminalHold::Release() {
+  if (!held()) return;
+  // A run moved to the background meanwhile leaves the terminal to the shell, whose modes it has.
+  if (InForeground(terminal_)) {
+    // TCSAFLUSH: what was typed while the run ended goes, before the echo comes back.
+    tcflush(terminal_, TCIFLUSH);
+    SetModes(terminal_, TCSAFLUSH, *saved_);
+  }
+  saved_.reset();
+}
+
+void TerminalHold::Continued() {
+  if (!held()) return;
+  if (!InForeground(terminal_)) {
+    saved_.reset();
+  } else {
+    SetModes(terminal_, TCSAFLUSH, held_modes_);
+  }
+}

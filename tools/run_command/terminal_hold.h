@@ -1,0 +1,63 @@
+// The run's hold on its terminal while it may ask for a secret there (a typed login). While held,
+// the terminal neither echoes nor gathers lines: the run reads each key as it comes (non-canonical
+// input), hands the prompt's keys to the typed login and discards the others, so that nothing
+// typed is shown in clear by the terminal or left in its line buffer for the shell, however the
+// run ends: a SIGKILL leaves at most the keys of its last moment. Ctrl-C, Ctrl-Z and Ctrl-\ stay
+// signals.
+//
+// The hold is taken only while the run is the terminal's foreground job (one in the background
+// takes it once brought to the foreground), and what the terminal held unread then is discarded.
+// It is given back with the modes exactly as they were, what was typed and not read discarded
+// first: at the run's end, once its last child has gone, and before the run stops for Ctrl-Z
+// (the shell finds the terminal as it gave it; the run takes it again once continued).
+//
+// Threads: the program's one thread.
+#pragma once
+
+#include <termios.h>
+
+#include <optional>
+#include <string>
+
+#include "tools/run_command/typed_login.h"
+
+class TerminalHold {
+ public:
+  explicit TerminalHold(int terminal) : terminal_(terminal) {}
+  ~TerminalHold() { Release(); }
+  TerminalHold(const TerminalHold&) = delete;
+  TerminalHold& operator=(const TerminalHold&) = delete;
+
+  // Takes the terminal when the run is its foreground job (or it is no job's); whether held.
+  bool Take();
+  bool held() const { return saved_.has_value(); }
+  // The terminal to poll while held.
+  int fd() const { return terminal_; }
+
+  // The keys that came (the terminal polled readable; hung_up: its poll said it hung up), none
+  // when a Ctrl-C or Ctrl-Z flushed them meanwhile; the caller wipes them. A terminal that hung
+  // up is gone.
+  std::string Read(bool hung_up);
+  // Whether the terminal went (it hung up): it is never taken again.
+  bool gone() const { return gone_; }
+
+  // The editing keys of the terminal as the hold found it.
+  LineKeys keys() const;
+
+  // Discards what was typed and not read, then gives the modes back as they were. Nothing when
+  // not held.
+  void Release();
+
+  // The run was continued after a stop it did not ask for (SIGSTOP): the shell set its own modes
+  // meanwhile. In the foreground the hold's modes are set again, what waits unread discarded;
+  // in the background the terminal is the shell's, and Take takes it again once the run is
+  // brought to the foreground.
+  void Continued();
+
+ private:
+  int terminal_;
+  std::optional<termios> saved_;
+  termios held_modes_{};
+  LineKeys keys_;
+  bool gone_ = false;
+};
