@@ -1,14 +1,26 @@
 #include "framework/system/shell_open.h"
 
+#include "framework/bindings/gdm.h"
 #include "framework/common/common_helpers.h"
 #include "framework/common/message_boxes.h"
 #include "framework/log/framework_log.h"
+#include "framework/types/t_exception.h"
 
 ShellOpener* InstallShellOpener(ShellOpener* opener) {
   return platform::InstallDesktopOpener(opener);
 }
 
 namespace {
+
+// The thread that watched an opener to its end is new to the global data store: it takes the
+// module's main thread's container, whose settings the framework log reads. Without a store (a
+// program that never loaded it) the log goes without.
+void AttachWatcherToTheStore() {
+  try {
+    if (!GDM::HasDataContainer()) GDM::AttachDataContainer(GDM::MainThreadId());
+  } catch (const TException&) {
+  }
+}
 
 void LogWhatWasSaid(const std::string& address, bool opened, const std::string& said) {
   if (!said.empty()) {
@@ -33,6 +45,7 @@ bool OpenOrSayWhy(const std::string& address, uint64_t owner) {
   const std::string cannot = LocalizeMessage("SDKM282  ;" + address, true);
   const auto failedLater = [address, owner, cannot](bool opened, const std::string& said) {
     if (opened) return;
+    AttachWatcherToTheStore();
     LogWhatWasSaid(address, opened, said);
     ShowErrorBox(cannot, owner, "");
   };
