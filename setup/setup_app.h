@@ -19,6 +19,9 @@
 #include "setup/dialog_view.h"
 #include "setup/xml/xml_parser.h"
 
+// The title of the installer's frame, and the caption of its boxes, which have none of their own.
+inline constexpr char kSetupTitle[] = "Setup";
+
 // Commands posted to the main frame.
 inline constexpr int kAskLanguageCommand = 32800;
 inline constexpr int kRunWizardCommand = 32801;

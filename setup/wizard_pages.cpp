@@ -201,6 +201,8 @@ void CStepFive::OnLinkClicked() {
 }
 
 void CStepFive::OpenForUser(const std::string& target) {
-  if (launcher_.Open(target)) return;
-  ShowSetupBox(ReplaceAll(cannotOpen, "_$Path", target, true), platform::MessageBoxIcon::kError);
+  // The same refusal whether the opener fails at once or after the page went on.
+  const std::string refusal = ReplaceAll(cannotOpen, "_$Path", target, true);
+  const auto refuse = [refusal] { ShowSetupBox(refusal, platform::MessageBoxIcon::kError); };
+  if (!launcher_.OpenWatching(target, refuse)) refuse();
 }

@@ -33,7 +33,9 @@ TNewKeyRegistrationFrm::TNewKeyRegistrationFrm(forms::FormView& view, uint64_t o
 
 void TNewKeyRegistrationFrm::InitForm() {
   if (!m_bSetPin) {
-    for (const char* control : {"QVLabel1", "newPasswordEd", "confirmPasswordEd"}) {
+    // Each field goes with its label, before the contact's box shows over the dialog.
+    for (const char* control :
+         {"QVLabel1", "newPwdLb", "newPasswordEd", "confNewPwdLb", "confirmPasswordEd"}) {
       view_.SetVisible(control, false);
       view_.SetEnabled(control, false);
     }

@@ -4,12 +4,13 @@
 // (QVCODCHK), optionally replaces the key's starting PIN with a PIN of the user's choice, and has
 // the key's certificates fetched from the bank and written into the key.
 //
-// The opener sets m_bSetPin (false: no PIN step, PIN fields hidden, 150 pixels high), runs the
-// dialog and reads m_bRegistered, true only once the certificates were written. The dialog ends
-// through Close in every case (the modal result carries nothing). The fifth failed code check
-// closes it.
+// The opener sets m_bSetPin (false: no PIN step, PIN fields and their labels hidden, 150 pixels
+// high), runs the dialog and reads m_bRegistered, true only once the certificates were written.
+// The dialog ends through Close in every case (the modal result carries nothing). The fifth
+// failed code check closes it.
 //
-// Controls: newPasswordEd, confirmPasswordEd, QVLabel1, verifyCodeEd, OkBtn.
+// Controls: newPasswordEd and its label newPwdLb, confirmPasswordEd and its label confNewPwdLb,
+// QVLabel1, verifyCodeEd, OkBtn.
 // The dialog's thread only.
 #pragma once
 

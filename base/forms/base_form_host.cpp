@@ -43,7 +43,6 @@ std::optional<int> BaseFormHost::ShowModal(const std::string& form, uint64_t own
     window->SetPopupParent(owner);
     forms::ComponentFormView view(*window);
     events.Attach(view);
-    FollowCompanions(*window, *layout);
     // The logic may have ended the dialog while it was made (a failed start).
     if (window->ModalResult() != vcl::mrNone) return window->ModalResult();
     return window->ShowModal();

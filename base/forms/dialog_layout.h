@@ -76,8 +76,6 @@ struct DialogLayout {
   // Enter anywhere on the form runs FormKeyDown (the two login dialogs); elsewhere Enter moves
   // to the next field where SYS:BASE:SIMULATETAB is set, else presses the default button.
   bool enter_runs_key_down = false;
-  // Labels that show and hide with their field: {label, field}.
-  std::vector<std::pair<std::string, std::string>> companions{};
   // The control that has the focus when the form shows; empty: the first in tab order.
   const char* first_focus = "";
 };

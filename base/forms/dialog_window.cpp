@@ -57,7 +57,6 @@ class DialogWindowOf : public Base {
  protected:
   void Fire(const std::string& handler, const std::string& sender) {
     events_.Fire(handler, sender);
-    FollowCompanions(*this, layout_);
   }
 
  private:
@@ -97,14 +96,6 @@ class BaseDialogWindow final : public DialogWindowOf<forms::TBaseTemplateFrm> {
 vcl::TForm* MakeDialogWindow(const DialogLayout& layout, forms::FormEvents& events) {
   if (layout.template_form) return vcl::Create<TemplateDialogWindow>(nullptr, layout, events);
   return vcl::Create<BaseDialogWindow>(nullptr, layout, events);
-}
-
-void FollowCompanions(vcl::TForm& window, const DialogLayout& layout) {
-  for (const auto& [label, field] : layout.companions) {
-    auto* shown = dynamic_cast<vcl::TControl*>(window.FindComponent(label));
-    auto* followed = dynamic_cast<vcl::TControl*>(window.FindComponent(field));
-    if (shown != nullptr && followed != nullptr) shown->SetVisible(followed->Visible());
-  }
 }
 
 void WipeSecrets(vcl::TForm& window) {

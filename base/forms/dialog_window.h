@@ -7,7 +7,6 @@
 //   - InitForm (the template form's deferred start) fires "InitForm";
 //   - Enter: the login dialogs fire "FormKeyDown"; elsewhere it moves to the next field where
 //     SYS:BASE:SIMULATETAB is set, else the default button takes it; F1 stays the form base's;
-//   - labels follow their fields' visibility after every handler (the layout's companions);
 //   - a login that is to end (qvplatform/login_dialog_forms.h) closes the window, cancelled;
 //   - WipeSecrets empties every secure-input field (the host calls it when the window closed).
 // The secure-input fields are the component layer's TQVGuardEdit: no echo of the typed text and
@@ -26,8 +25,6 @@ namespace base_forms {
 // Makes the window with vcl::Create (its texts applied); free it with vcl::Free. Events fire
 // into events, which must outlive the window.
 vcl::TForm* MakeDialogWindow(const DialogLayout& layout, forms::FormEvents& events);
-// Shows and hides the layout's companion labels with their fields.
-void FollowCompanions(vcl::TForm& window, const DialogLayout& layout);
 // Empties every secure-input field of the window.
 void WipeSecrets(vcl::TForm& window);
 

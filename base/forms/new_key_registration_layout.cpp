@@ -1,7 +1,7 @@
 // The new key registration: the verification code, then (when the dialog also sets the PIN) a
 // note and the new PIN twice (secure input); OK in a strip at the bottom, which stays in sight
-// when the logic makes the form 150 pixels high without the PIN step. The PIN labels show and
-// hide with their fields.
+// when the logic makes the form 150 pixels high without the PIN step, whose note, labels and
+// fields it hides.
 #include "base/forms/dialog_layout.h"
 #include "base/forms/layout_controls.h"
 
@@ -41,7 +41,6 @@ const DialogLayout& NewKeyRegistrationLayout() {
                .on_click = "OkBtnClick",
                .default_button = true},
           },
-      .companions = {{"newPwdLb", "newPasswordEd"}, {"confNewPwdLb", "confirmPasswordEd"}},
       .first_focus = "verifyCodeEd",
   };
   return kLayout;

@@ -24,5 +24,7 @@ ShellOpener* InstallShellOpener(ShellOpener* opener);
 bool ShellOpenAddress(const std::string& address);
 
 // Opens the address; when it cannot be opened, says so in an error box naming it (message
-// SDKM282, owner: a window handle or 0) and gives false.
+// SDKM282, owner: a window handle or 0) and gives false. A desktop opener that is still at work
+// when this returns (true) is watched to its end: should it fail then, the same box comes from
+// the watching thread, through the user-interface seam, while the caller's window goes on.
 bool OpenOrSayWhy(const std::string& address, uint64_t owner = 0);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "manager/app/console_text.h"
+#include "manager/app/terminal_input.h"
 #include "qvplatform/file_system.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "framework/types/running_marker.h"
 #include "framework/types/t_exception.h"
 #include "manager/app/console_reports.h"
-#include "manager/app/console_text.h"
 #include "manager/app/credentials_reader.h"
 #include "manager/app/manager_monitors.h"
 #include "manager/app/stop_watch.h"
@@ -38,6 +37,7 @@
 #include "manager/monitoring/stats/run_info.h"
 #include "manager/monitoring/stats/run_status.h"
 #include "qvplatform/code_page.h"
+#include "qvplatform/console_text.h"
 #include "qvplatform/installation.h"
 #include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
@@ -90,7 +90,7 @@ std::vector<platform::UniqueFd> MarkFoldersInUse() {
 
 // One line of the program on its console.
 void Say(const std::string& text) {
-  std::printf("QVSdkManager: %s\n", ConsoleText(text).c_str());
+  std::printf("QVSdkManager: %s\n", platform::ConsoleText(text).c_str());
   std::fflush(stdout);
 }
 
@@ -196,7 +196,7 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
   }
   manager::ConversionPluginSlot plugins;
   const BaseLibraries base = LoadBaseLibraries(&plugins);
-  if (queue) queue->SetConsole(MessageText("SDKM030", true), ConsoleText);
+  if (queue) queue->SetConsole(MessageText("SDKM030", true), platform::ConsoleText);
   if (window) vcl::Application().SetLanguage(InterfaceLanguageId());
   if (!base.plugin_failure.empty()) {
     std::fprintf(stderr, "QVSdkManager: no conversion plug-in: %s\n", base.plugin_failure.c_str());

@@ -262,6 +262,30 @@ std::string OutputSoFar(int file) {
   return said;
 }
 
+// Waits, on a thread of its own, for the end of an opener that outlived the wait and tells
+// `ended` how it went; without a thread its end is collected at exit, untold.
+void WatchOpener(pid_t child, UniqueFd output, OpenerEnd ended) {
+  if (!ended) {
+    ReapLater(child);
+    return;
+  }
+  try {
+    std::thread([child, output = std::move(output), ended = std::move(ended)] {
+      int status = 0;
+      while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return;  // not ours to collect: nothing to tell
+      }
+      const bool opened = !WIFEXITED(status) || WEXITSTATUS(status) == 0;
+      try {
+        ended(opened, output.valid() ? OutputSoFar(output.get()) : std::string());
+      } catch (...) {
+        // What the caller does with the end is its own; the watcher ends either way.
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
 class SpawningOpener final : public DesktopOpener {
  public:
   bool Open(const std::string& target) override {
@@ -269,6 +293,9 @@ class SpawningOpener final : public DesktopOpener {
     return OpenTelling(target, said);
   }
   bool OpenTelling(const std::string& target, std::string& said) override {
+    return OpenWatching(target, said, {});
+  }
+  bool OpenWatching(const std::string& target, std::string& said, OpenerEnd ended) override {
     const auto opener = std::find_if(kDesktopOpeners.begin(), kDesktopOpeners.end(),
                                      [](const char* path) { return access(path, X_OK) == 0; });
     if (opener == kDesktopOpeners.end()) {
@@ -279,7 +306,7 @@ class SpawningOpener final : public DesktopOpener {
     if (target.find("://") == std::string::npos && !desktop::OpensGraphically(target, &said)) {
       return false;
     }
-    return OpenWithProgram(*opener, target, &said);
+    return OpenWithProgram(*opener, target, &said, std::move(ended));
   }
 };
 
@@ -324,11 +351,12 @@ RunResult RunAndWait(const std::string& program, const std::vector<std::string>&
 
 DesktopOpener* InstallDesktopOpener(DesktopOpener* opener) { return OpenerSeam().Install(opener); }
 
-bool OpenWithProgram(const std::string& opener, const std::string& target, std::string* said) {
+bool OpenWithProgram(const std::string& opener, const std::string& target, std::string* said,
+                     OpenerEnd ended) {
   if (target.empty() || target.front() == '-') return false;
   // What the opener and the program it starts write goes to a file nobody else sees, never to the
   // caller's terminal, and to the caller as far as it came within the wait.
-  const UniqueFd output = OpenerOutputFile();
+  UniqueFd output = OpenerOutputFile();
   UniqueFd nowhere;
   if (!output.valid()) nowhere = UniqueFd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   SpawnSettings settings(false);
@@ -355,8 +383,9 @@ bool OpenWithProgram(const std::string& opener, const std::string& target, std::
     std::this_thread::sleep_for(std::chrono::milliseconds(kReapPollMs));
   }
   tell();
-  // Still running: the program showing the target runs in the opener's place.
-  ReapLater(child);
+  // Still running: the program showing the target may run in the opener's place, or the opener
+  // is still looking for one and may yet fail.
+  WatchOpener(child, std::move(output), std::move(ended));
   return true;
 }
 
@@ -366,9 +395,13 @@ bool OpenWithDesktop(const std::string& target) {
 }
 
 bool OpenWithDesktop(const std::string& target, std::string& said) {
+  return OpenWithDesktop(target, said, {});
+}
+
+bool OpenWithDesktop(const std::string& target, std::string& said, OpenerEnd ended) {
   if (target.empty() || target.front() == '-') return false;
   static SpawningOpener builtIn;
-  return OpenerSeam().Or(builtIn).OpenTelling(target, said);
+  return OpenerSeam().Or(builtIn).OpenWatching(target, said, std::move(ended));
 }
 
 }  // namespace platform

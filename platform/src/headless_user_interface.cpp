@@ -74,6 +74,12 @@ void HeadlessUserInterface::SetMessageBoxAnswer(std::optional<MessageBoxButton> 
   message_box_answer_ = answer;
 }
 
+void HeadlessUserInterface::SetConsole(std::string title, TextConverter converter) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  title_ = std::move(title);
+  converter_ = std::move(converter);
+}
+
 void HeadlessUserInterface::SetFileDialogAnswer(std::optional<FileDialogChoice> answer) {
   std::lock_guard<std::mutex> lock(mutex_);
   file_dialog_answer_ = std::move(answer);
@@ -86,8 +92,13 @@ void HeadlessUserInterface::SetFolderDialogAnswer(std::optional<std::string> ans
 
 MessageBoxButton HeadlessUserInterface::ShowMessageBox(const MessageBoxRequest& request) {
   MessageBoxButton answer = DefaultButtonOf(request);
+  std::string caption = request.caption;
+  std::string text = request.text;
+  TextConverter converter;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (caption.empty()) caption = title_;
+    converter = converter_;
     if (message_box_answer_) {
       std::vector<MessageBoxButton> buttons = ButtonsOf(request.buttons);
       if (std::find(buttons.begin(), buttons.end(), *message_box_answer_) != buttons.end()) {
@@ -95,9 +106,12 @@ MessageBoxButton HeadlessUserInterface::ShowMessageBox(const MessageBoxRequest& 
       }
     }
   }
-  std::string line =
-      Line("message box", IconName(kBoxIconNames, static_cast<uint32_t>(request.icon)),
-           request.caption, request.text);
+  if (converter) {
+    caption = converter(caption);
+    text = converter(text);
+  }
+  std::string line = Line(
+      "message box", IconName(kBoxIconNames, static_cast<uint32_t>(request.icon)), caption, text);
   line.append(" -> ").append(ButtonName(answer));
   WriteLine(line);
   return answer;

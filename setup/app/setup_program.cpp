@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/files/file_utils.h"
+#include "qvplatform/console_text.h"
 #include "qvplatform/headless_user_interface.h"
 #include "qvplatform/user_interface.h"
 #include "setup/main_wnd.h"
@@ -126,6 +127,10 @@ std::optional<SetupOptions> ParseSetupCommandLine(const std::vector<std::string>
 int RunSetupProgram(const SetupOptions& options) {
   auto ui = std::make_shared<platform::HeadlessUserInterface>();
   ui->SetMessageBoxAnswer(platform::MessageBoxButton::kAbort);
+  // The boxes' texts (Setup.xml's, in the active code page) in the terminal's character set, with
+  // the title the window road's boxes carry. The program's own lines are ASCII and file names,
+  // which the terminal shows as they are.
+  ui->SetConsole(kSetupTitle, platform::ConsoleText);
   platform::InstallUserInterface(ui);
 
   CSetupApp app;

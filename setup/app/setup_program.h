@@ -10,7 +10,8 @@
 // first); without windows the install folder is the previous installation's or Setup.xml's
 // Default unless given (a previous installation's folder cannot be changed, as in the wizard), and
 // page five's ReadMe and program are not opened: there is no desktop to show them. Progress and
-// every message go to standard error. Exit code 0 after a complete installation, 1 when it
+// every message go to standard error, the message boxes' texts in the terminal's character set
+// (qvplatform/console_text.h) with the installer's title as their caption. Exit code 0 after a complete installation, 1 when it
 // stopped, 2 for a wrong command line.
 #pragma once
 

@@ -2,13 +2,14 @@
 
 #include "forms/vcl_forms/named_component.h"
 #include "qvplatform/paths.h"
+#include "setup/setup_app.h"
 #include "setup/window/dialog_units.h"
 #include "setup/window/setup_pictures.h"
 
 TSetupFrm::TSetupFrm(vcl::TComponent* owner, const std::string& installerFolder)
     : vcl::TForm(owner) {
   SetName("SetupFrm");
-  SetCaption("Setup");
+  SetCaption(kSetupTitle);
   // A caption and the system menu only: no sizing border, no minimise or maximise box.
   SetBorderStyle(vcl::TBorderStyle::bsSingle);
   SetBorderIcons(vcl::biSystemMenu);

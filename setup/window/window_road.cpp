@@ -37,8 +37,8 @@ void SpeakLanguage(const std::string& section) {
 // and the wizard, each as the frame's commands ask for it.
 class WindowFrameHost final : public FrameHost {
  public:
-  WindowFrameHost(TSetupFrm& frame, TWelcomeFrm& welcome, std::string language,
-                  std::string folder, const SetupWindowEnvironment& environment)
+  WindowFrameHost(TSetupFrm& frame, TWelcomeFrm& welcome, std::string language, std::string folder,
+                  const SetupWindowEnvironment& environment)
       : frame_(frame),
         welcome_(welcome),
         language_(std::move(language)),
@@ -112,7 +112,7 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode) {
 int RunSetupWindow(const std::string& language, const SetupWindowEnvironment& environment) {
   // The boxes of the start-up and the wizard carry the frame's title.
   const std::string previousTitle = vcl::Application().Title();
-  vcl::Application().SetTitle("Setup");
+  vcl::Application().SetTitle(kSetupTitle);
   CSetupApp app(environment.fs, environment.registry);
   if (!app.InitInstance()) {
     vcl::Application().SetTitle(previousTitle);
@@ -125,8 +125,8 @@ int RunSetupWindow(const std::string& language, const SetupWindowEnvironment& en
     message.number = kAskLanguageCommand;
     vcl::PostMessageTo(frame->Handle(), std::move(message));
   });
-  WindowFrameHost host(*frame, *welcome,
-                       language.empty() ? GetInstallLanguage() : language, folder, environment);
+  WindowFrameHost host(*frame, *welcome, language.empty() ? GetInstallLanguage() : language, folder,
+                       environment);
   frame->OnMessage = [&app, &host](vcl::TObject*, const vcl::TMessage& message) -> int64_t {
     app.mainFrame()->OnCommand(static_cast<int>(message.number), host);
     return 0;

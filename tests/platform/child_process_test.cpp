@@ -10,9 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/captured_standard_error.h"
@@ -292,6 +295,46 @@ TEST(ChildProcessTest, AFileIsOpenedOnlyByAGraphicalProgram) {
     } else {
       EXPECT_FALSE(std::filesystem::exists(marker));
     }
+  }
+}
+
+// An opener still at work when the wait is over counts as opening; its end, whenever it comes,
+// is told once from a thread of its own: a failure as not opened with what the opener wrote, a
+// success or an end by a signal (the session's) as opened.
+TEST(ChildProcessTest, AnOpenerStillAtWorkIsWatchedToItsEnd) {
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string go = folder.path() + "go";
+  const struct {
+    const char* name;
+    const char* end;
+    bool opened;
+    const char* said;
+  } cases[] = {{"failure", "echo no browser >&2; exit 4", false, "looking\nno browser"},
+               {"success", "exit 0", true, "looking"},
+               {"killed", "kill -9 $$", true, "looking"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(go);
+    const std::string opener = folder.path() + c.name;
+    WriteScript(opener, "echo looking\nwhile [ ! -e " + go + " ]; do sleep 0.05; done\n" + c.end);
+    // Shared with the watcher, which may still hold them when the test has its answer.
+    auto ended = std::make_shared<std::promise<std::pair<bool, std::string>>>();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    std::future<std::pair<bool, std::string>> end = ended->get_future();
+    const bool started =
+        platform::OpenWithProgram(opener, "https://bank.example/", nullptr,
+                                  [ended, calls](bool opened, const std::string& said) {
+                                    if ((*calls)++ == 0) ended->set_value({opened, said});
+                                  });
+    EXPECT_TRUE(started) << "still at work when the wait is over";
+    EXPECT_EQ(calls->load(), 0);
+    std::ofstream(go) << "";
+    ASSERT_EQ(end.wait_for(kHangBound), std::future_status::ready);
+    const auto [opened, said] = end.get();
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(calls->load(), 1);
   }
 }
 

@@ -125,6 +125,19 @@ TEST_F(HeadlessTest, MessageBoxIsOneLineAnsweredWithTheDefaultButton) {
                         "[message box] error: : GDMD004 TlsAlloc failed. -> OK"}));
 }
 
+// A program's console: a box without a caption shows the program's title, and caption and text
+// reach the line through the console's converter (here a marker around each text).
+TEST_F(HeadlessTest, AConsoleGivesTheTitleAndConvertsCaptionAndText) {
+  ui_->SetConsole("Setup", [](const std::string& text) { return "<" + text + ">"; });
+  platform::ShowMessageBox({.text = "gone\r\n", .icon = MessageBoxIcon::kError});
+  platform::ShowMessageBox({.caption = "Own", .text = "t", .icon = MessageBoxIcon::kWarning});
+  ui_->SetConsole("", {});
+  platform::ShowMessageBox({.text = "plain"});
+  EXPECT_EQ(lines_, (std::vector<std::string>{"[message box] error: <Setup>: <gone\\r\\n> -> OK",
+                                              "[message box] warning: <Own>: <t> -> OK",
+                                              "[message box] none: : plain -> OK"}));
+}
+
 TEST_F(HeadlessTest, ConfiguredAnswersApplyWhereTheBoxHasThatButton) {
   ui_->SetMessageBoxAnswer(MessageBoxButton::kCancel);
   EXPECT_EQ(platform::ShowMessageBox({.text = "q", .buttons = MessageBoxButtons::kOkCancel}),

@@ -87,6 +87,12 @@ class RecordingLauncher final : public ShellLauncher {
     opened.push_back(target);
     return opens;
   }
+  // Keeps what a later failure of the opening would call; the test calls it.
+  bool OpenWatching(const std::string& target, std::function<void()> failed_later) override {
+    later.push_back(std::move(failed_later));
+    return Open(target);
+  }
+  std::vector<std::function<void()>> later;
   bool Run(const std::string& program) override {
     run.push_back(program);
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "framework/types/running_marker.h"
 #include "installer_fixture.h"
@@ -177,6 +178,29 @@ TEST(SetupPages, AReadMeOrLinkThatCannotBeOpenedIsNamedInAnErrorBoxInTheChosenLa
     EXPECT_EQ(boxes[1].text, std::string(c.box).replace(at, 1, "http://x/d"));
     EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
   }
+}
+
+// The desktop's opener may fail after the link's click returned: the same box comes then, from
+// the thread that watched the opener.
+TEST(SetupPages, ALinkWhoseOpenerFailsLaterGetsTheSameBox) {
+  auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
+  platform::test_support::ScopedUserInterface scoped(ui);
+  XML::Parser parser;
+  std::istringstream input("<Interface><Five CardDriver=\"http://x/d\"/></Interface>");
+  parser.parse(input, "test");
+  RecordingLauncher launcher;
+  CStepFive five(parser.firstNode(), launcher, 410);
+  TextDialogView view;
+  five.OnInitDialog(view);
+  five.OnLinkClicked();
+  EXPECT_TRUE(ui->MessageBoxes().empty());
+  ASSERT_EQ(launcher.later.size(), 1u);
+  ASSERT_TRUE(launcher.later[0]);
+  std::thread(launcher.later[0]).join();
+  const auto boxes = ui->MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "http://x/d could not be opened (no program to open it was found).");
+  EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
 }
 
 TEST(SetupPages, InstalledTextPlaceholdersAndProgressLines) {

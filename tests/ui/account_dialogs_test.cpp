@@ -33,10 +33,11 @@
 #include <thread>
 #include <vector>
 
+#include "dialog_operator.h"
 #include "forms/form_host.h"
-#include "framework/recording_opener.h"
 #include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_crypt.h"
+#include "framework/recording_opener.h"
 #include "framework/types/base64.h"
 #include "framework_log_text.h"
 #include "hostsim/transactions/account_transactions.h"
@@ -44,9 +45,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "installation/built_paths.h"
 #include "installation/installed_modules.h"
-#include "dialog_operator.h"
 #include "main_window_fixture.h"
-#include "test_key.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/options/message_text.h"
 #include "manager/core/sessions/session_messages.h"
@@ -54,6 +53,7 @@
 #include "qvplatform/modules.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
+#include "test_key.h"
 #include "vcl/menus.h"
 
 namespace {
@@ -591,15 +591,35 @@ TEST_P(AccountDialogsTest, ANewKeysCertificateIsDownloadedAfterTheBanksApproval)
   QWidget* login = Await("OfflineLoginFrm", "LoginBtn");
   ASSERT_NE(login, nullptr);
   Type(*login, "IccPwdEd", kPin);
+  // The contact's box comes over the dialog without its PIN step: no label stands there without
+  // its field, then or later.
+  const std::vector<std::string> kPinStep = {"QVLabel1", "newPwdLb", "newPasswordEd",
+                                             "confNewPwdLb", "confirmPasswordEd"};
   std::string sent_to;
-  ui_test::AnswerNextBox("OK", &sent_to);
+  std::vector<std::string> shownUnderTheBox;
+  ui_test::WhenModal([&](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    QWidget* dialog = ui_test::ShownWindow("NewKeyRegistrationFrm");
+    if (box == nullptr || dialog == nullptr) return false;
+    for (const std::string& name : kPinStep) {
+      QWidget* control = Child(*dialog, name.c_str());
+      if (control == nullptr || control->isVisible()) shownUnderTheBox.push_back(name);
+    }
+    sent_to = box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
   Press(*login, "LoginBtn");
   QWidget* registration = Await("NewKeyRegistrationFrm", "OkBtn");
   ASSERT_NE(registration, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return !sent_to.empty(); }));
   EXPECT_NE(sent_to.find(contact.mobile.substr(contact.mobile.size() - 4)), std::string::npos);
   EXPECT_NE(sent_to.find(contact.email), std::string::npos) << sent_to;
-  EXPECT_FALSE(Child(*registration, "newPasswordEd")->isVisible()) << "no PIN step at a login";
+  EXPECT_EQ(shownUnderTheBox, std::vector<std::string>{}) << "no PIN step at a login";
+  for (const std::string& name : kPinStep) {
+    QWidget* control = Child(*registration, name.c_str());
+    EXPECT_TRUE(control != nullptr && !control->isVisible()) << name;
+  }
   Check(*registration, "new_key_registration");
   Type(*registration, "verifyCodeEd", "000000");
   EXPECT_NE(PressForBox(*registration, "OkBtn").find("NCB0004"), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include "framework/system/shell_open.h"
 #include "framework_log_text.h"
 #include "main_window_fixture.h"
 #include "manager/core/mainform/main_form_help.h"
@@ -46,9 +47,9 @@ TEST_P(MainWindowTest, ServesTwoUsersAndLogsBothOutBeforeItEnds) {
   const std::string port(manager::GetOption("ServicePort", false, ""));
   ASSERT_FALSE(port.empty());
   const bool english = GetParam() == "English";
-  const std::string running = english ? "HTTP service on port " + port
-                                      : "HTTP" + platform::Cp936(u8"服务已在端口") + port +
-                                            platform::Cp936(u8"启动");
+  const std::string running =
+      english ? "HTTP service on port " + port
+              : "HTTP" + platform::Cp936(u8"服务已在端口") + port + platform::Cp936(u8"启动");
   EXPECT_EQ(core.PanelText(1), running);
   const std::string loginsOpen =
       english ? "; bank users can log in now" : platform::Cp936(u8",可以登录银行用户");
@@ -361,6 +362,82 @@ TEST_P(SystemLogOpenerTest, TheLogOpensOnlyInAGraphicalProgramAndNothingReachesT
 
 INSTANTIATE_TEST_SUITE_P(Languages, SystemLogOpenerTest, ::testing::Values("English"),
                          [](const auto&) { return "English"; });
+
+// The desktop's opener of a test: the built-in opener's start and watch of a program, the program
+// a script that works until the test ends it with an exit code, as xdg-open does while it looks
+// for a browser. It tells when the caller's part of an end has run.
+class SlowOpener final : public ShellOpener {
+ public:
+  explicit SlowOpener(const std::string& folder)
+      : script_(folder + "opener"), end_(folder + "end") {
+    std::ofstream(script_) << "#!/bin/sh\nwhile [ ! -e " << end_ << " ]; do sleep 0.05; done\n"
+                           << "code=$(cat " << end_ << ")\nrm " << end_ << "\n"
+                           << "[ \"$code\" = 0 ] || echo \"no method available for $1\" >&2\n"
+                           << "exit $code\n";
+    std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
+    previous_ = InstallShellOpener(this);
+  }
+  ~SlowOpener() override { InstallShellOpener(previous_); }
+
+  bool Open(const std::string& target) override {
+    std::string said;
+    return OpenWatching(target, said, {});
+  }
+  bool OpenWatching(const std::string& target, std::string& said,
+                    platform::OpenerEnd ended) override {
+    return platform::OpenWithProgram(script_, target, &said,
+                                     [ended, told = told_](bool opened, const std::string& output) {
+                                       if (ended) ended(opened, output);
+                                       *told = true;
+                                     });
+  }
+  // Ends the opener at work with the code.
+  void End(int code) {
+    std::ofstream(end_ + ".new") << code << "\n";
+    std::filesystem::rename(end_ + ".new", end_);
+  }
+  bool Told() const { return *told_; }
+  void Forget() { *told_ = false; }
+
+ private:
+  const std::string script_, end_;
+  // Shared with the watching threads, which may end after the opener.
+  std::shared_ptr<std::atomic<bool>> told_ = std::make_shared<std::atomic<bool>>(false);
+  ShellOpener* previous_ = nullptr;
+};
+
+// Ctrl+H with a desktop that finds no browser only after two seconds: the window goes on
+// meanwhile, and then the box names the address; the opener's success stays silent.
+using LateOpenerFailureTest = MainWindowTest;
+
+TEST_P(LateOpenerFailureTest, TheDeveloperGuidesBoxComesWhenTheOpenerFailsLate) {
+  SlowOpener opener(host_->installation().NewFolder("desktop"));
+  const std::string address = manager::DevelopGuideAddress();
+  std::string box;
+  ui_test::AnswerNextBox("OK", &box);
+  PressShortcut(Qt::Key_H);
+  EXPECT_TRUE(box.empty()) << "the opener is still at work: " << box;
+  // The opener fails two seconds later; the window's own timer ends it, so the window served its
+  // events meanwhile.
+  QTimer::singleShot(2000, [&opener] { opener.End(4); });
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return !box.empty(); }, 30s));
+  EXPECT_EQ(box, Shown("SDKM282  ;" + address, true));
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return opener.Told(); }, 10s));
+  EXPECT_NE(ui_test::FrameworkLogText().find("[ShellOpen]" + address +
+                                             ": no method available for " + address),
+            std::string::npos)
+      << ui_test::FrameworkLogText();
+
+  opener.Forget();
+  PressShortcut(Qt::Key_H);
+  opener.End(0);
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return opener.Told(); }, 30s));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "a success says nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LateOpenerFailureTest, ::testing::Values("Simplified Chinese"),
+                         [](const auto&) { return "Chinese"; });
 
 // RunInfo and RunStatus "FALSE" hide their panels; the log list takes the room.
 class HiddenPanelsTest : public MainWindowTest {

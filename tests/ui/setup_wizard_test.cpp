@@ -134,8 +134,7 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
 
   // A text of the package's Setup.xml in a language, in UTF-8: an attribute of the section
   // (element empty), of its Interface element or of a page element under it.
-  std::string Text(const std::string& language, const std::string& element,
-                   const char* attribute) {
+  std::string Text(const std::string& language, const std::string& element, const char* attribute) {
     const XML::Node* node = setup_xml_.firstNode()->findSibling("CFG-ROOT")->getChild(language);
     if (!element.empty()) node = node->getChild("Interface");
     if (!element.empty() && element != "Interface") node = node->getChild(element);
@@ -151,16 +150,25 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   }
 
   // The package's setup without windows: a previous installation in English.
-  void InstallWithoutWindows() {
-    std::string output;
+  void InstallWithoutWindows() { ASSERT_EQ(InstallOnConsole("ENG", {}), 0); }
+
+  // The package's setup on its console in a language, with the locale variables given (the
+  // others unset); its exit code, what it wrote in `output`.
+  int InstallOnConsole(const std::string& language, const std::vector<std::string>& locale,
+                       std::string* output = nullptr) {
+    std::string written;
     platform::RunOptions options;
     options.time_limit = 180s;
-    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    options.set_environment = {"QVSDK_REGISTRY_DIR=" + root_ + "reg"};
+    options.unset_environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                 "LC_ALL",  "LC_CTYPE",        "LANG"};
+    options.set_environment = locale;
+    options.set_environment.push_back("QVSDK_REGISTRY_DIR=" + root_ + "reg");
     const platform::RunResult result = platform::RunAndWait(
-        installer_ + "/setup", {"setup", "--console", "--language", "ENG", "--folder", target_},
-        output, options);
-    ASSERT_EQ(result.exit_code, 0) << output;
+        installer_ + "/setup", {"setup", "--console", "--language", language, "--folder", target_},
+        written, options);
+    EXPECT_EQ(result.exit_code, 0) << written;
+    if (output != nullptr) *output = written;
+    return result.exit_code;
   }
 
   // The installed manager against the simulated bank, by the run script, which posts the demo
@@ -279,8 +287,9 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place.center());
     });
     const std::string title = Text(language, "", "Title");
-    ASSERT_TRUE(op.WaitFor([&] { return Widget("LanguageFrm")->windowTitle().toStdString() == title; }))
-        << "the dialog did not take the language's texts";
+    ASSERT_TRUE(op.WaitFor([&] {
+      return Widget("LanguageFrm")->windowTitle().toStdString() == title;
+    })) << "the dialog did not take the language's texts";
     op.Look([&] {
       EXPECT_EQ(TextOf("lblPrompt"), Text(language, "", "Prompt"));
       EXPECT_EQ(TextOf("btnOk"), Text(language, "", "YesBtn"));
@@ -380,7 +389,8 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (dialog != nullptr) taken = dialog->selectedFiles();
       return dialog != nullptr && taken == QStringList{folder};
-    })) << "the folder dialog did not take the typed folder: " << taken.join("|").toStdString();
+    })) << "the folder dialog did not take the typed folder: "
+        << taken.join("|").toStdString();
     op.Look([&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
@@ -509,8 +519,8 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
 
   int RunRoad(std::function<void(OperatorThread&)> script) {
     OperatorThread op(std::move(script));
-    const int code = RunSetupWindow("", SetupWindowEnvironment{held_, installation_.registry(),
-                                                               launcher_, "setup"});
+    const int code = RunSetupWindow(
+        "", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
     op.Finish();
     return code;
   }
@@ -535,9 +545,9 @@ TEST_P(SetupWizardTest, InstallsThroughEveryPageAndTheManagerRunsFromTheInstalle
   EXPECT_EQ(launcher_.run(), std::vector<std::string>{target_ + "/Bin/QVSdkManager"});
 
   // The installed tree: the package's tree without the installer's own files.
-  for (const char* file : {"Bin/QVSdkManager", "Bin/libQVSDK.so", "Bin/libQVCom.so",
-                           "Bin/libQVPlatform.so", "SysData/resource.db", "ReadMe.txt",
-                           "Images/QVSdkManager.png", "Uninstall.un"}) {
+  for (const char* file :
+       {"Bin/QVSdkManager", "Bin/libQVSDK.so", "Bin/libQVCom.so", "Bin/libQVPlatform.so",
+        "SysData/resource.db", "ReadMe.txt", "Images/QVSdkManager.png", "Uninstall.un"}) {
     EXPECT_TRUE(fs::exists(target_ + "/" + file)) << file;
   }
   for (const char* file : {"setup", "Setup.xml", "Setup.bak"}) {
@@ -551,11 +561,11 @@ TEST_P(SetupWizardTest, InstallsThroughEveryPageAndTheManagerRunsFromTheInstalle
   EXPECT_EQ(RegistryText(application, "Language"), GetParam().registryLanguage);
   EXPECT_EQ(RegistryText(application, "GlobalKey").size(), 28u);
   // The desktop entry and the menu's start the installed manager with its picture.
-  for (const std::string entry : {root_ + "desktop/QvSdk.desktop", root_ + "menu/QvSdk/QvSdk.desktop"}) {
+  for (const std::string entry :
+       {root_ + "desktop/QvSdk.desktop", root_ + "menu/QvSdk/QvSdk.desktop"}) {
     const std::string text = Read(entry);
     EXPECT_NE(text.find("Exec=\"" + target_ + "/Bin/QVSdkManager\""), std::string::npos) << text;
-    EXPECT_NE(text.find("Icon=" + target_ + "/Images/QVSdkManager.png"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Icon=" + target_ + "/Images/QVSdkManager.png"), std::string::npos) << text;
   }
   RunInstalledManager();
 }
@@ -582,6 +592,30 @@ TEST_P(SetupWizardTest, ASecondRunShowsTheInstalledVersionAndUpgradesInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SetupWizardTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+// setup on a console: its boxes are read in the terminal's character set, with the installer's
+// title as their caption. The finish page's ReadMe cannot be opened without a desktop, and the box
+// that says so reaches a UTF-8 terminal in UTF-8; a terminal of another set gets the texts as the
+// package holds them.
+using SetupConsoleTest = SetupWizardTest;
+
+TEST_P(SetupConsoleTest, TheBoxesSpeakTheTerminalsCharacterSet) {
+  const std::string language = GetParam().section;
+  std::string cannot = Text(language, "Five", "CannotOpen");
+  cannot.replace(cannot.find("_$Path"), 6, target_ + "/ReadMe.txt");
+  const std::string line = "[message box] error: Setup: " + cannot + " -> OK";
+  std::string output;
+  ASSERT_EQ(InstallOnConsole(language, {"LANG=C.UTF-8"}, &output), 0);
+  EXPECT_NE(output.find(line), std::string::npos) << output;
+
+  ASSERT_EQ(InstallOnConsole(language, {"LC_ALL=zh_CN.GBK", "LANG=C.UTF-8"}, &output), 0);
+  EXPECT_NE(output.find(platform::ConvertText(line, platform::kCodePageUtf8, 936)),
+            std::string::npos)
+      << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, SetupConsoleTest, ::testing::Values(kLanguageCases[0]),
                          [](const auto& info) { return std::string(info.param.section); });
 
 // QUIT during the copy, answered Yes: the wizard ends, nothing after the copy runs, and the

@@ -26,19 +26,12 @@ void MainFormQueue::Wake() {
 }
 
 void MainFormQueue::SetConsole(std::string title, ConsoleText console) {
-  title_ = std::move(title);
-  console_ = std::move(console);
+  headless_.SetConsole(std::move(title), std::move(console));
 }
 
 platform::MessageBoxButton MainFormQueue::ShowMessageBox(
     const platform::MessageBoxRequest& request) {
-  platform::MessageBoxRequest shown = request;
-  if (shown.caption.empty()) shown.caption = title_;
-  if (console_) {
-    shown.caption = console_(shown.caption);
-    shown.text = console_(shown.text);
-  }
-  return headless_.ShowMessageBox(shown);
+  return headless_.ShowMessageBox(request);
 }
 
 std::optional<platform::FileDialogChoice> MainFormQueue::ShowFileDialog(

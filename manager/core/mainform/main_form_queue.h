@@ -22,7 +22,7 @@ class MainFormQueue final : public platform::UserInterface {
   using Handler = std::function<void(platform::PostedMessage& message)>;
 
   // How texts reach the console (the terminal's character set); the identity by default.
-  using ConsoleText = std::function<std::string(const std::string&)>;
+  using ConsoleText = platform::HeadlessUserInterface::TextConverter;
 
   MainFormQueue();
   ~MainFormQueue() override;
@@ -47,8 +47,6 @@ class MainFormQueue final : public platform::UserInterface {
 
  private:
   platform::HeadlessUserInterface headless_;
-  std::string title_;
-  ConsoleText console_;
   std::mutex lock_;
   std::condition_variable posted_;
   std::deque<platform::PostedMessage> messages_;

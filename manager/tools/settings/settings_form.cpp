@@ -9,6 +9,7 @@
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/manager_options.h"
+#include "qvplatform/paths.h"
 
 namespace manager {
 namespace {
@@ -105,7 +106,8 @@ void SettingFormCore::FormCreate() {
     view_.SetText("edListenPort", GetServicePort(kManagerAppName));
     Tick("chkSaveLog", Option(kOptSaveLog));
     Tick("chkSaveComLog", OptionOrDefault(kOptSaveComLog, kFalse));
-    view_.SetText("lbLogPath", GetLogFolder(kManagerAppName));
+    // Shown as the operator finds the folder on this system, with its separators.
+    view_.SetText("lbLogPath", platform::ResolvePath(GetLogFolder(kManagerAppName)));
     Tick("chkErpCheck", Option(kOptIPAddressCheck));
     for (const QVString& address : Option(kOptIPCheckList).Split(kAddressSeparator, false)) {
       AddAddressRow(address);

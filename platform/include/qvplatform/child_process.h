@@ -65,6 +65,11 @@ struct RunResult {
 QVP_API RunResult RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                              std::string& output, const RunOptions& options = {});
 
+// The end of an opening that was still undecided when the call returned (the desktop's opener
+// still ran): called once, on a thread of its own, with whether the opener succeeded and what it
+// wrote until then. A failure comes however long the opener took; the caller says it then.
+using OpenerEnd = std::function<void(bool opened, const std::string& said)>;
+
 // Opens documents and web addresses for the user.
 class DesktopOpener {
  public:
@@ -77,6 +82,12 @@ class DesktopOpener {
   virtual bool OpenTelling(const std::string& target, std::string& said) {
     static_cast<void>(said);
     return Open(target);
+  }
+  // OpenTelling; when it returns true with the opening still undecided, `ended` (when set) is
+  // called once the opening has its outcome. By default OpenTelling, whose answer is final.
+  virtual bool OpenWatching(const std::string& target, std::string& said, OpenerEnd ended) {
+    static_cast<void>(ended);
+    return OpenTelling(target, said);
   }
 };
 
@@ -94,19 +105,23 @@ inline constexpr std::chrono::milliseconds kOpenerFailureWait{700};
 // "://") would be opened by no graphical program (no default application for its type, or one
 // that runs in a terminal: nothing is started then), and when the opener ends with a failure
 // within kOpenerFailureWait (no program for the target's kind, a missing file); one still running
-// then is left to run, detached. `said` (when given) takes what the opener wrote within that wait,
-// or why nothing was started.
+// then is left to run, detached, and watched to its end, which `ended` (when given) hears. `said`
+// (when given) takes what the opener wrote within that wait, or why nothing was started.
 QVP_API bool OpenWithDesktop(const std::string& target);
 QVP_API bool OpenWithDesktop(const std::string& target, std::string& said);
+QVP_API bool OpenWithDesktop(const std::string& target, std::string& said, OpenerEnd ended);
 
 // The built-in opener's start of the opener program given (a path), without the check of the
 // program a file opens with: false for a refused target, a program that cannot be started or one
 // that ends with a failure within kOpenerFailureWait. The program runs in a session of its own
 // (no controlling terminal, so it cannot take the caller's), reads nothing, and writes into an
 // unnamed file of the user's temporary folder, of which `said` (when given) takes what was
-// written within the wait, at most kOpenerSaidLimit bytes.
+// written within the wait, at most kOpenerSaidLimit bytes. When it still runs after the wait, a
+// thread of its own waits for its end and calls `ended` (when set): opened when it exited with 0,
+// with what it had written by then. A program killed by a signal (the session's end) counts as
+// opened: it failed at nothing the user asked.
 inline constexpr size_t kOpenerSaidLimit = 16u << 10;
 QVP_API bool OpenWithProgram(const std::string& opener, const std::string& target,
-                             std::string* said = nullptr);
+                             std::string* said = nullptr, OpenerEnd ended = {});
 
 }  // namespace platform

@@ -26,6 +26,8 @@ class QVP_API HeadlessUserInterface final : public UserInterface {
  public:
   // Receives one line, without its line end.
   using LineWriter = std::function<void(std::string_view line)>;
+  // Turns a text of a box into the text the line shows (the terminal's character set).
+  using TextConverter = std::function<std::string(const std::string& text)>;
 
   // An empty writer writes to standard error, one write per line.
   explicit HeadlessUserInterface(LineWriter writer = {});
@@ -34,6 +36,10 @@ class QVP_API HeadlessUserInterface final : public UserInterface {
   // The answer of every later box: nullopt (the default) answers each box's default button; an
   // answer that is not among a box's buttons also gives that box's default button.
   void SetMessageBoxAnswer(std::optional<MessageBoxButton> answer);
+  // A program's console: every later box without a caption of its own shows the title, and its
+  // caption and text go through the converter (e.g. ConsoleText of qvplatform/console_text.h);
+  // an empty converter leaves them as they are.
+  void SetConsole(std::string title, TextConverter converter);
   // The answer of every later file dialog; nullopt (the default) cancels.
   void SetFileDialogAnswer(std::optional<FileDialogChoice> answer);
   // The answer of every later folder dialog; nullopt (the default) cancels.
@@ -50,7 +56,9 @@ class QVP_API HeadlessUserInterface final : public UserInterface {
   void WriteLine(const std::string& line) const;
 
   const LineWriter writer_;
-  mutable std::mutex mutex_;  // guards the answers
+  mutable std::mutex mutex_;  // guards the answers and the console
+  std::string title_;
+  TextConverter converter_;
   std::optional<MessageBoxButton> message_box_answer_;
   std::optional<FileDialogChoice> file_dialog_answer_;
   std::optional<std::string> folder_dialog_answer_;

@@ -50,7 +50,10 @@ TEST_F(KeyRegistrationTest, ContactIsShownWithTheMobileMasked) {
     form.m_bSetPin = c.setPin;
     form.InitForm();
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.shown});
-    EXPECT_EQ(view.Visible("newPasswordEd"), c.setPin);
+    for (const char* control :
+         {"QVLabel1", "newPwdLb", "newPasswordEd", "confNewPwdLb", "confirmPasswordEd"}) {
+      EXPECT_EQ(view.Visible(control), c.setPin) << control;
+    }
     EXPECT_EQ(view.height(), c.setPin ? 0 : 150);
   }
   const QVIniPlus query = Sent("CTCTFQRY").at(0);

@@ -11,8 +11,8 @@
 #include <future>
 #include <string>
 
-#include "manager/app/console_text.h"
 #include "manager/app/credentials_reader.h"
+#include "manager/app/terminal_input.h"
 
 namespace {
 

@@ -99,7 +99,7 @@ TEST_F(SettingsFormTest, OpeningWithNothingStoredWritesTheThreeDefaults) {
   EXPECT_TRUE(view().At("chkRunStatus").checked);
   EXPECT_FALSE(view().At("btAdd").enabled);
   EXPECT_FALSE(view().At("btnChangePwd").enabled);
-  EXPECT_EQ(view().At("lbLogPath").text, env_.install() + "Log\\");
+  EXPECT_EQ(view().At("lbLogPath").text, env_.install() + "Log/");
   // Stored although the form is never saved.
   EXPECT_EQ(env_.Option("SaveComLog"), "FALSE");
   EXPECT_EQ(env_.Option("RunInfo"), "TRUE");

@@ -1,4 +1,4 @@
-#include "manager/app/console_text.h"
+#include "manager/app/terminal_input.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -6,27 +6,7 @@
 
 #include <cerrno>
 
-#include "qvplatform/ascii.h"
-#include "qvplatform/text_convert.h"
-#include "vcl/application.h"
-
-bool ConsoleIsUtf8(const std::map<std::string, std::string>& environment) {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    auto it = environment.find(name);
-    if (it == environment.end() || it->second.empty()) continue;
-    std::string value;
-    for (char c : platform::AsciiLower(it->second)) {
-      if (c != '-') value += c;
-    }
-    return value.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
-std::string ConsoleText(const std::string& text) {
-  static const bool utf8 = ConsoleIsUtf8(vcl::ProcessEnvironment());
-  return utf8 ? platform::ConvertText(text, platform::kCodePageAcp, platform::kCodePageUtf8) : text;
-}
+#include "qvplatform/console_text.h"
 
 void PromptOnTerminal(int input, const std::string& prompt) {
   if (!isatty(input)) return;
@@ -35,7 +15,7 @@ void PromptOnTerminal(int input, const std::string& prompt) {
   if (ttyname_r(input, device, sizeof device) != 0) return;
   const int terminal = open(device, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
-  const std::string shown = ConsoleText(prompt);
+  const std::string shown = platform::ConsoleText(prompt);
   for (size_t done = 0; done < shown.size();) {
     const ssize_t written = write(terminal, shown.data() + done, shown.size() - done);
     if (written < 0 && errno == EINTR) continue;

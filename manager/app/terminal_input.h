@@ -1,19 +1,10 @@
-// The program's console without a window: its lines and message boxes go to the terminal in the
-// terminal's character set (UTF-8 when the locale variables LC_ALL, LC_CTYPE or LANG, the first
-// one set, name it), converted from the active code page; the log files keep theirs. A password
-// typed on a terminal is not echoed.
+// What the program's console asks on the terminal: prompts in the terminal's character set
+// (qvplatform/console_text.h), and a password typed there not echoed.
 #pragma once
 
 #include <termios.h>
 
-#include <map>
 #include <string>
-
-// Whether the terminal takes UTF-8, by the locale variables of the environment.
-bool ConsoleIsUtf8(const std::map<std::string, std::string>& environment);
-
-// A text of the active code page as the console shows it.
-std::string ConsoleText(const std::string& text);
 
 // Shows a prompt to the user who types the input of that descriptor: on the terminal the input
 // comes from, also when standard output and error go elsewhere (a file, as the run command's
