@@ -164,6 +164,7 @@ TEST_F(BaseAgainstHostTest, AKeyAwaitingApprovalShowsTheContactTip) {
   const hostsim::TestUser* user = hostsim::FindUser("hsnewkey");
   ASSERT_NE(user, nullptr);
   dialogs_->OnlineLogins().push_back({user->loginName, user->typedPassword, key.pin(), true});
+  const size_t sent = hostsim::CertificateRequests(env.host()).size();
   std::string output, error;
   EXPECT_NE(env.base().Login("", output, error), 0);
   const auto boxes = ui->MessageBoxes();
@@ -171,9 +172,8 @@ TEST_F(BaseAgainstHostTest, AKeyAwaitingApprovalShowsTheContactTip) {
   EXPECT_NE(boxes[0].text.find(user->userName + "(" + user->loginName + ")"), std::string::npos)
       << boxes[0].text;
   std::vector<int> codes;
-  for (const auto& request : hostsim::CertificateRequests(env.host())) {
-    if (request.name == hostsim::kTestPkiKeyNumber) codes.push_back(request.code);
-  }
+  const auto requests = hostsim::CertificateRequests(env.host());
+  for (size_t i = sent; i < requests.size(); ++i) codes.push_back(requests[i].code);
   EXPECT_EQ(codes, (std::vector<int>{2015, 2016}));
   EXPECT_EQ(GDM::GetInt("SYS:USER:STATUS"), 0);
 
