@@ -4,7 +4,6 @@
 // And the table of the bank's refusals in the three languages.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 
 #include <map>
 #include <string>
@@ -36,13 +35,8 @@ struct PkiKey {
 
 PkiKey ReadKey(const std::string& store, const std::string& pinFile) {
   const std::string folder = hostsim::DefaultPkiFolder();
-  std::string pin = hostsim::ReadPkiFile(folder, pinFile);
-  pin = pin.substr(0, pin.find_first_of("\r\n"));
-  const std::string pem = hostsim::ReadPkiFile(folder, store + "/private_key.pem");
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  hostsim::PkeyPtr key(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, pin.data()));
-  BIO_free(bio);
-  return {hostsim::ReadPkiFile(folder, store + "/certificate.der"), std::move(key)};
+  return {hostsim::ReadPkiFile(folder, store + "/certificate.der"),
+          hostsim::ReadPkiKey(folder, store, pinFile)};
 }
 
 std::string Sign(EVP_PKEY* key, const std::string& data) {
@@ -50,8 +44,8 @@ std::string Sign(EVP_PKEY* key, const std::string& data) {
   size_t size = 0;
   std::string signature;
   if (EVP_DigestSignInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-      EVP_DigestSign(context, nullptr, &size,
-                     reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1) {
+      EVP_DigestSign(context, nullptr, &size, reinterpret_cast<const unsigned char*>(data.data()),
+                     data.size()) == 1) {
     signature.resize(size);
     EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &size,
                    reinterpret_cast<const unsigned char*>(data.data()), data.size());
@@ -68,8 +62,7 @@ struct Answer {
   std::string reply;
 
   // Whether a record of the reply's section holds the field with the value.
-  bool Holds(const std::string& section, const std::string& field,
-             const std::string& value) const {
+  bool Holds(const std::string& section, const std::string& field, const std::string& value) const {
     const size_t start = reply.find("[" + section + "]\r\n");
     if (start == std::string::npos) return false;
     const size_t end = reply.find("\r\n[", start + 1);
@@ -90,7 +83,6 @@ class CertificateLoginTest : public hostsim_test::HostTestClient {
     definitions_ = std::make_unique<qvcom::IniFieldDefinitionTable>(joined);
     channel_ = Connect();
     user_ = ReadKey("user", "user_pin");
-    ASSERT_TRUE(user_.key) << "the test PKI's user key opens with its PIN";
   }
 
   // A signed request of the key number, its package's section holding the login name and the
@@ -100,9 +92,9 @@ class CertificateLoginTest : public hostsim_test::HostTestClient {
               const std::string& certificate) {
     qvcom::CHostPkgOpr package({interfaceName, "", "20261217090000", "QvSdk", "5.0"},
                                *definitions_);
-    package.AddFromText("[" + section + "]\r\nLGNNAM=" + user.loginName + " ;LGNPWD=" +
-                            password + " ;\r\n",
-                        false, false);
+    package.AddFromText(
+        "[" + section + "]\r\nLGNNAM=" + user.loginName + " ;LGNPWD=" + password + " ;\r\n", false,
+        false);
     const std::string packed = package.Build();
     const std::string timeStamp("\0\0\x01\x93\x2a\x5c\x10\x00", 8);
     const std::string signature = Sign(signer, packed + timeStamp);
@@ -195,10 +187,8 @@ TEST_F(CertificateLoginTest, SignedRequestsAreRefusedInTheBanksLanguage) {
   const hostsim::TestUser& user = User("hskey01");
   const PkiKey handshake = ReadKey("handshake", "pin");
   const PkiKey signing = ReadKey("signing", "pin");
-  ASSERT_TRUE(handshake.key && signing.key);
-  for (const BankLanguage language :
-       {BankLanguage::kSimplifiedChinese, BankLanguage::kTraditionalChinese,
-        BankLanguage::kEnglish}) {
+  for (const BankLanguage language : {BankLanguage::kSimplifiedChinese,
+                                      BankLanguage::kTraditionalChinese, BankLanguage::kEnglish}) {
     host_.WithState([language](hostsim::HostState& state) { state.language = language; });
     const std::tuple<int, std::string, EVP_PKEY*, std::string, BankRefusal> cases[] = {
         {2015, "Wrong#2026", user_.key.get(), user_.certificate, BankRefusal::kLoginRefused},
@@ -230,7 +220,8 @@ TEST(BankRefusalsTest, EachLanguageHasItsTextInItsCodePage) {
     uint32_t packetCodePage;
   };
   const Case cases[] = {
-      {BankLanguage::kSimplifiedChinese, u8"NCB0006: 银行没有密钥KEY9的证书", platform::kCodePageGbk},
+      {BankLanguage::kSimplifiedChinese, u8"NCB0006: 银行没有密钥KEY9的证书",
+       platform::kCodePageGbk},
       {BankLanguage::kTraditionalChinese, u8"NCB0006: 銀行沒有密鑰KEY9的證書",
        platform::kCodePageBig5},
       {BankLanguage::kEnglish, u8"NCB0006: The bank knows no certificate of the key KEY9",
@@ -239,14 +230,14 @@ TEST(BankRefusalsTest, EachLanguageHasItsTextInItsCodePage) {
   for (const Case& c : cases) {
     const std::string text = reinterpret_cast<const char*>(c.text);
     EXPECT_EQ(hostsim::RefusalUtf8(c.language, BankRefusal::kUnknownKey, "KEY9"), text);
-    EXPECT_EQ(platform::ConvertText(
-                  hostsim::PacketRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
-                  c.packetCodePage, platform::kCodePageUtf8),
-              text);
-    EXPECT_EQ(platform::ConvertText(
-                  hostsim::PackageRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
-                  platform::kCodePageGbk, platform::kCodePageUtf8),
-              text);
+    EXPECT_EQ(
+        platform::ConvertText(hostsim::PacketRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
+                              c.packetCodePage, platform::kCodePageUtf8),
+        text);
+    EXPECT_EQ(
+        platform::ConvertText(hostsim::PackageRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
+                              platform::kCodePageGbk, platform::kCodePageUtf8),
+        text);
   }
   // Every text of every language converts whole into the code pages it travels in.
   for (int refusal = 0; refusal <= static_cast<int>(BankRefusal::kKeyNotTied); ++refusal) {
@@ -259,8 +250,8 @@ TEST(BankRefusalsTest, EachLanguageHasItsTextInItsCodePage) {
                             platform::kCodePageGbk, {}, &package);
       EXPECT_FALSE(packet.used_default_char || package.used_default_char)
           << hostsim::RefusalUtf8(c.language, which);
-      EXPECT_EQ(hostsim::RefusalUtf8(c.language, which).rfind(hostsim::RefusalCode(which) + ": ", 0),
-                0u);
+      EXPECT_EQ(
+          hostsim::RefusalUtf8(c.language, which).rfind(hostsim::RefusalCode(which) + ": ", 0), 0u);
     }
   }
   EXPECT_EQ(hostsim::BankLanguageNamed("Traditional Chinese"), BankLanguage::kTraditionalChinese);

@@ -43,8 +43,8 @@ constexpr RefusalTexts kRefusals[] = {
      u8"The certificate is not the one the bank issued for the key"},
     {BankRefusal::kBadSignature, "NCB0011", u8"请求的签名与证书不符", u8"請求的簽名與證書不符",
      u8"The request is not signed by the key of the certificate"},
-    {BankRefusal::kNotIssuedByTheBank, "NCB0012", u8"该证书不是银行签发的", u8"該證書不是銀行簽發的",
-     u8"The certificate is not issued by the bank"},
+    {BankRefusal::kNotIssuedByTheBank, "NCB0012", u8"该证书不是银行签发的",
+     u8"該證書不是銀行簽發的", u8"The certificate is not issued by the bank"},
     {BankRefusal::kKeyNotTied, "NCB3101", u8"证书卡尚未与该用户关联", u8"證書卡尚未與該用戶關聯",
      u8"The key is not tied to the user"},
 };

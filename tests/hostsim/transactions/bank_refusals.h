@@ -20,21 +20,21 @@
 namespace hostsim {
 
 enum class BankRefusal {
-  kLoginRefused,          // NCB0001
-  kWrongPassword,         // NCB0002
-  kLoginNameTaken,        // NCB0003
-  kWrongCode,             // NCB0004
-  kWrongDocument,         // NCB0005
-  kUnknownUser,           // NCB0006
-  kNoKeyContact,          // NCB0006
-  kUnknownKey,            // NCB0006, the key number as %1
-  kNotIssuedYet,          // NCB0007
-  kNoRenewalInState,      // NCB0008, the state as %1
-  kRenewalNotSigned,      // NCB0009
+  kLoginRefused,            // NCB0001
+  kWrongPassword,           // NCB0002
+  kLoginNameTaken,          // NCB0003
+  kWrongCode,               // NCB0004
+  kWrongDocument,           // NCB0005
+  kUnknownUser,             // NCB0006
+  kNoKeyContact,            // NCB0006
+  kUnknownKey,              // NCB0006, the key number as %1
+  kNotIssuedYet,            // NCB0007
+  kNoRenewalInState,        // NCB0008, the state as %1
+  kRenewalNotSigned,        // NCB0009
   kNotTheBanksCertificate,  // NCB0010
-  kBadSignature,          // NCB0011
-  kNotIssuedByTheBank,    // NCB0012
-  kKeyNotTied,            // NCB3101: the login engine then ties the key to the user
+  kBadSignature,            // NCB0011
+  kNotIssuedByTheBank,      // NCB0012
+  kKeyNotTied,              // NCB3101: the login engine then ties the key to the user
 };
 
 // The refusal's code ("NCB0006").

@@ -176,10 +176,16 @@ const TestUser* SigningUser(const CertificateRequest& request, const char* secti
   return user;
 }
 
-// The reply's package written for the request's interface.
+// The reply's package written for the request's interface; refused when the host's definitions
+// lack its sections (a test that gave definitions of its own).
 std::string InterfaceReply(HostState& state, const CertificateRequest& request,
                            const FixedWidthReply& reply) {
-  return ReplyWriter(0).String(WriteFixedWidthPackage(state, request.record, reply)).Finish();
+  try {
+    return ReplyWriter(0).String(WriteFixedWidthPackage(state, request.record, reply)).Finish();
+  } catch (const TException& e) {
+    return ReplyWriter(-1, "bank reply of " + request.interfaceName + ": " + e.GetMessage())
+        .Finish();
+  }
 }
 
 // The certificate login: the user of a key tied to it logs in with the reply of the host login;

@@ -16,8 +16,8 @@
 
 #include <functional>
 #include <map>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "hostsim/transactions/bank_refusals.h"

@@ -154,8 +154,8 @@ const std::vector<TestUser>& TestUsers() {
       {"hskey01", "Jd^l0708/=", "Key#2026qv", kTestPkiKeyNumber, "U0005", "QV Test User", "A",
        "0700800", "QV Test Company", "Q1", "N", "F"},
       // A user whose password is 8 digits, as the account dialogs' rules want a bank password.
-      {"hsdigit01", "07083035", "20261213", "", "U0010", "Qian Qi", "A", "0500600",
-       "Acme Trading", "T1", "N", "F"},
+      {"hsdigit01", "07083035", "20261213", "", "U0010", "Qian Qi", "A", "0500600", "Acme Trading",
+       "T1", "N", "F"},
   };
   return users;
 }

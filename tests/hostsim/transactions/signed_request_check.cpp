@@ -61,7 +61,7 @@ SignedRequestCheck CheckSignedRequest(const std::string& pkiFolder, const std::s
   if (IsSignatureBlob(envelope)) return SignedRequestCheck::kValid;
   EVP_PKEY* key = X509_get0_pubkey(parsed.get());
   return key != nullptr && Verifies(key, signedBytes, envelope) ? SignedRequestCheck::kValid
-                                                                 : SignedRequestCheck::kBadSignature;
+                                                                : SignedRequestCheck::kBadSignature;
 }
 
 }  // namespace hostsim
