@@ -348,11 +348,15 @@ TEST_P(AccountDialogsTest, TheLoginCommandOpensTheOnlineLoginBesideTheWindow) {
     return log->topLevelItemCount() > 0 && log->topLevelItem(0)->text(2) == "window answers";
   }));
 
-  // The demo user's name and a wrong password: the bank's refusal, the dialog stays.
+  // The demo user's name and a wrong password: the bank's refusal in the manager's language,
+  // one blank after its code; the dialog stays.
   Type(*dialog, "LgnNamCbx", user.loginName);
   Type(*dialog, "LgnPwdEd", "Wrong#2026");
   const std::string refusal = PressForBox(*dialog, "LoginBtn");
-  EXPECT_NE(refusal.find("NCB0001"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(hostsim::RefusalUtf8(*hostsim::BankLanguageNamed(GetParam()),
+                                              hostsim::BankRefusal::kLoginRefused)),
+            std::string::npos)
+      << refusal;
   EXPECT_TRUE(dialog->isVisible());
 
   // A second session's dialog opens while the first is open, and stays open while the first
