@@ -40,16 +40,11 @@
 #include "hostsim/transactions/bank_refusals.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "qvplatform/file_system.h"
-#include "qvplatform/registry.h"
 
 namespace {
 
 // The longest reply delay taken: a minute, longer than any client waits for an answer.
 constexpr long kMostReplyDelayMs = 60000;
-
-// The installation's language value that the manager reads.
-constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
-constexpr char kLanguageValue[] = "Language";
 
 struct ProgramOptions {
   hostsim::HostOptions host;
@@ -111,16 +106,6 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// The language of the installation in the registry; Simplified Chinese without one.
-hostsim::BankLanguage InstalledLanguage() {
-  platform::RegValue value;
-  if (platform::ProcessRegistry().QueryValue(platform::kHKeyLocalMachine, kApplicationKey,
-                                             kLanguageValue, &value) != platform::RegStatus::kOk) {
-    return hostsim::BankLanguage::kSimplifiedChinese;
-  }
-  return hostsim::BankLanguageNamed(value.text).value_or(hostsim::BankLanguage::kSimplifiedChinese);
-}
-
 // Sends this process SIGTERM once the process `pid` has ended (at once when it is gone already);
 // the watch is detached and lasts as long as the process. False when it cannot be watched.
 bool EndWith(pid_t pid) {
@@ -151,7 +136,9 @@ int main(int argc, char** argv) {
                  "[key-expansion label]\n");
     return 2;
   }
-  if (!options->languageGiven) options->host.language = InstalledLanguage();
+  if (!options->languageGiven) {
+    options->host.language = hostsim::InstallationLanguage(platform::ProcessRegistry());
+  }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait
   // takes the signals.
   sigset_t signals;

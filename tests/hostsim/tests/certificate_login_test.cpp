@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -254,8 +255,28 @@ TEST(BankRefusalsTest, EachLanguageHasItsTextInItsCodePage) {
           hostsim::RefusalUtf8(c.language, which).rfind(hostsim::RefusalCode(which) + ": ", 0), 0u);
     }
   }
-  EXPECT_EQ(hostsim::BankLanguageNamed("Traditional Chinese"), BankLanguage::kTraditionalChinese);
-  EXPECT_EQ(hostsim::BankLanguageNamed("english"), std::nullopt);
+}
+
+// The demo bank's language without --language: the installation's in the registry the run
+// command sets up, named as the installer names it; Simplified Chinese without a known one.
+TEST(BankRefusalsTest, TheInstallationsLanguageIsTheBanksByDefault) {
+  const std::string folder = ::testing::TempDir() + "bank_language_registry";
+  std::filesystem::remove_all(folder);
+  platform::FileRegistry registry(folder);
+  EXPECT_EQ(hostsim::InstallationLanguage(registry), BankLanguage::kSimplifiedChinese);
+  const std::pair<const char*, BankLanguage> cases[] = {
+      {"Traditional Chinese", BankLanguage::kTraditionalChinese},
+      {"English", BankLanguage::kEnglish},
+      {"Simplified Chinese", BankLanguage::kSimplifiedChinese},
+      {"english", BankLanguage::kSimplifiedChinese},
+  };
+  for (const auto& [name, language] : cases) {
+    ASSERT_EQ(registry.SetValue(platform::kHKeyLocalMachine, "SOFTWARE\\ZRT\\QvSdk\\Application",
+                                platform::RegValue::Sz("Language", name)),
+              platform::RegStatus::kOk);
+    EXPECT_EQ(hostsim::InstallationLanguage(registry), language) << name;
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

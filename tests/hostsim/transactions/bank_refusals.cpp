@@ -103,4 +103,14 @@ std::optional<BankLanguage> BankLanguageNamed(std::string_view name) {
   return std::nullopt;
 }
 
+BankLanguage InstallationLanguage(platform::Registry& registry) {
+  constexpr char kApplicationKey[] = "SOFTWARE\\ZRT\\QvSdk\\Application";
+  platform::RegValue value;
+  if (registry.QueryValue(platform::kHKeyLocalMachine, kApplicationKey, "Language", &value) !=
+      platform::RegStatus::kOk) {
+    return BankLanguage::kSimplifiedChinese;
+  }
+  return BankLanguageNamed(value.text).value_or(BankLanguage::kSimplifiedChinese);
+}
+
 }  // namespace hostsim

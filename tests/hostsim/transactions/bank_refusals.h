@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "hostsim/session/host_state.h"
+#include "qvplatform/registry.h"
 
 namespace hostsim {
 
@@ -48,5 +49,9 @@ std::string PackageRefusal(BankLanguage language, BankRefusal refusal, std::stri
 // The language of an installation's Language value ("Simplified Chinese", "Traditional Chinese",
 // "English"); nothing for another name.
 std::optional<BankLanguage> BankLanguageNamed(std::string_view name);
+// The language of the installation that the registry holds (the Language value of its
+// Application key), as the manager of that installation reads it; Simplified Chinese without
+// one.
+BankLanguage InstallationLanguage(platform::Registry& registry);
 
 }  // namespace hostsim
