@@ -188,6 +188,12 @@ class AccountDialogsTest : public ui_test::MainWindowFixture {
 
   std::string KeyFolder() { return ui_test::TestKeyFolder(host_->installation()); }
 
+  // A key whose certificate the bank's authority (the test PKI's root) issued.
+  void InsertKeyOfTheBank(const std::string& number) {
+    const std::string pki = qvtest::modules::kTestPkiFolder;
+    InsertKey(number, "--issuer " + pki + "root --issuer-pin-file " + pki + "pin");
+  }
+
   std::string KeyApplication() { return ui_test::TestKeyApplication(host_->installation()); }
 
   static std::string ReadFile(const std::string& path) {
@@ -342,11 +348,15 @@ TEST_P(AccountDialogsTest, TheLoginCommandOpensTheOnlineLoginBesideTheWindow) {
     return log->topLevelItemCount() > 0 && log->topLevelItem(0)->text(2) == "window answers";
   }));
 
-  // The demo user's name and a wrong password: the bank's refusal, the dialog stays.
+  // The demo user's name and a wrong password: the bank's refusal in the manager's language,
+  // one blank after its code; the dialog stays.
   Type(*dialog, "LgnNamCbx", user.loginName);
   Type(*dialog, "LgnPwdEd", "Wrong#2026");
   const std::string refusal = PressForBox(*dialog, "LoginBtn");
-  EXPECT_NE(refusal.find("NCB0001"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(hostsim::RefusalUtf8(*hostsim::BankLanguageNamed(GetParam()),
+                                              hostsim::BankRefusal::kLoginRefused)),
+            std::string::npos)
+      << refusal;
   EXPECT_TRUE(dialog->isVisible());
 
   // A second session's dialog opens while the first is open, and stays open while the first
@@ -723,19 +733,49 @@ TEST_P(AccountDialogsTest, ARenewedCertificateIsDownloadedAndShown) {
   EXPECT_EQ(SecretsFound({kPin}), std::vector<std::string>{});
 }
 
-// A certificate login whose key the bank has not yet tied to the user: the bank asks for the
+// The certificate login of the window's login command: the dialog offers the key's user, whom the
+// bank logs in. Then a key that the bank has not yet tied to the user: the bank asks for the
 // company administrator's approval, and the contact tip says so over the login dialog.
-TEST_P(AccountDialogsTest, TheContactTipOfAKeyAwaitingApproval) {
+TEST_P(AccountDialogsTest, TheCertificateLoginAndTheContactTipOfAKeyAwaitingApproval) {
   const hostsim::TestUser& user = hostsim::TestUsers()[3];  // tied to KEY0077, status "A"
-  InsertKey(user.keyNumber);
-  hostsim::ScriptCertificateReply(host_->host(), 2015,
-                                  {.returnCode = -1, .message = "NCB3101 the key is not tied"});
-  hostsim::ScriptCertificateReply(
-      host_->host(), 2016,
-      {.package = hostsim::FixedWidthSections{
-           {"NTSETRLTZ",
-            {{{"AUTSTS", "A"}, {"LGNNAM", user.loginName}, {"USRNAM", user.userName}}}}}});
+  const hostsim::TestUser* keyUser = hostsim::FindUser("hskey01");
+  ASSERT_NE(keyUser, nullptr);
+  InsertKeyOfTheBank(keyUser->keyNumber);
   StartService();
+  Click(form_->ToolButtonLogin);
+  QWidget* login = Await("OnlineLoginFrm", "ExitBtn");
+  ASSERT_NE(login, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Child(*login, "IccPwdEd")->isVisible(); }))
+      << "a key is inserted: certificate mode";
+  auto* names = qobject_cast<QComboBox*>(Child(*login, "LgnNamCbx"));
+  ASSERT_NE(names, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return names->currentText().toStdString() == keyUser->loginName; }))
+      << "the key's user is offered";
+  Type(*login, "LgnPwdEd", keyUser->typedPassword);
+  Type(*login, "IccPwdEd", kPin);
+  Press(*login, "LoginBtn");
+  std::vector<std::string> loginBoxes;
+  EXPECT_TRUE(AnswerBoxesUntil(
+      [&] {
+        return host_->form().Sessions().Contains(keyUser->loginName) &&
+               ShownWindow("OnlineLoginFrm") == nullptr;
+      },
+      &loginBoxes))
+      << ui_test::Joined(loginBoxes);
+  EXPECT_EQ(loginBoxes, std::vector<std::string>{});
+  host_->LogOut(keyUser->loginName);
+
+  InsertKeyOfTheBank(user.keyNumber);
+  // The login button's handler ends once more.
+  const auto loginClicks = [this] {
+    size_t count = 0;
+    for (const auto& step : recorder_->Steps()) {
+      count += step.form == "TOnlineLoginFrm" && step.handler == "LoginBtnClick" ? 1 : 0;
+    }
+    return count;
+  };
+  const size_t clicksBefore = loginClicks();
+  const auto loginEnded = [&] { return loginClicks() > clicksBefore; };
   Click(form_->ToolButtonLogin);
   QWidget* dialog = Await("OnlineLoginFrm", "ExitBtn");
   ASSERT_NE(dialog, nullptr);
@@ -756,12 +796,6 @@ TEST_P(AccountDialogsTest, TheContactTipOfAKeyAwaitingApproval) {
   Press(*tip, "OkBtn");
   // The login waits for the approval: its button's handler ends without a user and without a box
   // (the tip said it all), the dialog stays.
-  const auto loginEnded = [this] {
-    for (const auto& step : recorder_->Steps()) {
-      if (step.form == "TOnlineLoginFrm" && step.handler == "LoginBtnClick") return true;
-    }
-    return false;
-  };
   std::vector<std::string> boxes;
   EXPECT_TRUE(AnswerBoxesUntil(
       [&] { return ShownWindow("ContactTipFrm") == nullptr && loginEnded(); }, &boxes));

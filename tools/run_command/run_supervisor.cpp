@@ -244,7 +244,8 @@ bool RunSupervisor::StartDemoBank() {
   }
   Say(std::string("Bank: the demo bank (qvhostsim) at http://") + bank + "/");
   if (!options_.pin_file.empty()) {
-    Say("The test key's PIN (View > Certificate, or a certificate login) is in " +
+    Say("The test key's PIN (View > Certificate, or the certificate login of hskey01 with the "
+        "password Key#2026qv) is in " +
         options_.pin_file);
   }
   return true;

@@ -23,8 +23,9 @@ std::string ReadPkiFile(const std::string& pkiFolder, const std::string& relativ
   return bytes;
 }
 
-PkeyPtr ReadPkiKey(const std::string& pkiFolder, const std::string& store) {
-  std::string pin = ReadPkiFile(pkiFolder, "pin");
+PkeyPtr ReadPkiKey(const std::string& pkiFolder, const std::string& store,
+                   const std::string& pinFile) {
+  std::string pin = ReadPkiFile(pkiFolder, pinFile);
   pin = pin.substr(0, pin.find_first_of("\r\n"));
   const std::string pem = ReadPkiFile(pkiFolder, store + "/private_key.pem");
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));

@@ -23,8 +23,10 @@ std::string DefaultPkiFolder();
 
 // A file of the PKI folder; std::runtime_error naming it when it cannot be read.
 std::string ReadPkiFile(const std::string& pkiFolder, const std::string& relative);
-// The private key of a key store of the folder (e.g. "handshake"), opened with the PIN.
-PkeyPtr ReadPkiKey(const std::string& pkiFolder, const std::string& store);
+// The private key of a key store of the folder (e.g. "handshake"), opened with the PIN of the
+// folder's file pinFile (the user key's is "user_pin").
+PkeyPtr ReadPkiKey(const std::string& pkiFolder, const std::string& store,
+                   const std::string& pinFile = "pin");
 // The certificate of a key store of the folder.
 X509Ptr ReadPkiCertificate(const std::string& pkiFolder, const std::string& store);
 

@@ -1,6 +1,7 @@
 // qvhostsim: the simulated bank host for manual runs and the run command's demo bank.
 //   qvhostsim [--https] [--pki FOLDER] [--port-file FILE] [--reply-delay MS]
-//             [--reply-delay-file FILE] [--end-with PID] [port] [key-expansion label]
+//             [--reply-delay-file FILE] [--end-with PID] [--language NAME] [port]
+//             [key-expansion label]
 // Serves on 127.0.0.1 (port 0 or none: a free port, printed) until SIGINT or SIGTERM. --https
 // listens with the test PKI's TLS certificate for 127.0.0.1; --pki names the test PKI folder (by
 // default the one of this build, tools/test_pki), whose BankRoots.pem the client must trust;
@@ -8,10 +9,15 @@
 // for it. --reply-delay holds every answer MS milliseconds (0 to 60000) before it goes out, as a
 // bank at network distance answers; --reply-delay-file reads each answer's delay from FILE while
 // it names one (a test slows the bank down when it chooses). --end-with ends the bank as SIGTERM
-// does once the process PID has ended (the run command that started it), however that ended. The
-// bank serves every standard transaction, what a login needs (the server list naming itself, field
+// does once the process PID has ended (the run command that started it), however that ended.
+// --language writes the bank's refusals in that language: "Simplified Chinese", "Traditional
+// Chinese" or "English", the names of an installation's Language value; without it, in the
+// language of the installation in this user's registry (the folder QVSDK_REGISTRY_DIR names,
+// which the run command sets up for the manager it starts), else in Simplified Chinese. The bank
+// serves every standard transaction, what a login needs (the server list naming itself, field
 // definitions, property files) and the demo accounts; its users are the test users of
-// transactions/login_transactions.h.
+// transactions/login_transactions.h, the certificate login's too
+// (transactions/certificate_transactions.h).
 #include <poll.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -31,6 +37,7 @@
 #include "hostsim/bank/demo_accounts.h"
 #include "hostsim/bank/login_content.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/bank_refusals.h"
 #include "hostsim/transactions/transaction_families.h"
 #include "qvplatform/file_system.h"
 
@@ -41,6 +48,7 @@ constexpr long kMostReplyDelayMs = 60000;
 
 struct ProgramOptions {
   hostsim::HostOptions host;
+  bool languageGiven = false;
   std::string portFile;
   pid_t endWith = 0;  // 0: no process to end with
   int port = 0;
@@ -73,6 +81,11 @@ std::optional<ProgramOptions> ParseArguments(int argc, char** argv) {
       options.host.replyDelay = std::chrono::milliseconds(*delay);
     } else if (arg == "--reply-delay-file" && hasValue) {
       options.host.replyDelayFile = argv[++i];
+    } else if (arg == "--language" && hasValue) {
+      const std::optional<hostsim::BankLanguage> language = hostsim::BankLanguageNamed(argv[++i]);
+      if (!language) return std::nullopt;
+      options.host.language = *language;
+      options.languageGiven = true;
     } else if (arg == "--end-with" && hasValue) {
       const std::optional<long> pid = ReadNumber(argv[++i], 1L << 22);
       if (!pid || *pid == 0) return std::nullopt;
@@ -114,13 +127,17 @@ bool EndWith(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<ProgramOptions> options = ParseArguments(argc, argv);
+  std::optional<ProgramOptions> options = ParseArguments(argc, argv);
   if (!options) {
     std::fprintf(stderr,
                  "usage: qvhostsim [--https] [--pki FOLDER] [--port-file FILE] "
-                 "[--reply-delay MS] [--reply-delay-file FILE] [--end-with PID] [port] "
+                 "[--reply-delay MS] [--reply-delay-file FILE] [--end-with PID] "
+                 "[--language \"Simplified Chinese\"|\"Traditional Chinese\"|English] [port] "
                  "[key-expansion label]\n");
     return 2;
+  }
+  if (!options->languageGiven) {
+    options->host.language = hostsim::InstallationLanguage(platform::ProcessRegistry());
   }
   // Blocked before the server's threads start, so that they inherit the mask and only sigwait
   // takes the signals.

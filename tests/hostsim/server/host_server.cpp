@@ -96,6 +96,7 @@ std::unique_ptr<httplib::Server> MakeServer(const HostOptions& options) {
 HostSim::HostSim(std::string keyExpansionLabel, const HostOptions& options)
     : state_(options.pkiFolder), server_(MakeServer(options)) {
   state_.keyExpansionLabel = std::move(keyExpansionLabel);
+  state_.language = options.language;
   RegisterHandshake(state_);
   // Replies go out at once: with Nagle's algorithm the reply's second segment waits for the
   // client's delayed acknowledgement, some 40 ms a request.

@@ -51,6 +51,8 @@ struct HostOptions {
   // 60000) and falls back to replyDelay while the file is absent or holds no such number: a test
   // slows the bank down at the moment it chooses.
   std::string replyDelayFile;
+  // The language the bank's refusals are written in.
+  BankLanguage language = BankLanguage::kSimplifiedChinese;
 };
 
 class HostSim {

@@ -55,6 +55,9 @@ struct ServerContent {
   std::string publicKey;
 };
 
+// The language of the bank's refusals: the client's installation's (its Language value).
+enum class BankLanguage { kSimplifiedChinese, kTraditionalChinese, kEnglish };
+
 struct HostState;
 class FixedWidthCalls;
 class CertificateTransactions;
@@ -77,6 +80,7 @@ struct HostState {
   const std::string pkiFolder;  // the test PKI, whose root issues the users' certificates
   HostIdentity identity;
   HostFaults faults;
+  BankLanguage language = BankLanguage::kSimplifiedChinese;
   std::map<int, Transaction> transactions;
   std::string keyExpansionLabel;
   std::string sessionProperties = "CIP=127.0.0.1 ;SNO=1";

@@ -48,19 +48,7 @@ std::string Field(const FixedWidthRecord& record, const char* name) {
   return value;
 }
 
-FixedWidthReply Refused(const char* code, const std::string& text) {
-  FixedWidthReply reply;
-  reply.errorCode = code;
-  reply.errorMessage = std::string(code) + " " + text;
-  return reply;
-}
-
-const TestUser* FindUser(const std::string& loginName) {
-  for (const TestUser& user : TestUsers()) {
-    if (platform::AsciiEqualNoCase(user.loginName, loginName)) return &user;
-  }
-  return nullptr;
-}
+FixedWidthReply Refused(BankRefusal refusal) { return {.refusal = refusal}; }
 
 const NewUser* FindNewUser(const std::string& who) {
   for (const NewUser& user : NewUsers()) {
@@ -110,10 +98,10 @@ void RegisterAccountTransactions(HostSim& host) {
   ServeFixedWidth(host, "NTMDFPWD", [changes](const FixedWidthRequest& request) {
     const FixedWidthRecord change = FirstRecord(request, "NTMDFPWDX");
     const TestUser* user = FindUser(Field(change, "LGNNAM"));
-    if (user == nullptr) return Refused("NCB0006", "unknown user");
+    if (user == nullptr) return Refused(BankRefusal::kUnknownUser);
     const std::string current = Field(change, "LGNPWD");
     if (current != user->typedPassword && current != user->password) {
-      return Refused("NCB0002", "the current password is wrong");
+      return Refused(BankRefusal::kWrongPassword);
     }
     changes->accepted.push_back("NTMDFPWD " + user->loginName);
     return FixedWidthReply{};
@@ -121,9 +109,9 @@ void RegisterAccountTransactions(HostSim& host) {
   ServeFixedWidth(host, "NTMDFLGN", [changes](const FixedWidthRequest& request) {
     const FixedWidthRecord change = FirstRecord(request, "NTMDFLGNX");
     const TestUser* user = FindUser(Field(change, "LGNNAM"));
-    if (user == nullptr) return Refused("NCB0006", "unknown user");
+    if (user == nullptr) return Refused(BankRefusal::kUnknownUser);
     const std::string name = Field(change, "NEWLGN");
-    if (LoginNameTaken(name)) return Refused("NCB0003", "the login name is taken");
+    if (LoginNameTaken(name)) return Refused(BankRefusal::kLoginNameTaken);
     changes->accepted.push_back("NTMDFLGN " + user->loginName + " " + name);
     return FixedWidthReply{};
   });
@@ -143,7 +131,7 @@ void RegisterAccountTransactions(HostSim& host) {
   });
   ServeFixedWidth(host, "QVCODCHK", [changes](const FixedWidthRequest& request) {
     if (Field(FirstRecord(request, "QVCODCHKX"), "CHKCOD") != kVerificationCode) {
-      return Refused("NCB0004", "the verification code is wrong");
+      return Refused(BankRefusal::kWrongCode);
     }
     changes->accepted.push_back("QVCODCHK");
     return FixedWidthReply{};
@@ -151,12 +139,12 @@ void RegisterAccountTransactions(HostSim& host) {
   ServeFixedWidth(host, "NTSETUSR", [changes](const FixedWidthRequest& request) {
     const FixedWidthRecord setting = FirstRecord(request, "NTSETUSRX");
     const NewUser* user = FindNewUser(Field(setting, "LGNNAM"));
-    if (user == nullptr) return Refused("NCB0006", "unknown user");
+    if (user == nullptr) return Refused(BankRefusal::kUnknownUser);
     if (Field(setting, "CTFIDC") != user->documentTail) {
-      return Refused("NCB0005", "the document number does not match");
+      return Refused(BankRefusal::kWrongDocument);
     }
     const std::string name = Field(setting, "NEWLGN");
-    if (LoginNameTaken(name)) return Refused("NCB0003", "the login name is taken");
+    if (LoginNameTaken(name)) return Refused(BankRefusal::kLoginNameTaken);
     changes->accepted.push_back("NTSETUSR " + user->userNumber + " " + name);
     FixedWidthReply reply;
     reply.sections["NTSETUSRZ"] = {{{"SUCFLG", "Y"}}};
@@ -170,7 +158,7 @@ void RegisterAccountTransactions(HostSim& host) {
       reply.sections["CTCTFQRYZ1"] = {{{"MOBTEL", contact.mobile}, {"EMLADR", contact.email}}};
       return reply;
     }
-    return Refused("NCB0006", "no contact is registered for the key");
+    return Refused(BankRefusal::kNoKeyContact);
   });
 }
 

@@ -1,10 +1,14 @@
 #include "hostsim/transactions/certificate_transactions.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include "framework/types/t_exception.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/bank_refusals.h"
+#include "hostsim/transactions/login_transactions.h"
+#include "hostsim/transactions/signed_request_check.h"
 
 namespace hostsim {
 namespace {
@@ -21,9 +25,24 @@ struct BankKeyState {
 // mutex.
 class CertificateTransactions {
  public:
+  CertificateTransactions() {
+    for (const TestUser& user : TestUsers()) {
+      if (!user.keyNumber.empty() && user.associationStatus == "F") Tie(user.keyNumber, user);
+    }
+  }
+  void Tie(const std::string& keyNumber, const TestUser& user) {
+    ties[keyNumber].insert(user.loginName);
+  }
+  bool Tied(const std::string& keyNumber, const TestUser& user) const {
+    const auto found = ties.find(keyNumber);
+    return found != ties.end() && found->second.count(user.loginName) > 0;
+  }
+
   std::map<int, CertificateReply> replies;
   std::vector<CertificateRequest> received;
   std::map<std::string, BankKeyState> keys;
+  // The login names (as TestUsers writes them) each key is tied to.
+  std::map<std::string, std::set<std::string>> ties;
 };
 
 namespace {
@@ -61,7 +80,8 @@ CertificateRequest Read(RequestReader& packet, HostState& state) {
     request.name = packet.String();
     request.record.code = request.code;
     request.record.interfaceName = request.interfaceName;
-    ReadFixedWidthPackage(state, packet.String(), request.record);
+    request.package = packet.String();
+    ReadFixedWidthPackage(state, request.package, request.record);
   } else {
     request.name = packet.String();
   }
@@ -76,8 +96,8 @@ CertificateRequest Read(RequestReader& packet, HostState& state) {
   return request;
 }
 
-std::string Refusal(const char* code, const std::string& text) {
-  return ReplyWriter(-1, std::string(code) + " " + text).Finish();
+std::string Refusal(const HostState& state, BankRefusal refusal, const std::string& value = {}) {
+  return ReplyWriter(-1, PacketRefusal(state.language, refusal, value)).Finish();
 }
 
 std::string WithPackage(HostState& state, int code, FixedWidthSections sections) {
@@ -95,7 +115,7 @@ std::string Status(const CertificateRequest& request, BankKeyState& key, HostSta
 std::string Download(const CertificateRequest& request, BankKeyState& key, HostState& state) {
   const IssuedCertificates& issued = key.record.issued;
   if (issued.signing.empty()) {
-    return Refusal("NCB0007", "the certificate of the key is not issued yet");
+    return Refusal(state, BankRefusal::kNotIssuedYet);
   }
   const std::string reply = WithPackage(state, request.code,
                                         {{"CTFCEDNLZ1",
@@ -111,9 +131,9 @@ std::string Download(const CertificateRequest& request, BankKeyState& key, HostS
 }
 
 // A renewal for the same key of the certificate the bank issued, which it then approves.
-std::string Renew(const CertificateRequest& request, BankKeyState& key, HostState&) {
+std::string Renew(const CertificateRequest& request, BankKeyState& key, HostState& state) {
   if (key.record.state != kDownloaded && key.record.state != kRenewalDownloaded) {
-    return Refusal("NCB0008", "the certificate cannot be renewed in the state " + key.record.state);
+    return Refusal(state, BankRefusal::kNoRenewalInState, key.record.state);
   }
   bool sameKey = false;
   try {
@@ -121,10 +141,10 @@ std::string Renew(const CertificateRequest& request, BankKeyState& key, HostStat
   } catch (const std::runtime_error&) {
   }
   if (!sameKey) {
-    return Refusal("NCB0009", "the renewal request is not signed by the key of the certificate");
+    return Refusal(state, BankRefusal::kRenewalNotSigned);
   }
   if (request.data != key.record.issued.signing) {
-    return Refusal("NCB0010", "the certificate is not the one the bank issued for the key");
+    return Refusal(state, BankRefusal::kNotTheBanksCertificate);
   }
   key.waitingRequest = request.renewal;
   key.record.state = kRenewing;
@@ -132,22 +152,91 @@ std::string Renew(const CertificateRequest& request, BankKeyState& key, HostStat
   return ReplyWriter(0).Finish();
 }
 
+// The user of a signed request (the login's or the association's section), or the refusal when
+// the login name or password is wrong, the certificate is not the bank's or the request is not
+// signed by its key.
+const TestUser* SigningUser(const CertificateRequest& request, const char* section,
+                            HostState& state, std::string& refusal) {
+  const TestUser* user = LoggingInUser(request.record, section);
+  if (user == nullptr) {
+    refusal = Refusal(state, BankRefusal::kLoginRefused);
+    return nullptr;
+  }
+  switch (CheckSignedRequest(state.pkiFolder, request.data, request.package + request.timeStamp,
+                             request.envelope)) {
+    case SignedRequestCheck::kNotIssuedByTheBank:
+      refusal = Refusal(state, BankRefusal::kNotIssuedByTheBank);
+      return nullptr;
+    case SignedRequestCheck::kBadSignature:
+      refusal = Refusal(state, BankRefusal::kBadSignature);
+      return nullptr;
+    case SignedRequestCheck::kValid:
+      break;
+  }
+  return user;
+}
+
+// The reply's package written for the request's interface; refused when the host's definitions
+// lack its sections (a test that gave definitions of its own).
+std::string InterfaceReply(HostState& state, const CertificateRequest& request,
+                           const FixedWidthReply& reply) {
+  try {
+    return ReplyWriter(0).String(WriteFixedWidthPackage(state, request.record, reply)).Finish();
+  } catch (const TException& e) {
+    return ReplyWriter(-1, "bank reply of " + request.interfaceName + ": " + e.GetMessage())
+        .Finish();
+  }
+}
+
+// The certificate login: the user of a key tied to it logs in with the reply of the host login;
+// a key not tied to the user is refused NCB3101, on which the client asks the bank to tie it.
+std::string CertificateLogin(const CertificateRequest& request, HostState& state,
+                             CertificateTransactions& family) {
+  std::string refusal;
+  const TestUser* user = SigningUser(request, "NTUSRLGNX", state, refusal);
+  if (user == nullptr) return refusal;
+  if (!family.Tied(request.name, *user)) return Refusal(state, BankRefusal::kKeyNotTied);
+  return InterfaceReply(state, request, LoginReply(*user));
+}
+
+// The association of the key with the user: the status of the user's company (AUTSTS) decides.
+// "F": the key is tied to the user at once; "A": the tie waits for the company administrator's
+// approval, which the reply tells the client (it shows the contact tip).
+std::string Associate(const CertificateRequest& request, HostState& state,
+                      CertificateTransactions& family) {
+  std::string refusal;
+  const TestUser* user = SigningUser(request, "NTSETRLTX", state, refusal);
+  if (user == nullptr) return refusal;
+  if (user->associationStatus == "F") family.Tie(request.name, *user);
+  FixedWidthReply reply;
+  reply.sections["NTSETRLTZ"] = {{{"AUTSTS", user->associationStatus},
+                                  {"LGNNAM", user->loginName},
+                                  {"USRNAM", user->userName}}};
+  return InterfaceReply(state, request, reply);
+}
+
+using UserService = std::string (*)(const CertificateRequest&, HostState&,
+                                    CertificateTransactions&);
+constexpr std::pair<int, UserService> kUserServices[] = {{kLogin, &CertificateLogin},
+                                                         {kRelation, &Associate}};
+
 using BankService = std::string (*)(const CertificateRequest&, BankKeyState&, HostState&);
 constexpr std::pair<int, BankService> kBankServices[] = {
     {kRenew, &Renew}, {kDownload, &Download}, {kStatus, &Status}};
 
-// The bank's answer from its records of the keys; empty for a code it leaves to the scripts.
+// The bank's answer from its users and its records of the keys.
 std::string ServeBank(const CertificateRequest& request, HostState& state,
                       CertificateTransactions& family) {
+  for (const auto& [code, serve] : kUserServices) {
+    if (code == request.code) return serve(request, state, family);
+  }
   for (const auto& [code, serve] : kBankServices) {
     if (code != request.code) continue;
     const auto key = family.keys.find(request.name);
-    if (key == family.keys.end()) {
-      return Refusal("NCB0006", "the bank knows no certificate of the key " + request.name);
-    }
+    if (key == family.keys.end()) return Refusal(state, BankRefusal::kUnknownKey, request.name);
     return serve(request, key->second, state);
   }
-  return std::string();
+  return ReplyWriter(-1, "no certificate transaction " + std::to_string(request.code)).Finish();
 }
 
 std::string Serve(RequestReader& packet, HostState& state) {
@@ -160,12 +249,8 @@ std::string Serve(RequestReader& packet, HostState& state) {
   CertificateTransactions& family = Certificates(state);
   family.received.push_back(request);
   const auto scripted = family.replies.find(request.code);
-  if (scripted == family.replies.end()) {
-    std::string answer = ServeBank(request, state, family);
-    if (!answer.empty()) return answer;
-  }
-  const CertificateReply reply =
-      scripted != family.replies.end() ? scripted->second : CertificateReply{.package = {{}}};
+  if (scripted == family.replies.end()) return ServeBank(request, state, family);
+  const CertificateReply& reply = scripted->second;
   ReplyWriter answer(reply.returnCode, reply.message);
   const bool carries = reply.returnCode == 0 || (request.code == kLogin && reply.returnCode > 0);
   if (!carries || request.code == kRenew) return answer.Finish();

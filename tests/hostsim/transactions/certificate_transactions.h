@@ -9,11 +9,22 @@
 // A code with a script answers what is scripted for it: a non-zero return code with its message,
 // and after it (return code 0, or the renewal a positive log-in code announces) one string,
 // either the scripted bytes or a package of the scripted sections written by the fixed-width
-// definitions (fixed_width_calls.h). 2017 answers no string. Without a script 2015 and 2016
-// answer return code 0 and an empty package.
+// definitions (fixed_width_calls.h). 2017 answers no string.
 //
-// Without a script 2017 to 2019 are the bank's own, over its records of the users' keys (the name
-// is the key number), with its certificate authority (certificate_issuer.h):
+// Without a script the codes are the bank's own. 2015 and 2016 are signed requests of a user's
+// key: the login name and password of the package (NTUSRLGNX, NTSETRLTX) must be a test user's
+// (login_transactions.h), else NCB0001; the certificate (the data) one that the bank's authority,
+// the test PKI's root, issued (else NCB0012), and the signature its key's (else NCB0011;
+// signed_request_check.h). Each key is tied to the login names of the test users that hold it
+// with the association status "F"; the association ties more.
+//
+//   2015  a key tied to the user: the host login's reply (LoginReply); otherwise NCB3101, on
+//         which the client asks for the association
+//   2016  the association: NTSETRLTZ with the user's AUTSTS, LGNNAM and USRNAM; "F" ties the key
+//         to the user at once, "A" (the company's approval awaited) ties nothing
+//
+// 2017 to 2019 are served over the bank's records of the users' keys (the name is the key
+// number), with its certificate authority (certificate_issuer.h):
 //
 //   2019  the key's state, CETSTS of CTFCESTSZ1
 //   2018  the key's latest certificates in CTFCEDNLZ1 (SIGCLN, SIGCET, ENCCLN, ENCCET, ENCKLN,
@@ -25,9 +36,10 @@
 //
 // A new key's application (its certificate request) waits for the approval too (FRMINIREQ); the
 // approval issues the certificates (FRMINIFIN, FRMUPTFIN). Refusals answer return code -1 with
-// the bank's message: NCB0006 a key the bank does not know, NCB0007 no certificate issued yet,
-// NCB0008 no renewal in the key's state, NCB0009 a renewal request not signed by the key of the
-// certificate, NCB0010 a renewal for another certificate than the bank's.
+// the bank's message in its language (bank_refusals.h): NCB0006 a key the bank does not know,
+// NCB0007 no certificate issued yet, NCB0008 no renewal in the key's state, NCB0009 a renewal
+// request not signed by the key of the certificate, NCB0010 a renewal for another certificate
+// than the bank's.
 #pragma once
 
 #include <optional>
@@ -53,6 +65,7 @@ struct CertificateRequest {
   int code = 0;
   std::string interfaceName;  // 2015, 2016
   std::string name;
+  std::string package;       // 2015, 2016: the package as sent (what the signature covers)
   FixedWidthRequest record;  // 2015, 2016: the package as the host read it
   std::string renewal;       // 2017
   std::string timeStamp;     // 8 bytes; 2015 to 2017

@@ -114,7 +114,8 @@ std::string Package(const FixedWidthRequest& request, const FixedWidthReply& rep
   return text;
 }
 
-std::string Serve(RequestReader& packet, FixedWidthCalls& calls) {
+std::string Serve(RequestReader& packet, HostState& state) {
+  FixedWidthCalls& calls = *state.fixedWidthCalls;
   FixedWidthRequest request;
   request.code = packet.Code();
   request.interfaceName = packet.String();
@@ -135,7 +136,11 @@ std::string Serve(RequestReader& packet, FixedWidthCalls& calls) {
   if (handler == calls.handlers.end()) {
     return Refusal("no scripted reply for " + request.interfaceName);
   }
-  const FixedWidthReply reply = handler->second(request);
+  FixedWidthReply reply = handler->second(request);
+  if (reply.refusal) {
+    reply.errorCode = RefusalCode(*reply.refusal);
+    reply.errorMessage = PackageRefusal(state.language, *reply.refusal);
+  }
   if (reply.returnCode != 0) return ReplyWriter(reply.returnCode, reply.message).Finish();
   try {
     return ReplyWriter().String(Package(request, reply, calls.Table())).Finish();
@@ -146,7 +151,7 @@ std::string Serve(RequestReader& packet, FixedWidthCalls& calls) {
 
 void ServeCode(HostState& state, int code) {
   state.transactions[code] = [](RequestReader& packet, HostState& served) {
-    return Serve(packet, *served.fixedWidthCalls);
+    return Serve(packet, served);
   };
 }
 

@@ -16,8 +16,11 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "hostsim/transactions/bank_refusals.h"
 
 namespace hostsim {
 
@@ -46,6 +49,9 @@ struct FixedWidthReply {
   char continuation = 'N';     // the header flag the client hands back as CLTDALCOD DALCOD
   int returnCode = 0;          // non-zero: the packet refuses with message and carries no package
   std::string message{};
+  // The bank's refusal: its code and its text in the bank's language take the place of
+  // errorCode and errorMessage.
+  std::optional<BankRefusal> refusal{};
 };
 
 // The first record of the request's section; empty when the section is missing or empty.

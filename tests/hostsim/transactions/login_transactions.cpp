@@ -51,21 +51,7 @@ std::string Password(const FixedWidthRecord& record, const char* name) {
   return value;
 }
 
-const TestUser* FindUser(const std::string& loginName) {
-  for (const auto* users : {&TestUsers(), &LoadTestUsers()}) {
-    for (const TestUser& user : *users) {
-      if (platform::AsciiEqualNoCase(user.loginName, loginName)) return &user;
-    }
-  }
-  return nullptr;
-}
-
-FixedWidthReply Refused() {
-  FixedWidthReply reply;
-  reply.errorCode = "NCB0001";
-  reply.errorMessage = "NCB0001 login name or password is wrong";
-  return reply;
-}
+FixedWidthReply Refused() { return {.refusal = BankRefusal::kLoginRefused}; }
 
 // The users of the same company.
 std::vector<FixedWidthRecord> Companies(const TestUser& user) {
@@ -93,26 +79,8 @@ std::vector<FixedWidthRecord> DemoModes() {
 }
 
 FixedWidthReply HostLogin(const FixedWidthRequest& request) {
-  const FixedWidthRecord login = FirstRecord(request, "NTUSRLGNX");
-  const TestUser* user = FindUser(Field(login, "LGNNAM"));
-  if (user == nullptr || Password(login, "LGNPWD") != user->password) {
-    return Refused();
-  }
-  FixedWidthReply reply;
-  reply.sections["NTUSRLGNZ"] = {{{"LGNNAM", user->loginName},
-                                  {"USRNAM", user->userName},
-                                  {"USRTYP", user->userType},
-                                  {"USRNBR", user->userNumber},
-                                  {"CORNBR", user->companyNumber},
-                                  {"CORNAM", user->companyName},
-                                  {"RELNBR", user->relationNumber},
-                                  {"CORTYP", user->companyType},
-                                  {"ADMTYP", "A"},
-                                  {"LGNTIM", "20261213090000"}}};
-  reply.sections["NTCORINFY"] = Companies(*user);
-  reply.sections["NTMCHUSRZ"] = {{{"MCHUSR", "N"}}};
-  reply.sections["NTUSRAUTY"] = DemoModes();
-  return reply;
+  const TestUser* user = LoggingInUser(request);
+  return user == nullptr ? Refused() : LoginReply(*user);
 }
 
 FixedWidthReply FollowUpLogin(const FixedWidthRequest& request, const char* section,
@@ -138,6 +106,39 @@ std::string LoginNames(const std::map<std::string, std::string>& fields) {
 
 }  // namespace
 
+const TestUser* FindUser(const std::string& loginName) {
+  for (const auto* users : {&TestUsers(), &LoadTestUsers()}) {
+    for (const TestUser& user : *users) {
+      if (platform::AsciiEqualNoCase(user.loginName, loginName)) return &user;
+    }
+  }
+  return nullptr;
+}
+
+const TestUser* LoggingInUser(const FixedWidthRequest& request, const char* section) {
+  const FixedWidthRecord login = FirstRecord(request, section);
+  const TestUser* user = FindUser(Field(login, "LGNNAM"));
+  return user != nullptr && Password(login, "LGNPWD") == user->password ? user : nullptr;
+}
+
+FixedWidthReply LoginReply(const TestUser& user) {
+  FixedWidthReply reply;
+  reply.sections["NTUSRLGNZ"] = {{{"LGNNAM", user.loginName},
+                                  {"USRNAM", user.userName},
+                                  {"USRTYP", user.userType},
+                                  {"USRNBR", user.userNumber},
+                                  {"CORNBR", user.companyNumber},
+                                  {"CORNAM", user.companyName},
+                                  {"RELNBR", user.relationNumber},
+                                  {"CORTYP", user.companyType},
+                                  {"ADMTYP", "A"},
+                                  {"LGNTIM", "20261213090000"}}};
+  reply.sections["NTCORINFY"] = Companies(user);
+  reply.sections["NTMCHUSRZ"] = {{{"MCHUSR", "N"}}};
+  reply.sections["NTUSRAUTY"] = DemoModes();
+  return reply;
+}
+
 const std::vector<TestUser>& TestUsers() {
   // Passwords in the form the host receives them, and as typed into the login dialog.
   static const std::vector<TestUser> users = {
@@ -149,9 +150,12 @@ const std::vector<TestUser>& TestUsers() {
        "Acme Group", "G1", "G", "F"},
       {"hsnewkey", ">d{Jd^l0708", "NewKey#2026", "KEY0077", "U0004", "Zhao Liu", "O", "0300400",
        "Acme Group", "G2", "N", "A"},
+      // The user of the test PKI's user key, which the run command installs for the demo.
+      {"hskey01", "Jd^l0708/=", "Key#2026qv", kTestPkiKeyNumber, "U0005", "QV Test User", "A",
+       "0700800", "QV Test Company", "Q1", "N", "F"},
       // A user whose password is 8 digits, as the account dialogs' rules want a bank password.
-      {"hsdigit01", "07083035", "20261213", "", "U0010", "Qian Qi", "A", "0500600",
-       "Acme Trading", "T1", "N", "F"},
+      {"hsdigit01", "07083035", "20261213", "", "U0010", "Qian Qi", "A", "0500600", "Acme Trading",
+       "T1", "N", "F"},
   };
   return users;
 }

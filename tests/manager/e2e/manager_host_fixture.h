@@ -33,6 +33,7 @@
 #include "base_module_environment.h"
 #include "host/login_host_setup.h"
 #include "hostsim/server/host_server.h"
+#include "hostsim/transactions/bank_refusals.h"
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/manager_transactions.h"
@@ -119,7 +120,7 @@ class ManagerHost {
   explicit ManagerHost(ManagerHostOptions options = {})
       : options_(std::move(options)),
         installation_(Plan(options_)),
-        host_(platform::ReadSetting("ChannelKeyExpansionLabel"), options_.host) {
+        host_(platform::ReadSetting("ChannelKeyExpansionLabel"), BankOptions(options_)) {
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
       warnings_.emplace_back(text);
@@ -275,6 +276,14 @@ class ManagerHost {
     // The window opens the base module's dialogs as windows from Bin.
     if (options.window) plan.With(qvtest::modules::kQvBaseForms);
     return plan;
+  }
+
+  // The bank writes its refusals in the installation's language, as the run command's demo bank
+  // does.
+  static hostsim::HostOptions BankOptions(const ManagerHostOptions& options) {
+    hostsim::HostOptions host = options.host;
+    host.language = hostsim::BankLanguageNamed(options.language).value_or(host.language);
+    return host;
   }
 
   void WriteAssistantStub() {
