@@ -21,11 +21,14 @@ GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& addres
       allowed_(budget.Allows(address)),
       owner_(owner),
       socket_(socket),
-      order_(budget.Join()) {}
+      order_(budget.Join()),
+      pace_(budget.least_rate_, kStallWindow) {}
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
 bool GatheringBudget::Share::Take(size_t count) { return budget_.Take(*this, count, false); }
+
+void GatheringBudget::Share::Arrived(size_t count) { budget_.Arrived(*this, count); }
 
 bool GatheringBudget::Share::TakeHandshake(size_t count) {
   return budget_.Take(*this, count, true);
@@ -44,7 +47,10 @@ size_t GatheringBudget::Share::Held() const {
   return bytes_;
 }
 
-GatheringBudget::GatheringBudget(size_t limit) : limit_(limit) { allowed_.limit = limit; }
+GatheringBudget::GatheringBudget(size_t limit, size_t least_rate)
+    : limit_(limit), least_rate_(least_rate) {
+  allowed_.limit = limit;
+}
 
 void GatheringBudget::SetAddressCheck(AddressCheck check) {
   check_ = std::move(check);
@@ -91,6 +97,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     if (share.evicted_.load()) return false;
     Part& part = PartOf(share);
     taken = part.Fits(count);
+    const auto now = BytePace::Clock::now();
+    // Stalled requests give way first to one that is not.
+    if (!taken && !StalledLocked(share, now)) {
+      taken = EvictStalledLocked(part, count, share, now, evicted);
+    }
     if (!taken) {
       const auto own = part.addresses.find(share.address_);
       const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
@@ -172,6 +183,16 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   }
   if (share.bytes_ == bytes) return;
   const size_t before = share.bytes_;
+  if (share.paced_) {
+    const auto paid = std::make_tuple(share.pace_.Paid(), share.order_, &share);
+    if (bytes == 0) {
+      // Its request is done with (served whole, refused or ended): the next starts anew.
+      part.by_paid.erase(paid);
+      share.paced_ = false;
+    } else if (before == 0) {
+      part.by_paid.insert(paid);
+    }
+  }
   if (bytes < before) released_ += before - bytes;
   part.held = part.held - before + bytes;
   AddressHolding& holding = part.addresses[share.address_];
@@ -248,4 +269,36 @@ void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted)
   ChangeLocked(victim, 0);
   victim.evicted_.store(true);
   evicted.push_back({victim.owner_, victim.socket_});
+}
+
+void GatheringBudget::Arrived(Share& share, size_t count) {
+  if (count == 0) return;
+  const auto now = BytePace::Clock::now();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (share.evicted_.load()) return;
+  Part& part = PartOf(share);
+  const bool held = share.paced_ && share.bytes_ > 0;
+  if (held) part.by_paid.erase({share.pace_.Paid(), share.order_, &share});
+  if (!share.paced_) {
+    share.paced_ = true;
+    share.pace_.Start(now);
+  }
+  share.pace_.Count(count, now, kStallWindow);
+  if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
+}
+
+bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_point now) {
+  return share.paced_ && share.pace_.Paid() + kStallWindow < now;
+}
+
+bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
+                                         BytePace::Clock::time_point now,
+                                         std::vector<Eviction>& evicted) {
+  while (!part.Fits(count)) {
+    auto stalled = part.by_paid.begin();
+    if (stalled != part.by_paid.end() && std::get<2>(*stalled) == &share) ++stalled;
+    if (stalled == part.by_paid.end() || !StalledLocked(*std::get<2>(*stalled), now)) return false;
+    EvictLocked(*std::get<2>(*stalled), evicted);
+  }
+  return true;
 }
