@@ -11,6 +11,8 @@ constexpr size_t kRefusedPartDivisor = 16;
 // Freed memory is trimmed once this part of the limit has been given back, at most this often.
 constexpr size_t kTrimPartDivisor = 4;
 constexpr std::chrono::seconds kLeastTrimInterval{1};
+// The most stalled requests one ask for room evicts (it looks at no more).
+constexpr size_t kMostStalledEvicted = 256;
 
 }  // namespace
 
@@ -294,11 +296,19 @@ bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_po
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
                                          BytePace::Clock::time_point now,
                                          std::vector<Eviction>& evicted) {
-  while (!part.Fits(count)) {
-    auto stalled = part.by_paid.begin();
-    if (stalled != part.by_paid.end() && std::get<2>(*stalled) == &share) ++stalled;
-    if (stalled == part.by_paid.end() || !StalledLocked(*std::get<2>(*stalled), now)) return false;
-    EvictLocked(*std::get<2>(*stalled), evicted);
+  if (count > part.limit) return false;
+  // The stalled shares that would make room, looked for among the first few only: none is
+  // evicted unless they are enough.
+  std::vector<Share*> victims;
+  size_t freed = 0;
+  for (const auto& [paid, order, holder] : part.by_paid) {
+    if (part.held - freed <= part.limit - count) break;
+    if (holder == &share) continue;
+    if (!StalledLocked(*holder, now) || victims.size() == kMostStalledEvicted) return false;
+    victims.push_back(holder);
+    freed += holder->bytes_;
   }
+  if (part.held - freed > part.limit - count) return false;
+  for (Share* victim : victims) EvictLocked(*victim, evicted);
   return true;
 }

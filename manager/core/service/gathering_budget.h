@@ -26,11 +26,11 @@
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
 // after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
 // not fit and the asker is not stalled itself, stalled shares are evicted first, the one that
-// stalled longest first, whatever their address holds: holders that sent much once and then
-// nothing do not keep an upload that keeps coming out, and a burst of new requests takes its
-// room from them rather than from an upload.
-// A connection whose request has come whole gives its bytes back: it is served at once, and the
-// workers bound what the requests being served hold.
+// stalled longest first, whatever their address holds, when enough of them make room: holders that
+// sent much once and then nothing do not keep an upload that keeps coming out, and a burst of new
+// requests takes its room from them rather than from an upload. A connection whose request has come
+// whole gives its bytes back: it is served at once, and the workers bound what the requests being
+// served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -203,7 +203,8 @@ class GatheringBudget {
   // Under lock_: whether the share's request has stalled at `now`.
   static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: evicts stalled shares of the part (never `share`), the one paid least first,
-  // until `count` more bytes fit; false when no stalled share is left.
+  // until `count` more bytes fit; false, evicting none, when the first stalled ones (at most
+  // kMostStalledEvicted) would not make room.
   bool EvictStalledLocked(Part& part, size_t count, const Share& share,
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the

@@ -359,8 +359,10 @@ TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
 // addresses, each a byte short of its 375 KB body, then spend the allowed clients' part of a
 // budget of 8 MB (all but a sixteenth) until no further large request fits; they fit in it
 // together, so whatever order they come in, the budget holds them all. A good request from a third
-// address is answered within a second, and a large request of an address holding more than its
-// share is refused (SDKM290).
+// address is answered within a second. Once the held requests have stalled (their bytes more than
+// a second behind the least rate), a large request that keeps coming takes its room from them,
+// even from an address holding more than its share, rather than being refused, and the budget
+// holds no more than its part.
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
   if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 8u << 20;
@@ -389,14 +391,17 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   ASSERT_TRUE(WaitForWaiting(84)) << Waiting();
 
   ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");
+  // What the held requests' bytes paid for runs out a second after them; a second later they
+  // have stalled.
+  std::this_thread::sleep_for(2500ms);
   RawClient over(Port(), "127.0.0.2", Tls());
   ASSERT_TRUE(over.connected());
-  over.Send(RequestBytes("<r>" + std::string(kLargeBody, 'o') + "</r>"));
-  const std::string refused = over.ReadAll(10s);
-  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
+  const std::string packet = "<r>" + std::string(kLargeBody, 'o') + "</r>";
+  ASSERT_TRUE(over.Send(RequestBytes(packet)));
+  const std::string answer = over.ReadAll(10s);
+  EXPECT_NE(answer.find(packet), std::string::npos) << answer.substr(0, 300);
   EXPECT_LE(Gathered(), kAllowedPart);
-  EXPECT_EQ(large.Release(), 20);
-  EXPECT_EQ(partial.Release(), 64);
+  EXPECT_LT(large.Release() + partial.Release(), 84) << "no held request made room";
 }
 
 // Addresses that the allow-list refuses gather only in their own small part of the budget: 40
