@@ -131,6 +131,11 @@ size_t ConnectionDispatch::WaitingCount() const {
   return room_.Count() + lined_;
 }
 
+size_t ConnectionDispatch::LinedCount() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return lined_;
+}
+
 void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
   // Evicted connections may come faster than the workers answer them: they wait holding nothing.
   if (connection->Share().Evicted()) connection->DropGathered();

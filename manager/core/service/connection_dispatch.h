@@ -87,6 +87,8 @@ class ConnectionDispatch {
 
   // Connections that wait in the room and in the lines (for tests and monitoring).
   size_t WaitingCount() const;
+  // Of those, the ones in the lines: ready, waiting for a place of their address.
+  size_t LinedCount() const;
 
  private:
   struct Ready {

@@ -196,9 +196,9 @@ TEST(FullLinesTest, ARequestPastFullLinesIsAnsweredNotClosed) {
     return served.size() == 1;
   }));
   park_request();
-  ASSERT_TRUE(wait_until([&] { return dispatch.WaitingCount() == 1; }));
+  ASSERT_TRUE(wait_until([&] { return dispatch.LinedCount() == 1; }));
   park_request();
-  ASSERT_TRUE(wait_until([&] { return dispatch.WaitingCount() == 2; }));
+  ASSERT_TRUE(wait_until([&] { return dispatch.LinedCount() == 2; }));
   park_request();  // the lines are full
   {
     std::lock_guard<std::mutex> guard(lock);
