@@ -100,8 +100,8 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     Part& part = PartOf(share);
     taken = part.Fits(count);
     const auto now = BytePace::Clock::now();
-    // Stalled requests give way first to one that is not.
-    if (!taken && !StalledLocked(share, now)) {
+    // Stalled requests give way first to one that keeps coming.
+    if (!taken && KeepsComingLocked(share, now)) {
       taken = EvictStalledLocked(part, count, share, now, evicted);
     }
     if (!taken) {
@@ -283,6 +283,7 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
   if (held) part.by_paid.erase({share.pace_.Paid(), share.order_, &share});
   if (!share.paced_) {
     share.paced_ = true;
+    share.paced_since_ = now;
     share.pace_.Start(now);
   }
   share.pace_.Count(count, now, kStallWindow);
@@ -291,6 +292,10 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
 
 bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && share.pace_.Paid() + kStallWindow < now;
+}
+
+bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
+  return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
 }
 
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,

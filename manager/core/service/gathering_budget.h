@@ -25,7 +25,8 @@
 // share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
 // after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
-// not fit and the asker is not stalled itself, stalled shares are evicted first, the one that
+// not fit and the asker's request has kept coming for kKeepsComing without stalling, stalled
+// shares are evicted first, the one that
 // stalled longest first, whatever their address holds, when enough of them make room: holders that
 // sent much once and then nothing do not keep an upload that keeps coming out, and a burst of new
 // requests takes its room from them rather than from an upload. A connection whose request has come
@@ -119,12 +120,17 @@ class GatheringBudget {
     // The pace of its request's bytes, once some came (paced_).
     BytePace pace_;
     bool paced_ = false;
+    BytePace::Clock::time_point paced_since_;
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };
 
   // How far behind the least rate a request's bytes may fall before it is stalled.
   static constexpr std::chrono::milliseconds kStallWindow{1'000};
+  // How long a request must have kept coming to make stalled ones give way: a burst, which
+  // comes at once, makes none give way (bursts that reopen as they are evicted would otherwise
+  // only turn the budget over among themselves).
+  static constexpr std::chrono::milliseconds kKeepsComing{250};
 
   // least_rate: the bytes a second a request keeps coming at, not to be stalled.
   explicit GatheringBudget(size_t limit, size_t least_rate = 8'192);
@@ -202,6 +208,8 @@ class GatheringBudget {
   void Arrived(Share& share, size_t count);
   // Under lock_: whether the share's request has stalled at `now`.
   static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
+  // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
+  static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: evicts stalled shares of the part (never `share`), the one paid least first,
   // until `count` more bytes fit; false, evicting none, when the first stalled ones (at most
   // kMostStalledEvicted) would not make room.

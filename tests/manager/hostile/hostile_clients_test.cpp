@@ -359,10 +359,8 @@ TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
 // addresses, each a byte short of its 375 KB body, then spend the allowed clients' part of a
 // budget of 8 MB (all but a sixteenth) until no further large request fits; they fit in it
 // together, so whatever order they come in, the budget holds them all. A good request from a third
-// address is answered within a second. Once the held requests have stalled (their bytes more than
-// a second behind the least rate), a large request that keeps coming takes its room from them,
-// even from an address holding more than its share, rather than being refused, and the budget
-// holds no more than its part.
+// address is answered within a second, and a large request sent at once (a burst, which makes no
+// stalled request give way) of an address holding more than its share is refused (SDKM290).
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
   if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 8u << 20;
@@ -391,17 +389,14 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   ASSERT_TRUE(WaitForWaiting(84)) << Waiting();
 
   ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");
-  // What the held requests' bytes paid for runs out a second after them; a second later they
-  // have stalled.
-  std::this_thread::sleep_for(2500ms);
   RawClient over(Port(), "127.0.0.2", Tls());
   ASSERT_TRUE(over.connected());
-  const std::string packet = "<r>" + std::string(kLargeBody, 'o') + "</r>";
-  ASSERT_TRUE(over.Send(RequestBytes(packet)));
-  const std::string answer = over.ReadAll(10s);
-  EXPECT_NE(answer.find(packet), std::string::npos) << answer.substr(0, 300);
+  over.Send(RequestBytes("<r>" + std::string(kLargeBody, 'o') + "</r>"));
+  const std::string refused = over.ReadAll(10s);
+  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
   EXPECT_LE(Gathered(), kAllowedPart);
-  EXPECT_LT(large.Release() + partial.Release(), 84) << "no held request made room";
+  EXPECT_EQ(large.Release(), 20);
+  EXPECT_EQ(partial.Release(), 64);
 }
 
 // Addresses that the allow-list refuses gather only in their own small part of the budget: 40
@@ -670,7 +665,7 @@ TEST_P(HostileClientsTest, DripsKeepNoClientInItsTurnOut) {
 // Holders that stall give way to an upload that keeps coming, scaled down: 6 addresses each send
 // 300 KB of a 1 MB request at once and then nothing, holding most of a 2 MB gathering budget.
 // Once they have stalled (their bytes more than a second behind the least rate), an upload of
-// 1.2 MB from another address, sent at about 2 MB/s, takes their room rather than being refused:
+// 1.2 MB from another address, sent at about 1 MB/s, takes their room rather than being refused:
 // it is answered, and each holder that gave way is told SDKM290.
 TEST_P(HostileClientsTest, StalledHoldersLeaveAnUploadThatKeepsComingAnswered) {
   if (!CanBindFrom("127.0.0.20")) GTEST_SKIP() << "the loopback range is not bindable here";
@@ -699,7 +694,7 @@ TEST_P(HostileClientsTest, StalledHoldersLeaveAnUploadThatKeepsComingAnswered) {
   constexpr size_t kPiece = 100'000;
   for (size_t at = 0; at < upload_bytes.size(); at += kPiece) {
     ASSERT_TRUE(upload.Send(upload_bytes.substr(at, kPiece))) << at;
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);
   }
   EXPECT_NE(upload.ReadAll(20s).find(packet), std::string::npos) << "the upload was not answered";
   EXPECT_GE(ToldNoRoom(holders), 1u);
