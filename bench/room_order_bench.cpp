@@ -50,14 +50,16 @@ void FullRoom(benchmark::State& state) {
   for (size_t i = 0; i < waiting; ++i) {
     const auto last_byte = now - std::chrono::milliseconds(i % 1'000);
     order.Add(static_cast<int>(i),
-              {true, addresses[i], {Sent::kRequest, 1.0 + i % 30, last_byte, last_byte - 1s}});
+              {true,
+               addresses[i],
+               {Sent::kRequest, 1.0 + i % 30, last_byte, last_byte - 1s, last_byte - 1s}});
   }
   size_t next = waiting;
   for (auto _ : state) {
     now += 1ms;  // the slow requests' moments pass as the room turns over
     order.Add(static_cast<int>(next),
-              {true, addresses[next % addresses.size()], {Sent::kNothing, 0, {}, now}});
-    order.Remove(order.Next(now));
+              {true, addresses[next % addresses.size()], {Sent::kNothing, 0, {}, {}, now}});
+    order.Remove(order.Next());
     ++next;
   }
   state.counters["waiting"] = static_cast<double>(order.Count());

@@ -25,7 +25,7 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
       per_address_(std::max<size_t>(1, limits.connections_per_address)),
       waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
       serve_(std::move(serve)),
-      budget_(limits.gathered_bytes_limit),
+      budget_(limits.gathered_bytes_limit, limits.request_min_rate),
       room_(
           [this](std::unique_ptr<ServiceConnection> connection) { Admit(std::move(connection)); }) {
   // A connection evicted from the budget while it waits is answered (or closed) at once; one
@@ -131,6 +131,11 @@ size_t ConnectionDispatch::WaitingCount() const {
   return room_.Count() + lined_;
 }
 
+size_t ConnectionDispatch::LinedCount() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return lined_;
+}
+
 void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
   // Evicted connections may come faster than the workers answer them: they wait holding nothing.
   if (connection->Share().Evicted()) connection->DropGathered();
@@ -150,8 +155,16 @@ void ConnectionDispatch::Admit(std::unique_ptr<ServiceConnection> connection) {
       queued_.insert(connection.get());
       line.waiting.push_back({std::move(connection), std::move(address)});
       ++lined_;
+    } else if (connection->Share().Evicted() || HasRequestToRefuse(*connection)) {
+      // The lines are as long as anything may wait: a request whose bytes came is told that there
+      // was no room rather than finding its connection closed.
+      if (!connection->Share().Evicted()) {
+        connection->Share().Evict();
+        connection->DropGathered();
+      }
+      HandLocked({std::move(connection), std::move(address), false});
     } else {
-      refused = std::move(connection);  // the address's line is as long as anything may wait
+      refused = std::move(connection);  // nothing to answer
     }
   }
 }
@@ -210,6 +223,7 @@ void ConnectionDispatch::Work() {
     }
     std::lock_guard<std::mutex> guard(lock_);
     --busy_;
+    if (!next.counted) continue;
     Line& line = lines_[next.address];
     if (!line.waiting.empty()) {
       // The address's next ready connection takes the place this one held; this worker, about

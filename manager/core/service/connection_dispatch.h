@@ -17,7 +17,10 @@
 //   socket) is answered that it had no room, as the gathering budget's evictions are.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
-//   senders leave the workers to the others.
+//   senders leave the workers to the others. When the lines hold as many as may wait, a ready
+//   connection whose request's bytes came is refused unread (answered that there was no room,
+//   on a worker but outside its address's places: the answer is sent without waiting) and any
+//   other closes.
 // - The connections share the gathering budget (gathering_budget.h) by their addresses; one that
 //   waits in the room when its share is evicted is handed over at once, to be answered.
 // - connection_workers threads serve. A ready connection goes to the worker that became idle
@@ -84,11 +87,16 @@ class ConnectionDispatch {
 
   // Connections that wait in the room and in the lines (for tests and monitoring).
   size_t WaitingCount() const;
+  // Of those, the ones in the lines: ready, waiting for a place of their address.
+  size_t LinedCount() const;
 
  private:
   struct Ready {
     std::unique_ptr<ServiceConnection> connection;
     std::string address;
+    // Whether it takes one of its address's places (a refusal answered past a full line does
+    // not).
+    bool counted = true;
   };
   // The connections of one client address: how many are served, and the ready ones that wait
   // for one of them to end.

@@ -40,7 +40,7 @@ ConnectionStream::ConnectionStream(int socket, SSL_CTX* tls_context,
       tls_context_(tls_context),
       handshake_done_(tls_context == nullptr),
       read_deadline_(read_deadline),
-      request_min_rate_(request_min_rate),
+      read_time_(read_deadline, request_min_rate),
       write_timeout_(write_timeout),
       until_(Clock::now() + read_deadline),
       handshake_timeout_(handshake_timeout),
@@ -101,8 +101,10 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     const Received received = ReceiveNow(piece, kGatherPiece, count);
     if (count > 0 && !AppendCounted(input_, piece, count, share_)) return Gathered::kRefused;
     meter_.Count(count);
+    share_.Arrived(count);
     if (received == Received::kBytes) {
       MarkStarted();
+      read_time_.Count(count, Clock::now());
       continue;
     }
     if (received == Received::kWouldBlock) return Gathered::kWaiting;
@@ -115,9 +117,8 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
 }
 
 std::chrono::milliseconds ConnectionStream::TimeLeft() const {
-  Clock::time_point request_until = until_;
-  // A request that keeps coming earns time by its bytes.
-  if (started_ && !draining_) request_until += RequestTimeEarned(request_min_rate_, input_.size());
+  // A request that keeps coming at its least rate earns time by its bytes.
+  const Clock::time_point request_until = started_ && !draining_ ? read_time_.Until() : until_;
   const auto until = handshake_done_ ? request_until : std::min(request_until, handshake_until_);
   const auto left = until - Clock::now();
   if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
@@ -141,7 +142,12 @@ size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait)
   bounds_.Restart();
   continue_sent_ = false;
   started_ = !input_.empty();
-  until_ = Clock::now() + (started_ ? read_deadline_ : first_byte_wait);
+  const Clock::time_point now = Clock::now();
+  until_ = now + (started_ ? read_deadline_ : first_byte_wait);
+  if (started_) {
+    read_time_.Start(now);
+    read_time_.Count(input_.size(), now);
+  }
   return taken;
 }
 
@@ -212,7 +218,9 @@ bool ConnectionStream::Drain() {
 void ConnectionStream::MarkStarted() {
   if (started_) return;
   started_ = true;
-  until_ = Clock::now() + read_deadline_;
+  const Clock::time_point now = Clock::now();
+  until_ = now + read_deadline_;
+  read_time_.Start(now);
 }
 
 void ConnectionStream::SendInterimAnswerOnce() {
@@ -241,6 +249,8 @@ ConnectionStream::Received ConnectionStream::Handshake() {
   for (;;) {
     if (ssl_ != nullptr) {
       ERR_clear_error();
+      // What the server has sent so far: its turn is over only once it spoke.
+      const uint64_t written_before = BIO_number_written(SSL_get_wbio(ssl_));
       const int result = SSL_accept(ssl_);
       records_.SetTls13(SSL_version(ssl_) == TLS1_3_VERSION);
       if (result == 1) {
@@ -254,8 +264,10 @@ ConnectionStream::Received ConnectionStream::Handshake() {
       }
       switch (SSL_get_error(ssl_, result)) {
         case SSL_ERROR_WANT_READ:
-          // The records handed over are used up, and what the server had to say is sent.
-          meter_.ClientsTurn();
+          // The records handed over are used up. The client's turn begins when the server's
+          // flight went out, not with every record it sends (a flight dripped a record at a
+          // time buys no renewed wait).
+          if (BIO_number_written(SSL_get_wbio(ssl_)) != written_before) meter_.ClientsTurn();
           break;
         case SSL_ERROR_WANT_WRITE:
           wants_write_ = true;

@@ -21,8 +21,8 @@
 //   end within its own deadline
 //   (handshake_timeout) from its first byte;
 // - a request has a deadline from its first byte (request_read_timeout, and what its bytes earn
-//   by the request's least rate, service_limits.h), and a connection waits for that first byte
-//   as long as it is told (AwaitRequest); TimeLeft is what remains;
+//   while they keep the request's least rate, request_read_time.h), and a connection waits for that
+//   first byte as long as it is told (AwaitRequest); TimeLeft is what remains;
 // - every write waits at most the write time-out for the connection to take bytes;
 // - the bytes of one request are bounded (request_byte_budget.h): the header in bytes and lines,
 //   the body to the largest request and its chunk framing. A read past a bound fails, and
@@ -50,6 +50,7 @@
 #include "manager/core/service/gathering_budget.h"
 #include "manager/core/service/http_request_extent.h"
 #include "manager/core/service/request_byte_budget.h"
+#include "manager/core/service/request_read_time.h"
 #include "manager/core/service/tls_handshake_records.h"
 
 class ConnectionStream final : public httplib::Stream {
@@ -69,13 +70,12 @@ class ConnectionStream final : public httplib::Stream {
   static constexpr size_t kHandshakeBytes = 37 * 1024;
 
   // tls_context: null for plain HTTP; read_deadline: a request's time from its first byte, and
-  // a second more for every request_min_rate bytes of it that came (RequestTimeEarned);
+  // more while its bytes keep coming at request_min_rate (request_read_time.h);
   // handshake_timeout: a TLS handshake's time from its first byte; largest_request: the most body
   // bytes of one request; share: the connection's share of the gathering budget; meter: its
   // arrival meter. The connection waits read_deadline for its first request.
   ConnectionStream(int socket, SSL_CTX* tls_context, std::chrono::milliseconds read_deadline,
-                   size_t request_min_rate,
-                   std::chrono::milliseconds handshake_timeout,
+                   size_t request_min_rate, std::chrono::milliseconds handshake_timeout,
                    std::chrono::milliseconds write_timeout, size_t largest_request,
                    GatheringBudget::Share& share, ArrivalMeter& meter);
   ~ConnectionStream() override;
@@ -165,7 +165,8 @@ class ConnectionStream final : public httplib::Stream {
   TlsHandshakeRecords records_;
   bool wants_write_ = false;
   const std::chrono::milliseconds read_deadline_;
-  const size_t request_min_rate_;
+  // The request's read time, and what its bytes earn beyond it.
+  RequestReadTime read_time_;
   const std::chrono::milliseconds write_timeout_;
   std::chrono::steady_clock::time_point until_;
   const std::chrono::milliseconds handshake_timeout_;

@@ -11,6 +11,8 @@ constexpr size_t kRefusedPartDivisor = 16;
 // Freed memory is trimmed once this part of the limit has been given back, at most this often.
 constexpr size_t kTrimPartDivisor = 4;
 constexpr std::chrono::seconds kLeastTrimInterval{1};
+// The most stalled requests one ask for room evicts (it looks at no more).
+constexpr size_t kMostStalledEvicted = 256;
 
 }  // namespace
 
@@ -21,11 +23,14 @@ GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& addres
       allowed_(budget.Allows(address)),
       owner_(owner),
       socket_(socket),
-      order_(budget.Join()) {}
+      order_(budget.Join()),
+      pace_(budget.least_rate_, kStallWindow) {}
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
 bool GatheringBudget::Share::Take(size_t count) { return budget_.Take(*this, count, false); }
+
+void GatheringBudget::Share::Arrived(size_t count) { budget_.Arrived(*this, count); }
 
 bool GatheringBudget::Share::TakeHandshake(size_t count) {
   return budget_.Take(*this, count, true);
@@ -44,7 +49,10 @@ size_t GatheringBudget::Share::Held() const {
   return bytes_;
 }
 
-GatheringBudget::GatheringBudget(size_t limit) : limit_(limit) { allowed_.limit = limit; }
+GatheringBudget::GatheringBudget(size_t limit, size_t least_rate)
+    : limit_(limit), least_rate_(least_rate) {
+  allowed_.limit = limit;
+}
 
 void GatheringBudget::SetAddressCheck(AddressCheck check) {
   check_ = std::move(check);
@@ -91,6 +99,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     if (share.evicted_.load()) return false;
     Part& part = PartOf(share);
     taken = part.Fits(count);
+    const auto now = BytePace::Clock::now();
+    // Stalled requests give way first to one that keeps coming.
+    if (!taken && KeepsComingLocked(share, now)) {
+      taken = EvictStalledLocked(part, count, share, now, evicted);
+    }
     if (!taken) {
       const auto own = part.addresses.find(share.address_);
       const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
@@ -172,6 +185,16 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   }
   if (share.bytes_ == bytes) return;
   const size_t before = share.bytes_;
+  if (share.paced_) {
+    const auto paid = std::make_tuple(share.pace_.Paid(), share.order_, &share);
+    if (bytes == 0) {
+      // Its request is done with (served whole, refused or ended): the next starts anew.
+      part.by_paid.erase(paid);
+      share.paced_ = false;
+    } else if (before == 0) {
+      part.by_paid.insert(paid);
+    }
+  }
   if (bytes < before) released_ += before - bytes;
   part.held = part.held - before + bytes;
   AddressHolding& holding = part.addresses[share.address_];
@@ -248,4 +271,49 @@ void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted)
   ChangeLocked(victim, 0);
   victim.evicted_.store(true);
   evicted.push_back({victim.owner_, victim.socket_});
+}
+
+void GatheringBudget::Arrived(Share& share, size_t count) {
+  if (count == 0) return;
+  const auto now = BytePace::Clock::now();
+  std::lock_guard<std::mutex> guard(lock_);
+  if (share.evicted_.load()) return;
+  Part& part = PartOf(share);
+  const bool held = share.paced_ && share.bytes_ > 0;
+  if (held) part.by_paid.erase({share.pace_.Paid(), share.order_, &share});
+  if (!share.paced_) {
+    share.paced_ = true;
+    share.paced_since_ = now;
+    share.pace_.Start(now);
+  }
+  share.pace_.Count(count, now, kStallWindow);
+  if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
+}
+
+bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_point now) {
+  return share.paced_ && share.pace_.Paid() + kStallWindow < now;
+}
+
+bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
+  return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
+}
+
+bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
+                                         BytePace::Clock::time_point now,
+                                         std::vector<Eviction>& evicted) {
+  if (count > part.limit) return false;
+  // The stalled shares that would make room, looked for among the first few only: none is
+  // evicted unless they are enough.
+  std::vector<Share*> victims;
+  size_t freed = 0;
+  for (const auto& [paid, order, holder] : part.by_paid) {
+    if (part.held - freed <= part.limit - count) break;
+    if (holder == &share) continue;
+    if (!StalledLocked(*holder, now) || victims.size() == kMostStalledEvicted) return false;
+    victims.push_back(holder);
+    freed += holder->bytes_;
+  }
+  if (part.held - freed > part.limit - count) return false;
+  for (Share* victim : victims) EvictLocked(*victim, evicted);
+  return true;
 }

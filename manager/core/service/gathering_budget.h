@@ -21,8 +21,17 @@
 // keep every new TLS client out. So a handshake that still finds no room makes the addresses
 // holding the most give way, as long as they hold more than its own address holds apart from
 // its handshakes: a new client always gets in, at the cost of the largest holders.
-// A connection whose request has come whole gives its bytes back: it is served at once, and the
-// workers bound what the requests being served hold.
+// Before any of that, a request that has stalled gives way to one that keeps coming: each
+// share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
+// byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
+// after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
+// not fit and the asker's request has kept coming for kKeepsComing without stalling, stalled
+// shares are evicted first, the one that
+// stalled longest first, whatever their address holds, when enough of them make room: holders that
+// sent much once and then nothing do not keep an upload that keeps coming out, and a burst of new
+// requests takes its room from them rather than from an upload. A connection whose request has come
+// whole gives its bytes back: it is served at once, and the workers bound what the requests being
+// served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -48,6 +57,7 @@
 #include <utility>
 #include <vector>
 
+#include "manager/core/service/byte_pace.h"
 #include "manager/core/service/memory_return.h"
 
 class ServiceConnection;
@@ -71,6 +81,8 @@ class GatheringBudget {
 
     // Takes `count` bytes; false, taking nothing, when the connection is refused or evicted.
     bool Take(size_t count);
+    // `count` bytes of the connection's request came (whether or not they needed more room).
+    void Arrived(size_t count);
     // Takes `count` bytes for the connection's TLS handshake (its records, its session), which is
     // an unfinished handshake from then until EndHandshake (or until it holds nothing): when
     // there is no room, the oldest unfinished handshake of the part makes way for it.
@@ -105,11 +117,23 @@ class GatheringBudget {
     // Under the budget's lock.
     size_t bytes_ = 0;
     size_t handshake_ = 0;  // of bytes_, those of an unfinished handshake
+    // The pace of its request's bytes, once some came (paced_).
+    BytePace pace_;
+    bool paced_ = false;
+    BytePace::Clock::time_point paced_since_;
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };
 
-  explicit GatheringBudget(size_t limit);
+  // How far behind the least rate a request's bytes may fall before it is stalled.
+  static constexpr std::chrono::milliseconds kStallWindow{1'000};
+  // How long a request must have kept coming to make stalled ones give way: a burst, which
+  // comes at once, makes none give way (bursts that reopen as they are evicted would otherwise
+  // only turn the budget over among themselves).
+  static constexpr std::chrono::milliseconds kKeepsComing{250};
+
+  // least_rate: the bytes a second a request keeps coming at, not to be stalled.
+  explicit GatheringBudget(size_t limit, size_t least_rate = 8'192);
   GatheringBudget(const GatheringBudget&) = delete;
   GatheringBudget& operator=(const GatheringBudget&) = delete;
 
@@ -140,6 +164,9 @@ class GatheringBudget {
     std::unordered_map<std::string, AddressHolding> addresses;
     // The addresses that hold bytes, the one holding most first.
     std::set<Holding, std::greater<>> by_bytes;
+    // The paced shares that hold bytes, by up to when their bytes paid, the one paid least
+    // first.
+    std::set<std::tuple<BytePace::Clock::time_point, uint64_t, Share*>> by_paid;
     // The unfinished handshakes, oldest first, and the bytes they hold.
     std::map<uint64_t, Share*> handshakes;
     size_t handshake_bytes = 0;
@@ -178,12 +205,23 @@ class GatheringBudget {
   bool GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
                                 std::vector<Eviction>& evicted);
   void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
+  void Arrived(Share& share, size_t count);
+  // Under lock_: whether the share's request has stalled at `now`.
+  static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
+  // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
+  static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
+  // Under lock_: evicts stalled shares of the part (never `share`), the one paid least first,
+  // until `count` more bytes fit; false, evicting none, when the first stalled ones (at most
+  // kMostStalledEvicted) would not make room.
+  bool EvictStalledLocked(Part& part, size_t count, const Share& share,
+                          BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the
   // caller, outside the lock).
   bool TrimDueLocked();
   void TrimIf(bool due) const;
 
   const size_t limit_;
+  const size_t least_rate_;
   Evictor evictor_;
   AddressCheck check_;
   ConnectionWave wave_;

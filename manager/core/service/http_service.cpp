@@ -98,7 +98,7 @@ void Refuse(ManagerPort& manager, RequestRefusal refusal, const httplib::Request
 class HttpConnection final : public ServiceConnection {
  public:
   HttpConnection(int socket, SSL_CTX* tls, const ServiceLimits& limits, GatheringBudget& budget)
-      : ServiceConnection(budget, socket),
+      : ServiceConnection(budget, socket, limits.request_min_rate),
         stream(socket, tls, limits.request_read_timeout, limits.request_min_rate,
                limits.handshake_timeout, limits.write_timeout, limits.largest_request, Share(),
                Meter()),

@@ -24,11 +24,10 @@ double RoomEvictionOrder::FadesAt(const ServiceConnection::Progress& progress) {
   const double grace = Seconds(kUnreadGrace);
   double fades_at = Seconds(progress.turn) + grace;
   if (progress.score > 0) {
-    double renewed = Seconds(progress.last_byte) + grace;
-    if (progress.sent == Sent::kRequest && progress.score > kFloorScore) {
-      renewed += Seconds(kDecay) * std::log(progress.score / kFloorScore);
-    }
-    fades_at = std::max(fades_at, renewed);
+    // A handshake's bytes pay for nothing past their last byte.
+    const auto paid = progress.sent == Sent::kRequest ? progress.paid
+                                                      : std::min(progress.paid, progress.last_byte);
+    fades_at = std::max(fades_at, Seconds(paid) + grace);
   }
   return fades_at;
 }
@@ -47,24 +46,8 @@ void RoomEvictionOrder::Remove(int socket) {
   guests_.erase(guest);
 }
 
-int RoomEvictionOrder::Next(Clock::time_point now) {
-  const double at = Seconds(now);
-  while (!standings_.empty()) {
-    const Place cheapest = standings_.begin()->cheapest;
-    Waiting& waiting = guests_.at(cheapest.socket);
-    if (waiting.asked || !bytes_waiting_ || !std::isfinite(cheapest.fades_at)) {
-      return cheapest.socket;
-    }
-    waiting.asked = true;
-    if (!bytes_waiting_(cheapest.socket)) return cheapest.socket;
-    // Its bytes came while the service had not read them yet: they came just now, as far as the
-    // room can tell, until it leaves for them.
-    Place renewed = cheapest;
-    renewed.fades_at = std::max(cheapest.fades_at, at + Seconds(kUnreadGrace));
-    Replace(waiting.address, &waiting.place, &renewed);
-    waiting.place = renewed;
-  }
-  return -1;
+int RoomEvictionOrder::Next() const {
+  return standings_.empty() ? -1 : standings_.begin()->cheapest.socket;
 }
 
 void RoomEvictionOrder::Clear() {

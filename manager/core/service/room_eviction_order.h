@@ -2,20 +2,25 @@
 // whose loss costs least goes, weighed by what it has been doing lately, shared among the
 // connections its address holds; the client's address text never decides.
 //
-// A connection is worth what it has been sending lately, and that worth fades with silence at
-// the same pace for all (the arrival meter's score, arrival_meter.h). Two connections that both
-// say nothing therefore keep their order, and each is weighed by one moment: when its worth falls
-// to the floor. The connection whose moment comes first gives way. That moment is:
+// A connection is worth what its bytes have paid for (the arrival meter, arrival_meter.h): each
+// byte pays for its share of the least rate (ServiceRequestMinRate) from when what is on its way
+// began, never for a whole renewed wait, and what it pays for ahead of its last byte fades with
+// silence at the same pace for all. Two connections that both say nothing therefore keep their
+// order, and each is weighed by one moment: when its worth falls to the floor. The connection
+// whose moment comes first gives way. That moment is:
 // - for a connection whose turn it is to send (accepted, its answer sent, the server's part of
 //   its TLS handshake sent, its handshake just ended): that turn plus kUnreadGrace, so that its
 //   client's bytes, which may be on their way, have their second;
-// - for one whose bytes came: at least its last byte plus kUnreadGrace (a request's first moments
-//   or the gap between its head and its body never put it below a connection that sent nothing),
-//   and a request earns more on top by how much it has been sending: kDecay * ln(score /
-//   kFloorScore), the time its score takes to fade to the floor. An upload, a steady stream,
-//   stays above newcomers however fast they come; a burst then silence falls below the
+// - for one whose bytes came: at least what they paid for plus kUnreadGrace. What is on its way
+//   is paid up to its first byte, so a request's first moments or the gap between its head and
+//   its body never put it below a connection accepted before they began; bytes that keep the
+//   least rate keep it paid up to about now (an upload stands with newcomers or above them, by
+//   kDecay * ln(score / kFloorScore) when faster); bytes that come slower, a drip of single bytes
+//   whatever its period, fall kSlack behind their last byte, which puts the connection no higher
+//   than a client whose turn began as that byte came. A burst then silence falls below the
 //   connections accepted less than half a second after it, however much it sent (what a
-//   connection holds is bounded by the gathering budget, and counts by its log);
+//   connection holds is bounded by the gathering budget, and counts by its log). A handshake's
+//   bytes pay for nothing past their last byte (a 15 KB partial hello buys no more than 1 byte);
 // - for one whose refused request's rest is being dropped (its answer went out): already past.
 // The order, cheapest first:
 // 1. the clients that the address check refuses, whatever they sent: their requests are answered
@@ -32,13 +37,14 @@
 // that sends whole requests as fast as good clients do cannot be told from them; the address
 // check is what keeps allowed clients in then.
 //
-// A service that lags behind its connections may not have read what one sent: before one gives
-// way, Next asks whether bytes wait in its socket, and if they do, it is taken as having sent just
-// now and the next cheapest is weighed.
+// A service that lags behind its connections may not have read what one sent: bytes that wait
+// unread in its socket change nothing in its place (they would earn it at most what the room
+// weighed when it came to wait, the earliest they can have come), so that a lagging service does
+// not turn the order over: a connection whose bytes wait never passes one whose request waits
+// too. The one that gives way with bytes waiting is answered as a request (connection_dispatch.h).
 //
-// Cost: Add, Remove and Next take logarithmic time in the connections waiting, amortised: each
-// connection is found with bytes waiting at most once a wait; no call scans them, and nothing
-// changes in the order while connections wait.
+// Cost: Add, Remove and Next take logarithmic time in the connections waiting; no call scans
+// them, and nothing changes in the order while connections wait.
 //
 // Threads: none of its own; the room calls it under its lock.
 #pragma once
@@ -46,7 +52,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -67,19 +72,6 @@ class RoomEvictionOrder {
   static constexpr std::chrono::milliseconds kUnreadGrace{1'000};
   // How fast worth fades with silence (the arrival meter's).
   static constexpr std::chrono::milliseconds kDecay = ArrivalMeter::kDecay;
-  // The score below which a request earns nothing beyond its grace: a request's head. A burst of
-  // 24 KB then stands above the newcomers accepted as it came for kDecay * ln(23), 0.31 s; an
-  // upload at 200 KB/s (a score of about 20 KB) 0.30 s past its last byte, at 1 MB/s 0.46 s. Small
-  // beside the grace, so that a room must turn over in less than the grace and that for a burst
-  // to keep a new client out.
-  static constexpr double kFloorScore = 1024;
-
-  // Whether bytes wait in the socket's receive queue.
-  using BytesWaiting = std::function<bool(int socket)>;
-
-  // Without `bytes_waiting`, a connection is taken as having sent nothing since it came to wait.
-  explicit RoomEvictionOrder(BytesWaiting bytes_waiting = nullptr)
-      : bytes_waiting_(std::move(bytes_waiting)) {}
 
   struct Guest {
     bool allowed = true;  // by the address check
@@ -91,8 +83,8 @@ class RoomEvictionOrder {
   void Add(int socket, const Guest& guest);
   // It no longer waits; nothing when it did not.
   void Remove(int socket);
-  // The socket of the connection to give way first at `now`; -1 when none waits.
-  int Next(Clock::time_point now);
+  // The socket of the connection to give way first; -1 when none waits.
+  int Next() const;
   size_t Count() const { return guests_.size(); }
   void Clear();
 
@@ -128,13 +120,11 @@ class RoomEvictionOrder {
   struct Waiting {
     std::string address;
     Place place;
-    bool asked = false;  // whether bytes wait in its socket, once it would give way
   };
 
   // The connection comes to stand at `place` among its address's (or leaves it, with null).
   void Replace(const std::string& address, const Place* before, const Place* after);
 
-  const BytesWaiting bytes_waiting_;
   std::unordered_map<int, Waiting> guests_;
   std::unordered_map<std::string, Holding> addresses_;
   std::set<Standing> standings_;

@@ -29,12 +29,17 @@ class ServiceConnection {
     // handshake), as of its last byte; 0 when nothing is.
     double score = 0;
     ArrivalMeter::Clock::time_point last_byte;
+    // Up to when its bytes have paid at the least rate, ahead of its last byte by what its score
+    // allows (arrival_meter.h).
+    ArrivalMeter::Clock::time_point paid;
     // When it last became the client's turn to send: accepted, its last answer sent, the
     // server's part of the handshake sent, or the handshake ended.
     ArrivalMeter::Clock::time_point turn;
   };
 
-  ServiceConnection(GatheringBudget& budget, int socket);
+  // least_rate: the bytes a second that keep a connection's place (ServiceRequestMinRate).
+  ServiceConnection(GatheringBudget& budget, int socket,
+                    size_t least_rate = ArrivalMeter::kLeastRate);
   virtual ~ServiceConnection() = default;
   ServiceConnection(const ServiceConnection&) = delete;
   ServiceConnection& operator=(const ServiceConnection&) = delete;
@@ -54,7 +59,7 @@ class ServiceConnection {
   virtual Sent SentSoFar() const = 0;
   // What it has been sending lately; asked while no worker holds the connection.
   Progress ProgressSoFar() const {
-    return {SentSoFar(), meter_.Score(), meter_.LastByte(), meter_.Turn()};
+    return {SentSoFar(), meter_.Score(), meter_.LastByte(), meter_.Paid(), meter_.Turn()};
   }
   // Counts the bytes as they come (the worker that holds the connection).
   ArrivalMeter& Meter() { return meter_; }

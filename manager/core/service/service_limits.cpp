@@ -38,10 +38,3 @@ ServiceLimits ServiceLimits::FromSettings() {
   limits.write_timeout = TimeSetting("ServiceWriteTimeoutMs", limits.write_timeout);
   return limits;
 }
-
-std::chrono::milliseconds RequestTimeEarned(size_t min_rate, size_t bytes) {
-  if (min_rate == 0) return std::chrono::milliseconds(0);
-  // In milliseconds, rounded down: a part of a second's bytes earns its part.
-  return std::chrono::milliseconds(
-      static_cast<int64_t>(static_cast<uint64_t>(bytes) * 1000 / min_rate));
-}

@@ -36,9 +36,11 @@ struct ServiceLimits {
   // Longest time a client may take to send one whole request from its first byte (slow senders
   // are dropped); a new connection waits this long for its first byte without holding a worker.
   std::chrono::milliseconds request_read_timeout{30'000};
-  // Bytes a second: a request has a second more than request_read_timeout for every this many
-  // of its bytes that came, so that one that keeps coming at least this fast (an upload on a
-  // slow line) is never cut off, while a slow sender still is (RequestTimeEarned).
+  // Bytes a second: a request has time beyond request_read_timeout only while its bytes keep
+  // coming at least this fast over a recent window, so that an upload on a slow line is never
+  // cut off, while a slow sender, or one that stalls after sending much, still is
+  // (request_read_time.h); and a waiting connection keeps its place in a full room by its bytes
+  // at this rate (arrival_meter.h).
   size_t request_min_rate = 8'192;
   // Longest time a TLS handshake may take from its first byte: handshakes left unfinished hold
   // the gathering budget no longer than this.
@@ -58,7 +60,3 @@ struct ServiceLimits {
   // unreadable.
   static ServiceLimits FromSettings();
 };
-
-// What `bytes` of a request that came earn beyond its read time-out: a second for every
-// `min_rate` of them (nothing when min_rate is 0).
-std::chrono::milliseconds RequestTimeEarned(size_t min_rate, size_t bytes);

@@ -7,13 +7,12 @@
 #include <cerrno>
 #include <utility>
 
-#include "manager/core/service/service_limits.h"
-
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
-    : ServiceConnection(budget, socket),
+    : ServiceConnection(budget, socket, limits.request_min_rate),
       socket_(socket),
       limits_(limits),
+      read_time_(limits.request_time, limits.request_min_rate),
       until_(Clock::now() + std::min(limits.data_wait, limits.request_time)) {}
 
 SocketConnection::~SocketConnection() { close(socket_); }
@@ -43,13 +42,13 @@ SocketGathering SocketConnection::Gather() {
       const Clock::time_point now = Clock::now();
       if (!started_) {
         started_ = true;
-        request_until_ = now + limits_.request_time;
+        read_time_.Start(now);
       }
-      // A request that keeps coming earns time by its bytes.
-      until_ =
-          std::min(now + limits_.data_wait,
-                   request_until_ + RequestTimeEarned(limits_.request_min_rate, frame_.Size()));
+      // A request that keeps coming at its least rate earns time by its bytes.
+      read_time_.Count(taken, now);
+      until_ = std::min(now + limits_.data_wait, read_time_.Until());
       Meter().Count(taken);
+      Share().Arrived(taken);
       continue;
     }
     if (got < 0 && errno == EINTR) continue;

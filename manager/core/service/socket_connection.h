@@ -16,6 +16,7 @@
 #include <chrono>
 
 #include "manager/core/service/gathering_budget.h"
+#include "manager/core/service/request_read_time.h"
 #include "manager/core/service/service_connection.h"
 #include "manager/core/service/socket_exchange.h"
 
@@ -46,7 +47,7 @@ class SocketConnection final : public ServiceConnection {
   const int socket_;
   const SocketExchangeLimits limits_;
   SocketRequestFrame frame_;
-  Clock::time_point request_until_;
+  RequestReadTime read_time_;
   Clock::time_point until_;
   bool started_ = false;
 };

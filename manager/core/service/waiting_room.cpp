@@ -8,8 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "manager/core/service/socket_pending.h"
-
 namespace {
 
 // The event tag of the room's own wake-up descriptor; a guest's tag is its generation and socket.
@@ -22,8 +20,7 @@ uint64_t GuestTag(uint32_t generation, int socket) {
 
 }  // namespace
 
-WaitingRoom::WaitingRoom(Ready ready)
-    : ready_(std::move(ready)), order_([](int socket) { return PendingBytes(socket) > 0; }) {}
+WaitingRoom::WaitingRoom(Ready ready) : ready_(std::move(ready)) {}
 
 WaitingRoom::~WaitingRoom() { Stop(); }
 
@@ -99,7 +96,7 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
       deadlines_.emplace(until, socket);
       order_.Add(socket, place);
       guests_[socket] = Guest{std::move(connection), until, generation};
-      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next(now)));
+      if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
     }
   }
   if (evicted) ready_(std::move(evicted));

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -358,8 +359,8 @@ TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
 // addresses, each a byte short of its 375 KB body, then spend the allowed clients' part of a
 // budget of 8 MB (all but a sixteenth) until no further large request fits; they fit in it
 // together, so whatever order they come in, the budget holds them all. A good request from a third
-// address is answered within a second, and a large request of an address holding more than its
-// share is refused (SDKM290).
+// address is answered within a second, and a large request sent at once (a burst, which makes no
+// stalled request give way) of an address holding more than its share is refused (SDKM290).
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
   if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 8u << 20;
@@ -609,6 +610,94 @@ TEST_P(HostileClientsTest, BurstsThenSilenceKeepNoLaterClientOut) {
   EXPECT_NE(two_writes.ReadAll(20s).find("<split/>"), std::string::npos);
   EXPECT_EQ(ToldNoRoom(bursts), 5u);
   for (const auto& newcomer : newcomers) EXPECT_FALSE(ClosedByService(*newcomer));
+}
+
+// Drips keep no client in its turn out, scaled down: 60 addresses each send the start of a
+// request and then one more byte of it every 0.1 s, filling a room of 60. A client then connects
+// (over TLS, ends its handshake) and sends its request only 0.4 s later, three new connections
+// send nothing, and a new client sends its request in one write: a drip gives way for each (told
+// SDKM290), whatever it dripped since, and the two requests are answered.
+TEST_P(HostileClientsTest, DripsKeepNoClientInItsTurnOut) {
+  if (!CanBindFrom("127.0.0.69")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kIdleLimit = 60;
+  constexpr size_t kFirst = 20;
+  StartServiceWithRoom(kIdleLimit);
+  const std::string request = RequestBytes(std::string(4000, 'd'));
+  std::vector<std::unique_ptr<RawClient>> drips;
+  for (size_t i = 0; i < kIdleLimit; ++i) {
+    const std::string from = "127.0.0." + std::to_string(10 + i);
+    drips.push_back(std::make_unique<RawClient>(Port(), from.c_str(), Tls()));
+    ASSERT_TRUE(drips.back()->connected() && drips.back()->Send(request.substr(0, kFirst))) << from;
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    return Gathered() == kIdleLimit * kFirst && Waiting() == kIdleLimit;
+  })) << Gathered()
+      << " bytes, " << Waiting() << " waiting";
+  std::atomic<bool> dripping{true};
+  std::thread dripper([&] {
+    for (size_t at = kFirst; dripping.load() && at < request.size(); ++at) {
+      for (const auto& drip : drips) {
+        if (!ClosedByService(*drip)) drip->Send(request.substr(at, 1));
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+
+  const auto connected = Clock::now();
+  RawClient in_its_turn(Port(), "127.0.0.3", Tls());
+  ASSERT_TRUE(in_its_turn.connected());
+  std::this_thread::sleep_until(connected + 200ms);
+  std::vector<std::unique_ptr<RawClient>> newcomers;
+  for (const char* from : {"127.0.0.5", "127.0.0.6", "127.0.0.7"}) {
+    newcomers.push_back(std::make_unique<RawClient>(Port(), from));
+    ASSERT_TRUE(newcomers.back()->connected()) << from;
+  }
+  std::this_thread::sleep_until(connected + 400ms);
+  EXPECT_NE(Answer(in_its_turn, "<in-its-turn/>").find("<in-its-turn/>"), std::string::npos);
+  const std::string one_write = Request("<one-write/>", "127.0.0.4", 20s);
+  EXPECT_NE(one_write.find("<one-write/>"), std::string::npos) << one_write.substr(0, 300);
+  dripping = false;
+  dripper.join();
+  EXPECT_GE(ToldNoRoom(drips), 4u);
+  for (const auto& newcomer : newcomers) EXPECT_FALSE(ClosedByService(*newcomer));
+}
+
+// Holders that stall give way to an upload that keeps coming, scaled down: 6 addresses each send
+// 300 KB of a 1 MB request at once and then nothing, holding most of a 2 MB gathering budget.
+// Once they have stalled (their bytes more than a second behind the least rate), an upload of
+// 1.2 MB from another address, sent at about 1 MB/s, takes their room rather than being refused:
+// it is answered, and each holder that gave way is told SDKM290.
+TEST_P(HostileClientsTest, StalledHoldersLeaveAnUploadThatKeepsComingAnswered) {
+  if (!CanBindFrom("127.0.0.20")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 2u << 20;
+  constexpr size_t kHolders = 6;
+  constexpr size_t kHeld = 300'000;
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  limits.request_read_timeout = 300s;
+  limits.write_timeout = 300s;
+  StartService(limits);
+  const std::string held = RequestBytes(std::string(1'000'000, 'h')).substr(0, kHeld);
+  std::vector<std::unique_ptr<RawClient>> holders;
+  for (size_t i = 0; i < kHolders; ++i) {
+    const std::string from = "127.0.0." + std::to_string(10 + i);
+    holders.push_back(std::make_unique<RawClient>(Port(), from.c_str(), Tls()));
+    ASSERT_TRUE(holders.back()->connected() && holders.back()->Send(held)) << from;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() == kHolders * kHeld; })) << Gathered();
+  // What their bytes paid for runs out a second after them; a second later they have stalled.
+  std::this_thread::sleep_for(2500ms);
+
+  const std::string packet = "<upload>" + std::string(1'200'000, 'u') + "</upload>";
+  const std::string upload_bytes = RequestBytes(packet);
+  RawClient upload(Port(), "127.0.0.3", Tls());
+  ASSERT_TRUE(upload.connected());
+  constexpr size_t kPiece = 100'000;
+  for (size_t at = 0; at < upload_bytes.size(); at += kPiece) {
+    ASSERT_TRUE(upload.Send(upload_bytes.substr(at, kPiece))) << at;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_NE(upload.ReadAll(20s).find(packet), std::string::npos) << "the upload was not answered";
+  EXPECT_GE(ToldNoRoom(holders), 1u);
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "manager/core/service/connection_dispatch.h"
@@ -147,6 +150,73 @@ TEST_F(FullWaitingRoomTest, AStalledHandshakeMakesWayClosedUnanswered) {
   EXPECT_TRUE(Closed(handshake));
   EXPECT_TRUE(Open(request) && Open(fresh));
   EXPECT_TRUE(WaitForServed(0).empty());
+}
+
+// When the lines hold as many as may wait, a connection whose request came is still answered
+// (refused unread, outside its address's places) rather than closed with nothing.
+TEST(FullLinesTest, ARequestPastFullLinesIsAnsweredNotClosed) {
+  ServiceLimits limits;
+  limits.idle_connection_limit = 2;
+  limits.connection_workers = 1;
+  limits.connections_per_address = 1;  // every socket pair has the same address
+  std::mutex lock;
+  std::condition_variable changed;
+  bool release = false;
+  std::vector<std::pair<int, bool>> served;  // client, evicted
+  ConnectionDispatch dispatch(limits, [&](std::unique_ptr<ServiceConnection> connection) {
+    auto& paired = static_cast<PairedConnection&>(*connection);
+    std::unique_lock<std::mutex> guard(lock);
+    served.emplace_back(paired.client(), paired.Share().Evicted());
+    changed.notify_all();
+    changed.wait_for(guard, 10s, [&] { return release; });
+  });
+  std::string error;
+  ASSERT_TRUE(dispatch.Start(error)) << error;
+  std::vector<int> clients;
+  // Each has sent its request; the first holds the only worker, the next two wait in the line.
+  const auto park_request = [&] {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    clients.push_back(ends[1]);
+    EXPECT_EQ(send(ends[1], "<r/>", 4, 0), 4);
+    dispatch.Park(
+        std::make_unique<PairedConnection>(dispatch.Budget(), ends[0], Sent::kNothing, 0, ends[1]),
+        30s);
+  };
+  const auto wait_until = [&](auto condition) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!condition() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+  };
+  park_request();
+  ASSERT_TRUE(wait_until([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return served.size() == 1;
+  }));
+  park_request();
+  ASSERT_TRUE(wait_until([&] { return dispatch.LinedCount() == 1; }));
+  park_request();
+  ASSERT_TRUE(wait_until([&] { return dispatch.LinedCount() == 2; }));
+  park_request();  // the lines are full
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    release = true;
+    changed.notify_all();
+  }
+  ASSERT_TRUE(wait_until([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return served.size() == 4;
+  })) << "a request past the full lines was closed with nothing";
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_NE(std::find(served.begin(), served.end(), std::make_pair(clients.back(), true)),
+              served.end())
+        << "the last request was not refused";
+  }
+  dispatch.Stop();
+  for (const int client : clients) close(client);
 }
 
 }  // namespace

@@ -206,6 +206,23 @@ TEST_F(HttpServiceTest, AnUploadThatKeepsComingOutlivesTheReadTime) {
   EXPECT_NE(answer.find("\r\n\r\n<echo>" + piece), std::string::npos) << answer.substr(0, 300);
 }
 
+// Bytes sent long ago earn nothing now: a request that sent much of its body at once and then
+// stalls is cut at its read time and told so, however much it sent.
+TEST_F(HttpServiceTest, ARequestThatStallsAfterMuchIsCutAtItsReadTimeAndTold) {
+  ServiceLimits limits;
+  limits.request_read_timeout = 400ms;
+  limits.request_min_rate = 1024;  // the bytes below would have earned 200 s by their count
+  StartService("HTTP", limits);
+  RawClient client(service_->BoundPort());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.Send("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n" +
+                          std::string(200'000, 'x')));
+  const auto sent = std::chrono::steady_clock::now();
+  const std::string told = client.ReadAll(10s);
+  EXPECT_NE(told.find("SDKM009"), std::string::npos) << told.substr(0, 300);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 5s);
+}
+
 TEST_F(HttpServiceTest, ConnectionsOverTheCapWaitAndAreAllAnswered) {
   std::atomic<int> inside{0}, most{0};
   port_.SetProcessor([&](const std::string& request, RequestValues&) {

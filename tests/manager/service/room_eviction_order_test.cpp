@@ -38,11 +38,15 @@ struct Waiting {
 
 // Sent nothing; its turn began `ago`.
 Waiting Silent(const char* address, std::chrono::milliseconds ago) {
-  return {address, {Sent::kNothing, 0, {}, kStart - ago}};
+  return {address, {Sent::kNothing, 0, {}, {}, kStart - ago}};
 }
-// A request whose meter scored `score` at its last byte, `ago`; accepted just before its first.
+// A request whose meter scored `score` at its last byte, `ago`, its bytes paying for what the
+// score allows (as a burst's do); accepted just before its first.
 Waiting Request(const char* address, double score, std::chrono::milliseconds ago) {
-  return {address, {Sent::kRequest, score, kStart - ago, kStart - ago - 1ms}};
+  const Clock::time_point last_byte = kStart - ago;
+  return {
+      address,
+      {Sent::kRequest, score, last_byte, last_byte + ArrivalMeter::Bonus(score), last_byte - 1ms}};
 }
 
 struct OrderCase {
@@ -82,9 +86,9 @@ const OrderCase kCases[] = {
      {2, 0, 1, 3}},
     {"RefusedClientsGoFirstWhateverTheySent",
      {Silent("10.0.0.1", 5s),
-      {"10.0.0.9", {Sent::kRequest, 250'000, kStart, kStart}, false},
+      {"10.0.0.9", {Sent::kRequest, 250'000, kStart, kStart + 1s, kStart}, false},
       Request("10.0.0.2", 1, 3s),
-      {"10.0.0.8", {Sent::kNothing, 0, {}, kStart}, false}},
+      {"10.0.0.8", {Sent::kNothing, 0, {}, {}, kStart}, false}},
      {3, 1, 0, 2}},
     // One address's connections cannot keep another address's slower one out: an address's score
     // is shared by what it holds, so that holding three it stands kDecay * ln 3 (0.11 s) earlier,
@@ -99,9 +103,9 @@ const OrderCase kCases[] = {
     // A refused request's rest being dropped (its answer went out) goes first; a handshake's
     // bytes earn nothing beyond the grace, however many.
     {"DroppedRestsGoFirstAndHandshakesEarnOnlyTheirGrace",
-     {{"10.0.0.1", {Sent::kNoRequest, 15'000, kStart - 100ms, kStart - 100ms}},
+     {{"10.0.0.1", {Sent::kNoRequest, 15'000, kStart - 100ms, kStart + 200ms, kStart - 100ms}},
       Request("10.0.0.2", 1, 50ms),
-      {"10.0.0.3", {Sent::kNoRequest, 0, {}, kStart}},
+      {"10.0.0.3", {Sent::kNoRequest, 0, {}, {}, kStart}},
       Silent("10.0.0.5", 0ms)},
      {2, 0, 1, 3}},
 };
@@ -115,7 +119,7 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
     order.Add(socket++, {waiting.allowed, waiting.address, waiting.progress});
   }
   std::vector<int> gave_way;
-  for (int next = order.Next(kStart); next >= 0; next = order.Next(kStart)) {
+  for (int next = order.Next(); next >= 0; next = order.Next()) {
     gave_way.push_back(next);
     order.Remove(next);
     ASSERT_LE(gave_way.size(), GetParam().guests.size()) << "a removed guest came back";
@@ -127,49 +131,77 @@ TEST_P(RoomEvictionOrderTest, GivesWayInOrder) {
 INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A service that lags may not have read what a connection sent: one whose bytes wait in its
-// socket is taken as having sent just now.
-TEST(RoomEvictionOrderTimeTest, AConnectionWhoseBytesWaitUnreadIsNotTakenAsSilent) {
-  const std::set<int> with_bytes = {1};
-  RoomEvictionOrder order([&](int socket) { return with_bytes.count(socket) > 0; });
-  order.Add(1, {true, "10.0.0.1", Silent("", 9s).progress});
-  order.Add(2, {true, "10.0.0.2", Request("", 5, 5s).progress});
-  order.Add(3, {true, "10.0.0.3", Silent("", 5s).progress});
-  EXPECT_EQ(order.Next(kStart), 3) << "of equal moments, the one that sent nothing";
-  order.Remove(3);
-  EXPECT_EQ(order.Next(kStart), 2);
-  order.Remove(2);
-  order.Add(4, {true, "10.0.0.4", Silent("", 10ms).progress});
-  EXPECT_EQ(order.Next(kStart), 4) << "1, found with bytes, stands as if they came just now";
-  order.Remove(4);
-  EXPECT_EQ(order.Next(kStart), 1) << "asked once a wait";
-  order.Remove(1);
-  // Before its moment passes too: its bytes wait, so they came just now.
-  const std::set<int> waiting_now = {5};
-  RoomEvictionOrder lagging([&](int socket) { return waiting_now.count(socket) > 0; });
-  lagging.Add(5, {true, "10.0.0.5", Silent("", 20ms).progress});
-  lagging.Add(6, {true, "10.0.0.6", Silent("", 10ms).progress});
-  EXPECT_EQ(lagging.Next(kStart), 6);
+// What a connection's bytes are worth, counted by the arrival meter as a service counts them:
+// the moment its worth falls to the floor, from its last byte. A byte buys its share of the least
+// rate (8,192 B/s), so a drip of single bytes, whatever its period, stands no higher than a client
+// whose turn began as its last byte came; bytes that keep the rate stand with a newcomer; a
+// burst buys a moment by its log; a handshake's bytes nothing past their last byte.
+struct WorthCase {
+  const char* name;
+  Sent sent;
+  size_t first_bytes;               // at the start
+  size_t bytes;                     // then these every `every`, until 3 s
+  std::chrono::milliseconds every;  // 0: none
+  std::chrono::milliseconds low;    // the moment, from the last byte, at least
+  std::chrono::milliseconds high;   // and at most
+};
+
+const WorthCase kWorthCases[] = {
+    {"ADripEveryTenthOfASecondBuysNothing", Sent::kRequest, 120, 1, 100ms, 0ms, 5ms},
+    {"ADripEveryOnePointThreeSecondsBuysNothing", Sent::kRequest, 120, 1, 1300ms, 0ms, 5ms},
+    {"AHelloDripBuysNothing", Sent::kNoRequest, 64, 1, 400ms, 0ms, 5ms},
+    {"ABodyAtTheLeastRateStandsWithANewcomer", Sent::kRequest, 300, 82, 10ms, 980ms, 1'020ms},
+    {"AnUploadAt1MBpsStandsAboveNewcomers", Sent::kRequest, 300, 10'000, 10ms, 1'400ms, 1'500ms},
+    {"AStalledHolderDrippingFallsToItsLastByte", Sent::kRequest, 7'000'000, 1, 400ms, 0ms, 5ms},
+    {"ABurstThenSilenceBuysItsLog", Sent::kRequest, 24'000, 0, 0ms, 1'300ms, 1'330ms},
+    {"AHandshakeBurstBuysOnlyTheGrace", Sent::kNoRequest, 15'000, 0, 0ms, 1'000ms, 1'000ms},
+};
+
+class ArrivalWorthTest : public ::testing::TestWithParam<WorthCase> {};
+
+TEST_P(ArrivalWorthTest, AByteBuysWhatItIsWorth) {
+  const WorthCase& worth = GetParam();
+  ArrivalMeter meter(kStart);
+  meter.Count(worth.first_bytes, kStart);
+  Clock::time_point last = kStart;
+  if (worth.every > 0ms) {
+    for (auto at = kStart + worth.every; at < kStart + 3s; at += worth.every) {
+      meter.Count(worth.bytes, at);
+      last = at;
+    }
+  }
+  const double fades_at = RoomEvictionOrder::FadesAt(
+      {worth.sent, meter.Score(), meter.LastByte(), meter.Paid(), meter.Turn()});
+  const double from_last =
+      fades_at - std::chrono::duration<double>(last.time_since_epoch()).count();
+  EXPECT_GE(from_last, std::chrono::duration<double>(worth.low).count() - 1e-6);
+  EXPECT_LE(from_last, std::chrono::duration<double>(worth.high).count() + 1e-6);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ArrivalWorthTest, ::testing::ValuesIn(kWorthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCounted) {
   RoomEvictionOrder order;
   order.Add(1, {true, "10.0.0.1", Silent("", 2s).progress});
   order.Add(2, {true, "10.0.0.1", Silent("", 2s).progress});
   order.Add(3, {true, "10.0.0.2", Silent("", 2'050ms).progress});
-  EXPECT_EQ(order.Next(kStart), 1);  // its address holds more
+  EXPECT_EQ(order.Next(), 1);  // its address holds more
   // Its bytes came (or its wait passed): 10.0.0.1 now holds as many as 10.0.0.2.
   order.Remove(1);
   order.Remove(1);  // a second time changes nothing
-  EXPECT_EQ(order.Next(kStart), 3);
+  EXPECT_EQ(order.Next(), 3);
   order.Add(4, {true, "10.0.0.2", Silent("", 0ms).progress});  // not read yet
-  EXPECT_EQ(order.Next(kStart), 3) << "10.0.0.2 holds two now, its cheapest standing lower";
+  EXPECT_EQ(order.Next(), 3) << "10.0.0.2 holds two now, its cheapest standing lower";
   EXPECT_EQ(order.Count(), 3u);
   order.Clear();
-  EXPECT_EQ(order.Next(kStart), -1);
+  EXPECT_EQ(order.Next(), -1);
 }
 
 // ---- Attacks against good clients, on a simulated clock ----
+
+// How long each attack runs on the simulated clock.
+constexpr auto kRunLength = std::chrono::milliseconds(4'000);
 
 // What a connection does, `at` after its connect.
 struct Step {
@@ -199,6 +231,14 @@ Script Stream(size_t bytes_a_second, std::chrono::milliseconds from,
 
 Script Then(Script script, const Script& more) {
   script.insert(script.end(), more.begin(), more.end());
+  return script;
+}
+
+// A partial unit of `first` bytes (a hello's, a request head's), then one more byte of it every
+// `every`: a drip, which never makes the unit whole.
+Script Drip(Step::Kind kind, size_t first, std::chrono::milliseconds every) {
+  Script script = {{0ms, kind, first}};
+  for (auto at = every; at < kRunLength; at += every) script.push_back({at, kind, 1});
   return script;
 }
 
@@ -237,7 +277,7 @@ struct GoodClient {
 // turns over about once a second (at the default room of 10,000, 10,000 new connections a
 // second, each sending its burst).
 constexpr auto kReopen = 40ms;
-constexpr auto kRun = 4s;
+constexpr auto kRun = kRunLength;
 constexpr auto kGoodStart = 1500ms;
 
 const Attack kAttacks[] = {
@@ -266,6 +306,16 @@ const Attack kAttacks[] = {
      kRoom * 12 / 10},
     // Whole requests as fast as an upload: only the address check tells them from good clients.
     {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun), false},
+    // Drips: a partial unit, then a byte of it at a time, of several periods.
+    {"HelloDripEvery100ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 100ms)},
+    {"HelloDripEvery400ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 400ms)},
+    {"HelloDripEvery1300ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 1300ms)},
+    {"RequestHeadDripEvery100ms", kRoom * 103 / 100, 1, Drip(Step::kRequestBytes, 120, 100ms)},
+    {"RequestHeadDripEvery360ms", kRoom * 103 / 100, 1, Drip(Step::kRequestBytes, 120, 360ms)},
+    // Holders: as much of a body at once as the gathering budget leaves each address of 10,000
+    // (64 KB), then a byte every 0.4 s to look alive.
+    {"StalledHoldersDripping", kRoom * 103 / 100, 1,
+     Then({{0ms, Step::kRequestBytes, 64'000}}, Drip(Step::kRequestBytes, 1, 400ms))},
 };
 
 const GoodClient kGoodClients[] = {
@@ -274,8 +324,16 @@ const GoodClient kGoodClients[] = {
     {"Tls12ClientWith400msTurns", TlsClient(true, 400ms)},
     {"RequestInTwoWrites20msApart",
      {{1ms, Step::kRequestBytes, 200}, {21ms, Step::kRequestBytes, 100}, {21ms, Step::kDone}}},
+    {"Tls13ClientWith200msTurns", TlsClient(false, 200ms)},
+    {"Tls12ClientWith200msTurns", TlsClient(true, 200ms)},
+    {"RequestInTwoWrites200msApart",
+     {{1ms, Step::kRequestBytes, 200}, {201ms, Step::kRequestBytes, 100}, {201ms, Step::kDone}}},
+    {"RequestInTwoWrites400msApart",
+     {{1ms, Step::kRequestBytes, 200}, {401ms, Step::kRequestBytes, 100}, {401ms, Step::kDone}}},
     {"UploadAt1MBps", Stream(1'000'000, 1ms, kRun - kGoodStart)},
     {"UploadAt200KBps", Stream(200'000, 1ms, kRun - kGoodStart)},
+    // The least rate a request keeps its place by (ServiceRequestMinRate's default).
+    {"UploadAt8KBps", Stream(8'200, 1ms, kRun - kGoodStart)},
     // A kept-alive client's next request 0.4 s after its answer.
     {"KeptAliveClientsNextRequest",
      {{1ms, Step::kRequestBytes, 300},
@@ -364,10 +422,10 @@ class SimulatedRoom {
   void Park(int socket, Clock::time_point at) {
     Connection& connection = connections_.at(socket);
     const Progress progress{connection.sent, connection.meter.Score(), connection.meter.LastByte(),
-                            connection.meter.Turn()};
+                            connection.meter.Paid(), connection.meter.Turn()};
     order_.Add(socket, {connection.allowed, connection.address, progress});
     if (order_.Count() <= kRoom) return;
-    const int gives_way = order_.Next(at);
+    const int gives_way = order_.Next();
     order_.Remove(gives_way);
     const Connection& leaving = connections_.at(gives_way);
     if (leaving.good) {
