@@ -40,16 +40,18 @@ bool OpenTellingLater(const std::string& address, const platform::OpenerEnd& fai
 bool ShellOpenAddress(const std::string& address) { return OpenTellingLater(address, {}); }
 
 bool OpenOrSayWhy(const std::string& address, uint64_t owner) {
-  // The box's text is made here, on the caller's thread, for an opener that fails at once or
-  // only after the call returned: the operator reads the same box either way.
-  const std::string cannot = LocalizeMessage("SDKM282  ;" + address, true);
-  const auto failedLater = [address, owner, cannot](bool opened, const std::string& said) {
+  const auto sayWhy = [address, owner] {
+    ShowErrorBox(LocalizeMessage("SDKM282  ;" + address, true), owner, "");
+  };
+  // An opener that gives up only after this call returned gets the same box, from the thread
+  // that watched it.
+  const auto failedLater = [address, sayWhy](bool opened, const std::string& said) {
     if (opened) return;
     AttachWatcherToTheStore();
     LogWhatWasSaid(address, opened, said);
-    ShowErrorBox(cannot, owner, "");
+    sayWhy();
   };
   if (OpenTellingLater(address, failedLater)) return true;
-  ShowErrorBox(cannot, owner, "");
+  sayWhy();
   return false;
 }
