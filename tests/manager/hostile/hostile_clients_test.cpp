@@ -5,8 +5,9 @@
 // allow-list refuses gets its SDKM035 answer without having held a worker while it sent slowly.
 // Nor can the budget of the bytes the arriving requests hold be spent to stall the service: past
 // it a request is refused (SDKM290) or evicted by its address's fair share, never read on a
-// worker; and a wave of TLS hellos' first bytes makes no TLS sessions. A full waiting room keeps no
-// later client out, whether slow requests or bursts then silence fill it.
+// worker, and holders that stalled make room for an upload that keeps coming; and a wave of TLS
+// hellos' first bytes makes no TLS sessions. A full waiting room keeps no later client out, whether
+// slow requests, bursts then silence or drips fill it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,12 +1,13 @@
 // The order in which waiting connections give way to a full room: refused clients first; then
-// the address whose cheapest connection's worth fades to the floor first (its last turn or byte
-// plus the grace, a request's fading score on top), moved earlier by what the address holds; of
-// equal standings the address holding more, then the one that sent nothing, then the one that
+// the address whose cheapest connection's worth fades to the floor first (its last turn, or what
+// its bytes paid for at the least rate, plus the grace), moved earlier by what the address holds;
+// of equal standings the address holding more, then the one that sent nothing, then the one that
 // came first. The address's text never decides.
 //
-// The shapes of attack against the shapes of good clients run on a simulated clock, through the
-// arrival meter as a service counts a connection's bytes, in a small room that the attackers keep
-// full.
+// The shapes of attack (bursts, partial hellos, drips of several periods, stalled holders that
+// drip, floods of newcomers) against the shapes of good clients run on a simulated clock, through
+// the arrival meter as a service counts a connection's bytes, in a small room that the attackers
+// keep full.
 #include "manager/core/service/room_eviction_order.h"
 
 #include <gtest/gtest.h>
