@@ -220,12 +220,14 @@ struct Step {
 };
 using Script = std::vector<Step>;
 
-// A steady stream of a request's bytes from `from` to `until`, every 10 ms.
+// A steady stream of a request's bytes from `from` to `until`, every `every`.
 Script Stream(size_t bytes_a_second, std::chrono::milliseconds from,
-              std::chrono::milliseconds until) {
+              std::chrono::milliseconds until,
+              std::chrono::milliseconds every = std::chrono::milliseconds(10)) {
   Script script;
-  for (auto at = from; at < until; at += 10ms) {
-    script.push_back({at, Step::kRequestBytes, bytes_a_second / 100});
+  for (auto at = from; at < until; at += every) {
+    script.push_back(
+        {at, Step::kRequestBytes, static_cast<size_t>(bytes_a_second * every.count() / 1000)});
   }
   return script;
 }
@@ -306,7 +308,9 @@ const Attack kAttacks[] = {
      true,
      kRoom * 12 / 10},
     // Whole requests as fast as an upload: only the address check tells them from good clients.
-    {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun), false},
+    // (Every 50 ms: the simulation's cost is in its steps, and a refused one goes first anyway.)
+    {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun, 50ms),
+     false},
     // Drips: a partial unit, then a byte of it at a time, of several periods.
     {"HelloDripEvery100ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 100ms)},
     {"HelloDripEvery400ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 400ms)},
