@@ -5,8 +5,9 @@
 // allow-list refuses gets its SDKM035 answer without having held a worker while it sent slowly.
 // Nor can the budget of the bytes the arriving requests hold be spent to stall the service: past
 // it a request is refused (SDKM290) or evicted by its address's fair share, never read on a
-// worker; and a wave of TLS hellos' first bytes makes no TLS sessions. A full waiting room keeps no
-// later client out, whether slow requests or bursts then silence fill it.
+// worker, and holders that stalled make room for an upload that keeps coming; and a wave of TLS
+// hellos' first bytes makes no TLS sessions. A full waiting room keeps no later client out, whether
+// slow requests, bursts then silence or drips fill it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -360,7 +361,9 @@ TEST_P(HostileClientsTest, APartialRequestIsHeldByTheBytesItSent) {
 // budget of 8 MB (all but a sixteenth) until no further large request fits; they fit in it
 // together, so whatever order they come in, the budget holds them all. A good request from a third
 // address is answered within a second, and a large request sent at once (a burst, which makes no
-// stalled request give way) of an address holding more than its share is refused (SDKM290).
+// stalled request give way) of an address holding more than its share is refused (SDKM290), or,
+// when the service reads it over more than a quarter of a second, answered with the room of held
+// requests that stalled.
 TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWorker) {
   if (!CanBindFrom("127.0.0.16")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 8u << 20;
@@ -391,12 +394,20 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   ExpectGoodRequestAnswered("with the budget spent and 64 partial requests held");
   RawClient over(Port(), "127.0.0.2", Tls());
   ASSERT_TRUE(over.connected());
-  over.Send(RequestBytes("<r>" + std::string(kLargeBody, 'o') + "</r>"));
-  const std::string refused = over.ReadAll(10s);
-  EXPECT_NE(refused.find("SDKM290"), std::string::npos) << refused.substr(0, 300);
+  const std::string packet = "<r>" + std::string(kLargeBody, 'o') + "</r>";
+  over.Send(RequestBytes(packet));
+  const std::string answer = over.ReadAll(10s);
+  // Read at once, it is a burst, refused by the fair share; read over more than a quarter of a
+  // second (a busy machine), it has kept coming, and held requests that stalled make room for it.
+  const bool refused = answer.find("SDKM290") != std::string::npos;
+  EXPECT_TRUE(refused || answer.find(packet) != std::string::npos) << answer.substr(0, 300);
   EXPECT_LE(Gathered(), kAllowedPart);
-  EXPECT_EQ(large.Release(), 20);
-  EXPECT_EQ(partial.Release(), 64);
+  const int large_held = large.Release();
+  const int partial_held = partial.Release();
+  if (refused) {
+    EXPECT_EQ(large_held, 20);
+    EXPECT_EQ(partial_held, 64);
+  }
 }
 
 // Addresses that the allow-list refuses gather only in their own small part of the budget: 40

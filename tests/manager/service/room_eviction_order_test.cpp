@@ -1,12 +1,13 @@
 // The order in which waiting connections give way to a full room: refused clients first; then
-// the address whose cheapest connection's worth fades to the floor first (its last turn or byte
-// plus the grace, a request's fading score on top), moved earlier by what the address holds; of
-// equal standings the address holding more, then the one that sent nothing, then the one that
+// the address whose cheapest connection's worth fades to the floor first (its last turn, or what
+// its bytes paid for at the least rate, plus the grace), moved earlier by what the address holds;
+// of equal standings the address holding more, then the one that sent nothing, then the one that
 // came first. The address's text never decides.
 //
-// The shapes of attack against the shapes of good clients run on a simulated clock, through the
-// arrival meter as a service counts a connection's bytes, in a small room that the attackers keep
-// full.
+// The shapes of attack (bursts, partial hellos, drips of several periods, stalled holders that
+// drip, floods of newcomers) against the shapes of good clients run on a simulated clock, through
+// the arrival meter as a service counts a connection's bytes, in a small room that the attackers
+// keep full.
 #include "manager/core/service/room_eviction_order.h"
 
 #include <gtest/gtest.h>
@@ -219,12 +220,14 @@ struct Step {
 };
 using Script = std::vector<Step>;
 
-// A steady stream of a request's bytes from `from` to `until`, every 10 ms.
+// A steady stream of a request's bytes from `from` to `until`, every `every`.
 Script Stream(size_t bytes_a_second, std::chrono::milliseconds from,
-              std::chrono::milliseconds until) {
+              std::chrono::milliseconds until,
+              std::chrono::milliseconds every = std::chrono::milliseconds(10)) {
   Script script;
-  for (auto at = from; at < until; at += 10ms) {
-    script.push_back({at, Step::kRequestBytes, bytes_a_second / 100});
+  for (auto at = from; at < until; at += every) {
+    script.push_back(
+        {at, Step::kRequestBytes, static_cast<size_t>(bytes_a_second * every.count() / 1000)});
   }
   return script;
 }
@@ -305,7 +308,9 @@ const Attack kAttacks[] = {
      true,
      kRoom * 12 / 10},
     // Whole requests as fast as an upload: only the address check tells them from good clients.
-    {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun), false},
+    // (Every 50 ms: the simulation's cost is in its steps, and a refused one goes first anyway.)
+    {"RefusedUploadsWithTheListOn", kRoom * 103 / 100, 1, Stream(1'000'000, 0ms, kRun, 50ms),
+     false},
     // Drips: a partial unit, then a byte of it at a time, of several periods.
     {"HelloDripEvery100ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 100ms)},
     {"HelloDripEvery400ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 400ms)},
