@@ -44,7 +44,8 @@ endif()
 # The client process of the connection tests (service/load_client/): many connections at once,
 # or idle, partial and slow ones held for a test.
 add_executable(manager_load_client ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/load_client.cpp
-                                   ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/hold_mode.cpp)
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/hold_mode.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/service/load_client/drip_mode.cpp)
 find_package(OpenSSL REQUIRED)
 target_link_libraries(manager_load_client PRIVATE OpenSSL::SSL Threads::Threads)
 target_include_directories(manager_load_client PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

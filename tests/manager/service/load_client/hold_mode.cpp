@@ -47,6 +47,8 @@ struct Held {
   size_t sent = 0;
 };
 
+}  // namespace
+
 int ConnectFrom(const std::string& from, int port) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in local{};
@@ -69,6 +71,8 @@ int ConnectFrom(const std::string& from, int port) {
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return fd;
 }
+
+namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
 
@@ -144,18 +148,20 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   return SendPlain(held.fd, in_body ? kHttpBodyStart : kHttpHeadStart);
 }
 
-// The loopback address `number` places after 127.0.0.0 ("127.0.0.5", "127.0.40.60").
+}  // namespace
+
 std::string LoopbackAddress(size_t number) {
   return "127." + std::to_string(number >> 16 & 0xff) + "." + std::to_string(number >> 8 & 0xff) +
          "." + std::to_string(number & 0xff);
 }
 
-// Whether the service ended the partial connection (answered it, or closed it).
-bool EndedByService(const Held& held) {
+bool EndedByService(int fd) {
   char bytes[4096];
-  const ssize_t n = recv(held.fd, bytes, sizeof bytes, MSG_DONTWAIT);
+  const ssize_t n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
   return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
 }
+
+namespace {
 
 void Close(Held& held) {
   if (held.ssl != nullptr) SSL_free(held.ssl);
@@ -223,7 +229,7 @@ int HoldConnections(int argc, char** argv) {
   size_t reopened = 0;
   for (int tick = 1; !InputEnded(reopen ? 100 : 1000); ++tick) {
     for (size_t i = 0; reopen && i < partial; ++i) {
-      if (!EndedByService(held[i])) continue;
+      if (!EndedByService(held[i].fd)) continue;
       Close(held[i]);
       const std::string from =
           LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));

@@ -2,9 +2,22 @@
 // a byte a second, from many loopback addresses, held until standard input ends.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 // argv: hold <kind> <port> <partial> <slow> <first address> <addresses> [<body bytes> [reopen]].
 // Returns the exit code.
 int HoldConnections(int argc, char** argv);
 
 // Raises the soft limit of open descriptors to the hard one.
 void RaiseDescriptorLimit();
+
+// A connection from the loopback address `from` to the service's port on 127.0.0.1 (blocking,
+// without delayed small writes, reads bounded to 10 s); -1 when it could not be opened.
+int ConnectFrom(const std::string& from, int port);
+
+// The loopback address `number` places after 127.0.0.0 ("127.0.0.5", "127.0.40.60").
+std::string LoopbackAddress(size_t number);
+
+// Whether the service ended the connection (answered it, or closed it); reads what came.
+bool EndedByService(int fd);

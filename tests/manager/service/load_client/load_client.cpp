@@ -22,9 +22,19 @@
 // a body of that size), and slow senders that send a request a byte a second (over TLS after a
 // whole handshake), from the loopback addresses <first> places after 127.0.0.0 on (127.0.0.2,
 // ...; 127.0.1.4 is the 260th), <addresses> of them in turn (hold_mode.h); with reopen, a
-// partial connection that the service ends is opened again at once (within 100 ms). The kinds hello-header and hello-start send only the 9 bytes of a TLS hello's
-// record and handshake header, announcing a hello of 131,396 and of 8,000 bytes; the kind hello
-// sends a whole hello and nothing after it (a handshake left unfinished).
+// partial connection that the service ends is opened again at once (within 100 ms). The kinds
+// hello-header and hello-start send only the 9 bytes of a TLS hello's record and handshake header,
+// announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
+// after it (a handshake left unfinished).
+//
+//   manager_load_client drip <http|tls> <port> <connections> <first> <addresses> <period ms>
+//                            [<first bytes>]
+//
+// Connections that send the first bytes of a TLS hello (64 by default) or of a request's head
+// (120), then one more byte every period, each at its own phase, from the loopback addresses
+// <first> places after 127.0.0.0 on; a connection the service ends is opened again at once.
+// Prints "held <n>" once they are open and, when standard input ends, how many were opened
+// again, the bytes dripped and how many were still open (drip_mode.h).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "drip_mode.h"
 #include "hold_mode.h"
 
 namespace {
@@ -99,6 +110,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "hold") {
     return HoldConnections(argc, argv);
   }
+  if (argc > 1 && std::string(argv[1]) == "drip") {
+    return DripConnections(argc, argv);
+  }
   if (argc == 4 && std::string(argv[1]) == "idle") {
     return HoldIdle(std::atoi(argv[2]), std::atoi(argv[3]));
   }
@@ -107,7 +121,9 @@ int main(int argc, char** argv) {
                  "usage: manager_load_client <port> <connections> <slow senders>\n"
                  "       manager_load_client idle <port> <connections>\n"
                  "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
-                 "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n");
+                 "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
+                 "       manager_load_client drip <http|tls> <port> <connections> <first> "
+                 "<addresses> <period ms> [<first bytes>]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
