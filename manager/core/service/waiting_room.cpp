@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,8 @@ namespace {
 // The event tag of the room's own wake-up descriptor; a guest's tag is its generation and socket.
 constexpr uint64_t kWakeTag = ~uint64_t{0};
 constexpr int kEventsPerWait = 64;
+// How long a refused address's connection that has sent bytes waits before its socket is watched.
+constexpr auto kRefusedReadPause = std::chrono::seconds(1);
 
 uint64_t GuestTag(uint32_t generation, int socket) {
   return (uint64_t{generation} << 32) | static_cast<uint32_t>(socket);
@@ -58,6 +61,7 @@ void WaitingRoom::Stop() {
     std::lock_guard<std::mutex> guard(lock_);
     left.swap(guests_);
     deadlines_.clear();
+    pauses_.clear();
     order_.Clear();
   }
   left.clear();  // closes them, outside the lock
@@ -84,18 +88,25 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
     epoll_event event{};
     event.events = connection->WaitsToWrite() ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
     event.data.u64 = GuestTag(generation, socket);
+    const bool paused = !place.allowed && !connection->WaitsToWrite() &&
+                        place.progress.sent != ServiceConnection::Sent::kNothing;
     if (!stopping_ && connection->Share().TellEviction()) {
       // Evicted from the gathering budget on its way here, when HandOver could not find it: it
       // is handed over at once, to be answered. Seen under the lock, so that an eviction after
       // this finds it here.
       evicted = std::move(connection);
-    } else if (stopping_ || epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+    } else if (stopping_ || (!paused && epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0)) {
       refused = std::move(connection);
     } else {
+      const Clock::time_point watch_from = paused ? now + kRefusedReadPause : Clock::time_point{};
       nearest = deadlines_.empty() || until < deadlines_.begin()->first;
+      if (paused) {
+        nearest = nearest || pauses_.empty() || watch_from < pauses_.begin()->first;
+        pauses_.emplace(watch_from, socket);
+      }
       deadlines_.emplace(until, socket);
       order_.Add(socket, place);
-      guests_[socket] = Guest{std::move(connection), until, generation};
+      guests_[socket] = Guest{std::move(connection), until, generation, watch_from, event.events};
       if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
     }
   }
@@ -123,7 +134,11 @@ bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
 
 std::unique_ptr<ServiceConnection> WaitingRoom::LeaveLocked(std::map<int, Guest>::iterator guest) {
   const int socket = guest->first;
-  epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+  if (guest->second.watch_from == Clock::time_point{}) {
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, socket, nullptr);
+  } else {
+    pauses_.erase({guest->second.watch_from, socket});
+  }
   deadlines_.erase({guest->second.until, socket});
   order_.Remove(socket);
   std::unique_ptr<ServiceConnection> connection = std::move(guest->second.connection);
@@ -149,9 +164,30 @@ bool WaitingRoom::Stirring() const {
   return false;
 }
 
+void WaitingRoom::WatchPausedLocked(Clock::time_point now) {
+  while (!pauses_.empty() && pauses_.begin()->first <= now) {
+    const int socket = pauses_.begin()->second;
+    pauses_.erase(pauses_.begin());
+    Guest& guest = guests_.at(socket);
+    guest.watch_from = Clock::time_point{};
+    epoll_event event{};
+    event.events = guest.events;
+    event.data.u64 = GuestTag(guest.generation, socket);
+    // A socket that cannot be watched is ready by the next time-out, as a failed one would be.
+    if (epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0) {
+      deadlines_.erase({guest.until, socket});
+      guest.until = now;
+      deadlines_.emplace(now, socket);
+    }
+  }
+}
+
 int WaitingRoom::NextWaitMs() const {
-  if (deadlines_.empty()) return -1;
-  const auto left = deadlines_.begin()->first - Clock::now();
+  if (deadlines_.empty() && pauses_.empty()) return -1;
+  Clock::time_point next = Clock::time_point::max();
+  if (!deadlines_.empty()) next = deadlines_.begin()->first;
+  if (!pauses_.empty()) next = std::min(next, pauses_.begin()->first);
+  const auto left = next - Clock::now();
   if (left <= Clock::duration::zero()) return 0;
   // Rounded up, so that the wait never ends just before the time-out and spins.
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -192,6 +228,7 @@ void WaitingRoom::Run() {
         ready.push_back(LeaveLocked(guest));
       }
       const Clock::time_point now = Clock::now();
+      WatchPausedLocked(now);
       while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
         std::unique_ptr<ServiceConnection> connection =
             LeaveLocked(guests_.find(deadlines_.begin()->second));

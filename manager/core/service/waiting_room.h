@@ -12,6 +12,11 @@
 // chosen by RoomEvictionOrder (room_eviction_order.h): the one whose loss costs least, by what it
 // has been sending lately, shared among the connections its address holds.
 //
+// A connection from an address the allow-list refuses, once it has sent bytes, has its socket
+// watched only kRefusedReadPause after it was parked: it gives way before any allowed connection
+// whatever it sends, so reading its drips as they come would only spend on it the time of the
+// allowed clients; its bytes are read (and its request answered) a moment later, all at once.
+//
 // Threads: Park, HandOver, Count and Stirring from any thread; the callback runs on the room's
 // thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a
 // park after Stop closes the connection at once.
@@ -62,13 +67,18 @@ class WaitingRoom {
     std::unique_ptr<ServiceConnection> connection;
     Clock::time_point until;
     uint32_t generation;
+    // When its socket is watched from (a refused connection's pause); the epoch once watched.
+    Clock::time_point watch_from;
+    uint32_t events;
   };
 
   void Run();
   // Under lock_: the guest leaves the room (epoll, its time-out, its place in the order); returns
   // its connection.
   std::unique_ptr<ServiceConnection> LeaveLocked(std::map<int, Guest>::iterator guest);
-  // The wait of epoll until the nearest time-out, in milliseconds (-1: none).
+  // Under lock_: the paused guests whose moment has come are watched from now on.
+  void WatchPausedLocked(Clock::time_point now);
+  // The wait of epoll until the nearest time-out or end of a pause, in milliseconds (-1: none).
   int NextWaitMs() const;
   void Wake() const;
 
@@ -81,6 +91,8 @@ class WaitingRoom {
   // By socket; the generation tells a socket number's reuse from the guest an event was for.
   std::map<int, Guest> guests_;
   std::set<std::pair<Clock::time_point, int>> deadlines_;
+  // The guests whose sockets are watched from a later moment, by that moment.
+  std::set<std::pair<Clock::time_point, int>> pauses_;
   RoomEvictionOrder order_;
   uint32_t next_generation_ = 0;
   size_t handing_ = 0;  // ready connections the thread has taken out, not yet handed over

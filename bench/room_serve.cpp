@@ -1,0 +1,76 @@
+// The HTTP or HTTPS request service alone, for measuring the waiting room from outside with the
+// tests' load client (tests/manager/service/load_client) and good clients of one's own:
+//
+//   room_serve <HTTP|HTTPS> <allowed address|-> [<key file> <certificate file> <password>]
+//
+// Listens on a free port of 127.0.0.1 with the default limits (a room of 10,000), prints
+// "port <n>", answers every request "<ok/>" and, with an allowed address, lets only that one in
+// (others are refused as the address check refuses them). When standard input ends it prints the
+// processor time it used and its peak resident memory, and stops.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "manager/core/service/http_service.h"
+#include "quiet_manager_port.h"
+
+namespace {
+
+class EchoPort final : public QuietManagerPort {
+ public:
+  explicit EchoPort(std::string allowed) : allowed_(std::move(allowed)) {}
+  bool ClientAllowed(const std::string& client) override {
+    return allowed_ == "-" || client == allowed_;
+  }
+  std::string HandleRequest(const std::string&, const std::string&) override { return "<ok/>"; }
+  std::string Process(const std::string&, const std::string&, RequestValues&) override {
+    return "<ok/>";
+  }
+
+ private:
+  const std::string allowed_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && argc != 6) {
+    std::fprintf(stderr, "usage: room_serve <HTTP|HTTPS> <allowed address|-> [<key> <crt> <pw>]\n");
+    return 2;
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  EchoPort port(argv[2]);
+  std::string error;
+  TlsContext tls;
+  if (argc == 6) {
+    tls = MakeServerTlsContext(TlsFiles{argv[3], argv[4], argv[4]}, argv[5], error);
+    if (!tls) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+  HttpService service(port, ServiceLimits::FromSettings());
+  if (!service.Start(argv[1], "127.0.0.1", 0, std::move(tls), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  std::printf("port %d\n", service.BoundPort());
+  std::fflush(stdout);
+  char ignored[64];
+  while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident %ld MB\n",
+              usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+              usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+  service.Stop();
+  return 0;
+}
