@@ -112,6 +112,7 @@ class HttpConnection final : public ServiceConnection {
     if (stream.RequestStarted()) return Sent::kRequest;
     return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;
   }
+  bool Lingering() const override { return stream.Draining(); }
 
   ConnectionStream stream;
   size_t requests_left;

@@ -57,6 +57,9 @@ class ServiceConnection {
   virtual void DropGathered() {}
   // Asked while no worker holds the connection.
   virtual Sent SentSoFar() const = 0;
+  // Whether it only drops what its client still sends after its answer, so that the answer is
+  // not cut off by a reset; asked while no worker holds the connection.
+  virtual bool Lingering() const { return false; }
   // What it has been sending lately; asked while no worker holds the connection.
   Progress ProgressSoFar() const {
     return {SentSoFar(), meter_.Score(), meter_.LastByte(), meter_.Paid(), meter_.Turn()};

@@ -88,7 +88,8 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
     epoll_event event{};
     event.events = connection->WaitsToWrite() ? EPOLLOUT : EPOLLIN | EPOLLRDHUP;
     event.data.u64 = GuestTag(generation, socket);
-    const bool paused = !place.allowed && !connection->WaitsToWrite() &&
+    // Not one that lingers after its answer: its client's bytes are dropped as they come.
+    const bool paused = !place.allowed && !connection->WaitsToWrite() && !connection->Lingering() &&
                         place.progress.sent != ServiceConnection::Sent::kNothing;
     if (!stopping_ && connection->Share().TellEviction()) {
       // Evicted from the gathering budget on its way here, when HandOver could not find it: it

@@ -12,10 +12,11 @@
 // chosen by RoomEvictionOrder (room_eviction_order.h): the one whose loss costs least, by what it
 // has been sending lately, shared among the connections its address holds.
 //
-// A connection from an address the allow-list refuses, once it has sent bytes, has its socket
-// watched only kRefusedReadPause after it was parked: it gives way before any allowed connection
-// whatever it sends, so reading its drips as they come would only spend on it the time of the
-// allowed clients; its bytes are read (and its request answered) a moment later, all at once.
+// A connection from an address the allow-list refuses, once it has sent bytes (and unless it
+// lingers after its answer), has its socket watched only kRefusedReadPause after it was parked: it
+// gives way before any allowed connection whatever it sends, so reading its drips as they come
+// would only spend on it the time of the allowed clients; its bytes are read (and its request
+// answered) a moment later, all at once.
 //
 // Threads: Park, HandOver, Count and Stirring from any thread; the callback runs on the room's
 // thread, never under the room's lock. Stop closes every waiting connection and joins the thread; a

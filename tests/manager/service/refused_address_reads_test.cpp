@@ -3,7 +3,8 @@
 // socket is watched only a second after it was parked. Drips from refused addresses then cost the
 // service a read a second each rather than one for every byte, and the allowed clients' bytes are
 // not queued behind theirs. An allowed connection, and a refused one's first bytes (a whole
-// request sent at once), are read as they come.
+// request sent at once), are read as they come, and so is a refused one that lingers after its
+// answer (what its client still sends is dropped as it comes, so that no reset cuts the answer).
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,16 +26,22 @@ using Sent = ServiceConnection::Sent;
 
 class PairedConnection final : public ServiceConnection {
  public:
-  PairedConnection(GatheringBudget& budget, int socket, Sent sent, int client)
-      : ServiceConnection(budget, socket), socket_(socket), sent_(sent), client_(client) {}
+  PairedConnection(GatheringBudget& budget, int socket, Sent sent, bool lingering, int client)
+      : ServiceConnection(budget, socket),
+        socket_(socket),
+        sent_(sent),
+        lingering_(lingering),
+        client_(client) {}
   ~PairedConnection() override { close(socket_); }
   int Socket() const override { return socket_; }
   Sent SentSoFar() const override { return sent_; }
+  bool Lingering() const override { return lingering_; }
   int client() const { return client_; }
 
  private:
   const int socket_;
   const Sent sent_;
+  const bool lingering_;
   const int client_;
 };
 
@@ -55,16 +62,17 @@ class RefusedAddressReadsTest : public ::testing::Test {
     for (const int client : clients_) close(client);
   }
 
-  // Parks a connection (allowed or not) that has sent `sent`, with a byte waiting unread in its
-  // socket; returns its client's end.
-  int Park(bool allowed, Sent sent) {
+  // Parks a connection (allowed or not) that has sent `sent` (or lingers after its answer), with a
+  // byte waiting unread in its socket; returns its client's end.
+  int Park(bool allowed, Sent sent, bool lingering = false) {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
     EXPECT_EQ(send(ends[1], "x", 1, 0), 1);
     allowing_ = allowed;
-    dispatch_.Park(std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1]),
-                   30s);
+    dispatch_.Park(
+        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, lingering, ends[1]),
+        30s);
     return ends[1];
   }
 
@@ -104,10 +112,14 @@ TEST_F(RefusedAddressReadsTest, AllowedConnectionsAndARefusedOnesFirstBytesAreRe
   const struct {
     bool allowed;
     Sent sent;
-  } cases[] = {{true, Sent::kRequest}, {true, Sent::kNoRequest}, {false, Sent::kNothing}};
+    bool lingering;
+  } cases[] = {{true, Sent::kRequest, false},
+               {true, Sent::kNoRequest, false},
+               {false, Sent::kNothing, false},
+               {false, Sent::kNoRequest, true}};
   for (const auto& c : cases) {
     const auto parked = Clock::now();
-    const int client = Park(c.allowed, c.sent);
+    const int client = Park(c.allowed, c.sent, c.lingering);
     const auto after = ServedAfter(client, parked);
     EXPECT_GE(after, 0ms) << c.allowed << " " << static_cast<int>(c.sent);
     // Read as it came: well before a refused connection's pause ends, however busy the machine.
