@@ -1,0 +1,162 @@
+# Good clients of the request service for the waiting room's measurement (room_drips.sh): from
+# 127.0.0.3, one client of each shape after another for a number of seconds, each shape in its own
+# thread; prints for each shape how many were answered of those sent, what the others got (a
+# refusal's code, or "silent": closed with nothing or no answer within 30 s), and the answered
+# ones' median and longest time.
+#
+#   python3 good_clients.py <port> <http|https> <seconds> <shape>[,<shape>...]
+#
+# Shapes: small (a small request in one write); two:S (the request in two writes S seconds
+# apart); upload:R (a body of 2 R bytes sent at R bytes a second); tls12:T, tls13:T (over HTTPS, a
+# client of that TLS version that waits T seconds before each of its flights and its request).
+import socket
+import ssl
+import statistics
+import sys
+import threading
+import time
+
+
+def request(body=b"<r/>"):
+    return (b"POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: %d\r\n\r\n"
+            % len(body) + body)
+
+
+def connect(port):
+    s = socket.socket()
+    s.settimeout(30)
+    s.bind(("127.0.0.3", 0))
+    s.connect(("127.0.0.1", port))
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    return s
+
+
+def handshake(s, version, turn):
+    """A TLS handshake through memory buffers, waiting `turn` before each flight."""
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    context.minimum_version = context.maximum_version = version
+    incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+    session = context.wrap_bio(incoming, outgoing)
+    while True:
+        try:
+            session.do_handshake()
+            done = True
+        except ssl.SSLWantReadError:
+            done = False
+        flight = outgoing.read()
+        if flight:
+            time.sleep(turn)
+            s.sendall(flight)
+        if done:
+            return session, incoming, outgoing
+        data = s.recv(65536)
+        if not data:
+            raise EOFError
+        incoming.write(data)
+
+
+def exchange(port, tls, shape):
+    kind, _, value = shape.partition(":")
+    value = float(value) if value else 0.0
+    s = connect(port)
+    session = None
+    try:
+        if tls:
+            version = ssl.TLSVersion.TLSv1_2 if kind == "tls12" else ssl.TLSVersion.TLSv1_3
+            turn = value if kind in ("tls12", "tls13") else 0.0
+            session, incoming, outgoing = handshake(s, version, turn)
+
+        def send(data):
+            if session:
+                session.write(data)
+                s.sendall(outgoing.read())
+            else:
+                s.sendall(data)
+
+        if kind in ("tls12", "tls13"):
+            time.sleep(value)
+            send(request())
+        elif kind == "small":
+            send(request())
+        elif kind == "two":
+            whole = request()
+            send(whole[:30])
+            time.sleep(value)
+            send(whole[30:])
+        elif kind == "upload":
+            size = int(value * 2)
+            body = b"u" * size
+            whole = request(body)
+            send(whole[: len(whole) - size])
+            start = time.time()
+            step = max(1, int(value / 20))
+            for at in range(0, size, step):
+                send(body[at : at + step])
+                ahead = start + (at + step) / value - time.time()
+                if ahead > 0:
+                    time.sleep(ahead)
+        answer = b""
+        while b"<ok/>" not in answer and b"SDKM" not in answer:
+            data = s.recv(65536)
+            if not data:
+                break
+            if not session:
+                answer += data
+                continue
+            incoming.write(data)
+            try:
+                while True:
+                    piece = session.read(65536)
+                    if not piece:
+                        break
+                    answer += piece
+            except (ssl.SSLWantReadError, ssl.SSLZeroReturnError):
+                pass
+        if b"<ok/>" in answer:
+            return "answered"
+        if b"SDKM" in answer:
+            at = answer.find(b"SDKM")
+            return answer[at : at + 7].decode()
+        return "silent"
+    except (OSError, EOFError, ssl.SSLError):
+        return "silent"
+    finally:
+        s.close()
+
+
+def main():
+    port, tls, seconds = int(sys.argv[1]), sys.argv[2] == "https", float(sys.argv[3])
+    shapes = sys.argv[4].split(",")
+    results = {shape: [] for shape in shapes}
+    lock = threading.Lock()
+
+    def loop(shape):
+        end = time.time() + seconds
+        while time.time() < end:
+            start = time.time()
+            outcome = exchange(port, tls, shape)
+            with lock:
+                results[shape].append((outcome, time.time() - start))
+            time.sleep(0.1)
+
+    threads = [threading.Thread(target=loop, args=(shape,)) for shape in shapes]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for shape in shapes:
+        times = [t for outcome, t in results[shape] if outcome == "answered"]
+        others = {}
+        for outcome, _ in results[shape]:
+            if outcome != "answered":
+                others[outcome] = others.get(outcome, 0) + 1
+        median = statistics.median(times) if times else 0.0
+        longest = max(times) if times else 0.0
+        print(f"{shape}: answered {len(times)} of {len(results[shape])} {others} "
+              f"median {median:.2f}s max {longest:.2f}s")
+
+
+if __name__ == "__main__":
+    main()
