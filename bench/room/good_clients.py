@@ -4,11 +4,12 @@
 # refusal's code, or "silent": closed with nothing or no answer within 30 s), and the answered
 # ones' median and longest time.
 #
-#   python3 good_clients.py <port> <http|https> <seconds> <shape>[,<shape>...]
+#   python3 good_clients.py <port> <http|https|socket> <seconds> <shape>[,<shape>...]
 #
 # Shapes: small (a small request in one write); two:S (the request in two writes S seconds
 # apart); upload:R (a body of 2 R bytes sent at R bytes a second); tls12:T, tls13:T (over HTTPS, a
 # client of that TLS version that waits T seconds before each of its flights and its request).
+# Over SOCKET a request is a frame: its 8-byte head (the packet's length) and its packet.
 import socket
 import ssl
 import statistics
@@ -17,7 +18,10 @@ import threading
 import time
 
 
-def request(body=b"<r/>"):
+def request(body=b"<r/>", framing="http"):
+    """The request carrying `body`: an HTTP POST, or a SOCKET frame."""
+    if framing == "socket":
+        return b"%-8d" % len(body) + body
     return (b"POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: %d\r\n\r\n"
             % len(body) + body)
 
@@ -57,9 +61,11 @@ def handshake(s, version, turn):
         incoming.write(data)
 
 
-def exchange(port, tls, shape):
+def exchange(port, protocol, shape):
     kind, _, value = shape.partition(":")
     value = float(value) if value else 0.0
+    tls = protocol == "https"
+    framing = "socket" if protocol == "socket" else "http"
     s = connect(port)
     session = None
     try:
@@ -77,18 +83,20 @@ def exchange(port, tls, shape):
 
         if kind in ("tls12", "tls13"):
             time.sleep(value)
-            send(request())
+            send(request(framing=framing))
         elif kind == "small":
-            send(request())
+            send(request(framing=framing))
         elif kind == "two":
-            whole = request()
-            send(whole[:30])
+            whole = request(framing=framing)
+            # Apart inside the head (a SOCKET frame's is 8 bytes).
+            cut = 30 if framing == "http" else 4
+            send(whole[:cut])
             time.sleep(value)
-            send(whole[30:])
+            send(whole[cut:])
         elif kind == "upload":
             size = int(value * 2)
             body = b"u" * size
-            whole = request(body)
+            whole = request(body, framing)
             send(whole[: len(whole) - size])
             start = time.time()
             step = max(1, int(value / 20))
@@ -127,7 +135,7 @@ def exchange(port, tls, shape):
 
 
 def main():
-    port, tls, seconds = int(sys.argv[1]), sys.argv[2] == "https", float(sys.argv[3])
+    port, protocol, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
     shapes = sys.argv[4].split(",")
     results = {shape: [] for shape in shapes}
     lock = threading.Lock()
@@ -136,7 +144,7 @@ def main():
         end = time.time() + seconds
         while time.time() < end:
             start = time.time()
-            outcome = exchange(port, tls, shape)
+            outcome = exchange(port, protocol, shape)
             with lock:
                 results[shape].append((outcome, time.time() - start))
             time.sleep(0.1)
