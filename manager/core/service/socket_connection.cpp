@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "manager/core/service/lingering_rest.h"
+
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
     : ServiceConnection(budget, socket, limits.request_min_rate),
@@ -66,3 +68,19 @@ std::chrono::milliseconds SocketConnection::TimeLeft() const {
   if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
+
+bool SocketConnection::RestUnread(SocketGathering gathering, const SocketRequestFrame& frame) {
+  return gathering == SocketGathering::kRefused || gathering == SocketGathering::kRefusedClient ||
+         gathering == SocketGathering::kTimedOut || !frame.Fault().empty();
+}
+
+void SocketConnection::StartLingering() {
+  shutdown(socket_, SHUT_WR);
+  DropGathered();
+  Share().GiveAll();
+  lingering_ = true;
+  dropped_ = 0;
+  until_ = Clock::now() + kLingerTime;
+}
+
+bool SocketConnection::Linger() { return DropArrivedBytes(socket_, dropped_); }
