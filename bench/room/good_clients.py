@@ -81,30 +81,38 @@ def exchange(port, protocol, shape):
             else:
                 s.sendall(data)
 
-        if kind in ("tls12", "tls13"):
-            time.sleep(value)
-            send(request(framing=framing))
-        elif kind == "small":
-            send(request(framing=framing))
-        elif kind == "two":
-            whole = request(framing=framing)
-            # Apart inside the head (a SOCKET frame's is 8 bytes).
-            cut = 30 if framing == "http" else 4
-            send(whole[:cut])
-            time.sleep(value)
-            send(whole[cut:])
-        elif kind == "upload":
-            size = int(value * 2)
-            body = b"u" * size
-            whole = request(body, framing)
-            send(whole[: len(whole) - size])
-            start = time.time()
-            step = max(1, int(value / 20))
-            for at in range(0, size, step):
-                send(body[at : at + step])
-                ahead = start + (at + step) / value - time.time()
-                if ahead > 0:
-                    time.sleep(ahead)
+        def send_request():
+            if kind in ("tls12", "tls13"):
+                time.sleep(value)
+                send(request(framing=framing))
+            elif kind == "small":
+                send(request(framing=framing))
+            elif kind == "two":
+                whole = request(framing=framing)
+                # Apart inside the head (a SOCKET frame's is 8 bytes).
+                cut = 30 if framing == "http" else 4
+                send(whole[:cut])
+                time.sleep(value)
+                send(whole[cut:])
+            elif kind == "upload":
+                size = int(value * 2)
+                body = b"u" * size
+                whole = request(body, framing)
+                send(whole[: len(whole) - size])
+                start = time.time()
+                step = max(1, int(value / 20))
+                for at in range(0, size, step):
+                    send(body[at : at + step])
+                    ahead = start + (at + step) / value - time.time()
+                    if ahead > 0:
+                        time.sleep(ahead)
+
+        try:
+            send_request()
+        except OSError:
+            # The service may answer before the request is all sent (a refusal) and close:
+            # what it answered is read all the same.
+            pass
         answer = b""
         while b"<ok/>" not in answer and b"SDKM" not in answer:
             data = s.recv(65536)

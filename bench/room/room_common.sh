@@ -44,12 +44,18 @@ room_good_clients() {
   echo "service processor time while the clients ran: $(((after - before) / $(getconf CLK_TCK))) s"
 }
 
-# room_stop: ends the load client, then the service (which prints its peak memory).
+# room_wait_for <file> <text>: waits (at most a minute) until the file holds the text.
+room_wait_for() {
+  for _ in $(seq 600); do grep -q "$2" "$1" && return; sleep 0.1; done
+}
+
+# room_stop: ends the load client, then the service (which prints its peak memory); each may take
+# seconds to close thousands of connections.
 room_stop() {
   exec 4>&-
-  sleep 1.5
+  room_wait_for "$work/load" "still open"
   cat "$work/load"
   exec 3>&-
-  sleep 1
+  room_wait_for "$work/serve" "peak resident"
   cat "$work/serve"
 }

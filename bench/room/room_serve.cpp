@@ -6,12 +6,18 @@
 // Listens on a free port of 127.0.0.1 with the default limits (a room of 10,000), prints
 // "port <n> pid <its process>", answers every request "<ok/>" and, with an allowed address, lets
 // only that one in (others are refused as the address check refuses them). When standard input ends
-// it prints the processor time it used and its peak resident memory, and stops.
+// it prints the processor time it used, its peak resident memory and the most its gathering budget
+// counted, and stops.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
@@ -34,12 +40,22 @@ class EchoPort final : public QuietManagerPort {
   const std::string allowed_;
 };
 
-// Waits until standard input ends, then prints the processor time used and the peak resident
-// memory.
-void ServeUntilInputEnds() {
+// Waits until standard input ends, then prints the processor time used, the peak resident
+// memory and the most the gathering budget counted (sampled every 50 ms).
+void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
+  std::atomic<bool> ended{false};
+  std::atomic<size_t> gathered_peak{0};
+  std::thread sampler([&] {
+    while (!ended.load()) {
+      gathered_peak.store(std::max(gathered_peak.load(), gathered()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
   char ignored[64];
   while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
   }
+  ended.store(true);
+  sampler.join();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident %ld MB\n",
@@ -47,6 +63,7 @@ void ServeUntilInputEnds() {
                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
               usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
               usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+  std::printf("gathered at most %zu MB\n", gathered_peak.load() >> 20);
   std::fflush(stdout);
 }
 
@@ -78,7 +95,7 @@ int main(int argc, char** argv) {
   if (std::string(argv[1]) == "SOCKET") {
     SocketService service(port, ServiceLimits::FromSettings());
     if (!Started(service.Start("127.0.0.1", 0, error), service.BoundPort(), error)) return 1;
-    ServeUntilInputEnds();
+    ServeUntilInputEnds([&] { return service.GatheredBytes(); });
     service.Stop();
     return 0;
   }
@@ -95,7 +112,7 @@ int main(int argc, char** argv) {
                error)) {
     return 1;
   }
-  ServeUntilInputEnds();
+  ServeUntilInputEnds([&] { return service.GatheredBytes(); });
   service.Stop();
   return 0;
 }
