@@ -1,8 +1,9 @@
 # Good clients of the request service for the waiting room's measurement (room_drips.sh): from
 # 127.0.0.3, one client of each shape after another for a number of seconds, each shape in its own
 # thread; prints for each shape how many were answered of those sent, what the others got (a
-# refusal's code, or "silent": closed with nothing or no answer within 30 s), and the answered
-# ones' median and longest time.
+# refusal's code, or "silent": closed with nothing or no answer within 30 s; "(write reset)" after
+# it when the connection was reset while the request was being written), and the answered ones'
+# median and longest time.
 #
 #   python3 good_clients.py <port> <http|https|socket> <seconds> <shape>[,<shape>...]
 #
@@ -107,12 +108,13 @@ def exchange(port, protocol, shape):
                     if ahead > 0:
                         time.sleep(ahead)
 
+        # The service may answer before the request is all sent (a refusal): what it answered
+        # is read all the same, and told apart when the connection was reset under the write.
+        reset = ""
         try:
             send_request()
         except OSError:
-            # The service may answer before the request is all sent (a refusal) and close:
-            # what it answered is read all the same.
-            pass
+            reset = " (write reset)"
         answer = b""
         while b"<ok/>" not in answer and b"SDKM" not in answer:
             data = s.recv(65536)
@@ -131,11 +133,11 @@ def exchange(port, protocol, shape):
             except (ssl.SSLWantReadError, ssl.SSLZeroReturnError):
                 pass
         if b"<ok/>" in answer:
-            return "answered"
+            return "answered" + reset
         if b"SDKM" in answer:
             at = answer.find(b"SDKM")
-            return answer[at : at + 7].decode()
-        return "silent"
+            return answer[at : at + 7].decode() + reset
+        return "silent" + reset
     except (OSError, EOFError, ssl.SSLError):
         return "silent"
     finally:
