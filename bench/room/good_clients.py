@@ -1,14 +1,16 @@
 # Good clients of the request service for the waiting room's measurement (room_drips.sh): from
 # 127.0.0.3, one client of each shape after another for a number of seconds, each shape in its own
 # thread; prints for each shape how many were answered of those sent, what the others got (a
-# refusal's code, or "silent": closed with nothing or no answer within 30 s), and the answered
-# ones' median and longest time.
+# refusal's code, or "silent": closed with nothing or no answer within 30 s; "(write reset)" after
+# it when the connection was reset while the request was being written), and the answered ones'
+# median and longest time.
 #
-#   python3 good_clients.py <port> <http|https> <seconds> <shape>[,<shape>...]
+#   python3 good_clients.py <port> <http|https|socket> <seconds> <shape>[,<shape>...]
 #
 # Shapes: small (a small request in one write); two:S (the request in two writes S seconds
 # apart); upload:R (a body of 2 R bytes sent at R bytes a second); tls12:T, tls13:T (over HTTPS, a
 # client of that TLS version that waits T seconds before each of its flights and its request).
+# Over SOCKET a request is a frame: its 8-byte head (the packet's length) and its packet.
 import socket
 import ssl
 import statistics
@@ -17,7 +19,10 @@ import threading
 import time
 
 
-def request(body=b"<r/>"):
+def request(body=b"<r/>", framing="http"):
+    """The request carrying `body`: an HTTP POST, or a SOCKET frame."""
+    if framing == "socket":
+        return b"%-8d" % len(body) + body
     return (b"POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: %d\r\n\r\n"
             % len(body) + body)
 
@@ -57,9 +62,11 @@ def handshake(s, version, turn):
         incoming.write(data)
 
 
-def exchange(port, tls, shape):
+def exchange(port, protocol, shape):
     kind, _, value = shape.partition(":")
     value = float(value) if value else 0.0
+    tls = protocol == "https"
+    framing = "socket" if protocol == "socket" else "http"
     s = connect(port)
     session = None
     try:
@@ -75,28 +82,39 @@ def exchange(port, tls, shape):
             else:
                 s.sendall(data)
 
-        if kind in ("tls12", "tls13"):
-            time.sleep(value)
-            send(request())
-        elif kind == "small":
-            send(request())
-        elif kind == "two":
-            whole = request()
-            send(whole[:30])
-            time.sleep(value)
-            send(whole[30:])
-        elif kind == "upload":
-            size = int(value * 2)
-            body = b"u" * size
-            whole = request(body)
-            send(whole[: len(whole) - size])
-            start = time.time()
-            step = max(1, int(value / 20))
-            for at in range(0, size, step):
-                send(body[at : at + step])
-                ahead = start + (at + step) / value - time.time()
-                if ahead > 0:
-                    time.sleep(ahead)
+        def send_request():
+            if kind in ("tls12", "tls13"):
+                time.sleep(value)
+                send(request(framing=framing))
+            elif kind == "small":
+                send(request(framing=framing))
+            elif kind == "two":
+                whole = request(framing=framing)
+                # Apart inside the head (a SOCKET frame's is 8 bytes).
+                cut = 30 if framing == "http" else 4
+                send(whole[:cut])
+                time.sleep(value)
+                send(whole[cut:])
+            elif kind == "upload":
+                size = int(value * 2)
+                body = b"u" * size
+                whole = request(body, framing)
+                send(whole[: len(whole) - size])
+                start = time.time()
+                step = max(1, int(value / 20))
+                for at in range(0, size, step):
+                    send(body[at : at + step])
+                    ahead = start + (at + step) / value - time.time()
+                    if ahead > 0:
+                        time.sleep(ahead)
+
+        # The service may answer before the request is all sent (a refusal): what it answered
+        # is read all the same, and told apart when the connection was reset under the write.
+        reset = ""
+        try:
+            send_request()
+        except OSError:
+            reset = " (write reset)"
         answer = b""
         while b"<ok/>" not in answer and b"SDKM" not in answer:
             data = s.recv(65536)
@@ -115,11 +133,11 @@ def exchange(port, tls, shape):
             except (ssl.SSLWantReadError, ssl.SSLZeroReturnError):
                 pass
         if b"<ok/>" in answer:
-            return "answered"
+            return "answered" + reset
         if b"SDKM" in answer:
             at = answer.find(b"SDKM")
-            return answer[at : at + 7].decode()
-        return "silent"
+            return answer[at : at + 7].decode() + reset
+        return "silent" + reset
     except (OSError, EOFError, ssl.SSLError):
         return "silent"
     finally:
@@ -127,7 +145,7 @@ def exchange(port, tls, shape):
 
 
 def main():
-    port, tls, seconds = int(sys.argv[1]), sys.argv[2] == "https", float(sys.argv[3])
+    port, protocol, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
     shapes = sys.argv[4].split(",")
     results = {shape: [] for shape in shapes}
     lock = threading.Lock()
@@ -136,7 +154,7 @@ def main():
         end = time.time() + seconds
         while time.time() < end:
             start = time.time()
-            outcome = exchange(port, tls, shape)
+            outcome = exchange(port, protocol, shape)
             with lock:
                 results[shape].append((outcome, time.time() - start))
             time.sleep(0.1)

@@ -1,19 +1,26 @@
-// The HTTP or HTTPS request service alone, for measuring the waiting room from outside with the
-// tests' load client (tests/manager/service/load_client) and good clients of one's own:
+// The HTTP, HTTPS or SOCKET request service alone, for measuring the waiting room from outside
+// with the tests' load client (tests/manager/service/load_client) and good clients of one's own:
 //
-//   room_serve <HTTP|HTTPS> <allowed address|-> [<key file> <certificate file> <password>]
+//   room_serve <HTTP|HTTPS|SOCKET> <allowed address|-> [<key file> <certificate file> <password>]
 //
 // Listens on a free port of 127.0.0.1 with the default limits (a room of 10,000), prints
-// "port <n>", answers every request "<ok/>" and, with an allowed address, lets only that one in
-// (others are refused as the address check refuses them). When standard input ends it prints the
-// processor time it used and its peak resident memory, and stops.
+// "port <n> pid <its process>", answers every request "<ok/>" and, with an allowed address, lets
+// only that one in (others are refused as the address check refuses them). When standard input ends
+// it prints the processor time it used, its peak resident memory and the most its gathering budget
+// counted, and stops.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "manager/core/service/http_service.h"
+#include "manager/core/service/socket_service.h"
 #include "quiet_manager_port.h"
 
 namespace {
@@ -33,11 +40,50 @@ class EchoPort final : public QuietManagerPort {
   const std::string allowed_;
 };
 
+// Waits until standard input ends, then prints the processor time used, the peak resident
+// memory and the most the gathering budget counted (sampled every 50 ms).
+void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
+  std::atomic<bool> ended{false};
+  std::atomic<size_t> gathered_peak{0};
+  std::thread sampler([&] {
+    while (!ended.load()) {
+      gathered_peak.store(std::max(gathered_peak.load(), gathered()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  char ignored[64];
+  while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
+  }
+  ended.store(true);
+  sampler.join();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident %ld MB\n",
+              usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+              usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+  std::printf("gathered at most %zu MB\n", gathered_peak.load() >> 20);
+  std::fflush(stdout);
+}
+
+// Prints the bound port, or the error; false on the error.
+bool Started(bool started, int bound_port, const std::string& error) {
+  if (!started) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+  }
+  std::printf("port %d pid %d\n", bound_port, static_cast<int>(getpid()));
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 6) {
-    std::fprintf(stderr, "usage: room_serve <HTTP|HTTPS> <allowed address|-> [<key> <crt> <pw>]\n");
+    std::fprintf(stderr,
+                 "usage: room_serve <HTTP|HTTPS|SOCKET> <allowed address|-> [<key> <crt> <pw>]\n");
     return 2;
   }
   rlimit limit{};
@@ -46,6 +92,13 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &limit);
   EchoPort port(argv[2]);
   std::string error;
+  if (std::string(argv[1]) == "SOCKET") {
+    SocketService service(port, ServiceLimits::FromSettings());
+    if (!Started(service.Start("127.0.0.1", 0, error), service.BoundPort(), error)) return 1;
+    ServeUntilInputEnds([&] { return service.GatheredBytes(); });
+    service.Stop();
+    return 0;
+  }
   TlsContext tls;
   if (argc == 6) {
     tls = MakeServerTlsContext(TlsFiles{argv[3], argv[4], argv[4]}, argv[5], error);
@@ -55,22 +108,11 @@ int main(int argc, char** argv) {
     }
   }
   HttpService service(port, ServiceLimits::FromSettings());
-  if (!service.Start(argv[1], "127.0.0.1", 0, std::move(tls), error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (!Started(service.Start(argv[1], "127.0.0.1", 0, std::move(tls), error), service.BoundPort(),
+               error)) {
     return 1;
   }
-  std::printf("port %d\n", service.BoundPort());
-  std::fflush(stdout);
-  char ignored[64];
-  while (read(STDIN_FILENO, ignored, sizeof ignored) > 0) {
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident %ld MB\n",
-              usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
-              usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
-              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024);
+  ServeUntilInputEnds([&] { return service.GatheredBytes(); });
   service.Stop();
   return 0;
 }

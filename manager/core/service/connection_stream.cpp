@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "manager/core/service/gathered_bytes.h"
+#include "manager/core/service/lingering_rest.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/socket_address.h"
 #include "manager/core/service/socket_pending.h"
@@ -21,10 +22,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How long, and how many bytes, a refused request's remaining bytes are read and dropped.
-constexpr auto kLingerTime = std::chrono::milliseconds(1000);
-constexpr size_t kLingerBytes = 16 * 1024 * 1024;
 
 // The interim answer to a client that waits before it sends its body.
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -201,19 +198,7 @@ void ConnectionStream::StartDraining() {
   until_ = Clock::now() + kLingerTime;
 }
 
-bool ConnectionStream::Drain() {
-  char dropped[4096];
-  for (;;) {
-    const ssize_t count = recv(socket_, dropped, sizeof dropped, MSG_DONTWAIT);
-    if (count > 0) {
-      drained_ += static_cast<size_t>(count);
-      if (drained_ >= kLingerBytes) return false;
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-}
+bool ConnectionStream::Drain() { return DropArrivedBytes(socket_, drained_); }
 
 void ConnectionStream::MarkStarted() {
   if (started_) return;

@@ -7,6 +7,17 @@
 #include <cerrno>
 #include <utility>
 
+#include "manager/core/service/lingering_rest.h"
+
+namespace {
+
+// The most bytes read before they are kept: a frame that grew by every piece would be copied
+// once a piece (a 900 KB packet about ninety times over, each a block of its own size), where a
+// batch of six pieces copies it fifteen times.
+constexpr size_t kGatherBatchBytes = 6 * kSocketPieceBytes;
+
+}  // namespace
+
 SocketConnection::SocketConnection(int socket, const SocketExchangeLimits& limits,
                                    GatheringBudget& budget)
     : ServiceConnection(budget, socket, limits.request_min_rate),
@@ -28,17 +39,29 @@ SocketGathering SocketConnection::Refused() {
 }
 
 SocketGathering SocketConnection::Gather() {
-  char piece[kSocketPieceBytes];
+  char batch[kGatherBatchBytes];
   while (frame_.Due() > 0) {
     // An evicted share takes nothing more: the request is refused without a read.
     if (Share().Evicted()) return Refused();
-    const ssize_t got =
-        recv(socket_, piece, std::min(frame_.Due(), kSocketPieceBytes), MSG_DONTWAIT);
-    if (got > 0) {
-      const size_t taken = static_cast<size_t>(got);
+    // Pieces that are waiting are read one after another into the batch, kept together.
+    const size_t wanted = std::min(frame_.Due(), kGatherBatchBytes);
+    size_t taken = 0;
+    ssize_t got = 0;
+    int error = 0;
+    while (taken < wanted) {
+      got = recv(socket_, batch + taken, std::min(wanted - taken, kSocketPieceBytes), MSG_DONTWAIT);
+      if (got > 0) {
+        taken += static_cast<size_t>(got);
+        continue;
+      }
+      error = errno;
+      if (got < 0 && error == EINTR) continue;
+      break;
+    }
+    if (taken > 0) {
       // Kept in a buffer the budget counts (gathered_bytes.h): what it has no room for is not
       // kept, and the request is refused.
-      if (!frame_.Add(piece, taken, Share())) return Refused();
+      if (!frame_.Add(batch, taken, Share())) return Refused();
       const Clock::time_point now = Clock::now();
       if (!started_) {
         started_ = true;
@@ -51,8 +74,7 @@ SocketGathering SocketConnection::Gather() {
       Share().Arrived(taken);
       continue;
     }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return SocketGathering::kWaiting;
+    if (got < 0 && (error == EAGAIN || error == EWOULDBLOCK)) return SocketGathering::kWaiting;
     Share().GiveAll();
     return SocketGathering::kEnded;
   }
@@ -66,3 +88,19 @@ std::chrono::milliseconds SocketConnection::TimeLeft() const {
   if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
+
+bool SocketConnection::RestUnread(SocketGathering gathering, const SocketRequestFrame& frame) {
+  return gathering == SocketGathering::kRefused || gathering == SocketGathering::kRefusedClient ||
+         gathering == SocketGathering::kTimedOut || !frame.Fault().empty();
+}
+
+void SocketConnection::StartLingering() {
+  shutdown(socket_, SHUT_WR);
+  DropGathered();
+  Share().GiveAll();
+  lingering_ = true;
+  dropped_ = 0;
+  until_ = Clock::now() + kLingerTime;
+}
+
+bool SocketConnection::Linger() { return DropArrivedBytes(socket_, dropped_); }

@@ -9,6 +9,9 @@
 // Waits: the first byte is awaited for the data wait (or the request time-out, when shorter);
 // then each further byte for the data wait, and the whole request for the request time-out from
 // its first byte. A connection whose wait passes is served, to be answered with SDKM009.
+// A connection answered before its request was all read (refused, timed out, its header faulty)
+// lingers after its answer (lingering_rest.h): what its client still sends is dropped for a short
+// while, so that no reset cuts the answer off.
 //
 // Threads: one worker at a time holds the connection.
 #pragma once
@@ -28,14 +31,25 @@ class SocketConnection final : public ServiceConnection {
   SocketConnection& operator=(const SocketConnection&) = delete;
 
   int Socket() const override { return socket_; }
-  bool ServedWhenTimedOut() const override { return true; }
+  bool ServedWhenTimedOut() const override { return !lingering_; }
   void DropGathered() override;
-  Sent SentSoFar() const override { return frame_.Size() > 0 ? Sent::kRequest : Sent::kNothing; }
+  Sent SentSoFar() const override {
+    if (lingering_) return Sent::kNoRequest;
+    return frame_.Size() > 0 ? Sent::kRequest : Sent::kNothing;
+  }
+  bool Lingering() const override { return lingering_; }
 
   // Takes the bytes that came, up to the end of the request.
   SocketGathering Gather();
   // What is left of the present wait.
   std::chrono::milliseconds TimeLeft() const;
+  // After its answer: whether the request was not all read, so that the connection lingers.
+  static bool RestUnread(SocketGathering gathering, const SocketRequestFrame& frame);
+  // Closes the sending side and drops what the client still sends, for kLingerTime at most; the
+  // frame's bytes are freed.
+  void StartLingering();
+  // Drops what came; false once the client has ended, true while it may send more.
+  bool Linger();
   SocketRequestFrame& Frame() { return frame_; }
 
  private:
@@ -50,4 +64,6 @@ class SocketConnection final : public ServiceConnection {
   RequestReadTime read_time_;
   Clock::time_point until_;
   bool started_ = false;
+  bool lingering_ = false;
+  size_t dropped_ = 0;
 };

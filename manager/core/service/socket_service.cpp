@@ -123,6 +123,10 @@ void SocketService::Take(int socket) {
 
 void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {
   auto& waiting = static_cast<SocketConnection&>(*connection);
+  if (waiting.Lingering()) {
+    if (waiting.Linger()) dispatch_->Park(std::move(connection), waiting.TimeLeft());
+    return;
+  }
   // A connection whose wait passed gets its answer at once.
   const SocketGathering gathering =
       waiting.TimedOut() ? SocketGathering::kTimedOut : waiting.Gather();
@@ -132,9 +136,16 @@ void SocketService::Serve(std::unique_ptr<ServiceConnection> connection) {
     return;
   }
   const size_t request_bytes = waiting.Frame().Size();
+  const bool rest_unread = SocketConnection::RestUnread(gathering, waiting.Frame());
   ServeSocketExchange(waiting.Socket(), port_, exchange_limits_, halting_, waiting.Frame(),
                       gathering, stopping_);
-  shutdown(waiting.Socket(), SHUT_RDWR);
-  connection.reset();
+  if (rest_unread && !halting_.load()) {
+    // The rest of the request is dropped while the answer reaches the client.
+    waiting.StartLingering();
+    dispatch_->Park(std::move(connection), waiting.TimeLeft());
+  } else {
+    shutdown(waiting.Socket(), SHUT_RDWR);
+    connection.reset();
+  }
   ReturnMemoryAfterRequest(request_bytes);
 }

@@ -336,6 +336,22 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
   EXPECT_TRUE(WaitUntil([&] { return Gathered() == 0; }, 5s)) << Gathered();
 }
 
+// A request refused before it is all sent gets its answer, not a reset: a client that writes its
+// whole request before it reads (past a budget of 256 KB, refused SDKM290 once its bytes pass the
+// budget) can still write the rest of it once the answer has come, the rest dropped for it, and
+// then reads the refusal.
+TEST_P(HostileClientsTest, ARequestRefusedBeforeItIsAllSentIsAnsweredNotReset) {
+  StartService(LimitsWithGatheringBudget(256 * 1024));
+  const std::string request = RequestBytes("<r>" + std::string(1u << 20, 'r') + "</r>");
+  RawClient client(Port(), "127.0.0.1", Tls());
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.Send(request.substr(0, 512 * 1024)));
+  ASSERT_TRUE(WaitUntil([&] { return ClosedByService(client); }, 10s));
+  EXPECT_TRUE(client.Send(request.substr(512 * 1024, 64 * 1024))) << "reset while sending";
+  const std::string answer = client.ReadAll(5s);
+  EXPECT_NE(answer.find("SDKM290"), std::string::npos) << answer.substr(0, 300);
+}
+
 // The budget counts the bytes that came, not those still due: a request whose first 55,000 bytes
 // fit a budget of 64 KB is held, however much of it is still to come, and only the bytes that
 // pass the budget refuse it (SDKM290).

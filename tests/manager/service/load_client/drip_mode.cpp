@@ -28,6 +28,28 @@ std::string HttpHead() {
   return "POST / HTTP/1.1\r\nHost: x\r\nX-Drip: " + std::string(100'000, 'd');
 }
 
+// A SOCKET frame's head announcing a packet of 100,000 bytes, and the packet: the drips finish
+// the head and then go on inside the packet.
+std::string SocketFrame() { return SocketFrameHead(100'000) + std::string(100'000, 'd'); }
+
+// What each kind of connection drips, and how many of its bytes it sends at once first: a TLS
+// hello's first 64 bytes, a request head's first 120, a frame head's first 4.
+struct DripUnit {
+  std::string bytes;
+  size_t first_bytes;
+};
+
+DripUnit UnitOf(const std::string& kind) {
+  if (kind == "tls") {
+    SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
+    std::string hello = ClientHello(tls);
+    SSL_CTX_free(tls);
+    return {hello, std::min<size_t>(hello.size() / 2, 64)};
+  }
+  if (kind == "socket") return {SocketFrame(), 4};
+  return {HttpHead(), 120};
+}
+
 struct Drip {
   int fd = -1;
   size_t sent = 0;
@@ -62,17 +84,9 @@ int DripConnections(int argc, char** argv) {
   const size_t first = std::strtoul(argv[5], nullptr, 10);
   const size_t addresses = std::strtoul(argv[6], nullptr, 10);
   const auto period = std::chrono::milliseconds(std::atoi(argv[7]));
-  std::string unit;
-  if (kind == "tls") {
-    SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
-    unit = ClientHello(tls);
-    SSL_CTX_free(tls);
-  } else {
-    unit = HttpHead();
-  }
-  // By default a TLS hello's first 64 bytes, a request's first 120.
-  const size_t first_bytes = argc == 9 ? std::strtoul(argv[8], nullptr, 10)
-                                       : std::min(unit.size() / 2, kind == "tls" ? 64ul : 120ul);
+  const DripUnit drip_unit = UnitOf(kind);
+  const std::string& unit = drip_unit.bytes;
+  const size_t first_bytes = argc == 9 ? std::strtoul(argv[8], nullptr, 10) : drip_unit.first_bytes;
   RaiseDescriptorLimit();
   signal(SIGPIPE, SIG_IGN);
 

@@ -92,9 +92,7 @@ bool SendOne(Held& held) {
 std::string LargePartialRequest(const std::string& kind, size_t bytes) {
   std::string request;
   if (kind == "socket") {
-    char header[16];
-    std::snprintf(header, sizeof header, "%-8zu", bytes);
-    request = header;
+    request = SocketFrameHead(bytes);
   } else {
     request = "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n";
   }
@@ -149,6 +147,12 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
 }
 
 }  // namespace
+
+std::string SocketFrameHead(size_t packet_bytes) {
+  char head[16];
+  std::snprintf(head, sizeof head, "%-8zu", packet_bytes);
+  return head;
+}
 
 std::string LoopbackAddress(size_t number) {
   return "127." + std::to_string(number >> 16 & 0xff) + "." + std::to_string(number >> 8 & 0xff) +

@@ -19,5 +19,9 @@ int ConnectFrom(const std::string& from, int port);
 // The loopback address `number` places after 127.0.0.0 ("127.0.0.5", "127.0.40.60").
 std::string LoopbackAddress(size_t number);
 
+// The 8-byte head of a SOCKET frame whose packet has `packet_bytes` bytes (its length, blanks
+// after it).
+std::string SocketFrameHead(size_t packet_bytes);
+
 // Whether the service ended the connection (answered it, or closed it); reads what came.
 bool EndedByService(int fd);

@@ -27,14 +27,15 @@
 // announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
 // after it (a handshake left unfinished).
 //
-//   manager_load_client drip <http|tls> <port> <connections> <first> <addresses> <period ms>
-//                            [<first bytes>]
+//   manager_load_client drip <http|tls|socket> <port> <connections> <first> <addresses>
+//                            <period ms> [<first bytes>]
 //
-// Connections that send the first bytes of a TLS hello (64 by default) or of a request's head
-// (120), then one more byte every period, each at its own phase, from the loopback addresses
-// <first> places after 127.0.0.0 on; a connection the service ends is opened again at once.
-// Prints "held <n>" once they are open and, when standard input ends, how many were opened
-// again, the bytes dripped and how many were still open (drip_mode.h).
+// Connections that send the first bytes of a TLS hello (64 by default), of a request's head (120)
+// or of a SOCKET frame's 8-byte head (4; the drips go on into its packet), then one more byte every
+// period, each at its own phase, from the loopback addresses <first> places after 127.0.0.0 on; a
+// connection the service ends is opened again at once. Prints "held <n>" once they are open and,
+// when standard input ends, how many were opened again, the bytes dripped and how many were still
+// open (drip_mode.h).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
                  "       manager_load_client idle <port> <connections>\n"
                  "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
                  "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
-                 "       manager_load_client drip <http|tls> <port> <connections> <first> "
+                 "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
                  "<addresses> <period ms> [<first bytes>]\n");
     return 2;
   }

@@ -1,0 +1,61 @@
+# Shared by the room's measurement scripts (room_drips.sh, room_holders.sh), sourced after `build`,
+# `service` and `allowed` are set: starts room_serve (the service alone, default limits; HTTPS with
+# a throwaway key) and the load client, runs the good clients, and stops them, printing what each
+# said and the service's processor time while the good clients ran.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# room_start_service: sets `port` and `server` (its process).
+room_start_service() {
+  local tls_files=()
+  if [ "$service" = HTTPS ]; then
+    openssl ecparam -name prime256v1 -genkey -noout -out "$work/plain.key" 2>/dev/null
+    openssl ec -in "$work/plain.key" -aes256 -passout pass:room -out "$work/k.key" 2>/dev/null
+    openssl req -new -x509 -key "$work/plain.key" -subj /CN=127.0.0.1 -days 2 \
+      -out "$work/c.crt" 2>/dev/null
+    tls_files=("$work/k.key" "$work/c.crt" room)
+  fi
+  exec 3> >("$build/bench/room_serve" "$service" "$allowed" "${tls_files[@]}" >"$work/serve" 2>&1)
+  for _ in $(seq 50); do grep -q port "$work/serve" && break; sleep 0.1; done
+  port=$(awk '/port/{print $2}' "$work/serve")
+  server=$(awk '/port/{print $4}' "$work/serve")
+}
+
+# room_start_load <load client arguments after its mode and kind...>: the load client with the
+# mode and kind given, the service's port put in after them; waits until it holds its connections.
+room_start_load() {
+  local mode=$1 kind=$2
+  shift 2
+  exec 4> >("$build/tests/bin/manager_load_client" "$mode" "$kind" "$port" "$@" \
+    >"$work/load" 2>&1)
+  for _ in $(seq 300); do grep -q held "$work/load" && break; sleep 0.2; done
+  cat "$work/load"
+  sleep 3
+}
+
+# room_good_clients <shapes> <seconds>
+room_good_clients() {
+  local protocol before after
+  protocol=$(echo "$service" | tr '[:upper:]' '[:lower:]')
+  before=$(awk '{print $14 + $15}' "/proc/$server/stat")
+  python3 "$here/good_clients.py" "$port" "$protocol" "$2" "$1"
+  after=$(awk '{print $14 + $15}' "/proc/$server/stat")
+  echo "service processor time while the clients ran: $(((after - before) / $(getconf CLK_TCK))) s"
+}
+
+# room_wait_for <file> <text>: waits (at most a minute) until the file holds the text.
+room_wait_for() {
+  for _ in $(seq 600); do grep -q "$2" "$1" && return; sleep 0.1; done
+}
+
+# room_stop: ends the load client, then the service (which prints its peak memory); each may take
+# seconds to close thousands of connections.
+room_stop() {
+  exec 4>&-
+  room_wait_for "$work/load" "still open"
+  cat "$work/load"
+  exec 3>&-
+  room_wait_for "$work/serve" "peak resident"
+  cat "$work/serve"
+}
