@@ -293,6 +293,7 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
     share.paced_since_ = now;
     share.pace_.Start(now);
   }
+  share.arrived_last_ = now;
   share.pace_.Count(count, now, kStallWindow);
   if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
 }
@@ -301,23 +302,38 @@ bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_po
   return share.paced_ && share.pace_.Paid() + kStallWindow < now;
 }
 
+bool GatheringBudget::GivesWayLocked(const Share& share, BytePace::Clock::time_point now) {
+  // Silent for a quarter of a second after spending what its bytes paid for: not kept for the
+  // grace of kStallWindow, which is for a request whose bytes still come (a trickle, or read late).
+  const bool spent =
+      share.paced_ && share.pace_.Paid() < now && now - share.arrived_last_ >= kKeepsComing;
+  return spent || StalledLocked(share, now);
+}
+
 bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
-  return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
+  // Its bytes came over kKeepsComing at least, not at once: a burst repeated is not a request that
+  // keeps coming.
+  return share.paced_ && share.arrived_last_ - share.paced_since_ >= kKeepsComing &&
+         !StalledLocked(share, now);
 }
 
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
                                          bool spare_own_address, BytePace::Clock::time_point now,
                                          std::vector<Eviction>& evicted) {
   if (count > part.limit) return false;
-  // The stalled shares that would make room, looked for among the first few only (those spared
-  // counted): none is evicted unless they are enough.
+  // The shares that give way and would make room, looked for among the first few only (those
+  // passed over counted): none is evicted unless they are enough.
   std::vector<Share*> victims;
   size_t freed = 0;
   size_t looked_at = 0;
   for (const auto& [paid, order, holder] : part.by_paid) {
     if (part.held - freed <= part.limit - count) break;
-    if (!StalledLocked(*holder, now) || looked_at++ == kMostStalledEvicted) return false;
-    if (holder == &share || (spare_own_address && holder->address_ == share.address_)) continue;
+    // Past the first share paid up to now, none gives way.
+    if (paid >= now || looked_at++ == kMostStalledEvicted) return false;
+    if (holder == &share || (spare_own_address && holder->address_ == share.address_) ||
+        !GivesWayLocked(*holder, now)) {
+      continue;
+    }
     victims.push_back(holder);
     freed += holder->bytes_;
   }
