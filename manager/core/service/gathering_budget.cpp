@@ -24,7 +24,8 @@ GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& addres
       owner_(owner),
       socket_(socket),
       order_(budget.Join()),
-      pace_(budget.least_rate_, kStallWindow) {}
+      pace_(budget.least_rate_, kStallWindow),
+      next_since_(budget.now_()) {}
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
@@ -100,13 +101,16 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     Part& part = PartOf(share);
     taken = part.Fits(count);
     const auto now = now_();
-    // Stalled requests give way first to one that keeps coming.
-    if (!taken && KeepsComingLocked(share, now)) {
+    const auto own = part.addresses.find(share.address_);
+    const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
+    // Stalled requests give way first to one that keeps coming, or to the one request its
+    // address gathers: a client's upload may come in one gulp (accepted late, its bytes waiting
+    // since), and it is not one of many bursts of its address turning the budget over.
+    const bool alone = own_bytes == share.bytes_;
+    if (!taken && (alone || KeepsComingLocked(share, now))) {
       taken = EvictStalledLocked(part, count, share, false, now, evicted);
     }
     if (!taken) {
-      const auto own = part.addresses.find(share.address_);
-      const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = part.limit / addresses;
       // Within its share, an asker takes the room of stalled requests of other addresses before
@@ -198,6 +202,7 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
       // Its request is done with (served whole, refused or ended): the next starts anew.
       part.by_paid.erase(paid);
       share.paced_ = false;
+      share.next_since_ = BytePace::Clock::time_point::max();
     } else if (before == 0) {
       part.by_paid.insert(paid);
     }
@@ -289,9 +294,13 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
   const bool held = share.paced_ && share.bytes_ > 0;
   if (held) part.by_paid.erase({share.pace_.Paid(), share.order_, &share});
   if (!share.paced_) {
+    // Bytes read late (the service lagging) came at the latest now, at the earliest when the
+    // connection came: counted from then, up to kKeepsComing earlier, so that an upload read in
+    // gulps is not taken for a burst, and a request whose client waited before sending (a TLS
+    // client's turns) is not taken for one that stalled.
     share.paced_ = true;
-    share.paced_since_ = now;
-    share.pace_.Start(now);
+    share.paced_since_ = std::max(std::min(share.next_since_, now), now - kKeepsComing);
+    share.pace_.Start(share.paced_since_);
   }
   share.arrived_last_ = now;
   share.pace_.Count(count, now, kStallWindow);

@@ -27,7 +27,9 @@
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
 // after what it banked, or trickling slower than the rate) is stalled; a share that has spent what
 // its bytes paid for and been silent for kKeepsComing (a burst then silence) gives way without
-// that grace, which is for a request whose bytes still come (a trickle, or read late). When the
+// that grace, which is for a request whose bytes still come (a trickle, or read late). A
+// connection's first request is paced from up to kKeepsComing before its first bytes were read,
+// as far back as the connection came: bytes that waited unread came earlier. When the
 // bytes asked for do not fit and the asker's bytes have kept coming over kKeepsComing without
 // stalling, shares that give way are evicted first, the one paid least first, whatever their
 // address holds, when enough of them make room: holders that sent much once and then nothing do not
@@ -36,10 +38,11 @@
 // from the addresses above it: bursts, reopened as they end, would otherwise keep the budget full
 // and make the largest holder, an upload that keeps coming, give way to each new one. Once no share
 // that gives way makes room, requests that keep coming are bounded by the fair share as any other.
-// An asker above its share evicts no share that gives way unless it keeps coming, so that bursts
-// above their share do not turn the budget over among themselves. A connection whose request has
-// come whole gives its bytes back: it is served at once, and the workers bound what the requests
-// being served hold.
+// An asker above its share evicts no share that gives way unless it keeps coming or is the one
+// request its address gathers (an upload read in one gulp, its connection accepted late), so that
+// the bursts of an address above its share do not turn the budget over among themselves. A
+// connection whose request has come whole gives its bytes back: it is served at once, and the
+// workers bound what the requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -130,6 +133,10 @@ class GatheringBudget {
     bool paced_ = false;
     BytePace::Clock::time_point paced_since_;
     BytePace::Clock::time_point arrived_last_;
+    // When the pace of its next request may start at the earliest: its connection's first
+    // request's from when the share joined (its bytes may have waited unread since), the next
+    // ones' from their first bytes.
+    BytePace::Clock::time_point next_since_;
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };

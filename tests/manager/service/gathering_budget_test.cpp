@@ -324,25 +324,33 @@ TEST_F(GatheringBudgetStallTest, ABurstGivesWayOnceWhatItPaidForRanOut) {
 }
 
 // Bursts above their fair share do not turn the budget over among themselves: an asker above its
-// share makes a stalled share give way only once its bytes have kept coming, not when it repeats
-// a burst.
+// share, of an address with other requests gathering, makes a stalled share give way only once its
+// bytes have kept coming, not when it repeats a burst. The one request of its address does, read
+// in one gulp (accepted late, its bytes waiting since).
 TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessItKeepsComing) {
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
   now_ += 3s;  // all four have stalled
   GatheringBudget::Share& burst = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(Join("10.0.0.1"), 100));
   GatheringBudget::Share& coming = Join("10.0.0.2");
-  ASSERT_TRUE(Comes(burst, 200));
+  ASSERT_TRUE(Comes(burst, 100));
   ASSERT_TRUE(Comes(coming, 100));
   now_ += 300ms;
   ASSERT_TRUE(Comes(coming, 100));
   ASSERT_EQ(budget_.Held(), 1000u);
-  // Both above their fair share (1000 / 6 = 166): the burst, asking again, is refused.
+  // Both addresses above their fair share (1000 / 6 = 166): the burst, asking again, is refused.
   EXPECT_FALSE(Comes(burst, 50));
   EXPECT_TRUE(evicted_.empty());
   // The request that has kept coming for more than a quarter of a second takes the room of the
   // share stalled longest.
   EXPECT_TRUE(Comes(coming, 50));
   EXPECT_EQ(evicted_, std::vector<int>{0});
+  // A request alone at its address, 400 bytes at once: the next stalled ones make room.
+  GatheringBudget::Share& gulp = Join("10.0.0.3");
+  EXPECT_TRUE(Comes(gulp, 400));
+  EXPECT_EQ(evicted_, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(Comes(gulp, 200)) << "the stalled share left does not make room; none evicted";
+  EXPECT_EQ(evicted_, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace
