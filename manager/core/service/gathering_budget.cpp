@@ -103,9 +103,10 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     const auto now = now_();
     const auto own = part.addresses.find(share.address_);
     const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
-    // Stalled requests give way first to one that keeps coming, or to the one request its
-    // address gathers: a client's upload may come in one gulp (accepted late, its bytes waiting
-    // since), and it is not one of many bursts of its address turning the budget over.
+    // Requests that give way (stalled, or spent bursts) make room first for one that keeps
+    // coming, or for the one request its address gathers: a client's upload may come in one gulp
+    // (accepted late, its bytes waiting since), and it is not one of many bursts of its address
+    // turning the budget over.
     const bool alone = own_bytes == share.bytes_;
     if (!taken && (alone || KeepsComingLocked(share, now))) {
       taken = EvictStalledLocked(part, count, share, false, now, evicted);
@@ -113,18 +114,18 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     if (!taken) {
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = part.limit / addresses;
-      // Within its share, an asker takes the room of stalled requests of other addresses before
-      // that of addresses above their share: the largest holder is often a request that keeps
-      // coming, and bursts that stalled must not outlast it. Room made before the addresses
-      // above their share ran out stays made: those connections held more than their address's
-      // share.
+      // Within its share, an asker takes the room of requests of other addresses that give way
+      // before that of addresses above their share: the largest holder is often a request that
+      // keeps coming, and bursts that spent their time must not outlast it. Room made before the
+      // addresses above their share ran out stays made: those connections held more than their
+      // address's share.
       taken = own_bytes + count <= fair_share &&
               (EvictStalledLocked(part, count, share, true, now, evicted) ||
                MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
     if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
-    // A new client's handshake, as a request within its share, takes the room of stalled requests
-    // before that of the largest holders.
+    // A new client's handshake, as a request within its share, takes the room of requests that
+    // give way before that of the largest holders.
     if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
