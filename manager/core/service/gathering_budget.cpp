@@ -24,8 +24,7 @@ GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& addres
       owner_(owner),
       socket_(socket),
       order_(budget.Join()),
-      pace_(budget.least_rate_, kStallWindow),
-      next_since_(budget.now_()) {}
+      pace_(budget.least_rate_, kStallWindow) {}
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
@@ -101,31 +100,27 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     Part& part = PartOf(share);
     taken = part.Fits(count);
     const auto now = now_();
-    const auto own = part.addresses.find(share.address_);
-    const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
-    // Requests that give way (stalled, or spent bursts) make room first for one that keeps
-    // coming, or for the one request its address gathers: a client's upload may come in one gulp
-    // (accepted late, its bytes waiting since), and it is not one of many bursts of its address
-    // turning the budget over.
-    const bool alone = own_bytes == share.bytes_;
-    if (!taken && (alone || KeepsComingLocked(share, now))) {
+    // Stalled requests give way first to one that keeps coming.
+    if (!taken && KeepsComingLocked(share, now)) {
       taken = EvictStalledLocked(part, count, share, false, now, evicted);
     }
     if (!taken) {
+      const auto own = part.addresses.find(share.address_);
+      const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = part.limit / addresses;
-      // Within its share, an asker takes the room of requests of other addresses that give way
-      // before that of addresses above their share: the largest holder is often a request that
-      // keeps coming, and bursts that spent their time must not outlast it. Room made before the
-      // addresses above their share ran out stays made: those connections held more than their
-      // address's share.
+      // Within its share, an asker takes the room of stalled requests of other addresses before
+      // that of addresses above their share: the largest holder is often a request that keeps
+      // coming, and bursts that stalled must not outlast it. Room made before the addresses
+      // above their share ran out stays made: those connections held more than their address's
+      // share.
       taken = own_bytes + count <= fair_share &&
               (EvictStalledLocked(part, count, share, true, now, evicted) ||
                MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
     if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
-    // A new client's handshake, as a request within its share, takes the room of requests that
-    // give way before that of the largest holders.
+    // A new client's handshake, as a request within its share, takes the room of stalled requests
+    // before that of the largest holders.
     if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
@@ -203,7 +198,6 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
       // Its request is done with (served whole, refused or ended): the next starts anew.
       part.by_paid.erase(paid);
       share.paced_ = false;
-      share.next_since_ = BytePace::Clock::time_point::max();
     } else if (before == 0) {
       part.by_paid.insert(paid);
     }
@@ -295,15 +289,10 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
   const bool held = share.paced_ && share.bytes_ > 0;
   if (held) part.by_paid.erase({share.pace_.Paid(), share.order_, &share});
   if (!share.paced_) {
-    // Bytes read late (the service lagging) came at the latest now, at the earliest when the
-    // connection came: counted from then, up to kKeepsComing earlier, so that an upload read in
-    // gulps is not taken for a burst, and a request whose client waited before sending (a TLS
-    // client's turns) is not taken for one that stalled.
     share.paced_ = true;
-    share.paced_since_ = std::max(std::min(share.next_since_, now), now - kKeepsComing);
-    share.pace_.Start(share.paced_since_);
+    share.paced_since_ = now;
+    share.pace_.Start(now);
   }
-  share.arrived_last_ = now;
   share.pace_.Count(count, now, kStallWindow);
   if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
 }
@@ -312,38 +301,23 @@ bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_po
   return share.paced_ && share.pace_.Paid() + kStallWindow < now;
 }
 
-bool GatheringBudget::GivesWayLocked(const Share& share, BytePace::Clock::time_point now) {
-  // Silent for a quarter of a second after spending what its bytes paid for: not kept for the
-  // grace of kStallWindow, which is for a request whose bytes still come (a trickle, or read late).
-  const bool spent =
-      share.paced_ && share.pace_.Paid() < now && now - share.arrived_last_ >= kKeepsComing;
-  return spent || StalledLocked(share, now);
-}
-
 bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
-  // Its bytes came over kKeepsComing at least, not at once: a burst repeated is not a request that
-  // keeps coming.
-  return share.paced_ && share.arrived_last_ - share.paced_since_ >= kKeepsComing &&
-         !StalledLocked(share, now);
+  return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
 }
 
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
                                          bool spare_own_address, BytePace::Clock::time_point now,
                                          std::vector<Eviction>& evicted) {
   if (count > part.limit) return false;
-  // The shares that give way and would make room, looked for among the first few only (those
-  // passed over counted): none is evicted unless they are enough.
+  // The stalled shares that would make room, looked for among the first few only (those spared
+  // counted): none is evicted unless they are enough.
   std::vector<Share*> victims;
   size_t freed = 0;
   size_t looked_at = 0;
   for (const auto& [paid, order, holder] : part.by_paid) {
     if (part.held - freed <= part.limit - count) break;
-    // Past the first share paid up to now, none gives way.
-    if (paid >= now || looked_at++ == kMostStalledEvicted) return false;
-    if (holder == &share || (spare_own_address && holder->address_ == share.address_) ||
-        !GivesWayLocked(*holder, now)) {
-      continue;
-    }
+    if (!StalledLocked(*holder, now) || looked_at++ == kMostStalledEvicted) return false;
+    if (holder == &share || (spare_own_address && holder->address_ == share.address_)) continue;
     victims.push_back(holder);
     freed += holder->bytes_;
   }

@@ -25,24 +25,19 @@
 // Before any of that, a request that has stalled gives way to one that keeps coming: each
 // share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
-// after what it banked, or trickling slower than the rate) is stalled; a share that has spent what
-// its bytes paid for and been silent for kKeepsComing (a burst then silence) gives way without
-// that grace, which is for a request whose bytes still come (a trickle, or read late). A
-// connection's first request is paced from up to kKeepsComing before its first bytes were read,
-// as far back as the connection came: bytes that waited unread came earlier. When the
-// bytes asked for do not fit and the asker's bytes have kept coming over kKeepsComing without
-// stalling, shares that give way are evicted first, the one paid least first, whatever their
-// address holds, when enough of them make room: holders that sent much once and then nothing do not
-// keep an upload that keeps coming out. An asker within its fair share (a burst of new requests)
-// also takes its room from shares of other addresses that give way before the fair share evicts
-// from the addresses above it: bursts, reopened as they end, would otherwise keep the budget full
-// and make the largest holder, an upload that keeps coming, give way to each new one. Once no share
-// that gives way makes room, requests that keep coming are bounded by the fair share as any other.
-// An asker above its share evicts no share that gives way unless it keeps coming or is the one
-// request its address gathers (an upload read in one gulp, its connection accepted late), so that
-// the bursts of an address above its share do not turn the budget over among themselves. A
-// connection whose request has come whole gives its bytes back: it is served at once, and the
-// workers bound what the requests being served hold.
+// after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
+// not fit and the asker's request has kept coming for kKeepsComing without stalling, stalled
+// shares are evicted first, the one that stalled longest first, whatever their address holds, when
+// enough of them make room: holders that sent much once and then nothing do not keep an upload that
+// keeps coming out. An asker within its fair share (a burst of new requests) also takes its room
+// from stalled shares of other addresses before the fair share evicts from the addresses above
+// it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
+// the largest holder, an upload that keeps coming, give way to each new one. Once no stalled
+// share makes room, requests that keep coming are bounded by the fair share as any other. An
+// asker above its share evicts no stalled share unless it keeps coming, so that bursts above
+// their share do not turn the budget over among themselves. A connection whose request has come
+// whole gives its bytes back: it is served at once, and the workers bound what the requests being
+// served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -132,11 +127,6 @@ class GatheringBudget {
     BytePace pace_;
     bool paced_ = false;
     BytePace::Clock::time_point paced_since_;
-    BytePace::Clock::time_point arrived_last_;
-    // When the pace of its next request may start at the earliest: its connection's first
-    // request's from when the share joined (its bytes may have waited unread since), the next
-    // ones' from their first bytes.
-    BytePace::Clock::time_point next_since_;
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };
@@ -228,16 +218,12 @@ class GatheringBudget {
   void Arrived(Share& share, size_t count);
   // Under lock_: whether the share's request has stalled at `now`.
   static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: whether the share gives way to make room at `now`: its request has stalled, or
-  // has spent what its bytes paid for and been silent for kKeepsComing since.
-  static bool GivesWayLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: whether its request's bytes have kept coming over kKeepsComing at least and not
-  // stalled.
+  // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: evicts shares of the part that give way (never `share`, nor with
-  // spare_own_address those of its address), the one paid least first, until `count` more bytes
-  // fit; false, evicting none, when the first ones (at most kMostStalledEvicted looked at) would
-  // not make room.
+  // Under lock_: evicts stalled shares of the part (never `share`, nor with spare_own_address
+  // those of its address), the one paid least first, until `count` more bytes fit; false,
+  // evicting none, when the first stalled ones (at most kMostStalledEvicted looked at) would not
+  // make room.
   bool EvictStalledLocked(Part& part, size_t count, const Share& share, bool spare_own_address,
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the

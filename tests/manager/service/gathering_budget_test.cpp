@@ -295,62 +295,22 @@ TEST_F(GatheringBudgetStallTest, TheShareStalledLongestOfAnotherAddressGivesWayF
   EXPECT_FALSE(later.Evicted());
 }
 
-// A burst then silence gives way once what its bytes paid for ran out, before it has stalled: a
-// budget turned over by bursts faster than they stall leaves an upload that keeps coming its room.
-// A request behind what its bytes paid for whose bytes still come keeps its grace.
-TEST_F(GatheringBudgetStallTest, ABurstGivesWayOnceWhatItPaidForRanOut) {
-  GatheringBudget::Share& trickle = Join("10.0.0.9");
-  ASSERT_TRUE(Comes(trickle, 50));
-  for (int i = 0; i < 6; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
-  GatheringBudget::Share& upload = Join("10.0.0.1");
-  ASSERT_TRUE(Comes(upload, 10));
-  for (int step = 0; step < 15; ++step) {
-    now_ += 100ms;
-    ASSERT_TRUE(Comes(upload, 10)) << step;
-    if (step == 13) ASSERT_TRUE(Comes(trickle, 10));
-  }
-  // 1.5 s on: the bursts paid for a second and are spent, none stalled; the trickle is behind
-  // what it paid for (0.6 s), its last bytes 100 ms ago.
-  ASSERT_TRUE(Comes(Join("10.0.2.0"), 100));
-  ASSERT_EQ(budget_.Held(), 920u);
-  ASSERT_TRUE(Comes(Join("10.0.2.1"), 100));
-  EXPECT_EQ(evicted_, std::vector<int>{1});
-  EXPECT_FALSE(upload.Evicted());
-  EXPECT_FALSE(trickle.Evicted());
-  // The upload's own ask takes the room of the next burst.
-  now_ += 100ms;
-  ASSERT_TRUE(Comes(upload, 100));
-  EXPECT_EQ(evicted_, (std::vector<int>{1, 2}));
-}
-
 // Bursts above their fair share do not turn the budget over among themselves: an asker above its
-// share, of an address with other requests gathering, makes a stalled share give way only once its
-// bytes have kept coming, not when it repeats a burst. The one request of its address does, read
-// in one gulp (accepted late, its bytes waiting since).
+// share makes a stalled share give way only once its request has kept coming.
 TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessItKeepsComing) {
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
-  now_ += 3s;  // all four have stalled
-  GatheringBudget::Share& burst = Join("10.0.0.1");
-  ASSERT_TRUE(Comes(Join("10.0.0.1"), 100));
-  GatheringBudget::Share& coming = Join("10.0.0.2");
-  ASSERT_TRUE(Comes(burst, 100));
-  ASSERT_TRUE(Comes(coming, 100));
-  now_ += 300ms;
-  ASSERT_TRUE(Comes(coming, 100));
-  ASSERT_EQ(budget_.Held(), 1000u);
-  // Both addresses above their fair share (1000 / 6 = 166): the burst, asking again, is refused.
-  EXPECT_FALSE(Comes(burst, 50));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
+  now_ += 3s;  // all five have stalled
+  GatheringBudget::Share& asker = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(asker, 200));  // 950: room left
+  // Above its fair share (1000 / 6 = 166), a burst: refused.
+  now_ += 100ms;
+  EXPECT_FALSE(Comes(asker, 100));
   EXPECT_TRUE(evicted_.empty());
-  // The request that has kept coming for more than a quarter of a second takes the room of the
-  // share stalled longest.
-  EXPECT_TRUE(Comes(coming, 50));
+  // Once it has kept coming for more than a quarter of a second, the share stalled longest
+  // makes room for it.
+  now_ += 200ms;
+  EXPECT_TRUE(Comes(asker, 100));
   EXPECT_EQ(evicted_, std::vector<int>{0});
-  // A request alone at its address, 400 bytes at once: the next stalled ones make room.
-  GatheringBudget::Share& gulp = Join("10.0.0.3");
-  EXPECT_TRUE(Comes(gulp, 400));
-  EXPECT_EQ(evicted_, (std::vector<int>{0, 1, 2}));
-  EXPECT_FALSE(Comes(gulp, 200)) << "the stalled share left does not make room; none evicted";
-  EXPECT_EQ(evicted_, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace
