@@ -184,7 +184,6 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     pollfd descriptor{client.fd(), POLLRDHUP, 0};
     return poll(&descriptor, 1, 0) > 0;
   }
-  // Of the slow requests, those that gave way: each must have been told it had no room.
   // Sends, from 127.0.0.3, a request whose packet holds `bytes` bytes, 100 KB every 100 ms
   // (about 1 MB/s): whether it was answered with its packet.
   ::testing::AssertionResult UploadAnswered(size_t bytes) {
@@ -203,6 +202,7 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     if (answer.find(packet) != std::string::npos) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the upload was answered " << answer.substr(0, 300);
   }
+  // Of the slow requests, those that gave way: each must have been told it had no room.
   static size_t ToldNoRoom(const std::vector<std::unique_ptr<RawClient>>& slow) {
     size_t told = 0;
     for (const auto& client : slow) {
