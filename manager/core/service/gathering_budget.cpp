@@ -49,8 +49,8 @@ size_t GatheringBudget::Share::Held() const {
   return bytes_;
 }
 
-GatheringBudget::GatheringBudget(size_t limit, size_t least_rate)
-    : limit_(limit), least_rate_(least_rate) {
+GatheringBudget::GatheringBudget(size_t limit, size_t least_rate, Now now)
+    : limit_(limit), least_rate_(least_rate), now_(std::move(now)) {
   allowed_.limit = limit;
 }
 
@@ -99,22 +99,29 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     if (share.evicted_.load()) return false;
     Part& part = PartOf(share);
     taken = part.Fits(count);
-    const auto now = BytePace::Clock::now();
+    const auto now = now_();
     // Stalled requests give way first to one that keeps coming.
     if (!taken && KeepsComingLocked(share, now)) {
-      taken = EvictStalledLocked(part, count, share, now, evicted);
+      taken = EvictStalledLocked(part, count, share, false, now, evicted);
     }
     if (!taken) {
       const auto own = part.addresses.find(share.address_);
       const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = part.limit / addresses;
-      // Room made before the addresses above their share ran out stays made: those connections
-      // held more than their address's share.
+      // Within its share, an asker takes the room of stalled requests of other addresses before
+      // that of addresses above their share: the largest holder is often a request that keeps
+      // coming, and bursts that stalled must not outlast it. Room made before the addresses
+      // above their share ran out stays made: those connections held more than their address's
+      // share.
       taken = own_bytes + count <= fair_share &&
-              MakeRoomLocked(part, count, fair_share, share.address_, evicted);
+              (EvictStalledLocked(part, count, share, true, now, evicted) ||
+               MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
     if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
+    // A new client's handshake, as a request within its share, takes the room of stalled requests
+    // before that of the largest holders.
+    if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
       ChangeLocked(share, share.bytes_ + count);
@@ -275,7 +282,7 @@ void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted)
 
 void GatheringBudget::Arrived(Share& share, size_t count) {
   if (count == 0) return;
-  const auto now = BytePace::Clock::now();
+  const auto now = now_();
   std::lock_guard<std::mutex> guard(lock_);
   if (share.evicted_.load()) return;
   Part& part = PartOf(share);
@@ -299,17 +306,18 @@ bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::tim
 }
 
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
-                                         BytePace::Clock::time_point now,
+                                         bool spare_own_address, BytePace::Clock::time_point now,
                                          std::vector<Eviction>& evicted) {
   if (count > part.limit) return false;
-  // The stalled shares that would make room, looked for among the first few only: none is
-  // evicted unless they are enough.
+  // The stalled shares that would make room, looked for among the first few only (those spared
+  // counted): none is evicted unless they are enough.
   std::vector<Share*> victims;
   size_t freed = 0;
+  size_t looked_at = 0;
   for (const auto& [paid, order, holder] : part.by_paid) {
     if (part.held - freed <= part.limit - count) break;
-    if (holder == &share) continue;
-    if (!StalledLocked(*holder, now) || victims.size() == kMostStalledEvicted) return false;
+    if (!StalledLocked(*holder, now) || looked_at++ == kMostStalledEvicted) return false;
+    if (holder == &share || (spare_own_address && holder->address_ == share.address_)) continue;
     victims.push_back(holder);
     freed += holder->bytes_;
   }

@@ -18,18 +18,24 @@
 // service also gives an unfinished handshake a deadline of its own. A handshake costs a fixed
 // amount (a TLS session), which is more than the fair share once many addresses hold bytes: the
 // fair share alone would then let connections that finished their handshakes and gather requests
-// keep every new TLS client out. So a handshake that still finds no room makes the addresses
-// holding the most give way, as long as they hold more than its own address holds apart from
-// its handshakes: a new client always gets in, at the cost of the largest holders.
+// keep every new TLS client out. So a handshake that still finds no room takes that of stalled
+// requests of other addresses (below), else makes the addresses holding the most give way, as
+// long as they hold more than its own address holds apart from its handshakes: a new client
+// always gets in, at the cost of stalled requests first, then of the largest holders.
 // Before any of that, a request that has stalled gives way to one that keeps coming: each
 // share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
 // after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
 // not fit and the asker's request has kept coming for kKeepsComing without stalling, stalled
-// shares are evicted first, the one that
-// stalled longest first, whatever their address holds, when enough of them make room: holders that
-// sent much once and then nothing do not keep an upload that keeps coming out, and a burst of new
-// requests takes its room from them rather than from an upload. A connection whose request has come
+// shares are evicted first, the one that stalled longest first, whatever their address holds, when
+// enough of them make room: holders that sent much once and then nothing do not keep an upload that
+// keeps coming out. An asker within its fair share (a burst of new requests) also takes its room
+// from stalled shares of other addresses before the fair share evicts from the addresses above
+// it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
+// the largest holder, an upload that keeps coming, give way to each new one. Once no stalled
+// share makes room, requests that keep coming are bounded by the fair share as any other. An
+// asker above its share evicts no stalled share unless it keeps coming, so that bursts above
+// their share do not turn the budget over among themselves. A connection whose request has come
 // whole gives its bytes back: it is served at once, and the workers bound what the requests being
 // served hold.
 //
@@ -132,8 +138,12 @@ class GatheringBudget {
   // only turn the budget over among themselves).
   static constexpr std::chrono::milliseconds kKeepsComing{250};
 
+  // The time the pace of the requests is read at (the steady clock's, but in tests).
+  using Now = std::function<BytePace::Clock::time_point()>;
+
   // least_rate: the bytes a second a request keeps coming at, not to be stalled.
-  explicit GatheringBudget(size_t limit, size_t least_rate = 8'192);
+  explicit GatheringBudget(size_t limit, size_t least_rate = 8'192,
+                           Now now = &BytePace::Clock::now);
   GatheringBudget(const GatheringBudget&) = delete;
   GatheringBudget& operator=(const GatheringBudget&) = delete;
 
@@ -210,10 +220,11 @@ class GatheringBudget {
   static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: evicts stalled shares of the part (never `share`), the one paid least first,
-  // until `count` more bytes fit; false, evicting none, when the first stalled ones (at most
-  // kMostStalledEvicted) would not make room.
-  bool EvictStalledLocked(Part& part, size_t count, const Share& share,
+  // Under lock_: evicts stalled shares of the part (never `share`, nor with spare_own_address
+  // those of its address), the one paid least first, until `count` more bytes fit; false,
+  // evicting none, when the first stalled ones (at most kMostStalledEvicted looked at) would not
+  // make room.
+  bool EvictStalledLocked(Part& part, size_t count, const Share& share, bool spare_own_address,
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the
   // caller, outside the lock).
@@ -222,6 +233,7 @@ class GatheringBudget {
 
   const size_t limit_;
   const size_t least_rate_;
+  const Now now_;
   Evictor evictor_;
   AddressCheck check_;
   ConnectionWave wave_;

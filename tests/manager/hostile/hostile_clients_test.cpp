@@ -184,6 +184,24 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     pollfd descriptor{client.fd(), POLLRDHUP, 0};
     return poll(&descriptor, 1, 0) > 0;
   }
+  // Sends, from 127.0.0.3, a request whose packet holds `bytes` bytes, 100 KB every 100 ms
+  // (about 1 MB/s): whether it was answered with its packet.
+  ::testing::AssertionResult UploadAnswered(size_t bytes) {
+    const std::string packet = "<upload>" + std::string(bytes, 'u') + "</upload>";
+    const std::string upload_bytes = RequestBytes(packet);
+    RawClient upload(Port(), "127.0.0.3", Tls());
+    if (!upload.connected()) return ::testing::AssertionFailure() << "the upload did not connect";
+    constexpr size_t kPiece = 100'000;
+    for (size_t at = 0; at < upload_bytes.size(); at += kPiece) {
+      if (!upload.Send(upload_bytes.substr(at, kPiece))) {
+        return ::testing::AssertionFailure() << "the upload was ended after " << at << " bytes";
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    const std::string answer = upload.ReadAll(20s);
+    if (answer.find(packet) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the upload was answered " << answer.substr(0, 300);
+  }
   // Of the slow requests, those that gave way: each must have been told it had no room.
   static size_t ToldNoRoom(const std::vector<std::unique_ptr<RawClient>>& slow) {
     size_t told = 0;
@@ -414,16 +432,14 @@ TEST_P(HostileClientsTest, ASpentGatheringBudgetLeavesNoPartialRequestHoldingAWo
   over.Send(RequestBytes(packet));
   const std::string answer = over.ReadAll(10s);
   // Read at once, it is a burst, refused by the fair share; read over more than a quarter of a
-  // second (a busy machine), it has kept coming, and held requests that stalled make room for it.
+  // second (a busy machine), it has kept coming, and held requests that stalled make room for it,
+  // the partial ones first (they stalled longest), until none that stalled is left: then it is
+  // refused too, having ended some of them.
   const bool refused = answer.find("SDKM290") != std::string::npos;
   EXPECT_TRUE(refused || answer.find(packet) != std::string::npos) << answer.substr(0, 300);
   EXPECT_LE(Gathered(), kAllowedPart);
-  const int large_held = large.Release();
-  const int partial_held = partial.Release();
-  if (refused) {
-    EXPECT_EQ(large_held, 20);
-    EXPECT_EQ(partial_held, 64);
-  }
+  large.Release();
+  partial.Release();
 }
 
 // Addresses that the allow-list refuses gather only in their own small part of the budget: 40
@@ -714,17 +730,43 @@ TEST_P(HostileClientsTest, StalledHoldersLeaveAnUploadThatKeepsComingAnswered) {
   // What their bytes paid for runs out a second after them; a second later they have stalled.
   std::this_thread::sleep_for(2500ms);
 
-  const std::string packet = "<upload>" + std::string(1'200'000, 'u') + "</upload>";
-  const std::string upload_bytes = RequestBytes(packet);
-  RawClient upload(Port(), "127.0.0.3", Tls());
-  ASSERT_TRUE(upload.connected());
-  constexpr size_t kPiece = 100'000;
-  for (size_t at = 0; at < upload_bytes.size(); at += kPiece) {
-    ASSERT_TRUE(upload.Send(upload_bytes.substr(at, kPiece))) << at;
-    std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_NE(upload.ReadAll(20s).find(packet), std::string::npos) << "the upload was not answered";
+  EXPECT_TRUE(UploadAnswered(1'200'000));
   EXPECT_GE(ToldNoRoom(holders), 1u);
+}
+
+// Bursts that stall and reopen as the service ends them keep a budget full beside an upload that
+// keeps coming, scaled down: 120 addresses each send 30,000 bytes of a body a byte longer, within
+// their fair share of the allowed clients' part of a 4 MB budget (all but a sixteenth), and then
+// nothing; each one the service ends is opened again at once and sends its burst again. Once they
+// have stalled, an upload of 600 KB from another address at about 1 MB/s takes their room, and each
+// reopened burst takes the room of another stalled one rather than that of the upload, which holds
+// more than its fair share: the upload is answered.
+TEST_P(HostileClientsTest, ReopeningBurstsLeaveAnUploadThatKeepsComingAnswered) {
+  // Over TLS each reopened burst first makes a handshake, which costs more than a burst's share
+  // and so evicts two stalled bursts: their turnover outruns the bursts that stall.
+  if (Tls()) GTEST_SKIP() << "reopened TLS connections each cost a handshake";
+  constexpr int kBursts = 120;
+  if (!CanBindFrom("127.0.0.130")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 4u << 20;
+  constexpr size_t kAllowedPart = kBudget - kBudget / 16;
+  constexpr size_t kBurst = 30'000;
+  ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
+  limits.request_read_timeout = 300s;
+  limits.handshake_timeout = 300s;
+  limits.write_timeout = 300s;
+  StartService(limits);
+  HeldConnections bursts(
+      QV_MANAGER_LOAD_CLIENT,
+      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kBursts), "0", "10",
+       std::to_string(kBursts), std::to_string(kBurst + 1), "reopen"});
+  ASSERT_EQ(bursts.held(), kBursts);
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= kBursts * kBurst; })) << Gathered();
+  ASSERT_LE(Gathered() / kBursts, kAllowedPart / (kBursts + 1)) << "each burst within its share";
+  // What their bytes paid for runs out a second after them; a second later they have stalled.
+  std::this_thread::sleep_for(2500ms);
+
+  EXPECT_TRUE(UploadAnswered(600'000));
+  bursts.Release();
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

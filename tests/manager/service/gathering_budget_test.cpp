@@ -3,11 +3,16 @@
 // address holding the most, its largest share first (of equal ones the newest). Addresses that
 // the address check refuses gather only in their own small part; a handshake short of room ends
 // the oldest unfinished one, else the addresses holding the most give way; an IPv6 client counts
-// by its /64.
+// by its /64. Requests that stalled give way first: a budget kept full by bursts that stalled,
+// beside an upload that keeps coming at the least rate, makes room for each new burst within its
+// fair share from the stalled ones, the one stalled longest first, never from the upload; once
+// only shares that keep coming are left, the fair share still bounds the upload. An asker above
+// its share makes no stalled share give way unless its own request keeps coming.
 #include "manager/core/service/gathering_budget.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +21,14 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class GatheringBudgetTest : public ::testing::Test {
  protected:
-  explicit GatheringBudgetTest(size_t limit = 1000) : budget_(limit) {
+  // The budget reads the pace of requests on the test's clock (now_), which moves only when a
+  // test moves it.
+  explicit GatheringBudgetTest(size_t limit = 1000, size_t least_rate = 8'192)
+      : budget_(limit, least_rate, [this] { return now_; }) {
     budget_.SetEvictor(
         [this](const ServiceConnection*, int socket) { evicted_.push_back(socket); });
   }
@@ -29,6 +39,7 @@ class GatheringBudgetTest : public ::testing::Test {
     return *shares_.back();
   }
 
+  BytePace::Clock::time_point now_ = BytePace::Clock::time_point() + 1h;
   GatheringBudget budget_;
   std::vector<int> evicted_;
   std::vector<std::unique_ptr<GatheringBudget::Share>> shares_;
@@ -216,6 +227,90 @@ TEST(AddressGroupTest, IPv6ClientsCountByTheirSlash64) {
   EXPECT_FALSE(b.Take(200)) << "the /64 holds its share";
   EXPECT_TRUE(other.Take(200));
   EXPECT_TRUE(a.Evicted()) << "the /64 above its share gives its largest";
+}
+
+// Bytes a second a request keeps coming at: here 10 bytes buy 100 ms.
+constexpr size_t kLeastRate = 100;
+
+// Requests that stalled give way before one that keeps coming, on the test's clock.
+class GatheringBudgetStallTest : public GatheringBudgetTest {
+ protected:
+  GatheringBudgetStallTest() : GatheringBudgetTest(1000, kLeastRate) {}
+  // `count` bytes of the share's request come now, taken as the service takes them.
+  bool Comes(GatheringBudget::Share& share, size_t count) {
+    if (!share.Take(count)) return false;
+    share.Arrived(count);
+    return true;
+  }
+};
+
+TEST_F(GatheringBudgetStallTest, NewBurstsTakeTheRoomOfStalledOnesNeverOfAnUploadThatKeepsComing) {
+  // Six bursts of 100 bytes from six addresses, then nothing: a second's worth, stalled once it
+  // is more than a second behind.
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
+  // An upload at the least rate, 10 bytes every 100 ms, for three seconds: 310 bytes, above the
+  // fair share of seven addresses (142).
+  GatheringBudget::Share& upload = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(upload, 10));
+  for (int step = 0; step < 30; ++step) {
+    now_ += 100ms;
+    ASSERT_TRUE(Comes(upload, 10)) << step;
+  }
+  ASSERT_EQ(budget_.Held(), 910u);
+  // New bursts within their fair share: each takes the room of a stalled burst, the one stalled
+  // longest (of equal ones the first) first.
+  std::vector<int> expected;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(Comes(Join("10.0.2." + std::to_string(i)), 100)) << i;
+    expected.push_back(i);
+    EXPECT_EQ(evicted_, expected);
+  }
+  EXPECT_FALSE(upload.Evicted());
+  // No stalled share is left: the fair share (1000 / 8 = 125) still bounds the upload, which
+  // gives way to a new burst within its share.
+  ASSERT_TRUE(Comes(Join("10.0.3.1"), 100));
+  EXPECT_TRUE(upload.Evicted());
+  EXPECT_EQ(budget_.Held(), 700u);
+}
+
+// The stalled share that gives way is the one stalled longest, of any address but the asker's.
+TEST_F(GatheringBudgetStallTest, TheShareStalledLongestOfAnotherAddressGivesWayFirst) {
+  GatheringBudget::Share& own = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(own, 100));
+  now_ += 100ms;
+  GatheringBudget::Share& earlier = Join("10.0.0.2");
+  ASSERT_TRUE(Comes(earlier, 200));
+  now_ += 100ms;
+  GatheringBudget::Share& later = Join("10.0.0.3");
+  ASSERT_TRUE(Comes(later, 100));
+  // The largest holder, the first to give way by the fair share: 500 bytes of a burst.
+  GatheringBudget::Share& largest = Join("10.0.0.4");
+  ASSERT_TRUE(Comes(largest, 500));
+  now_ += 3s;  // all four have stalled
+  GatheringBudget::Share& asker = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(asker, 150));
+  EXPECT_EQ(evicted_, std::vector<int>{1}) << "not its own address's, nor the largest holder";
+  EXPECT_FALSE(own.Evicted());
+  EXPECT_FALSE(largest.Evicted());
+  EXPECT_FALSE(later.Evicted());
+}
+
+// Bursts above their fair share do not turn the budget over among themselves: an asker above its
+// share makes a stalled share give way only once its request has kept coming.
+TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessItKeepsComing) {
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
+  now_ += 3s;  // all five have stalled
+  GatheringBudget::Share& asker = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(asker, 200));  // 950: room left
+  // Above its fair share (1000 / 6 = 166), a burst: refused.
+  now_ += 100ms;
+  EXPECT_FALSE(Comes(asker, 100));
+  EXPECT_TRUE(evicted_.empty());
+  // Once it has kept coming for more than a quarter of a second, the share stalled longest
+  // makes room for it.
+  now_ += 200ms;
+  EXPECT_TRUE(Comes(asker, 100));
+  EXPECT_EQ(evicted_, std::vector<int>{0});
 }
 
 }  // namespace
