@@ -158,9 +158,12 @@ TEST_P(MainWindowTest, LockHidesBehindTheTrayAndTheRightPasswordBringsItBack) {
   EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isVisible(); }, 5s));
   EXPECT_TRUE(form_->TrayIcon->Visible());
 
-  AnswerLockScreen("secret", "lock_form");
+  int blank = 0;
+  AnswerLockScreen("secret", "lock_form", &blank);
   form_->TrayIcon->OnClick(form_->TrayIcon);
   EXPECT_FALSE(Locked());
+  // The lock screen is as large as its field and buttons want, not mostly empty.
+  EXPECT_LE(blank, 40);
   EXPECT_TRUE(ui_test::PumpUntil([&] { return Window().isVisible(); }, 5s));
   EXPECT_FALSE(form_->TrayIcon->Visible());
 
