@@ -180,12 +180,15 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     const std::string source = QV_SOURCE_DIR;
     const std::string build = fs::path(QV_SYSDATA_DIR).parent_path().string();
     options.unset_environment = {"QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS"};
+    // Below the system's ephemeral ports (from 32768), which other programs' connections hold
+    // bound without listening: the run's probe would take such a port, and the start fail.
+    const int port = 20000 + static_cast<int>(std::random_device()() % 12000);
     options.set_environment = {
         "QVSDK_INSTALLED=1",
         "QVSDK_INSTALL_DIR=" + target_,
         "QVSDK_REGISTRY_DIR=" + root_ + "reg",
         "QVSDK_DEMO_CHECK=1",
-        "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 20000),
+        "QVSDK_SERVICE_PORT=" + std::to_string(port),
         "TMPDIR=" + root_ + "tmp",
         "XDG_RUNTIME_DIR=" + root_ + "run",
         "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"};
