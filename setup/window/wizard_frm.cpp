@@ -53,8 +53,8 @@ C* Place(vcl::TForm& form, vcl::TWinControl& parent, const PageControlPlace& pla
                                  DluX(place.width), DluY(place.height));
 }
 
-vcl::TQVLabel* PlaceText(vcl::TForm& form, vcl::TWinControl& parent,
-                         const PageControlPlace& place, bool wrapped) {
+vcl::TQVLabel* PlaceText(vcl::TForm& form, vcl::TWinControl& parent, const PageControlPlace& place,
+                         bool wrapped) {
   auto* text = Place<vcl::TQVLabel>(form, parent, place);
   text->SetWordWrap(wrapped);
   // A template's static text starts at the top of its place.
@@ -111,6 +111,14 @@ void MakePageControl(vcl::TForm& form, vcl::TWinControl& parent, const PageContr
   }
 }
 
+// Whether the control lies inside the container.
+bool Holds(const vcl::TWinControl& container, const vcl::TControl* control) {
+  for (; control != nullptr; control = control->Parent()) {
+    if (control == &container) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TWizardFrm::TWizardFrm(vcl::TComponent* owner, const std::string& installerFolder)
@@ -127,9 +135,8 @@ TWizardFrm::TWizardFrm(vcl::TComponent* owner, const std::string& installerFolde
   const int pageHeight = DluY(kSeparatorTopUnits) + DluY(kSeparatorHeightUnits) / 2;
   for (int step = 1; step <= 5; ++step) {
     const std::string name = "Step" + std::to_string(step);
-    vcl::TQVPanel* panel =
-        forms::PlacedControl<vcl::TQVPanel>(*this, *this, name.c_str(), 0, 0, ClientWidth(),
-                                            pageHeight);
+    vcl::TQVPanel* panel = forms::PlacedControl<vcl::TQVPanel>(*this, *this, name.c_str(), 0, 0,
+                                                               ClientWidth(), pageHeight);
     panel->SetBevelOuter(vcl::TBevelCut::bvNone);
     // The welcome and finish pages are white all over.
     if (step == 1 || step == 5) panel->SetColor(kWhite);
@@ -160,9 +167,8 @@ TWizardFrm::TWizardFrm(vcl::TComponent* owner, const std::string& installerFolde
                  {&NEXT, "NEXT", wc::kNext, 212},
                  {&QUIT, "QUIT", wc::kQuit, 268}};
   for (const auto& button : buttons) {
-    *button.button = forms::PlacedControl<vcl::TQVButton>(*this, *this, button.name,
-                                                         DluX(button.left), DluY(201), DluX(50),
-                                                         DluY(16));
+    *button.button = forms::PlacedControl<vcl::TQVButton>(
+        *this, *this, button.name, DluX(button.left), DluY(201), DluX(50), DluY(16));
     (*button.button)->SetCaption(button.name);
     names_[button.id] = button.name;
   }
@@ -174,7 +180,14 @@ TWizardFrm::~TWizardFrm() = default;
 DialogView& TWizardFrm::PageView(int step) { return *pages_.at(static_cast<size_t>(step - 1)); }
 
 void TWizardFrm::ShowPage(int step, bool visible) {
-  Steps.at(static_cast<size_t>(step - 1))->SetVisible(visible);
+  vcl::TWinControl* page = Steps.at(static_cast<size_t>(step - 1));
+  // A page that hides with the focus leaves it to the default button, as Windows leaves Enter to
+  // it once the focused control has gone; Qt would hand the focus on in tab order, to Back on the
+  // next page, where Enter would go back instead of on.
+  if (!visible && Holds(*page, ActiveControl()) && NEXT->Visible() && NEXT->Enabled()) {
+    NEXT->SetFocus();
+  }
+  page->SetVisible(visible);
 }
 
 void TWizardFrm::EndDialog(int result) {

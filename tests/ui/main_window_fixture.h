@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "framework/system/t_sys_property.h"
-
 #include "manager/app/manager_monitors.h"
 #include "manager/app/window_road.h"
 #include "manager/core/binding/crypt_sub.h"
@@ -183,10 +182,18 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
   bool Locked() { return form_->Locked(); }
 
   // Unlocks with the password through the lock screen the next modal brings.
-  void AnswerLockScreen(const std::string& password, const std::string& screenshot = "") {
-    ui_test::WhenModal([this, password, screenshot](QWidget& modal) {
+  // `blank` (when given) takes the height of the form's client area left empty between its
+  // buttons and its status bar.
+  void AnswerLockScreen(const std::string& password, const std::string& screenshot = "",
+                        int* blank = nullptr) {
+    ui_test::WhenModal([this, password, screenshot, blank](QWidget& modal) {
       if (modal.objectName() != "LockFrm" || form_->LockForm() == nullptr) return false;
       if (!screenshot.empty()) Check(modal, screenshot);
+      if (blank != nullptr) {
+        const QWidget* ok = form_->LockForm()->btnOk->Widget();
+        const QWidget* bar = form_->LockForm()->StatusBar->Widget();
+        *blank = bar->geometry().top() - ok->geometry().bottom();
+      }
       form_->LockForm()->edPwd->SetValue(std::u16string(password.begin(), password.end()));
       Click(form_->LockForm()->btnOk);
       return true;

@@ -5,6 +5,7 @@
 // (its modules are the process's), and ctest runs each test in a process of its own.
 #include <unistd.h>
 
+#include <QPointer>
 #include <QTimer>
 
 #include "framework/system/shell_open.h"
@@ -157,9 +158,12 @@ TEST_P(MainWindowTest, LockHidesBehindTheTrayAndTheRightPasswordBringsItBack) {
   EXPECT_TRUE(ui_test::PumpUntil([&] { return !Window().isVisible(); }, 5s));
   EXPECT_TRUE(form_->TrayIcon->Visible());
 
-  AnswerLockScreen("secret", "lock_form");
+  int blank = 0;
+  AnswerLockScreen("secret", "lock_form", &blank);
   form_->TrayIcon->OnClick(form_->TrayIcon);
   EXPECT_FALSE(Locked());
+  // The lock screen is as large as its field and buttons want, not mostly empty.
+  EXPECT_LE(blank, 40);
   EXPECT_TRUE(ui_test::PumpUntil([&] { return Window().isVisible(); }, 5s));
   EXPECT_FALSE(form_->TrayIcon->Visible());
 
@@ -225,17 +229,27 @@ TEST_P(MainWindowTest, ACancelledFirstPasswordLocksNothing) {
   EXPECT_FALSE(Window().isMinimized());
 }
 
+// The About box shows the version and closes with Escape, as with its OK button.
 TEST_P(MainWindowTest, AboutShowsTheVersion) {
   std::string version;
+  // Cleared when Escape left the box open: its OK button then closes it, seconds later.
+  auto escapeClosed = std::make_shared<bool>(true);
   ui_test::WhenModal([&](QWidget& modal) {
     if (modal.objectName() != "AboutFrm") return false;
     if (auto* label = modal.findChild<QLabel*>("VersionLb")) version = label->text().toStdString();
     Check(modal, "about");
-    if (auto* ok = modal.findChild<QPushButton*>("OkBtn")) ok->click();
+    // As the operator's key comes: to the box's control that has the focus.
+    QTest::keyClick(modal.focusWidget() != nullptr ? modal.focusWidget() : &modal, Qt::Key_Escape);
+    QTimer::singleShot(3000, [about = QPointer<QWidget>(&modal), escapeClosed] {
+      if (about == nullptr || !about->isVisible()) return;
+      *escapeClosed = false;
+      if (auto* ok = about->findChild<QPushButton*>("OkBtn")) ok->click();
+    });
     return true;
   });
   Click(form_->ToolButtonHelp);
   EXPECT_EQ(version, "4.0.0.0");
+  EXPECT_TRUE(*escapeClosed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,

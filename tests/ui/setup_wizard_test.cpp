@@ -180,12 +180,15 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     const std::string source = QV_SOURCE_DIR;
     const std::string build = fs::path(QV_SYSDATA_DIR).parent_path().string();
     options.unset_environment = {"QVSDK_HOST_LIST_URL", "QVSDK_BANK_ROOTS"};
+    // Below the system's ephemeral ports (from 32768), which other programs' connections hold
+    // bound without listening: the run's probe would take such a port, and the start fail.
+    const int port = 20000 + static_cast<int>(std::random_device()() % 12000);
     options.set_environment = {
         "QVSDK_INSTALLED=1",
         "QVSDK_INSTALL_DIR=" + target_,
         "QVSDK_REGISTRY_DIR=" + root_ + "reg",
         "QVSDK_DEMO_CHECK=1",
-        "QVSDK_SERVICE_PORT=" + std::to_string(20000 + std::random_device()() % 20000),
+        "QVSDK_SERVICE_PORT=" + std::to_string(port),
         "TMPDIR=" + root_ + "tmp",
         "XDG_RUNTIME_DIR=" + root_ + "run",
         "LSAN_OPTIONS=suppressions=" + source + "/tests/support/sanitizer/lsan_suppressions.txt"};
@@ -407,8 +410,13 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   }
 
   // Page four up to the copy held before libQVCom.so takes its name.
+  // The operator goes on with Next's accelerator, which leaves the focus where it was (on Browse,
+  // after a folder was chosen), and installs with Enter: the focus that went with page three is
+  // Install's, not Back's.
   void StartTheCopy(OperatorThread& op, const std::string& language) {
-    Click(op, "NEXT");
+    op.Act([] {
+      if (auto* next = qobject_cast<QAbstractButton*>(Widget("NEXT"))) next->click();
+    });
     ASSERT_TRUE(OnPage(op, 4));
     op.Look([&] {
       EXPECT_EQ(TextOf("FourText"), Text(language, "Four", "Confirm"));
@@ -417,8 +425,11 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     });
     Check(op, "WizardFrm", "page4");
     held_.HoldBefore("/Bin/libQVCom.so");
-    Click(op, "NEXT");
-    // The click starts the copy and disables the buttons at once; the copy then reaches the held
+    op.Act([] {
+      QWidget* focused = Widget("WizardFrm")->focusWidget();
+      QTest::keyClick(focused != nullptr ? focused : Widget("WizardFrm"), Qt::Key_Return);
+    });
+    // Enter starts the copy and disables the buttons at once; the copy then reaches the held
     // file after the larger programs before it, which an upgrade first compares with the
     // installed ones: in a sanitizer build on a busy machine that takes a while.
     ASSERT_TRUE(op.WaitFor([] { return !Widget("NEXT")->isEnabled(); })) << "Install was not taken";
@@ -441,7 +452,9 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     // Held, the file's new copy has not taken its final name: the name holds nothing, or the
     // previous installation's whole file.
     const std::string held = target_ + "/Bin/libQVCom.so";
-    if (fs::exists(held)) EXPECT_EQ(fs::file_size(held), fs::file_size("Bin/libQVCom.so"));
+    if (fs::exists(held)) {
+      EXPECT_EQ(fs::file_size(held), fs::file_size("Bin/libQVCom.so"));
+    }
     Check(op, "WizardFrm", "page4_copying");
   }
 
@@ -561,7 +574,7 @@ TEST_P(SetupWizardTest, InstallsThroughEveryPageAndTheManagerRunsFromTheInstalle
   EXPECT_EQ(RegistryText(application, "Language"), GetParam().registryLanguage);
   EXPECT_EQ(RegistryText(application, "GlobalKey").size(), 28u);
   // The desktop entry and the menu's start the installed manager with its picture.
-  for (const std::string entry :
+  for (const std::string& entry :
        {root_ + "desktop/QvSdk.desktop", root_ + "menu/QvSdk/QvSdk.desktop"}) {
     const std::string text = Read(entry);
     EXPECT_NE(text.find("Exec=\"" + target_ + "/Bin/QVSdkManager\""), std::string::npos) << text;

@@ -74,6 +74,8 @@ TAboutFrm::TAboutFrm(vcl::TComponent* owner) : forms::TBaseTemplateFrm(owner) {
   OkBtn = forms::PlacedControl<vcl::TQVBitBtn>(*this, *this, "OkBtn", 350, 216, 80, 26);
   OkBtn->SetCaption(platform::Cp936(u8"确定"));
   OkBtn->SetDefault(true);
+  // The box's only button: Escape closes it too.
+  OkBtn->SetCancel(true);
   OkBtn->SetModalResult(vcl::mrOk);
   PublishMethod<void(vcl::TObject*)>("FormShow", [this](vcl::TObject* s) { FormShow(s); });
   BindFormEvents();

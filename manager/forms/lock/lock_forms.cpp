@@ -13,6 +13,8 @@ constexpr int kFieldLeft = 120;
 constexpr int kFieldWidth = 200;
 constexpr int kRowHeight = 32;
 constexpr int kFirstRow = 24;
+constexpr int kButtonGap = 8;  // above the buttons, beyond their row
+constexpr int kButtonHeight = 28;
 
 // A control of the form, named, placed and shown inside it.
 template <class C>
@@ -32,16 +34,26 @@ vcl::TQVGuardEdit* FieldRow(vcl::TForm& form, int row, const char* labelName,
 // The OK button (default, running the handler published under its name) and the Cancel button.
 vcl::TQVButton* Buttons(forms::TTemplateFrm& form, int row, const char* okName,
                         const std::string& okText, const char* handler, vcl::TQVButton** cancel) {
-  const int top = kFirstRow + row * kRowHeight + 8;
-  auto* ok = Place<vcl::TQVButton>(form, okName, 120, top, 88, 28);
+  const int top = kFirstRow + row * kRowHeight + kButtonGap;
+  auto* ok = Place<vcl::TQVButton>(form, okName, 120, top, 88, kButtonHeight);
   ok->SetCaption(okText);
   ok->SetDefault(true);
   form.BindEvent(ok->OnClick, handler);
-  *cancel = Place<vcl::TQVButton>(form, "QVButton2", 224, top, 88, 28);
+  *cancel = Place<vcl::TQVButton>(form, "QVButton2", 224, top, 88, kButtonHeight);
   (*cancel)->SetCaption(platform::Cp936(u8"取消[&C]"));
   (*cancel)->SetModalResult(vcl::mrCancel);
   (*cancel)->SetCancel(true);
   return ok;
+}
+
+// The form's client area fitted to its rows, the buttons on `buttonRow`: the template's 474 x 300
+// would leave most of the form empty.
+void FitToRows(forms::TTemplateFrm& form, int buttonRow) {
+  const int buttonsBottom = kFirstRow + buttonRow * kRowHeight + kButtonGap + kButtonHeight;
+  // The margins of the first row's top and the labels' left, below the buttons and right of
+  // the fields.
+  form.SetClientWidth(kFieldLeft + kFieldWidth + kLabelLeft);
+  form.SetClientHeight(buttonsBottom + kFirstRow + form.StatusBar->Height());
 }
 
 }  // namespace
@@ -54,6 +66,7 @@ TLockFrm::TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   edPwd = FieldRow(*this, 0, "lblPwd", platform::Cp936(u8"锁定密码："), "edPwd", &lblPwd);
   PublishMethod<void(vcl::TObject*)>("btnOkClick", [this](vcl::TObject* s) { btnOkClick(s); });
   btnOk = Buttons(*this, 1, "btnOk", platform::Cp936(u8"解锁[&O]"), "btnOkClick", &QVButton2);
+  FitToRows(*this, 1);
   SetActiveControl(edPwd);
 }
 
@@ -68,6 +81,7 @@ TLockPwdNewFrm::TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   edPwdRe = FieldRow(*this, 1, "lblPwdRe", platform::Cp936(u8"确认密码："), "edPwdRe", &lblPwdRe);
   PublishMethod<void(vcl::TObject*)>("btnSetClick", [this](vcl::TObject* s) { btnSetClick(s); });
   btnSet = Buttons(*this, 2, "btnSet", platform::Cp936(u8"确定[&O]"), "btnSetClick", &QVButton2);
+  FitToRows(*this, 2);
   SetActiveControl(edPwd);
 }
 
@@ -89,6 +103,7 @@ TLockPwdChgFrm::TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
                                      [this](vcl::TObject* s) { btnChangeClick(s); });
   btnChange =
       Buttons(*this, 4, "btnChange", platform::Cp936(u8"确定[&O]"), "btnChangeClick", &QVButton2);
+  FitToRows(*this, 4);
   SetActiveControl(edOldPwd);
 }
 

@@ -31,8 +31,8 @@ inline std::unique_ptr<qvcom::CHostChannel> OpenChannel(
     const std::string& port, const ChannelOptions& options,
     std::map<std::string, std::string>* sessionProperties) {
   static const std::map<std::string, std::string> clientInformation{{"CNAME", "test"}};
-  qvcom::ChannelAddress address{"127.0.0.1", port,          hostsim::kServletPath,
-                                "NONEPROXY", options.https, options.timeoutMs};
+  qvcom::ChannelAddress address{
+      "127.0.0.1", port, hostsim::kServletPath, "NONEPROXY", options.https, options.timeoutMs, {}};
   auto channel = std::make_unique<qvcom::CHostChannel>(
       std::make_unique<qvcom::HttpFrameTransport>(std::move(address), options.bankRoots));
   qvcom::HandshakeContext context{"127.0.0.1", &clientInformation, sessionProperties, nullptr,

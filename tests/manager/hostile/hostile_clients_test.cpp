@@ -494,8 +494,9 @@ TEST_P(HostileClientsTest, RefusedAddressesHoldingTheBudgetLeaveAnAllowedClients
   for (const auto& client : refused) {
     if (!ended(*client)) continue;
     const std::string refusal = client->ReadAll(5s);
-    if (!refusal.empty())
+    if (!refusal.empty()) {
       EXPECT_NE(refusal.find("SDKM035"), std::string::npos) << refusal.substr(0, 300);
+    }
   }
 }
 
@@ -539,7 +540,9 @@ TEST_P(HostileClientsTest, SilentConnectionsPastTheIdleLimitLeaveARequestOnItsWa
   EXPECT_NE(answer.find(packet), std::string::npos) << answer.substr(0, 300);
   for (const auto& client : silent) {
     pollfd descriptor{client->fd(), POLLRDHUP, 0};
-    if (poll(&descriptor, 1, 0) > 0) EXPECT_EQ(client->ReadAll(1s), "") << "told nothing";
+    if (poll(&descriptor, 1, 0) > 0) {
+      EXPECT_EQ(client->ReadAll(1s), "") << "told nothing";
+    }
   }
 }
 
