@@ -16,7 +16,8 @@
 
 namespace {
 
-// Page five's targets stay unopened: a headless run has no desktop.
+// Page five's targets stay unopened: a headless run has no desktop (its options are unticked
+// before the end; the card-driver link is never clicked).
 class NoDesktopLauncher final : public ShellLauncher {
  public:
   bool Open(const std::string&) override { return false; }
@@ -92,6 +93,15 @@ void HeadlessFrame::RunWizard(XML::Node* languageNode) {
     wizard.OnCopyProgress(message);
   }
   if (wizard.currentStep() == 5 && !wizard.ended()) {
+    // No desktop shows page five's targets: their options are left unticked (opening them could
+    // only fail, and a successful installation would end on an error box), and the ReadMe is
+    // named instead.
+    DialogView& five = window.PageView(5);
+    five.SetCheck(page_controls::kReadMeOption, false);
+    five.SetCheck(page_controls::kRunNowOption, false);
+    if (!wizard.stepFive().readMeFile.empty()) {
+      std::fprintf(stderr, "setup: the ReadMe is %s\n", wizard.stepFive().readMeFile.c_str());
+    }
     wizard.OnClose();  // Finish
     succeeded_ = true;
   }

@@ -155,7 +155,8 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   // The package's setup on its console in a language, with the locale variables given (the
   // others unset); its exit code, what it wrote in `output`.
   int InstallOnConsole(const std::string& language, const std::vector<std::string>& locale,
-                       std::string* output = nullptr) {
+                       std::string* output = nullptr, const std::string& folder = "",
+                       int expected = 0) {
     std::string written;
     platform::RunOptions options;
     options.time_limit = 180s;
@@ -163,10 +164,12 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
                                  "LC_ALL",  "LC_CTYPE",        "LANG"};
     options.set_environment = locale;
     options.set_environment.push_back("QVSDK_REGISTRY_DIR=" + root_ + "reg");
-    const platform::RunResult result = platform::RunAndWait(
-        installer_ + "/setup", {"setup", "--console", "--language", language, "--folder", target_},
-        written, options);
-    EXPECT_EQ(result.exit_code, 0) << written;
+    const platform::RunResult result =
+        platform::RunAndWait(installer_ + "/setup",
+                             {"setup", "--console", "--language", language, "--folder",
+                              folder.empty() ? target_ : folder},
+                             written, options);
+    EXPECT_EQ(result.exit_code, expected) << written;
     if (output != nullptr) *output = written;
     return result.exit_code;
   }
@@ -608,23 +611,34 @@ INSTANTIATE_TEST_SUITE_P(Languages, SetupWizardTest, ::testing::ValuesIn(kLangua
                          [](const auto& info) { return std::string(info.param.section); });
 
 // setup on a console: its boxes are read in the terminal's character set, with the installer's
-// title as their caption. The finish page's ReadMe cannot be opened without a desktop, and the box
-// that says so reaches a UTF-8 terminal in UTF-8; a terminal of another set gets the texts as the
-// package holds them.
+// title as their caption. An install folder inside the installer's is refused by a box whose text
+// reaches a UTF-8 terminal in UTF-8; a terminal of another set gets the texts as the package
+// holds them.
 using SetupConsoleTest = SetupWizardTest;
 
 TEST_P(SetupConsoleTest, TheBoxesSpeakTheTerminalsCharacterSet) {
   const std::string language = GetParam().section;
-  std::string cannot = Text(language, "Five", "CannotOpen");
-  cannot.replace(cannot.find("_$Path"), 6, target_ + "/ReadMe.txt");
-  const std::string line = "[message box] error: Setup: " + cannot + " -> OK";
+  const std::string line =
+      "[message box] error: Setup: " + Text(language, "Interface", "InsideInstaller");
+  const std::string inside = installer_ + "/inside";
   std::string output;
-  ASSERT_EQ(InstallOnConsole(language, {"LANG=C.UTF-8"}, &output), 0);
+  ASSERT_EQ(InstallOnConsole(language, {"LANG=C.UTF-8"}, &output, inside, 1), 1);
   EXPECT_NE(output.find(line), std::string::npos) << output;
 
-  ASSERT_EQ(InstallOnConsole(language, {"LC_ALL=zh_CN.GBK", "LANG=C.UTF-8"}, &output), 0);
+  ASSERT_EQ(InstallOnConsole(language, {"LC_ALL=zh_CN.GBK", "LANG=C.UTF-8"}, &output, inside, 1),
+            1);
   EXPECT_NE(output.find(platform::ConvertText(line, platform::kCodePageUtf8, 936)),
             std::string::npos)
+      << output;
+}
+
+// Without a desktop the finish page's ReadMe and program are not opened: a complete installation
+// ends without an error box and names its ReadMe.
+TEST_P(SetupConsoleTest, ACompleteInstallationEndsWithoutABoxAndNamesItsReadMe) {
+  std::string output;
+  ASSERT_EQ(InstallOnConsole(GetParam().section, {"LANG=C.UTF-8"}, &output), 0);
+  EXPECT_EQ(output.find("[message box]"), std::string::npos) << output;
+  EXPECT_NE(output.find("setup: the ReadMe is " + target_ + "/ReadMe.txt\n"), std::string::npos)
       << output;
 }
 
