@@ -118,10 +118,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
               (EvictStalledLocked(part, count, share, true, now, evicted) ||
                MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
-    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
     // A new client's handshake, as a request within its share, takes the room of stalled requests
-    // before that of the largest holders.
+    // before that of the largest holders, and before ending unfinished handshakes: those may be
+    // good clients' in their turn, while a stalled request has shown it is not coming.
     if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
+    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
       ChangeLocked(share, share.bytes_ + count);
