@@ -331,4 +331,18 @@ TEST_F(GatheringBudgetStallTest, AHandshakeTakesTheRoomOfStalledRequestsBeforeEn
   EXPECT_EQ(budget_.Held(), 950u);
 }
 
+// With no stalled request to give way, the oldest unfinished handshake of an address that holds
+// more (a request, other handshakes) is ended before an older lone one, a good client's.
+TEST_F(GatheringBudgetStallTest, AHandshakeEndsOneOfAnAddressHoldingMoreBeforeALoneOne) {
+  GatheringBudget::Share& client = Join("10.0.0.3");
+  ASSERT_TRUE(client.TakeHandshake(200));
+  ASSERT_TRUE(Comes(Join("10.0.1.0"), 300));  // coming now, not stalled
+  GatheringBudget::Share& wave = Join("10.0.1.0");
+  ASSERT_TRUE(wave.TakeHandshake(200));
+  ASSERT_TRUE(Join("10.0.2.0").TakeHandshake(400));
+  EXPECT_FALSE(client.Evicted());
+  EXPECT_TRUE(wave.Evicted());
+  EXPECT_EQ(budget_.Held(), 900u);
+}
+
 }  // namespace
