@@ -13,11 +13,11 @@
 //   bytes leave the budget at once and the evictor is told, so that the connection is answered
 //   and closed; from then on its share takes nothing.
 // A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
-// stalled requests of other addresses make way for it (below), else the oldest unfinished
-// handshake of that part (of the first few, one of an address holding more than it first, then
-// the oldest; evicted as above), rather than the new one being refused, so that
-// handshakes left unfinished cannot keep new clients out, while holders that stalled and reopen
-// as they end do not end a good client's handshake in its turn; the service also gives an
+// stalled requests of other addresses make way for it (below), else unfinished handshakes of
+// that part (evicted as above: of the first few, the oldest of an address that holds more than
+// that handshake, else the oldest), rather than the new one being refused, so that handshakes
+// left unfinished cannot keep new clients out, while holders reopened as they end do not end a
+// good client's lone handshake in its turn; the service also gives an
 // unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS session),
 // which is more than the fair share once many addresses hold bytes: the fair share alone would
 // then let connections that finished their handshakes and gather requests keep every new TLS
@@ -210,7 +210,8 @@ class GatheringBudget {
   bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
   // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
-  // address holding more than it first, else the oldest, until `count` more bytes fit; false, evicting none, when even all of them would not make room.
+  // address holding more than it first, else the oldest, until `count` more bytes fit; false,
+  // evicting none, when even all of them would not make room.
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
                                  std::vector<Eviction>& evicted);
   // Under lock_: makes room for the handshake of `share` from the addresses holding more than
