@@ -11,7 +11,8 @@ constexpr size_t kRefusedPartDivisor = 16;
 // Freed memory is trimmed once this part of the limit has been given back, at most this often.
 constexpr size_t kTrimPartDivisor = 4;
 constexpr std::chrono::seconds kLeastTrimInterval{1};
-// The most stalled requests one ask for room evicts (it looks at no more).
+// The most stalled requests one ask for room evicts (it looks at no more), and the most
+// unfinished handshakes it looks at for one of an address holding more.
 constexpr size_t kMostStalledEvicted = 256;
 
 }  // namespace
@@ -118,10 +119,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
               (EvictStalledLocked(part, count, share, true, now, evicted) ||
                MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
-    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
     // A new client's handshake, as a request within its share, takes the room of stalled requests
-    // before that of the largest holders.
+    // before that of the largest holders, and before ending unfinished handshakes: those may be
+    // good clients' in their turn, while a stalled request has shown it is not coming.
     if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
+    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
       ChangeLocked(share, share.bytes_ + count);
@@ -245,9 +247,22 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     return false;
   }
   while (!part.Fits(count)) {
-    auto oldest = part.handshakes.begin();
-    if (oldest->second == &share) ++oldest;
-    EvictLocked(*oldest->second, evicted);
+    // Of the first few, the oldest of an address that holds more than it (requests or other
+    // handshakes) goes first: a client's lone handshake is ended after those of a wave whose
+    // addresses hold requests and reopen as they end; else the oldest.
+    Share* oldest = nullptr;
+    Share* victim = nullptr;
+    size_t looked_at = 0;
+    for (const auto& [order, holder] : part.handshakes) {
+      if (holder == &share) continue;
+      if (oldest == nullptr) oldest = holder;
+      if (part.addresses.at(holder->address_).bytes > holder->bytes_) {
+        victim = holder;
+        break;
+      }
+      if (++looked_at == kMostStalledEvicted) break;
+    }
+    EvictLocked(victim != nullptr ? *victim : *oldest, evicted);
   }
   return true;
 }

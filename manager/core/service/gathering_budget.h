@@ -13,15 +13,18 @@
 //   bytes leave the budget at once and the evictor is told, so that the connection is answered
 //   and closed; from then on its share takes nothing.
 // A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
-// the oldest unfinished handshake of that part makes way (evicted as above) rather than the new
-// one being refused, so that handshakes left unfinished cannot keep new clients out; the
-// service also gives an unfinished handshake a deadline of its own. A handshake costs a fixed
-// amount (a TLS session), which is more than the fair share once many addresses hold bytes: the
-// fair share alone would then let connections that finished their handshakes and gather requests
-// keep every new TLS client out. So a handshake that still finds no room takes that of stalled
-// requests of other addresses (below), else makes the addresses holding the most give way, as
-// long as they hold more than its own address holds apart from its handshakes: a new client
-// always gets in, at the cost of stalled requests first, then of the largest holders.
+// stalled requests of other addresses make way for it (below), else unfinished handshakes of
+// that part (evicted as above: of the first few, the oldest of an address that holds more than
+// that handshake, else the oldest), rather than the new one being refused, so that handshakes
+// left unfinished cannot keep new clients out, while holders reopened as they end do not end a
+// good client's lone handshake in its turn; the service also gives an
+// unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS session),
+// which is more than the fair share once many addresses hold bytes: the fair share alone would
+// then let connections that finished their handshakes and gather requests keep every new TLS
+// client out. So a handshake that still finds no room makes the addresses holding the most give
+// way, as long as they hold more than its own address holds apart from its handshakes: a new
+// client always gets in, at the cost of stalled requests first, then of unfinished handshakes,
+// then of the largest holders.
 // Before any of that, a request that has stalled gives way to one that keeps coming: each
 // share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
 // byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
@@ -91,7 +94,8 @@ class GatheringBudget {
     void Arrived(size_t count);
     // Takes `count` bytes for the connection's TLS handshake (its records, its session), which is
     // an unfinished handshake from then until EndHandshake (or until it holds nothing): when
-    // there is no room, the oldest unfinished handshake of the part makes way for it.
+    // there is no room, stalled requests, else the oldest unfinished handshake of the part, make
+    // way for it.
     bool TakeHandshake(size_t count);
     // The handshake is done: gives back what TakeHandshake took.
     void EndHandshake();
@@ -205,8 +209,9 @@ class GatheringBudget {
   // such share is left.
   bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
-  // Under lock_: evicts the oldest unfinished handshakes of the part (never `share`'s) until
-  // `count` more bytes fit; false, evicting none, when even all of them would not make room.
+  // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
+  // address holding more than it first, else the oldest, until `count` more bytes fit; false,
+  // evicting none, when even all of them would not make room.
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
                                  std::vector<Eviction>& evicted);
   // Under lock_: makes room for the handshake of `share` from the addresses holding more than

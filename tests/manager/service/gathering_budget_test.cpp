@@ -1,8 +1,9 @@
 // The gathering budget shares its bytes fairly among client addresses: past the limit the asker
 // whose address holds its share is refused, and an address below its share makes room from the
 // address holding the most, its largest share first (of equal ones the newest). Addresses that
-// the address check refuses gather only in their own small part; a handshake short of room ends
-// the oldest unfinished one, else the addresses holding the most give way; an IPv6 client counts
+// the address check refuses gather only in their own small part; a handshake short of room takes
+// that of stalled requests, else ends the oldest unfinished one, else the addresses holding the
+// most give way; an IPv6 client counts
 // by its /64. Requests that stalled give way first: a budget kept full by bursts that stalled,
 // beside an upload that keeps coming at the least rate, makes room for each new burst within its
 // fair share from the stalled ones, the one stalled longest first, never from the upload; once
@@ -311,6 +312,37 @@ TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessI
   now_ += 200ms;
   EXPECT_TRUE(Comes(asker, 100));
   EXPECT_EQ(evicted_, std::vector<int>{0});
+}
+
+// A wave of holders reopened as they end: each new connection's handshake, from an address above
+// its share, finds no room. Stalled requests of other addresses give way to it before the oldest
+// unfinished handshake is ended: that one may be a good client's, in its turn.
+TEST_F(GatheringBudgetStallTest, AHandshakeTakesTheRoomOfStalledRequestsBeforeEndingAnother) {
+  GatheringBudget::Share& client = Join("10.0.0.3");
+  ASSERT_TRUE(client.TakeHandshake(200));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Comes(Join("10.0.1.0"), 200));
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(Comes(Join("10.0.1.1"), 150));
+  now_ += 3s;  // the holders have stalled
+  // 900 held; 10.0.1.0 holds 400, above the fair share of three addresses (333).
+  GatheringBudget::Share& reopened = Join("10.0.1.0");
+  ASSERT_TRUE(reopened.TakeHandshake(200));
+  EXPECT_FALSE(client.Evicted());
+  EXPECT_EQ(evicted_, std::vector<int>{3}) << "the other address's stalled request";
+  EXPECT_EQ(budget_.Held(), 950u);
+}
+
+// With no stalled request to give way, the oldest unfinished handshake of an address that holds
+// more (a request, other handshakes) is ended before an older lone one, a good client's.
+TEST_F(GatheringBudgetStallTest, AHandshakeEndsOneOfAnAddressHoldingMoreBeforeALoneOne) {
+  GatheringBudget::Share& client = Join("10.0.0.3");
+  ASSERT_TRUE(client.TakeHandshake(200));
+  ASSERT_TRUE(Comes(Join("10.0.1.0"), 300));  // coming now, not stalled
+  GatheringBudget::Share& wave = Join("10.0.1.0");
+  ASSERT_TRUE(wave.TakeHandshake(200));
+  ASSERT_TRUE(Join("10.0.2.0").TakeHandshake(400));
+  EXPECT_FALSE(client.Evicted());
+  EXPECT_TRUE(wave.Evicted());
+  EXPECT_EQ(budget_.Held(), 900u);
 }
 
 }  // namespace
