@@ -259,14 +259,26 @@ TEST_F(HttpServiceTest, NewConnectionsOneAfterAnotherAreServedByTheWorkersIdleLa
   ServiceLimits limits;
   limits.connection_workers = 8;
   StartService("HTTP", limits);
-  for (int i = 0; i < 24; ++i) {
-    auto answer = Client().Post("/", std::to_string(i), "text/xml");  // a connection each
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->body, "<echo>" + std::to_string(i));
-  }
   // The worker that served the last connection, or one that finished just before it when that
-  // one has not yet gone back to wait, not each of the eight in turn.
-  EXPECT_LE(workers.size(), 3u);
+  // one has not yet gone back to wait, not each of the eight in turn. On a busy machine a worker
+  // may be held off its return to wait more than once in a row, so a round of 24 connections is
+  // tried up to three times: taking the workers in turn, no round could use three or fewer.
+  size_t used = 0;
+  for (int round = 0; round < 3; ++round) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      workers.clear();
+    }
+    for (int i = 0; i < 24; ++i) {
+      auto answer = Client().Post("/", std::to_string(i), "text/xml");  // a connection each
+      ASSERT_TRUE(answer);
+      EXPECT_EQ(answer->body, "<echo>" + std::to_string(i));
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    used = workers.size();
+    if (used <= 3) break;
+  }
+  EXPECT_LE(used, 3u);
 }
 
 class HttpsServiceTest : public HttpServiceTest {
