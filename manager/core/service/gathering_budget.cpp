@@ -115,6 +115,9 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     // its own bytes bring: bursts reopened faster than they stall would otherwise keep it out.
     if (!taken && SteadyLocked(share, now)) {
       taken = EvictPaidLeastLocked(part, count, share, Victims::kUnsteady, true, now, evicted);
+    } else if (!taken && leads) {
+      taken = EvictPaidLeastLocked(part, count, share, Victims::kBehind, true, now, evicted,
+                                   share.bytes_ + count);
     }
     if (!taken) {
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
@@ -359,7 +362,7 @@ bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& 
 bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share& share,
                                            Victims kind, bool spare_own_address,
                                            BytePace::Clock::time_point now,
-                                           std::vector<Eviction>& evicted) {
+                                           std::vector<Eviction>& evicted, size_t smaller_than) {
   if (count > part.limit) return false;
   // Shares are looked at by up to when their bytes paid: the rest of them fell behind no further.
   const auto past = [&](const Share& holder) {
@@ -379,6 +382,7 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
     if (&holder == &share || (spare_own_address && holder.address_ == share.address_)) return true;
     if (kind == Victims::kStalled) return false;
     return holder.bytes_ < least_rate_ * kKeepsComing.count() / 1000 ||
+           holder.bytes_ >= smaller_than ||
            (kind == Victims::kUnsteady && SteadyLocked(holder, now));
   };
   // The victims that would make room, looked for among the first few only (those spared

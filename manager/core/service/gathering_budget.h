@@ -253,7 +253,7 @@ class GatheringBudget {
   // would not make room.
   bool EvictPaidLeastLocked(Part& part, size_t count, const Share& share, Victims kind,
                             bool spare_own_address, BytePace::Clock::time_point now,
-                            std::vector<Eviction>& evicted);
+                            std::vector<Eviction>& evicted, size_t smaller_than = SIZE_MAX);
   bool EvictStalledLocked(Part& part, size_t count, const Share& share, bool spare_own_address,
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: when the share the fair share would evict next (of an address above `above`)

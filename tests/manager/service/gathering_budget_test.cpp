@@ -356,26 +356,28 @@ class GatheringBudgetBehindTest : public GatheringBudgetStallTest {
 
 // One ask at 1.5 s, above or within the asker's share (1000 / 7 addresses).
 struct BehindCase {
-  const char* asker;  // "upload", "recent", or a new address's "newcomer" or "burst"
+  const char* name;
+  const char* asker;  // "upload", "recent", a burst's address ("10.0.1.0") or a new one
   size_t count;
   bool taken;
-  bool burst_evicted;  // the burst paid least, the first to come
+  size_t bursts_evicted;  // the first ones, paid least
 };
-void PrintTo(const BehindCase& ask, std::ostream* out) { *out << ask.asker; }
+void PrintTo(const BehindCase& ask, std::ostream* out) { *out << ask.name; }
 
 class GatheringBudgetBehindAskTest : public GatheringBudgetBehindTest,
                                      public ::testing::WithParamInterface<BehindCase> {};
 
-TEST_P(GatheringBudgetBehindAskTest, OnlyARequestThatKeptComingASecondOutlastsBurstsFallenBehind) {
+TEST_P(GatheringBudgetBehindAskTest, BurstsFallenBehindGiveWayOnlyToASteadyOrLargerRequest) {
   ASSERT_EQ(budget_.Held(), 990u);
   ASSERT_TRUE(evicted_.empty());
   const std::string asker = GetParam().asker;
   GatheringBudget::Share& share = asker == "upload"   ? upload_
                                   : asker == "recent" ? recent_
-                                                      : Join("10.0.2.1");
+                                                      : Join(asker);
   EXPECT_EQ(Comes(share, GetParam().count), GetParam().taken);
-  EXPECT_EQ(evicted_,
-            GetParam().burst_evicted ? std::vector<int>{SocketOf(bursts_[0])} : std::vector<int>{});
+  std::vector<int> expected;
+  for (size_t i = 0; i < GetParam().bursts_evicted; ++i) expected.push_back(SocketOf(bursts_[i]));
+  EXPECT_EQ(evicted_, expected);
   EXPECT_FALSE(upload_.Evicted());
 }
 
@@ -383,14 +385,19 @@ INSTANTIATE_TEST_SUITE_P(
     Askers, GatheringBudgetBehindAskTest,
     ::testing::Values(
         // Above its share, the upload takes the room of the burst paid least.
-        BehindCase{"upload", 100, true, true},
+        BehindCase{"UploadAboveItsShare", "upload", 100, true, 1},
         // Within its share, a newcomer takes it rather than the upload, the largest holder.
-        BehindCase{"newcomer", 100, true, true},
-        // Above its share, a request that kept coming only 0.3 s is refused, evicting none.
-        BehindCase{"recent", 100, false, false},
-        // Above its share, a burst is refused, evicting none.
-        BehindCase{"burst", 300, false, false}),
-    [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.asker); });
+        BehindCase{"NewcomerWithinItsShare", "10.0.2.1", 100, true, 1},
+        // Above their shares, requests that have not kept coming for a second, of addresses
+        // whose other requests hold more, or as large as the bursts, are refused, evicting none:
+        // bursts do not turn the budget over among themselves.
+        BehindCase{"SecondRequestOfABurstsAddress", "10.0.1.0", 100, false, 0},
+        BehindCase{"BurstOfTheirSize", "10.0.2.1", 150, false, 0},
+        // An address's one request larger than they are (an upload in its first moments) takes
+        // the room of those paid least.
+        BehindCase{"LargerBurst", "10.0.2.1", 300, true, 2},
+        BehindCase{"RequestThatKeptComing0_3s", "recent", 100, true, 1}),
+    [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.name); });
 
 // Newcomers within their share take the room of the requests that are not steady, the one paid
 // least first, rather than the upload's: the bursts, then the request that kept coming only 0.3 s;
