@@ -35,18 +35,23 @@
 // keeps coming out. An asker within its fair share (a burst of new requests) also takes its room
 // from stalled shares of other addresses before the fair share evicts from the addresses above
 // it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
-// the largest holder, an upload that keeps coming, give way to each new one. A request that has
-// kept coming for kSteady without falling kKeepsComing behind the rate (an upload, not a burst
-// read in a few gulps) also takes, after the stalled shares, the room of other addresses' shares
-// that fell kKeepsComing behind; and when the fair share would make such a request give way to
-// an asker within its share, those shares give way first. Bursts reopened as the waiting room
-// ends them may turn the budget over faster than they stall, and would otherwise keep an upload
-// out; nothing changes while no request has kept coming that long. Once no share that fell
-// behind makes room, requests that keep coming are bounded by the fair share as any other. An
-// asker above its share evicts no stalled share unless it keeps coming, so that bursts above
-// their share do not turn the budget over among themselves. A connection whose request has come
-// whole gives its bytes back: it is served at once, and the workers bound what the requests being
-// served hold.
+// the largest holder, an upload that keeps coming, give way to each new one. Bursts reopened as
+// the waiting room ends them may turn the budget over faster than they stall, so a request that
+// has kept coming for kSteady without falling kKeepsComing behind the rate (steady: an upload, not
+// a burst read in a few gulps) takes, as its bytes come, the room of other addresses' shares that
+// are not steady, the one paid least first; and when the fair share would make a share that has
+// not fallen kKeepsComing behind give way to an asker within its share, shares that fell that far
+// behind (or, for a steady one, that are not steady) give way first. A share that holds most of
+// what its address holds (an upload in its first moments, which its time does not yet tell from a
+// burst) takes the room of stalled shares, and of other addresses' shares smaller than it that
+// fell kKeepsComing behind. Shares that hold less than the least rate brings in kKeepsComing (a
+// good client's head or small request, sent in two writes) give way only once stalled. Once
+// only steady or small shares are left, requests that keep coming are bounded by the fair share as
+// any other. An asker above its share, of an address whose other shares hold more, evicts no
+// stalled share unless it keeps coming, and one that is not steady evicts no share as large as
+// itself that has not stalled, so that bursts above their share do not turn the budget over
+// among themselves. A connection whose request has come whole gives its bytes back: it is served
+// at once, and the workers bound what the requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
