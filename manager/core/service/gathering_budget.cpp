@@ -102,11 +102,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     const auto now = now_();
     const auto own = part.addresses.find(share.address_);
     const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
-    // Stalled requests give way first to one that keeps coming, and to one that holds most of
-    // what its address holds, however young: an upload in its first moments is not told from a
+    // Stalled requests give way first to one that keeps coming, and to a request that holds most
+    // of what its address holds, however young: an upload in its first moments is not told from a
     // burst by its time, and bursts reopened at the fair share from many addresses would refuse it
-    // before it has kept coming.
-    const bool leads = own_bytes - share.bytes_ < share.bytes_ + count;
+    // before it has kept coming. (A handshake has its own ways below.)
+    const bool leads = !handshake && own_bytes - share.bytes_ < share.bytes_ + count;
     if (!taken && (leads || KeepsComingLocked(share, now))) {
       taken = EvictStalledLocked(part, count, share, !KeepsComingLocked(share, now), now, evicted);
     }
@@ -116,6 +116,8 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     if (!taken && SteadyLocked(share, now)) {
       taken = EvictPaidLeastLocked(part, count, share, Victims::kUnsteady, true, now, evicted);
     } else if (!taken && leads) {
+      // Such a young request makes only requests smaller than itself give way before they stall:
+      // bursts of one size, reopened as they end, do not turn the budget over among themselves.
       taken = EvictPaidLeastLocked(part, count, share, Victims::kBehind, true, now, evicted,
                                    share.bytes_ + count);
     }
