@@ -128,11 +128,13 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
       // that of addresses above their share: the largest holder is often a request that keeps
       // coming, and bursts that stalled must not outlast it. Room made before the addresses
       // above their share ran out stays made: those connections held more than their address's
-      // share.
-      taken = own_bytes + count <= fair_share &&
-              (EvictStalledLocked(part, count, share, true, now, evicted) ||
-               SpareKeptComingLocked(part, count, fair_share, share, now, evicted) ||
-               MakeRoomLocked(part, count, fair_share, share.address_, evicted));
+      // share. A request (not a handshake, which has its own ways below) that would make one
+      // that keeps up give way takes the room of those fallen behind first.
+      taken =
+          own_bytes + count <= fair_share &&
+          (EvictStalledLocked(part, count, share, true, now, evicted) ||
+           (!handshake && SpareKeptComingLocked(part, count, fair_share, share, now, evicted)) ||
+           MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
     // A new client's handshake, as a request within its share, takes the room of stalled requests
     // before that of the largest holders, and before ending unfinished handshakes: those may be

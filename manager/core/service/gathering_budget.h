@@ -40,7 +40,7 @@
 // has kept coming for kSteady without falling kKeepsComing behind the rate (steady: an upload, not
 // a burst read in a few gulps) takes, as its bytes come, the room of other addresses' shares that
 // are not steady, the one paid least first; and when the fair share would make a share that has
-// not fallen kKeepsComing behind give way to an asker within its share, shares that fell that far
+// not fallen kKeepsComing behind give way to a request within its share, shares that fell that far
 // behind (or, for a steady one, that are not steady) give way first. A share that holds most of
 // what its address holds (an upload in its first moments, which its time does not yet tell from a
 // burst) takes the room of stalled shares, and of other addresses' shares smaller than it that
