@@ -131,6 +131,7 @@ class GatheringBudget {
     BytePace pace_;
     bool paced_ = false;
     BytePace::Clock::time_point paced_since_;
+    BytePace::Clock::time_point arrived_;  // when its request's last bytes came
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };
@@ -211,9 +212,15 @@ class GatheringBudget {
                       std::vector<Eviction>& evicted);
   // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
   // address holding more than it first, else the oldest, until `count` more bytes fit; false,
-  // evicting none, when even all of them would not make room.
+  // evicting none, when even all of them would not make room. While `share`'s address holds
+  // requests gone silent, only handshakes of addresses holding more than those are ended, of the
+  // first few looked at.
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
-                                 std::vector<Eviction>& evicted);
+                                 BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
+  // Under lock_: the request bytes of the address's shares (of its largest few) whose last bytes
+  // came kKeepsComing or more before `now`, or never came.
+  static size_t SilentRequestBytesLocked(const Part& part, const std::string& address,
+                                         BytePace::Clock::time_point now);
   // Under lock_: makes room for the handshake of `share` from the addresses holding more than
   // its address holds apart from unfinished handshakes (never from its own), the address holding
   // the most first; false, evicting none, when even all they hold would not make room.
