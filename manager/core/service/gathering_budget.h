@@ -17,10 +17,12 @@
 // that part (evicted as above: of the first few, the oldest of an address that holds more than
 // that handshake, else the oldest), rather than the new one being refused, so that handshakes
 // left unfinished cannot keep new clients out, while holders reopened as they end do not end a
-// good client's lone handshake in its turn; the service also gives an
-// unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS session),
-// which is more than the fair share once many addresses hold bytes: the fair share alone would
-// then let connections that finished their handshakes and gather requests keep every new TLS
+// good client's lone handshake in its turn: a handshake whose address holds requests gone silent
+// for kKeepsComing (a holder's, reopened) ends none of an address holding no more than those
+// (while a client's upload keeps coming, its next connection asks as a new one); the service also
+// gives an unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS
+// session), which is more than the fair share once many addresses hold bytes: the fair share alone
+// would then let connections that finished their handshakes and gather requests keep every new TLS
 // client out. So a handshake that still finds no room makes the addresses holding the most give
 // way, as long as they hold more than its own address holds apart from its handshakes: a new
 // client always gets in, at the cost of stalled requests first, then of unfinished handshakes,
