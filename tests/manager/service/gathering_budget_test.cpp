@@ -2,7 +2,8 @@
 // whose address holds its share is refused, and an address below its share makes room from the
 // address holding the most, its largest share first (of equal ones the newest). Addresses that
 // the address check refuses gather only in their own small part; a handshake short of room takes
-// that of stalled requests, else ends the oldest unfinished one, else the addresses holding the
+// that of stalled requests, else ends the oldest unfinished one (never, from an address whose
+// request went silent, a lone one of an address holding less), else the addresses holding the
 // most give way; an IPv6 client counts
 // by its /64. Requests that stalled give way first: a budget kept full by bursts that stalled,
 // beside an upload that keeps coming at the least rate, makes room for each new burst within its
