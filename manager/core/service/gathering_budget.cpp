@@ -140,7 +140,7 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     // before that of the largest holders, and before ending unfinished handshakes: those may be
     // good clients' in their turn, while a stalled request has shown it is not coming.
     if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
-    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, evicted);
+    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, now, evicted);
     if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
     if (taken) {
       ChangeLocked(share, share.bytes_ + count);
@@ -261,31 +261,61 @@ GatheringBudget::Share* GatheringBudget::LargestAboveLocked(const Part& part, si
 }
 
 bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
+                                                BytePace::Clock::time_point now,
                                                 std::vector<Eviction>& evicted) {
+  if (count > part.limit) return false;
+  // A wave's holder, reopened as it ends, asks from an address whose request has gone silent: it
+  // ends no handshake of an address holding no more than that, such as a client's lone one in
+  // its turn (then the holders give way, or it is refused).
+  const size_t silent = SilentRequestBytesLocked(part, share.address_, now);
   // Evicting every other unfinished handshake frees at least its handshake's bytes.
   const size_t freeable = part.handshake_bytes - share.handshake_;
-  if (count > part.limit || part.held - std::min(part.held, freeable) > part.limit - count) {
-    return false;
+  if (part.held - std::min(part.held, freeable) > part.limit - count) return false;
+  // Of the first few, those of an address that holds more than the handshake (requests or other
+  // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
+  // wave whose addresses hold requests and reopen as they end; then the oldest others.
+  std::vector<Share*> victims;
+  std::vector<Share*> lone;
+  auto next = part.handshakes.begin();
+  for (size_t looked_at = 0; next != part.handshakes.end() && looked_at < kMostStalledEvicted;
+       ++next) {
+    Share* holder = next->second;
+    if (holder == &share) continue;
+    ++looked_at;
+    const size_t address_bytes = part.addresses.at(holder->address_).bytes;
+    if (address_bytes <= silent) continue;
+    (address_bytes > holder->bytes_ ? victims : lone).push_back(holder);
   }
-  while (!part.Fits(count)) {
-    // Of the first few, the oldest of an address that holds more than it (requests or other
-    // handshakes) goes first: a client's lone handshake is ended after those of a wave whose
-    // addresses hold requests and reopen as they end; else the oldest.
-    Share* oldest = nullptr;
-    Share* victim = nullptr;
-    size_t looked_at = 0;
-    for (const auto& [order, holder] : part.handshakes) {
-      if (holder == &share) continue;
-      if (oldest == nullptr) oldest = holder;
-      if (part.addresses.at(holder->address_).bytes > holder->bytes_) {
-        victim = holder;
-        break;
-      }
-      if (++looked_at == kMostStalledEvicted) break;
-    }
-    EvictLocked(victim != nullptr ? *victim : *oldest, evicted);
+  victims.insert(victims.end(), lone.begin(), lone.end());
+  size_t freed = 0;
+  size_t ending = 0;
+  const auto fits = [&] { return part.held - freed <= part.limit - count; };
+  for (; ending < victims.size() && !fits(); ++ending) freed += victims[ending]->bytes_;
+  // Past the first few, the oldest others, unless silent requests narrowed the choice.
+  for (; silent == 0 && !fits() && next != part.handshakes.end(); ++next) {
+    if (next->second == &share) continue;
+    victims.push_back(next->second);
+    freed += victims[ending++]->bytes_;
   }
+  if (!fits()) return false;
+  for (size_t i = 0; i < ending; ++i) EvictLocked(*victims[i], evicted);
   return true;
+}
+
+size_t GatheringBudget::SilentRequestBytesLocked(const Part& part, const std::string& address,
+                                                 BytePace::Clock::time_point now) {
+  const auto holding = part.addresses.find(address);
+  if (holding == part.addresses.end()) return 0;
+  size_t silent = 0;
+  size_t looked_at = 0;
+  for (const Holder& holder : holding->second.shares) {
+    if (looked_at++ == kMostStalledEvicted) break;
+    const Share& other = *std::get<2>(holder);
+    if (!other.paced_ || now - other.arrived_ >= kKeepsComing) {
+      silent += other.bytes_ - other.handshake_;
+    }
+  }
+  return silent;
 }
 
 bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
@@ -330,6 +360,7 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
     share.pace_.Start(now);
   }
   share.pace_.Count(count, now, kStallWindow);
+  share.arrived_ = now;
   if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
 }
 

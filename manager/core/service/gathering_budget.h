@@ -17,10 +17,12 @@
 // that part (evicted as above: of the first few, the oldest of an address that holds more than
 // that handshake, else the oldest), rather than the new one being refused, so that handshakes
 // left unfinished cannot keep new clients out, while holders reopened as they end do not end a
-// good client's lone handshake in its turn; the service also gives an
-// unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS session),
-// which is more than the fair share once many addresses hold bytes: the fair share alone would
-// then let connections that finished their handshakes and gather requests keep every new TLS
+// good client's lone handshake in its turn: a handshake whose address holds requests gone silent
+// for kKeepsComing (a holder's, reopened) ends none of an address holding no more than those
+// (while a client's upload keeps coming, its next connection asks as a new one); the service also
+// gives an unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS
+// session), which is more than the fair share once many addresses hold bytes: the fair share alone
+// would then let connections that finished their handshakes and gather requests keep every new TLS
 // client out. So a handshake that still finds no room makes the addresses holding the most give
 // way, as long as they hold more than its own address holds apart from its handshakes: a new
 // client always gets in, at the cost of stalled requests first, then of unfinished handshakes,
@@ -142,6 +144,7 @@ class GatheringBudget {
     BytePace pace_;
     bool paced_ = false;
     BytePace::Clock::time_point paced_since_;
+    BytePace::Clock::time_point arrived_;  // when its request's last bytes came
     std::atomic<bool> evicted_{false};
     mutable std::atomic<bool> eviction_told_{false};
   };
@@ -227,9 +230,15 @@ class GatheringBudget {
   static Share* LargestAboveLocked(const Part& part, size_t above, const std::string& address);
   // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
   // address holding more than it first, else the oldest, until `count` more bytes fit; false,
-  // evicting none, when even all of them would not make room.
+  // evicting none, when even all of them would not make room. While `share`'s address holds
+  // requests gone silent, only handshakes of addresses holding more than those are ended, of the
+  // first few looked at.
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
-                                 std::vector<Eviction>& evicted);
+                                 BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
+  // Under lock_: the request bytes of the address's shares (of its largest few) whose last bytes
+  // came kKeepsComing or more before `now`, or never came.
+  static size_t SilentRequestBytesLocked(const Part& part, const std::string& address,
+                                         BytePace::Clock::time_point now);
   // Under lock_: makes room for the handshake of `share` from the addresses holding more than
   // its address holds apart from unfinished handshakes (never from its own), the address holding
   // the most first; false, evicting none, when even all they hold would not make room.

@@ -738,21 +738,23 @@ TEST_P(HostileClientsTest, StalledHoldersLeaveAnUploadThatKeepsComingAnswered) {
 }
 
 // Bursts that stall and reopen as the service ends them keep a budget full beside an upload that
-// keeps coming, scaled down: 120 addresses each send 30,000 bytes of a body a byte longer, within
-// their fair share of the allowed clients' part of a 4 MB budget (all but a sixteenth), and then
-// nothing; each one the service ends is opened again at once and sends its burst again. Once they
-// have stalled, an upload of 600 KB from another address at about 1 MB/s takes their room, and each
-// reopened burst takes the room of another stalled one rather than that of the upload, which holds
-// more than its fair share: the upload is answered.
+// keeps coming, scaled down: 120 addresses each send 60,000 bytes of a body a byte longer, within
+// their fair share of the allowed clients' part of an 8.1 MB budget (all but a sixteenth), and
+// then nothing; each one the service ends is opened again at once (over TLS with a new handshake)
+// and sends its burst again. Once they have stalled, an upload of 600 KB from another address at
+// about 1 MB/s takes their room, and each reopened burst takes the room of another stalled one
+// rather than that of the upload, which holds more than its fair share: the upload is answered.
 TEST_P(HostileClientsTest, ReopeningBurstsLeaveAnUploadThatKeepsComingAnswered) {
-  // Over TLS each reopened burst first makes a handshake, which costs more than a burst's share
-  // and so evicts two stalled bursts: their turnover outruns the bursts that stall.
-  if (Tls()) GTEST_SKIP() << "reopened TLS connections each cost a handshake";
   constexpr int kBursts = 120;
   if (!CanBindFrom("127.0.0.130")) GTEST_SKIP() << "the loopback range is not bindable here";
-  constexpr size_t kBudget = 4u << 20;
+  // Over TLS each reopened burst first makes a handshake: a burst larger than what a handshake
+  // counts makes room for one by one stalled burst, where a smaller one would evict two, their
+  // turnover outrunning the bursts that stall. Each burst a little less than its share, and the
+  // room they leave (about 390 KB) more than the upload sends before it has kept coming.
+  constexpr size_t kBurst = 60'000;
+  static_assert(kBurst > ConnectionStream::kHandshakeBytes + 2'000);
+  constexpr size_t kBudget = 8'100'000;
   constexpr size_t kAllowedPart = kBudget - kBudget / 16;
-  constexpr size_t kBurst = 30'000;
   ServiceLimits limits = LimitsWithGatheringBudget(kBudget);
   limits.request_read_timeout = 300s;
   limits.handshake_timeout = 300s;

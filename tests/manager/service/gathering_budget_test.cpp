@@ -2,7 +2,8 @@
 // whose address holds its share is refused, and an address below its share makes room from the
 // address holding the most, its largest share first (of equal ones the newest). Addresses that
 // the address check refuses gather only in their own small part; a handshake short of room takes
-// that of stalled requests, else ends the oldest unfinished one, else the addresses holding the
+// that of stalled requests, else ends the oldest unfinished one (never, from an address whose
+// request went silent, a lone one of an address holding less), else the addresses holding the
 // most give way; an IPv6 client counts
 // by its /64. Requests that stalled give way first: a budget kept full by bursts that stalled,
 // beside an upload that keeps coming at the least rate, makes room for each new burst within its
@@ -445,6 +446,36 @@ TEST_F(GatheringBudgetStallTest, AHandshakeEndsOneOfAnAddressHoldingMoreBeforeAL
   EXPECT_FALSE(client.Evicted());
   EXPECT_TRUE(wave.Evicted());
   EXPECT_EQ(budget_.Held(), 900u);
+}
+
+// A wave's holder, reopened, asks for a handshake from an address whose request has gone silent
+// (not yet stalled): it ends no lone handshake of an address holding less, a client's in its turn;
+// the address holding more than its request gives way instead. An address whose request keeps
+// coming (a client's upload) asks as a new client does: the oldest unfinished handshake ends.
+TEST_F(GatheringBudgetStallTest, AHandshakeOfAnAddressWhoseRequestWentSilentEndsNoLoneOne) {
+  struct Case {
+    bool keeps_coming;
+    std::vector<int> evicted;
+    size_t held;
+  };
+  for (const Case& c : {Case{false, {2}, 650u}, Case{true, {0}, 900u}}) {
+    evicted_.clear();
+    shares_.clear();
+    GatheringBudget::Share& client = Join("10.0.0.3");
+    ASSERT_TRUE(client.TakeHandshake(200));
+    GatheringBudget::Share& holder = Join("10.0.1.0");
+    ASSERT_TRUE(Comes(holder, 250));
+    ASSERT_TRUE(Comes(Join("10.0.2.0"), 400));
+    for (int step = 0; step < 5; ++step) {
+      now_ += 100ms;  // nothing has stalled yet
+      if (c.keeps_coming) ASSERT_TRUE(Comes(holder, 10));
+    }
+    GatheringBudget::Share& reopened = Join("10.0.1.0");
+    ASSERT_TRUE(reopened.TakeHandshake(200)) << c.keeps_coming;
+    EXPECT_EQ(evicted_, c.evicted) << c.keeps_coming;
+    EXPECT_EQ(client.Evicted(), c.keeps_coming);
+    EXPECT_EQ(budget_.Held(), c.held) << c.keeps_coming;
+  }
 }
 
 }  // namespace

@@ -167,6 +167,22 @@ bool EndedByService(int fd) {
 
 namespace {
 
+// Reads all that came without waiting; true while the connection is still open.
+bool OpenAfterReading(int fd) {
+  char bytes[4096];
+  ssize_t n = 0;
+  while ((n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+  }
+  return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+// Whether the service ended a held connection. Over TLS the service sends its session tickets
+// once the handshake is done: bytes that came do not end it, only the end of the stream does (an
+// answer is followed by it).
+bool HeldEndedByService(const Held& held) {
+  return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd);
+}
+
 void Close(Held& held) {
   if (held.ssl != nullptr) SSL_free(held.ssl);
   if (held.fd >= 0) close(held.fd);
@@ -233,7 +249,7 @@ int HoldConnections(int argc, char** argv) {
   size_t reopened = 0;
   for (int tick = 1; !InputEnded(reopen ? 100 : 1000); ++tick) {
     for (size_t i = 0; reopen && i < partial; ++i) {
-      if (!EndedByService(held[i].fd)) continue;
+      if (!HeldEndedByService(held[i])) continue;
       Close(held[i]);
       const std::string from =
           LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
@@ -249,11 +265,7 @@ int HoldConnections(int argc, char** argv) {
   for (size_t i = 0; i < held.size(); ++i) {
     if (held[i].fd < 0) continue;
     // Open: what the server sent (a TLS session's tickets) is followed by no end of the stream.
-    char bytes[4096];
-    ssize_t n = 0;
-    while ((n = recv(held[i].fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
-    }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+    if (OpenAfterReading(held[i].fd)) ++open;
     if (held[i].ssl != nullptr) SSL_free(held[i].ssl);
     close(held[i].fd);
   }
