@@ -8,8 +8,9 @@
 #   python3 good_clients.py <port> <http|https|socket> <seconds> <shape>[,<shape>...]
 #
 # Shapes: small (a small request in one write); two:S (the request in two writes S seconds
-# apart); upload:R (a body of 2 R bytes sent at R bytes a second); tls12:T, tls13:T (over HTTPS, a
-# client of that TLS version that waits T seconds before each of its flights and its request).
+# apart); upload:R (a body of 2 R bytes sent at R bytes a second; upload:R:B, of B bytes);
+# tls12:T, tls13:T (over HTTPS, a client of that TLS version that waits T seconds before each of
+# its flights and its request).
 # Over SOCKET a request is a frame: its 8-byte head (the packet's length) and its packet.
 import socket
 import ssl
@@ -64,6 +65,7 @@ def handshake(s, version, turn):
 
 def exchange(port, protocol, shape):
     kind, _, value = shape.partition(":")
+    value, _, body_size = value.partition(":")
     value = float(value) if value else 0.0
     tls = protocol == "https"
     framing = "socket" if protocol == "socket" else "http"
@@ -96,7 +98,7 @@ def exchange(port, protocol, shape):
                 time.sleep(value)
                 send(whole[cut:])
             elif kind == "upload":
-                size = int(value * 2)
+                size = int(body_size) if body_size else int(value * 2)
                 body = b"u" * size
                 whole = request(body, framing)
                 send(whole[: len(whole) - size])

@@ -14,7 +14,6 @@ constexpr std::chrono::seconds kLeastTrimInterval{1};
 // The most stalled requests one ask for room evicts (it looks at no more), and the most
 // unfinished handshakes it looks at for one of an address holding more.
 constexpr size_t kMostStalledEvicted = 256;
-
 }  // namespace
 
 GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& address,
@@ -101,23 +100,41 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     Part& part = PartOf(share);
     taken = part.Fits(count);
     const auto now = now_();
-    // Stalled requests give way first to one that keeps coming.
-    if (!taken && KeepsComingLocked(share, now)) {
-      taken = EvictStalledLocked(part, count, share, false, now, evicted);
+    const auto own = part.addresses.find(share.address_);
+    const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
+    // Stalled requests give way first to one that keeps coming, and to a request that holds most
+    // of what its address holds, however young: an upload in its first moments is not told from a
+    // burst by its time, and bursts reopened at the fair share from many addresses would refuse it
+    // before it has kept coming. (A handshake has its own ways below.)
+    const bool leads = !handshake && own_bytes - share.bytes_ < share.bytes_ + count;
+    if (!taken && (leads || KeepsComingLocked(share, now))) {
+      taken = EvictStalledLocked(part, count, share, !KeepsComingLocked(share, now), now, evicted);
+    }
+    // One that has kept coming for longer (an upload; a burst read in a few gulps has not) takes
+    // the room of other addresses' requests that have not, the one paid least first, as much as
+    // its own bytes bring: bursts reopened faster than they stall would otherwise keep it out.
+    if (!taken && SteadyLocked(share, now)) {
+      taken = EvictPaidLeastLocked(part, count, share, Victims::kUnsteady, true, now, evicted);
+    } else if (!taken && leads) {
+      // Such a young request makes only requests smaller than itself give way before they stall:
+      // bursts of one size, reopened as they end, do not turn the budget over among themselves.
+      taken = EvictPaidLeastLocked(part, count, share, Victims::kBehind, true, now, evicted,
+                                   share.bytes_ + count);
     }
     if (!taken) {
-      const auto own = part.addresses.find(share.address_);
-      const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
       const size_t fair_share = part.limit / addresses;
       // Within its share, an asker takes the room of stalled requests of other addresses before
       // that of addresses above their share: the largest holder is often a request that keeps
       // coming, and bursts that stalled must not outlast it. Room made before the addresses
       // above their share ran out stays made: those connections held more than their address's
-      // share.
-      taken = own_bytes + count <= fair_share &&
-              (EvictStalledLocked(part, count, share, true, now, evicted) ||
-               MakeRoomLocked(part, count, fair_share, share.address_, evicted));
+      // share. A request (not a handshake, which has its own ways below) that would make one
+      // that keeps up give way takes the room of those fallen behind first.
+      taken =
+          own_bytes + count <= fair_share &&
+          (EvictStalledLocked(part, count, share, true, now, evicted) ||
+           (!handshake && SpareKeptComingLocked(part, count, fair_share, share, now, evicted)) ||
+           MakeRoomLocked(part, count, fair_share, share.address_, evicted));
     }
     // A new client's handshake, as a request within its share, takes the room of stalled requests
     // before that of the largest holders, and before ending unfinished handshakes: those may be
@@ -226,17 +243,21 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
 bool GatheringBudget::MakeRoomLocked(Part& part, size_t count, size_t above,
                                      const std::string& address, std::vector<Eviction>& evicted) {
   while (!part.Fits(count)) {
-    Share* victim = nullptr;
-    for (const auto& [bytes, since, holder] : part.by_bytes) {
-      if (bytes <= above) break;  // the rest hold no more
-      if (holder == address) continue;
-      victim = std::get<2>(*part.addresses.at(holder).shares.begin());
-      break;
-    }
+    Share* victim = LargestAboveLocked(part, above, address);
     if (victim == nullptr) return false;
     EvictLocked(*victim, evicted);
   }
   return true;
+}
+
+GatheringBudget::Share* GatheringBudget::LargestAboveLocked(const Part& part, size_t above,
+                                                            const std::string& address) {
+  for (const auto& [bytes, since, holder] : part.by_bytes) {
+    if (bytes <= above) break;  // the rest hold no more
+    if (holder == address) continue;
+    return std::get<2>(*part.addresses.at(holder).shares.begin());
+  }
+  return nullptr;
 }
 
 bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
@@ -343,27 +364,71 @@ void GatheringBudget::Arrived(Share& share, size_t count) {
   if (share.bytes_ > 0) part.by_paid.insert({share.pace_.Paid(), share.order_, &share});
 }
 
-bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_point now) {
-  return share.paced_ && share.pace_.Paid() + kStallWindow < now;
+bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_point now,
+                                    std::chrono::milliseconds lag) {
+  return share.paced_ && share.pace_.Paid() + lag < now;
 }
 
 bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
 }
 
+bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_point now) {
+  return share.paced_ && now - share.paced_since_ >= kSteady &&
+         !StalledLocked(share, now, kKeepsComing);
+}
+
+bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t above,
+                                            const Share& share, BytePace::Clock::time_point now,
+                                            std::vector<Eviction>& evicted) {
+  const Share* next = LargestAboveLocked(part, above, share.address_);
+  if (next == nullptr || StalledLocked(*next, now, kKeepsComing)) return false;
+  const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady : Victims::kBehind;
+  return EvictPaidLeastLocked(part, count, share, victims, true, now, evicted);
+}
+
 bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
                                          bool spare_own_address, BytePace::Clock::time_point now,
                                          std::vector<Eviction>& evicted) {
+  return EvictPaidLeastLocked(part, count, share, Victims::kStalled, spare_own_address, now,
+                              evicted);
+}
+
+bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share& share,
+                                           Victims kind, bool spare_own_address,
+                                           BytePace::Clock::time_point now,
+                                           std::vector<Eviction>& evicted, size_t smaller_than) {
   if (count > part.limit) return false;
-  // The stalled shares that would make room, looked for among the first few only (those spared
+  // Shares are looked at by up to when their bytes paid: the rest of them fell behind no further.
+  const auto past = [&](const Share& holder) {
+    switch (kind) {
+      case Victims::kStalled:
+        return !StalledLocked(holder, now);
+      case Victims::kBehind:
+        return !StalledLocked(holder, now, kKeepsComing);
+      case Victims::kUnsteady:
+        return false;
+    }
+    return true;
+  };
+  // A request that only fell a little behind, or has not kept coming for long, gives way only if
+  // it holds more than a good client's head or small request.
+  const auto spared = [&](const Share& holder) {
+    if (&holder == &share || (spare_own_address && holder.address_ == share.address_)) return true;
+    if (kind == Victims::kStalled) return false;
+    return holder.bytes_ < least_rate_ * kKeepsComing.count() / 1000 ||
+           holder.bytes_ >= smaller_than ||
+           (kind == Victims::kUnsteady && SteadyLocked(holder, now));
+  };
+  // The victims that would make room, looked for among the first few only (those spared
   // counted): none is evicted unless they are enough.
   std::vector<Share*> victims;
   size_t freed = 0;
   size_t looked_at = 0;
   for (const auto& [paid, order, holder] : part.by_paid) {
     if (part.held - freed <= part.limit - count) break;
-    if (!StalledLocked(*holder, now) || looked_at++ == kMostStalledEvicted) return false;
-    if (holder == &share || (spare_own_address && holder->address_ == share.address_)) continue;
+    if (past(*holder) || looked_at++ == kMostStalledEvicted) return false;
+    if (spared(*holder)) continue;
     victims.push_back(holder);
     freed += holder->bytes_;
   }

@@ -37,12 +37,23 @@
 // keeps coming out. An asker within its fair share (a burst of new requests) also takes its room
 // from stalled shares of other addresses before the fair share evicts from the addresses above
 // it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
-// the largest holder, an upload that keeps coming, give way to each new one. Once no stalled
-// share makes room, requests that keep coming are bounded by the fair share as any other. An
-// asker above its share evicts no stalled share unless it keeps coming, so that bursts above
-// their share do not turn the budget over among themselves. A connection whose request has come
-// whole gives its bytes back: it is served at once, and the workers bound what the requests being
-// served hold.
+// the largest holder, an upload that keeps coming, give way to each new one. Bursts reopened as
+// the waiting room ends them may turn the budget over faster than they stall, so a request that
+// has kept coming for kSteady without falling kKeepsComing behind the rate (steady: an upload, not
+// a burst read in a few gulps) takes, as its bytes come, the room of other addresses' shares that
+// are not steady, the one paid least first; and when the fair share would make a share that has
+// not fallen kKeepsComing behind give way to a request within its share, shares that fell that far
+// behind (or, for a steady one, that are not steady) give way first. A share that holds most of
+// what its address holds (an upload in its first moments, which its time does not yet tell from a
+// burst) takes the room of stalled shares, and of other addresses' shares smaller than it that
+// fell kKeepsComing behind. Shares that hold less than the least rate brings in kKeepsComing (a
+// good client's head or small request, sent in two writes) give way only once stalled. Once
+// only steady or small shares are left, requests that keep coming are bounded by the fair share as
+// any other. An asker above its share, of an address whose other shares hold more, evicts no
+// stalled share unless it keeps coming, and one that is not steady evicts no share as large as
+// itself that has not stalled, so that bursts above their share do not turn the budget over
+// among themselves. A connection whose request has come whole gives its bytes back: it is served
+// at once, and the workers bound what the requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -144,6 +155,9 @@ class GatheringBudget {
   // comes at once, makes none give way (bursts that reopen as they are evicted would otherwise
   // only turn the budget over among themselves).
   static constexpr std::chrono::milliseconds kKeepsComing{250};
+  // How long a request must have kept coming, never falling kKeepsComing behind, to make the
+  // requests of other addresses that fell that far behind give way to it.
+  static constexpr std::chrono::milliseconds kSteady{1'000};
 
   // The time the pace of the requests is read at (the steady clock's, but in tests).
   using Now = std::function<BytePace::Clock::time_point()>;
@@ -212,6 +226,8 @@ class GatheringBudget {
   // such share is left.
   bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
+  // Under lock_: the share MakeRoomLocked would evict next (null when none).
+  static Share* LargestAboveLocked(const Part& part, size_t above, const std::string& address);
   // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
   // address holding more than it first, else the oldest, until `count` more bytes fit; false,
   // evicting none, when even all of them would not make room. While `share`'s address holds
@@ -230,16 +246,35 @@ class GatheringBudget {
                                 std::vector<Eviction>& evicted);
   void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
   void Arrived(Share& share, size_t count);
-  // Under lock_: whether the share's request has stalled at `now`.
-  static bool StalledLocked(const Share& share, BytePace::Clock::time_point now);
+  // Under lock_: whether the share's request fell more than `lag` behind the least rate at `now`
+  // (with kStallWindow, it has stalled).
+  static bool StalledLocked(const Share& share, BytePace::Clock::time_point now,
+                            std::chrono::milliseconds lag = kStallWindow);
   // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: evicts stalled shares of the part (never `share`, nor with spare_own_address
-  // those of its address), the one paid least first, until `count` more bytes fit; false,
-  // evicting none, when the first stalled ones (at most kMostStalledEvicted looked at) would not
-  // make room.
+  // Under lock_: whether its request has kept coming for at least kSteady and fell no more than
+  // kKeepsComing behind.
+  static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
+  // The shares an ask for room may evict, the one paid least first.
+  enum class Victims {
+    kStalled,   // those that fell more than kStallWindow behind
+    kBehind,    // those that fell more than kKeepsComing behind, unless they hold little
+    kUnsteady,  // those that are not steady (SteadyLocked), unless they hold little
+  };
+  // Under lock_: evicts shares of the part of the kind given (never `share`, nor with
+  // spare_own_address those of its address), the one paid least first, until `count` more bytes
+  // fit; false, evicting none, when the first of them (at most kMostStalledEvicted looked at)
+  // would not make room.
+  bool EvictPaidLeastLocked(Part& part, size_t count, const Share& share, Victims kind,
+                            bool spare_own_address, BytePace::Clock::time_point now,
+                            std::vector<Eviction>& evicted, size_t smaller_than = SIZE_MAX);
   bool EvictStalledLocked(Part& part, size_t count, const Share& share, bool spare_own_address,
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
+  // Under lock_: when the share the fair share would evict next (of an address above `above`)
+  // has not fallen kKeepsComing behind, makes room for `share` from other addresses' shares that
+  // did, or, when it is steady, from those that are not; false, evicting none, otherwise.
+  bool SpareKeptComingLocked(Part& part, size_t count, size_t above, const Share& share,
+                             BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the
   // caller, outside the lock).
   bool TrimDueLocked();

@@ -7,15 +7,18 @@
 // most give way; an IPv6 client counts
 // by its /64. Requests that stalled give way first: a budget kept full by bursts that stalled,
 // beside an upload that keeps coming at the least rate, makes room for each new burst within its
-// fair share from the stalled ones, the one stalled longest first, never from the upload; once
-// only shares that keep coming are left, the fair share still bounds the upload. An asker above
-// its share makes no stalled share give way unless its own request keeps coming.
+// fair share from the stalled ones, the one stalled longest first, never from the upload. An
+// upload that has kept coming for a second takes, and keeps, the room of requests that are not
+// steady, bursts fallen a little behind first; once only steady or small requests are left, the
+// fair share still bounds it. An asker above its share, of an address whose other requests hold
+// more, makes no stalled share give way unless its own request keeps coming.
 #include "manager/core/service/gathering_budget.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -268,11 +271,13 @@ TEST_F(GatheringBudgetStallTest, NewBurstsTakeTheRoomOfStalledOnesNeverOfAnUploa
     EXPECT_EQ(evicted_, expected);
   }
   EXPECT_FALSE(upload.Evicted());
-  // No stalled share is left: the fair share (1000 / 8 = 125) still bounds the upload, which
-  // gives way to a new burst within its share.
+  // No stalled share is left: the upload, above the fair share (1000 / 8 = 125) but steady, keeps
+  // its room while a burst that is not steady can give way, the first new one.
   ASSERT_TRUE(Comes(Join("10.0.3.1"), 100));
-  EXPECT_TRUE(upload.Evicted());
-  EXPECT_EQ(budget_.Held(), 700u);
+  expected.push_back(7);
+  EXPECT_EQ(evicted_, expected);
+  EXPECT_FALSE(upload.Evicted());
+  EXPECT_EQ(budget_.Held(), 910u);
 }
 
 // The stalled share that gives way is the one stalled longest, of any address but the asker's.
@@ -297,14 +302,18 @@ TEST_F(GatheringBudgetStallTest, TheShareStalledLongestOfAnotherAddressGivesWayF
   EXPECT_FALSE(later.Evicted());
 }
 
-// Bursts above their fair share do not turn the budget over among themselves: an asker above its
-// share makes a stalled share give way only once its request has kept coming.
+// Bursts above their fair share from an address's many connections do not turn the budget over
+// among themselves: such an asker above its share makes a stalled share give way only once its
+// request has kept coming. An address's one large request (an upload in its first moments) takes
+// the room of stalled shares at once.
 TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessItKeepsComing) {
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 150));
+  ASSERT_TRUE(Comes(Join("10.0.0.1"), 250));
   now_ += 3s;  // all five have stalled
   GatheringBudget::Share& asker = Join("10.0.0.1");
-  ASSERT_TRUE(Comes(asker, 200));  // 950: room left
-  // Above its fair share (1000 / 6 = 166), a burst: refused.
+  ASSERT_TRUE(Comes(asker, 100));  // 950: room left
+  // Above its fair share (1000 / 5 = 200), holding less than its address's other request, a
+  // burst: refused.
   now_ += 100ms;
   EXPECT_FALSE(Comes(asker, 100));
   EXPECT_TRUE(evicted_.empty());
@@ -313,6 +322,99 @@ TEST_F(GatheringBudgetStallTest, AnAskerAboveItsShareEvictsNoStalledShareUnlessI
   now_ += 200ms;
   EXPECT_TRUE(Comes(asker, 100));
   EXPECT_EQ(evicted_, std::vector<int>{0});
+  // A new address's request of 300 bytes at once, above its share: the next stalled ones.
+  EXPECT_TRUE(Comes(Join("10.0.0.2"), 300));
+  EXPECT_EQ(evicted_, (std::vector<int>{0, 1, 2}));
+}
+
+// Bursts reopened faster than they stall keep the budget full beside an upload: at 1.5 s, four
+// bursts of 150 bytes that came in the first 100 ms (fallen 0.4-0.5 s behind the rate, none
+// stalled), an upload of 20 bytes every 100 ms since 0 s (320 bytes, the largest holder, kept
+// coming 1.5 s), and a request of 70 bytes that has kept coming since 1.2 s: 990 held.
+class GatheringBudgetBehindTest : public GatheringBudgetStallTest {
+ protected:
+  GatheringBudgetBehindTest() {
+    for (int step = 0; step <= 15; ++step) {
+      if (step > 0) now_ += 100ms;
+      Comes(upload_, 20);
+      for (int i = 0; i < 2 && step < 2; ++i) {
+        bursts_.push_back(&Join("10.0.1." + std::to_string(bursts_.size())));
+        Comes(*bursts_.back(), 150);
+      }
+      if (step >= 12 && step < 15) Comes(recent_, step == 12 ? 50 : 10);
+    }
+  }
+  int SocketOf(const GatheringBudget::Share* share) const {
+    for (size_t i = 0; i < shares_.size(); ++i) {
+      if (shares_[i].get() == share) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  GatheringBudget::Share& upload_ = Join("10.0.0.1");
+  GatheringBudget::Share& recent_ = Join("10.0.0.2");
+  std::vector<GatheringBudget::Share*> bursts_;
+};
+
+// One ask at 1.5 s, above or within the asker's share (1000 / 7 addresses).
+struct BehindCase {
+  const char* name;
+  const char* asker;  // "upload", "recent", a burst's address ("10.0.1.0") or a new one
+  size_t count;
+  bool taken;
+  size_t bursts_evicted;  // the first ones, paid least
+};
+void PrintTo(const BehindCase& ask, std::ostream* out) { *out << ask.name; }
+
+class GatheringBudgetBehindAskTest : public GatheringBudgetBehindTest,
+                                     public ::testing::WithParamInterface<BehindCase> {};
+
+TEST_P(GatheringBudgetBehindAskTest, BurstsFallenBehindGiveWayOnlyToASteadyOrLargerRequest) {
+  ASSERT_EQ(budget_.Held(), 990u);
+  ASSERT_TRUE(evicted_.empty());
+  const std::string asker = GetParam().asker;
+  GatheringBudget::Share& share = asker == "upload"   ? upload_
+                                  : asker == "recent" ? recent_
+                                                      : Join(asker);
+  EXPECT_EQ(Comes(share, GetParam().count), GetParam().taken);
+  std::vector<int> expected;
+  for (size_t i = 0; i < GetParam().bursts_evicted; ++i) expected.push_back(SocketOf(bursts_[i]));
+  EXPECT_EQ(evicted_, expected);
+  EXPECT_FALSE(upload_.Evicted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Askers, GatheringBudgetBehindAskTest,
+    ::testing::Values(
+        // Above its share, the upload takes the room of the burst paid least.
+        BehindCase{"UploadAboveItsShare", "upload", 100, true, 1},
+        // Within its share, a newcomer takes it rather than the upload, the largest holder.
+        BehindCase{"NewcomerWithinItsShare", "10.0.2.1", 100, true, 1},
+        // Above their shares, requests that have not kept coming for a second, of addresses
+        // whose other requests hold more, or as large as the bursts, are refused, evicting none:
+        // bursts do not turn the budget over among themselves.
+        BehindCase{"SecondRequestOfABurstsAddress", "10.0.1.0", 100, false, 0},
+        BehindCase{"BurstOfTheirSize", "10.0.2.1", 150, false, 0},
+        // An address's one request larger than they are (an upload in its first moments) takes
+        // the room of those paid least.
+        BehindCase{"LargerBurst", "10.0.2.1", 300, true, 2},
+        BehindCase{"RequestThatKeptComing0_3s", "recent", 100, true, 1}),
+    [](const ::testing::TestParamInfo<BehindCase>& info) { return std::string(info.param.name); });
+
+// Newcomers within their share take the room of the requests that are not steady, the one paid
+// least first, rather than the upload's: the bursts, then the request that kept coming only 0.3 s;
+// newcomers too small to give way (20 bytes) leave only the upload, which the fair share then
+// makes give way as the largest holder.
+TEST_F(GatheringBudgetBehindTest, OnceOnlySteadyOrSmallRequestsAreLeftTheFairShareBoundsTheUpload) {
+  ASSERT_EQ(budget_.Held(), 990u);
+  std::vector<int> expected;
+  for (GatheringBudget::Share* burst : bursts_) expected.push_back(SocketOf(burst));
+  expected.push_back(SocketOf(&recent_));
+  expected.push_back(SocketOf(&upload_));
+  for (int i = 0; !upload_.Evicted(); ++i) {
+    ASSERT_LT(i, 45);
+    ASSERT_TRUE(Comes(Join("10.0.2." + std::to_string(i)), 20)) << i;
+  }
+  EXPECT_EQ(evicted_, expected);
 }
 
 // A wave of holders reopened as they end: each new connection's handshake, from an address above
