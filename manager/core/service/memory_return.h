@@ -8,7 +8,7 @@
 // to itself the allocator gives threads up to eight arenas a core, each keeping its own free
 // memory between trims, so that partial requests growing on many threads leave holes in dozens
 // of arenas that no other thread can fill (under a wave of 900 KB partial requests, 64 arenas
-// held 160-180 MB free beside the 240 MB in use). Where a sanitizer owns the heap (framework/types/
+// held 160-180 MB free beside 255 MB in use). Where a sanitizer owns the heap (framework/types/
 // sanitized_heap.h) there is nothing of the C library's allocator to tune or trim, and these do
 // nothing.
 #pragma once
