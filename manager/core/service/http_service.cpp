@@ -267,7 +267,7 @@ HttpService::~HttpService() { Stop(); }
 bool HttpService::Start(const std::string& service_type, const std::string& address, uint16_t port,
                         TlsContext tls, std::string& error) {
   Stop();
-  KeepLargeBlocksApart();
+  TuneAllocator();
   auto server = std::make_unique<ServiceServer>(port_, limits_, std::move(tls));
   server->set_payload_max_length(limits_.largest_request);
   server->set_read_timeout(

@@ -10,10 +10,13 @@
 // its count of the threads using its main arena, which aborts the process when they end. So
 // these calls are left out there.
 
-void KeepLargeBlocksApart() {
+void TuneAllocator() {
   if constexpr (kSanitizerOwnsHeap) return;
   static std::once_flag fixed;
-  std::call_once(fixed, [] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes)); });
+  std::call_once(fixed, [] {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes));
+    mallopt(M_ARENA_MAX, kAllocatorArenas);
+  });
 }
 
 void ReturnFreedMemory() {

@@ -4,7 +4,11 @@
 // arenas, whose free tops it never returns: several large requests at once would leave their
 // bodies' memory resident for good. So blocks from kLargeRequestBytes on are mapped apart, and
 // unmapped when freed, and what is left free in the arenas after a large request, or after many
-// connections have ended, is trimmed. Where a sanitizer owns the heap (framework/types/
+// connections have ended, is trimmed. And the threads share a few arenas (kAllocatorArenas): left
+// to itself the allocator gives threads up to eight arenas a core, each keeping its own free
+// memory between trims, so that partial requests growing on many threads leave holes in dozens
+// of arenas that no other thread can fill (under a wave of 900 KB partial requests, 64 arenas
+// held 160-180 MB free beside 255 MB in use). Where a sanitizer owns the heap (framework/types/
 // sanitized_heap.h) there is nothing of the C library's allocator to tune or trim, and these do
 // nothing.
 #pragma once
@@ -16,9 +20,14 @@
 // mapped apart.
 inline constexpr size_t kLargeRequestBytes = 1 << 20;
 
-// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes (process-wide,
-// once; later calls do nothing). Called when a service starts.
-void KeepLargeBlocksApart();
+// The most arenas the threads share: enough that a few threads allocate at once without waiting
+// on each other, few enough that their free memory is reused across the threads.
+inline constexpr int kAllocatorArenas = 4;
+
+// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes and its arenas
+// at kAllocatorArenas (process-wide, once; later calls do nothing; arenas made before stay, and
+// threads beyond them share these). Called when a service starts.
+void TuneAllocator();
 
 // Trims the allocator's free memory when the request took kLargeRequestBytes or more; call it
 // once the request's buffers are freed.

@@ -24,7 +24,7 @@ SocketService::~SocketService() { Stop(); }
 
 bool SocketService::Start(const std::string& address, uint16_t port, std::string& error) {
   Stop();
-  KeepLargeBlocksApart();
+  TuneAllocator();
   sockaddr_in bind_address{};
   bind_address.sin_family = AF_INET;
   bind_address.sin_port = htons(port);

@@ -1,10 +1,14 @@
 // The services' policy for freed memory, with the C library's allocator (no sanitizer): blocks
 // of large requests are mapped apart and the arenas trimmed after a large request, and trimmed
 // again once a wave of connections has ended, so that neither eight 10 MB bodies at once on
-// worker threads nor a wave of thousands of connections leaves its memory resident.
+// worker threads nor a wave of thousands of connections leaves its memory resident; and many
+// threads share a few arenas, whose free memory each of them reuses.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <barrier>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -41,7 +45,7 @@ void ServeBody(size_t bytes) {
 }
 
 TEST(FreedMemoryTest, EightLargeBodiesAtOnceLeaveTheResidentMemoryWhereItWas) {
-  KeepLargeBlocksApart();
+  TuneAllocator();
   // Small ones first, so that the threads' arenas exist.
   OnWorkers([](int) { ServeBody(100'000); });
   const uint64_t before = bombs::ResidentBytes();
@@ -50,6 +54,37 @@ TEST(FreedMemoryTest, EightLargeBodiesAtOnceLeaveTheResidentMemoryWhereItWas) {
   ASSERT_GT(before, 0u) << "resident memory cannot be read";
   EXPECT_LT(after, before + kAllowedGrowth)
       << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
+}
+
+// The allocator's arenas, as it reports them.
+int Arenas() {
+  char* report = nullptr;
+  size_t length = 0;
+  FILE* out = open_memstream(&report, &length);
+  if (out == nullptr) return -1;
+  malloc_info(0, out);
+  std::fclose(out);
+  int arenas = 0;
+  for (const char* at = report; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
+  std::free(report);
+  return arenas;
+}
+
+TEST(FreedMemoryTest, ManyThreadsAllocatingAtOnceShareAFewArenas) {
+  constexpr int kManyThreads = 32;
+  TuneAllocator();
+  std::barrier all_allocated(kManyThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kManyThreads; ++i) {
+    threads.emplace_back([&all_allocated] {
+      std::string partial_request(64 * 1024, 'p');
+      all_allocated.arrive_and_wait();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const int arenas = Arenas();
+  EXPECT_GT(arenas, 0) << "the allocator's report cannot be read";
+  EXPECT_LE(arenas, kAllocatorArenas);
 }
 
 TEST(FreedMemoryTest, AWaveOfConnectionsGivesItsMemoryBackOnceItEnds) {
