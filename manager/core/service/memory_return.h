@@ -20,9 +20,10 @@
 // mapped apart.
 inline constexpr size_t kLargeRequestBytes = 1 << 20;
 
-// The most arenas the threads share: enough that a few threads allocate at once without waiting
-// on each other, few enough that their free memory is reused across the threads.
-inline constexpr int kAllocatorArenas = 4;
+// The most arenas the threads share: enough that eight users' requests on as many workers do not
+// wait on each other for memory (with four, eight users got a third fewer requests a second
+// through), few enough that their free memory is reused across the threads.
+inline constexpr int kAllocatorArenas = 8;
 
 // Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes and its arenas
 // at kAllocatorArenas (process-wide, once; later calls do nothing; arenas made before stay, and
