@@ -107,8 +107,9 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     // burst by its time, and bursts reopened at the fair share from many addresses would refuse it
     // before it has kept coming. (A handshake has its own ways below.)
     const bool leads = !handshake && own_bytes - share.bytes_ < share.bytes_ + count;
-    if (!taken && (leads || KeepsComingLocked(share, now))) {
-      taken = EvictStalledLocked(part, count, share, !KeepsComingLocked(share, now), now, evicted);
+    const bool keeps_coming = KeepsComingLocked(share, now);
+    if (!taken && (leads || keeps_coming)) {
+      taken = EvictStalledLocked(part, count, share, !keeps_coming, now, evicted);
     }
     // One that has kept coming for longer (an upload; a burst read in a few gulps has not) takes
     // the room of other addresses' requests that have not, the one paid least first, as much as
@@ -413,11 +414,11 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
   };
   // A request that only fell a little behind, or has not kept coming for long, gives way only if
   // it holds more than a good client's head or small request.
+  const size_t small_request = least_rate_ * kKeepsComing.count() / 1000;
   const auto spared = [&](const Share& holder) {
     if (&holder == &share || (spare_own_address && holder.address_ == share.address_)) return true;
     if (kind == Victims::kStalled) return false;
-    return holder.bytes_ < least_rate_ * kKeepsComing.count() / 1000 ||
-           holder.bytes_ >= smaller_than ||
+    return holder.bytes_ < small_request || holder.bytes_ >= smaller_than ||
            (kind == Victims::kUnsteady && SteadyLocked(holder, now));
   };
   // The victims that would make room, looked for among the first few only (those spared
