@@ -67,13 +67,15 @@ void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
   std::fflush(stdout);
 }
 
-// Prints the bound port, or the error; false on the error.
-bool Started(bool started, int bound_port, const std::string& error) {
+// Prints the port the started service is bound to, or the error; false on the error. Takes the
+// service, not its port: the port is read only once the start has bound it.
+template <typename Service>
+bool Started(bool started, const Service& service, const std::string& error) {
   if (!started) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return false;
   }
-  std::printf("port %d pid %d\n", bound_port, static_cast<int>(getpid()));
+  std::printf("port %d pid %d\n", service.BoundPort(), static_cast<int>(getpid()));
   std::fflush(stdout);
   return true;
 }
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (std::string(argv[1]) == "SOCKET") {
     SocketService service(port, ServiceLimits::FromSettings());
-    if (!Started(service.Start("127.0.0.1", 0, error), service.BoundPort(), error)) return 1;
+    if (!Started(service.Start("127.0.0.1", 0, error), service, error)) return 1;
     ServeUntilInputEnds([&] { return service.GatheredBytes(); });
     service.Stop();
     return 0;
@@ -108,8 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   HttpService service(port, ServiceLimits::FromSettings());
-  if (!Started(service.Start(argv[1], "127.0.0.1", 0, std::move(tls), error), service.BoundPort(),
-               error)) {
+  if (!Started(service.Start(argv[1], "127.0.0.1", 0, std::move(tls), error), service, error)) {
     return 1;
   }
   ServeUntilInputEnds([&] { return service.GatheredBytes(); });
