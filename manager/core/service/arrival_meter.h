@@ -5,10 +5,13 @@
 //   nothing, so that a burst long ago weighs little and a steady stream keeps about its rate times
 //   kDecay;
 // - the pace of what is on its way (byte_pace.h): each byte pays for 1 / rate seconds (the
-//   request's least rate, ServiceRequestMinRate) from when its first byte came, so that a stream
-//   that keeps that rate is paid up to about now, while a drip of single bytes falls kSlack
-//   behind its last byte: a byte buys its share of the rate, not a renewed wait. What it pays for
-//   ahead of now is bounded by the fading score (Bonus): a burst buys a moment, not a place;
+//   request's least rate, ServiceRequestMinRate) from when the client's turn began (or kSlack
+//   before its first byte, when that is later), so that a stream that keeps that rate is paid up
+//   to about now, while a drip of single bytes falls kSlack behind its last byte: a byte buys its
+//   share of the rate, not a renewed wait, and the first byte of a flight or a request buys no
+//   more than the others (a connection silent in its turn that sends one byte just before its
+//   worth runs out gains 0.12 ms, not a second). What it pays for ahead of now is bounded by the
+//   fading score (Bonus): a burst buys a moment, not a place;
 // - when it last became the client's turn to send: accepted, its last answer sent, the server's
 //   part of the handshake sent, or the handshake ended.
 // From these the waiting room weighs what the connection costs it when one must give way
@@ -47,7 +50,8 @@ class ArrivalMeter {
   // `count` bytes of what is on its way came at `now`.
   void Count(size_t count, Clock::time_point now = Clock::now()) {
     if (count == 0) return;
-    if (score_ == 0) pace_.Start(now);
+    // What comes now is paid from the client's turn: its wait so far is not bought again.
+    if (score_ == 0) pace_.Start(turn_);
     score_ = ScoreAt(now) + static_cast<double>(count);
     pace_.Count(count, now, Bonus(score_));
     last_byte_ = now;

@@ -21,8 +21,8 @@ class BytePace {
 
   BytePace(size_t rate, Clock::duration slack) : rate_(rate), slack_(slack) {}
 
-  // A stream begins at `now`: paid up to now.
-  void Start(Clock::time_point now) { paid_ = now; }
+  // A stream begins: paid up to `from` (its start, or when its sender's turn began).
+  void Start(Clock::time_point from) { paid_ = from; }
   // `count` bytes came at `now`; what they pay for reaches at most `ahead` beyond now (never
   // less than what was paid already).
   void Count(size_t count, Clock::time_point now, Clock::duration ahead = Clock::duration::zero()) {

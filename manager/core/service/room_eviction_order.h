@@ -3,7 +3,7 @@
 // connections its address holds; the client's address text never decides.
 //
 // A connection is worth what its bytes have paid for (the arrival meter, arrival_meter.h): each
-// byte pays for its share of the least rate (ServiceRequestMinRate) from when what is on its way
+// byte pays for its share of the least rate (ServiceRequestMinRate) from when its client's turn
 // began, never for a whole renewed wait, and what it pays for ahead of its last byte fades with
 // silence at the same pace for all. Two connections that both say nothing therefore keep their
 // order, and each is weighed by one moment: when its worth falls to the floor. The connection
@@ -12,15 +12,17 @@
 //   its TLS handshake sent, its handshake just ended): that turn plus kUnreadGrace, so that its
 //   client's bytes, which may be on their way, have their second;
 // - for one whose bytes came: at least what they paid for plus kUnreadGrace. What is on its way
-//   is paid up to its first byte, so a request's first moments or the gap between its head and
-//   its body never put it below a connection accepted before they began; bytes that keep the
-//   least rate keep it paid up to about now (an upload stands with newcomers or above them, by
-//   kDecay * ln(score / kFloorScore) when faster); bytes that come slower, a drip of single bytes
-//   whatever its period, fall kSlack behind their last byte, which puts the connection no higher
-//   than a client whose turn began as that byte came. A burst then silence falls below the
-//   connections accepted less than half a second after it, however much it sent (what a
-//   connection holds is bounded by the gathering budget, and counts by its log). A handshake's
-//   bytes pay for nothing past their last byte (a 15 KB partial hello buys no more than 1 byte);
+//   is paid from its client's turn (or a kSlack before its first byte, when later), so its first
+//   byte buys its share of the rate and no renewed second: a request's head, or a flight, that
+//   came in its client's turn stands with the connections accepted as that turn began, a little
+//   above by what it paid; bytes that keep the least rate keep it paid up to about now (an
+//   upload stands with newcomers or above them, by kDecay * ln(score / kFloorScore) when faster);
+//   bytes that come slower, a drip of single bytes whatever its period, fall kSlack behind their
+//   last byte, which puts the connection no higher than a client whose turn began as that byte
+//   came. A burst then silence falls below the connections accepted less than half a second after
+//   it, however much it sent (what a connection holds is bounded by the gathering budget, and
+//   counts by its log). A handshake's bytes pay for nothing past their last byte (a 15 KB partial
+//   hello buys no more than 1 byte);
 // - for one whose refused request's rest is being dropped (its answer went out): already past.
 // The order, cheapest first:
 // 1. the clients that the address check refuses, whatever they sent: their requests are answered

@@ -135,16 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomEvictionOrderTest, ::testing::ValuesIn(kCase
 // What a connection's bytes are worth, counted by the arrival meter as a service counts them:
 // the moment its worth falls to the floor, from its last byte. A byte buys its share of the least
 // rate (8,192 B/s), so a drip of single bytes, whatever its period, stands no higher than a client
-// whose turn began as its last byte came; bytes that keep the rate stand with a newcomer; a
-// burst buys a moment by its log; a handshake's bytes nothing past their last byte.
+// whose turn began as its last byte came, and a first byte late in the client's turn buys no
+// renewed second; bytes that keep the rate stand with a newcomer; a burst buys a moment by its
+// log; a handshake's bytes nothing past their last byte.
 struct WorthCase {
   const char* name;
   Sent sent;
-  size_t first_bytes;               // at the start
+  size_t first_bytes;               // at `first_at` after the client's turn began
   size_t bytes;                     // then these every `every`, until 3 s
   std::chrono::milliseconds every;  // 0: none
   std::chrono::milliseconds low;    // the moment, from the last byte, at least
   std::chrono::milliseconds high;   // and at most
+  std::chrono::milliseconds first_at = std::chrono::milliseconds(0);
 };
 
 const WorthCase kWorthCases[] = {
@@ -156,6 +158,13 @@ const WorthCase kWorthCases[] = {
     {"AStalledHolderDrippingFallsToItsLastByte", Sent::kRequest, 7'000'000, 1, 400ms, 0ms, 5ms},
     {"ABurstThenSilenceBuysItsLog", Sent::kRequest, 24'000, 0, 0ms, 1'300ms, 1'330ms},
     {"AHandshakeBurstBuysOnlyTheGrace", Sent::kNoRequest, 15'000, 0, 0ms, 1'000ms, 1'000ms},
+    // Silent for most of its turn, then one byte just before its worth runs out: the turn's
+    // second stands, the byte buys 0.12 ms of it, not a second of its own.
+    {"AFirstByteLateInTheTurnBuysOnlyItsShare", Sent::kRequest, 1, 0, 0ms, 100ms, 101ms, 900ms},
+    {"AHellosFirstByteLateInTheTurnBuysOnlyItsShare", Sent::kNoRequest, 1, 0, 0ms, 100ms, 101ms,
+     900ms},
+    // A head long after the turn stands as if its bytes had come at the least rate until then.
+    {"AHeadLongAfterTheTurnStandsByItsBytes", Sent::kRequest, 300, 0, 0ms, 36ms, 37ms, 5s},
 };
 
 class ArrivalWorthTest : public ::testing::TestWithParam<WorthCase> {};
@@ -163,10 +172,11 @@ class ArrivalWorthTest : public ::testing::TestWithParam<WorthCase> {};
 TEST_P(ArrivalWorthTest, AByteBuysWhatItIsWorth) {
   const WorthCase& worth = GetParam();
   ArrivalMeter meter(kStart);
-  meter.Count(worth.first_bytes, kStart);
-  Clock::time_point last = kStart;
+  const Clock::time_point first = kStart + worth.first_at;
+  meter.Count(worth.first_bytes, first);
+  Clock::time_point last = first;
   if (worth.every > 0ms) {
-    for (auto at = kStart + worth.every; at < kStart + 3s; at += worth.every) {
+    for (auto at = first + worth.every; at < first + 3s; at += worth.every) {
       meter.Count(worth.bytes, at);
       last = at;
     }
@@ -317,6 +327,11 @@ const Attack kAttacks[] = {
     {"HelloDripEvery1300ms", kRoom * 103 / 100, 1, Drip(Step::kHandshakeBytes, 64, 1300ms)},
     {"RequestHeadDripEvery100ms", kRoom * 103 / 100, 1, Drip(Step::kRequestBytes, 120, 100ms)},
     {"RequestHeadDripEvery360ms", kRoom * 103 / 100, 1, Drip(Step::kRequestBytes, 120, 360ms)},
+    // Silent for 0.3 s, then one byte of a hello or a request's head, the room turned over in
+    // about half a second: were the first byte to buy a second of its own, every attacker would
+    // stand above a client 0.4 s into its turn.
+    {"AByteOfAHelloLateInItsTurn", kRoom * 108 / 100, 1, {{300ms, Step::kHandshakeBytes, 1}}},
+    {"AByteOfAHeadLateInItsTurn", kRoom * 108 / 100, 1, {{300ms, Step::kRequestBytes, 1}}},
     // Holders: as much of a body at once as the gathering budget leaves each address of 10,000
     // (64 KB), then a byte every 0.4 s to look alive.
     {"StalledHoldersDripping", kRoom * 103 / 100, 1,
