@@ -149,6 +149,7 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
         if (share.handshake_ == 0) part.handshakes.emplace(share.order_, &share);
         share.handshake_ += count;
         part.handshake_bytes += count;
+        part.addresses.at(share.address_).handshake += count;
       }
     }
     trim = TrimDueLocked();
@@ -177,6 +178,7 @@ void GatheringBudget::EndHandshake(Share& share) {
   Part& part = PartOf(share);
   part.handshake_bytes -= share.handshake_;
   part.handshakes.erase(share.order_);
+  part.addresses.at(share.address_).handshake -= share.handshake_;
   const size_t rest = share.bytes_ - share.handshake_;
   share.handshake_ = 0;
   ChangeLocked(share, rest);
@@ -205,8 +207,11 @@ void GatheringBudget::TrimIf(bool due) const {
 
 void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   Part& part = PartOf(share);
+  // Handshake bytes given back, also from its address's count below.
+  size_t handshake_given = 0;
   if (share.handshake_ > bytes) {
-    part.handshake_bytes -= share.handshake_ - bytes;
+    handshake_given = share.handshake_ - bytes;
+    part.handshake_bytes -= handshake_given;
     share.handshake_ = bytes;
     if (bytes == 0) part.handshakes.erase(share.order_);
   }
@@ -225,6 +230,7 @@ void GatheringBudget::ChangeLocked(Share& share, size_t bytes) {
   if (bytes < before) released_ += before - bytes;
   part.held = part.held - before + bytes;
   AddressHolding& holding = part.addresses[share.address_];
+  holding.handshake -= handshake_given;
   if (holding.bytes > 0) {
     part.by_bytes.erase({holding.bytes, holding.since, share.address_});
   } else {
@@ -323,21 +329,23 @@ bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const S
                                                std::vector<Eviction>& evicted) {
   // What the asker's address holds apart from its unfinished handshakes: a client whose other
   // connections are still in their handshakes is not taken for one that gathers.
-  size_t own_requests = 0;
   const auto own = part.addresses.find(share.address_);
-  if (own != part.addresses.end()) {
-    for (const Holder& holder : own->second.shares) {
-      const Share& other = *std::get<2>(holder);
-      own_requests += other.bytes_ - other.handshake_;
-    }
-  }
-  // At most the addresses holding more than that could give up all they hold.
+  const size_t own_requests =
+      own == part.addresses.end() ? 0 : own->second.bytes - own->second.handshake;
+  if (count > part.limit) return false;
+  // At most the addresses holding more than that could give up all they hold; looked at only
+  // until they are enough.
   size_t freeable = 0;
-  for (const auto& [bytes, since, holder] : part.by_bytes) {
+  const auto enough = [&] {
+    return part.held - std::min(part.held, freeable) <= part.limit - count;
+  };
+  for (auto holding = part.by_bytes.begin(); !enough() && holding != part.by_bytes.end();
+       ++holding) {
+    const auto& [bytes, since, holder] = *holding;
     if (bytes <= own_requests) break;
     if (holder != share.address_) freeable += bytes;
   }
-  if (count > part.limit || part.held - freeable > part.limit - count) return false;
+  if (!enough()) return false;
   return MakeRoomLocked(part, count, own_requests, share.address_, evicted);
 }
 

@@ -181,7 +181,8 @@ class GatheringBudget {
   using Holder = std::tuple<size_t, uint64_t, Share*>;
   struct AddressHolding {
     size_t bytes = 0;
-    uint64_t since = 0;  // the order of the share with which it began to hold bytes
+    size_t handshake = 0;  // of bytes, those of its shares' unfinished handshakes
+    uint64_t since = 0;    // the order of the share with which it began to hold bytes
     std::set<Holder, std::greater<>> shares;  // those holding bytes
   };
   // An address that holds bytes: how many, and since when. Of addresses holding as many, the one
