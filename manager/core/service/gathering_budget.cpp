@@ -119,8 +119,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     } else if (!taken && leads) {
       // Such a young request makes only requests smaller than itself give way before they stall:
       // bursts of one size, reopened as they end, do not turn the budget over among themselves.
-      taken = EvictPaidLeastLocked(part, count, share, Victims::kBehind, true, now, evicted,
-                                   share.bytes_ + count);
+      // Once its bytes have been coming for a moment, those that went silent give way too.
+      const bool coming_over = share.paced_ && now - share.paced_since_ >= kComingOver;
+      taken =
+          EvictPaidLeastLocked(part, count, share, coming_over ? Victims::kQuiet : Victims::kBehind,
+                               true, now, evicted, share.bytes_ + count);
     }
     if (!taken) {
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
@@ -384,7 +387,7 @@ bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::tim
 
 bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && now - share.paced_since_ >= kSteady &&
-         !StalledLocked(share, now, kKeepsComing);
+         now - share.arrived_ < kKeepsComing && !StalledLocked(share, now, kKeepsComing);
 }
 
 bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t above,
@@ -392,7 +395,12 @@ bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t abo
                                             std::vector<Eviction>& evicted) {
   const Share* next = LargestAboveLocked(part, above, share.address_);
   if (next == nullptr || StalledLocked(*next, now, kKeepsComing)) return false;
-  const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady : Victims::kBehind;
+  // A request whose bytes still come (an upload in its first moments) is spared at the cost of
+  // bursts that went silent, which paid ahead and so have not fallen behind yet.
+  const bool coming = next->paced_ && now - next->arrived_ < kKeepsComing;
+  const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady
+                          : coming                 ? Victims::kQuiet
+                                                   : Victims::kBehind;
   return EvictPaidLeastLocked(part, count, share, victims, true, now, evicted);
 }
 
@@ -416,6 +424,7 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
       case Victims::kBehind:
         return !StalledLocked(holder, now, kKeepsComing);
       case Victims::kUnsteady:
+      case Victims::kQuiet:
         return false;
     }
     return true;
@@ -427,7 +436,9 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
     if (&holder == &share || (spare_own_address && holder.address_ == share.address_)) return true;
     if (kind == Victims::kStalled) return false;
     return holder.bytes_ < small_request || holder.bytes_ >= smaller_than ||
-           (kind == Victims::kUnsteady && SteadyLocked(holder, now));
+           (kind == Victims::kUnsteady && SteadyLocked(holder, now)) ||
+           (kind == Victims::kQuiet && now - holder.arrived_ < kKeepsComing &&
+            !StalledLocked(holder, now, kKeepsComing));
   };
   // The victims that would make room, looked for among the first few only (those spared
   // counted): none is evicted unless they are enough.

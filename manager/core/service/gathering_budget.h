@@ -39,21 +39,24 @@
 // it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
 // the largest holder, an upload that keeps coming, give way to each new one. Bursts reopened as
 // the waiting room ends them may turn the budget over faster than they stall, so a request that
-// has kept coming for kSteady without falling kKeepsComing behind the rate (steady: an upload, not
-// a burst read in a few gulps) takes, as its bytes come, the room of other addresses' shares that
-// are not steady, the one paid least first; and when the fair share would make a share that has
-// not fallen kKeepsComing behind give way to a request within its share, shares that fell that far
-// behind (or, for a steady one, that are not steady) give way first. A share that holds most of
-// what its address holds (an upload in its first moments, which its time does not yet tell from a
-// burst) takes the room of stalled shares, and of other addresses' shares smaller than it that
-// fell kKeepsComing behind. Shares that hold less than the least rate brings in kKeepsComing (a
-// good client's head or small request, sent in two writes) give way only once stalled. Once
-// only steady or small shares are left, requests that keep coming are bounded by the fair share as
-// any other. An asker above its share, of an address whose other shares hold more, evicts no
-// stalled share unless it keeps coming, and one that is not steady evicts no share as large as
-// itself that has not stalled, so that bursts above their share do not turn the budget over
-// among themselves. A connection whose request has come whole gives its bytes back: it is served
-// at once, and the workers bound what the requests being served hold.
+// has kept coming for kSteady without falling kKeepsComing behind the rate, its bytes still
+// coming (steady: an upload, not a burst read in a few gulps, whose bytes paid ahead) takes, as its
+// bytes come, the room of other addresses' shares that are not steady, the one paid least first;
+// and when the fair share would make a share that has not fallen kKeepsComing behind give way to a
+// request within its share, shares that fell that far behind (or, while its bytes still come, that
+// went silent that long; for a steady one, those that are not steady) give way first. A share that
+// holds most of what its address holds (an upload in its first moments, which its time does not yet
+// tell from a burst) takes the room of stalled shares, and of other addresses' shares smaller than
+// it that fell kKeepsComing behind (once its bytes have been coming for kComingOver, or that went
+// silent that long: bursts pay ahead, so they fall behind only once the budget has turned over).
+// Shares that hold less than the least rate brings in kKeepsComing (a good client's head or small
+// request, sent in two writes) give way only once stalled. Once only steady or small shares are
+// left, requests that keep coming are bounded by the fair share as any other. An asker above its
+// share, of an address whose other shares hold more, evicts no stalled share unless it keeps
+// coming, and one that is not steady evicts no share as large as itself that has not stalled, so
+// that bursts above their share do not turn the budget over among themselves. A connection whose
+// request has come whole gives its bytes back: it is served at once, and the workers bound what the
+// requests being served hold.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -158,6 +161,11 @@ class GatheringBudget {
   // How long a request must have kept coming, never falling kKeepsComing behind, to make the
   // requests of other addresses that fell that far behind give way to it.
   static constexpr std::chrono::milliseconds kSteady{1'000};
+  // How long a request's bytes must have been coming for it to be told from a burst that the
+  // service reads in a few gulps at once: a request that leads its address's and has come that
+  // long makes smaller requests that went silent for kKeepsComing give way to it (bursts pay a
+  // second ahead, so they fall behind only after the budget has turned over).
+  static constexpr std::chrono::milliseconds kComingOver{50};
 
   // The time the pace of the requests is read at (the steady clock's, but in tests).
   using Now = std::function<BytePace::Clock::time_point()>;
@@ -253,14 +261,17 @@ class GatheringBudget {
                             std::chrono::milliseconds lag = kStallWindow);
   // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: whether its request has kept coming for at least kSteady and fell no more than
-  // kKeepsComing behind.
+  // Under lock_: whether its request has kept coming for at least kSteady, fell no more than
+  // kKeepsComing behind and its last bytes came within kKeepsComing (a burst whose bytes paid a
+  // second ahead is silent, not steady).
   static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
   // The shares an ask for room may evict, the one paid least first.
   enum class Victims {
     kStalled,   // those that fell more than kStallWindow behind
     kBehind,    // those that fell more than kKeepsComing behind, unless they hold little
     kUnsteady,  // those that are not steady (SteadyLocked), unless they hold little
+    kQuiet,     // those that fell kKeepsComing behind or went silent that long, unless they hold
+                // little
   };
   // Under lock_: evicts shares of the part of the kind given (never `share`, nor with
   // spare_own_address those of its address), the one paid least first, until `count` more bytes
@@ -273,7 +284,8 @@ class GatheringBudget {
                           BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: when the share the fair share would evict next (of an address above `above`)
   // has not fallen kKeepsComing behind, makes room for `share` from other addresses' shares that
-  // did, or, when it is steady, from those that are not; false, evicting none, otherwise.
+  // did (or, while its bytes still come, that went silent that long), or, when it is steady, from
+  // those that are not; false, evicting none, otherwise.
   bool SpareKeptComingLocked(Part& part, size_t count, size_t above, const Share& share,
                              BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the

@@ -417,6 +417,47 @@ TEST_F(GatheringBudgetBehindTest, OnceOnlySteadyOrSmallRequestsAreLeftTheFairSha
   EXPECT_EQ(evicted_, expected);
 }
 
+// Bursts pay a second ahead of the rate, so they fall behind only once the budget has turned
+// over: an upload in its first moments, whose bytes have been coming for a moment, is told from
+// them by its silence. Nine bursts of 100 bytes (a second's worth each) at 0 s, then an upload of
+// 60 bytes every 50 ms from 0.3 s.
+TEST_F(GatheringBudgetStallTest, BurstsThatWentSilentGiveWayToAnUploadInItsFirstMoments) {
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
+  now_ += 300ms;
+  GatheringBudget::Share& upload = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(upload, 60));
+  // Above its fair share (1000 / 10), none of the bursts behind: a silent one smaller than the
+  // upload gives way to it.
+  now_ += 50ms;
+  EXPECT_TRUE(Comes(upload, 60));
+  EXPECT_EQ(evicted_, std::vector<int>{0});
+  now_ += 50ms;
+  ASSERT_TRUE(Comes(upload, 60));  // 980 held
+  // A new burst within its share, where the fair share would make the largest holder give way:
+  // the upload, whose bytes still come, stays, and the next silent burst gives way.
+  now_ += 50ms;
+  EXPECT_TRUE(Comes(Join("10.0.2.1"), 100));
+  EXPECT_EQ(evicted_, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(upload.Evicted());
+}
+
+// A burst whose bytes paid a second ahead is not steady once it is that old: it has gone silent.
+// Eight bursts of 100 bytes at 0.1 s beside an upload at the least rate from 0 s; at 1.2 s the
+// upload, steady, reads 80 bytes more than the budget has room for.
+TEST_F(GatheringBudgetStallTest, ABurstThatPaidAheadIsNotSteadyOnceSilent) {
+  GatheringBudget::Share& upload = Join("10.0.0.1");
+  for (int step = 0; step <= 12; ++step) {
+    if (step > 0) now_ += 100ms;
+    ASSERT_TRUE(Comes(upload, 10)) << step;
+    for (int i = 0; i < 8 && step == 1; ++i) {
+      ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
+    }
+  }
+  ASSERT_EQ(budget_.Held(), 930u);
+  EXPECT_TRUE(Comes(upload, 80));
+  EXPECT_EQ(evicted_, std::vector<int>{1});
+}
+
 // A wave of holders reopened as they end: each new connection's handshake, from an address above
 // its share, finds no room. Stalled requests of other addresses give way to it before the oldest
 // unfinished handshake is ended: that one may be a good client's, in its turn.
