@@ -255,14 +255,6 @@ TEST_F(RunProgramTest, AStopAtThePromptLeavesTheManagersInputOpenUntilItsEnd) {
   EXPECT_FALSE(run_->Shows("first two lines")) << run_->Shown();
 }
 
-// The stand-in manager of the demo road: its service's line, then the login it reads.
-constexpr char kDemoManager[] =
-    "trap 'echo \"QVSdkManager: ended cleanly\"; exit 0' TERM\n"
-    "echo 'QVSdkManager: HTTP service on port 18080'\n"
-    "read name; read password\n"
-    "echo \"QVSdkManager: $name logged in with ${#password} characters\"\n"
-    "while :; do sleep 0.05; done\n";
-
 // The demo user's credentials reach the manager through its input: a killed run leaves no file
 // of them, nor any folder of its own.
 TEST_F(RunProgramTest, AKilledDemoRunLeavesNothingBehind) {
