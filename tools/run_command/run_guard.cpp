@@ -149,9 +149,18 @@ RunGuard::Outcome RunGuard::Take(const std::string& registry_dir, const std::str
 
 void RunGuard::Undo() {
   // Each folder made is empty and held by this run alone (its lock): removed before the lock
-  // goes, then its parents made for it, where nothing else came into them meanwhile.
+  // goes, then its parents made for it, where nothing else came into them meanwhile and no other
+  // run or manager has locked them since (a concurrent run's new installation may be one): each
+  // is locked for its removal, so that none is removed under another's lock.
   for (size_t i = held_.size(); i-- > 0;) {
     for (auto made = made_[i].rbegin(); made != made_[i].rend(); ++made) {
+      platform::UniqueFd parent;
+      if (made != made_[i].rbegin()) {
+        parent.Reset(open(made->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.valid() || !LockNow(parent.get(), LOCK_EX) || !PathNames(*made, parent.get())) {
+          break;
+        }
+      }
       if (rmdir(made->c_str()) != 0) break;
     }
   }

@@ -384,8 +384,8 @@ TEST_F(RunProgramTest, TheGuardKeepsTheRunsFoldersWhateverTheEnvironment) {
 }
 
 // Two checks at once over an installation folder that does not exist yet, each with a registry
-// folder of its own: exactly one goes on; the other is refused and has made nothing, not even
-// its registry folder.
+// folder of its own in a new parent: exactly one goes on; the other is refused and has made
+// nothing, neither its registry folder nor its parent.
 TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
   const std::string install = root_ + "/new/install";
   const std::string guarded =
@@ -395,7 +395,7 @@ TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
     runs[i] = std::make_unique<RunProgram>();
     ASSERT_TRUE(runs[i]->Start(
         {QV_RUN_PROGRAM, "--check-free", "--install", install, "--", "/bin/sh", "-c", guarded},
-        false, {"QVSDK_REGISTRY_DIR=" + root_ + "/reg" + std::to_string(i)}));
+        false, {"QVSDK_REGISTRY_DIR=" + root_ + "/reg" + std::to_string(i) + "/registry"}));
   }
   int statuses[2] = {-1, -1};
   for (const auto limit = Clock::now() + kLimit;
@@ -411,7 +411,7 @@ TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
   EXPECT_TRUE(runs[refused]->Shows("QVSdkManager runs already on " + install + "/:"))
       << runs[refused]->Shown();
   EXPECT_FALSE(fs::exists(root_ + "/reg" + std::to_string(refused)));
-  EXPECT_TRUE(fs::exists(root_ + "/reg" + std::to_string(1 - refused) + "/wrote"));
+  EXPECT_TRUE(fs::exists(root_ + "/reg" + std::to_string(1 - refused) + "/registry/wrote"));
   EXPECT_TRUE(fs::is_directory(install));
 }
 
