@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the run command's scripts: what was typed at the terminal while a script ran and was
 # not read is discarded when the script ends (a failed build or install, a refused check, a stop),
 # so that the shell neither shows it at its prompt nor runs it as a command. Only while the script
