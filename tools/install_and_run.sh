@@ -33,6 +33,10 @@ set -euo pipefail
 # caller ignores (nohup's SIGHUP, a background job's SIGINT) stays ignored: a shell cannot trap it.
 for stop in INT TERM HUP; do trap "trap - $stop; kill -$stop \$\$" "$stop"; done
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
+source "$QV_TOP/tools/typed_input.sh"
+# An end before qvrun takes over (a failed step, a refused check, a stop) leaves nothing typed
+# meanwhile for the shell; qvrun's own ends see to it once the script has handed over.
+trap qv_discard_typed EXIT
 build=$(cd "$1" && pwd)
 shift
 # Absolute from the start, so that the check, the guard and the lines name one folder.

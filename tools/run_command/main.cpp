@@ -9,9 +9,11 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/types/running_marker.h"
+#include "qvplatform/paths.h"
 #include "qvplatform/process_marker.h"
 #include "qvplatform/registry.h"
 #include "tools/run_command/inherited_descriptors.h"
@@ -19,6 +21,7 @@
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/run_supervisor.h"
+#include "tools/run_command/terminal_hold.h"
 
 extern char** environ;
 
@@ -37,13 +40,22 @@ std::map<std::string, std::string> Environment() {
 constexpr char kNothingChanged[] =
     " Nothing was changed; end that run first (Ctrl-C in its terminal, or its window's exit).\n";
 
-// Whether the registry folder and the installation are this run's; says why not. The check makes
-// the folders that do not exist yet, so that a new one is guarded from the run's first write.
+// The build the run comes from: the folder whose Bin holds this program; empty elsewhere.
+std::string BuildFolder() {
+  const std::string program_folder = platform::ProgramFolder();
+  constexpr std::string_view kBin = "/Bin/";
+  if (!program_folder.ends_with(kBin)) return std::string();
+  return program_folder.substr(0, program_folder.size() - kBin.size() + 1);
+}
+
+// Whether the registry folder, the installation and the build are this run's; says why not. The
+// check makes the folders that do not exist yet, so that a new one is guarded from the run's first
+// write.
 bool TakeGuard(RunGuard& guard, const RunOptions& options) {
   std::string folder;
   std::string why;
   const RunGuard::Outcome outcome = guard.Take(platform::DefaultRegistryDir(), options.install_dir,
-                                               options.check_free, folder, why);
+                                               BuildFolder(), options.check_free, folder, why);
   if (outcome == RunGuard::Outcome::kBusy) {
     std::fprintf(stderr,
                  "QVSdkManager runs already on %s: a second run would change the settings "
@@ -71,6 +83,13 @@ int CheckFree(const RunOptions& options, RunSignals& signals) {
   } else if (!TakeGuard(guard, options)) {
     status = 1;
   }
+  // Once the guard has taken over the build step's lock, the rest is closed.
+  std::vector<int> kept = guard.Descriptors();
+  kept.push_back(signals.fd());
+  CloseInheritedDescriptors(kept);
+  // What was typed meanwhile is not the shell's, whether the check ends the run or the run goes
+  // on (it holds the terminal from its start).
+  TerminalHold::DiscardTyped(STDIN_FILENO);
   // A stop that came during the check ends this process as its default does, so that the shell
   // waiting for it stops too rather than going on with the run.
   signals.Restore();
@@ -87,9 +106,7 @@ int CheckFree(const RunOptions& options, RunSignals& signals) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // Standard streams found closed are /dev/null, for the run and all it starts: otherwise the
   // next descriptor opened (a signal's, a library's) would take their place.
   OpenClosedStandardStreams();
@@ -107,10 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvrun: %s\n%s", error.c_str(), kRunUsage);
     return 2;
   }
-  if (options->check_free) {
-    CloseInheritedDescriptors({signals.fd()});
-    return CheckFree(*options, signals);
-  }
+  if (options->check_free) return CheckFree(*options, signals);
   // The guard first: it takes over the locks that the script's check handed down.
   RunGuard guard;
   if (!TakeGuard(guard, *options)) return 1;
@@ -124,5 +138,14 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The run stops: %s\n", failure.what());
   }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  // Every end of the run leaves nothing typed for the shell, its early ones included.
+  TerminalHold::DiscardTyped(STDIN_FILENO);
   return status;
 }

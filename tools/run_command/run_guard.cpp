@@ -29,10 +29,11 @@ bool PathNames(const std::string& path, int fd) {
   return stat(path.c_str(), &file) == 0 && SameFile(fd, file);
 }
 
-bool LockNow(int fd) {
+// operation: LOCK_EX or LOCK_SH.
+bool LockNow(int fd, int operation) {
   int result;
   do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
+    result = flock(fd, operation | LOCK_NB);
   } while (result != 0 && errno == EINTR);
   return result == 0;
 }
@@ -76,7 +77,7 @@ bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string
   }
 }
 
-Lock TakeLock(const std::string& folder, mode_t mode, bool make_missing,
+Lock TakeLock(const std::string& folder, mode_t mode, int operation, bool make_missing,
               std::vector<std::string>& made, platform::UniqueFd& held, std::string& why) {
   if (folder.empty()) return Lock::kUnguarded;
   for (int tries = 0; tries < kLockTries; ++tries) {
@@ -89,11 +90,13 @@ Lock TakeLock(const std::string& folder, mode_t mode, bool make_missing,
       why = "cannot open it: " + std::string(std::strerror(errno));
       return Lock::kFailed;
     }
-    if (!LockNow(opened.get())) {
+    if (!LockNow(opened.get(), operation)) {
       if (errno != EWOULDBLOCK) return Lock::kUnguarded;
+      // The run's own lock, handed down (an exclusive one on the build folder becomes shared:
+      // the build is over).
       const int inherited = InheritedDescriptorOf(opened.get());
-      if (inherited < 0 || !LockNow(inherited)) return Lock::kBusy;
-      // The run's own lock, handed down: its children do not get it.
+      if (inherited < 0 || !LockNow(inherited, operation)) return Lock::kBusy;
+      // Its children do not get it.
       fcntl(inherited, F_SETFD, FD_CLOEXEC);
       opened.Reset(inherited);
     }
@@ -113,15 +116,24 @@ std::string WithClosingSlash(const std::string& folder) {
 }  // namespace
 
 RunGuard::Outcome RunGuard::Take(const std::string& registry_dir, const std::string& install_dir,
-                                 bool make_missing, std::string& folder, std::string& why) {
+                                 const std::string& build_dir, bool make_missing,
+                                 std::string& folder, std::string& why) {
+  struct Guarded {
+    const std::string* path;
+    mode_t mode;
+    int operation;
+    bool made_when_missing;
+  };
   // The registry folder is private to its user, as the registry makes it; the installation gets
-  // what the user's umask gives, as an install would.
-  const std::pair<const std::string*, mode_t> folders[] = {{&registry_dir, 0700},
-                                                           {&install_dir, 0777}};
-  for (const auto& [path, mode] : folders) {
+  // what the user's umask gives, as an install would. The build is there already, and shared by
+  // the runs of it.
+  const Guarded folders[] = {{&registry_dir, 0700, LOCK_EX, make_missing},
+                             {&install_dir, 0777, LOCK_EX, make_missing},
+                             {&build_dir, 0, LOCK_SH, false}};
+  for (const auto& [path, mode, operation, made_when_missing] : folders) {
     platform::UniqueFd held;
     std::vector<std::string> made;
-    const Lock lock = TakeLock(*path, mode, make_missing, made, held, why);
+    const Lock lock = TakeLock(*path, mode, operation, made_when_missing, made, held, why);
     if (lock == Lock::kBusy || lock == Lock::kFailed) {
       folder = WithClosingSlash(*path);
       Undo();
@@ -137,9 +149,18 @@ RunGuard::Outcome RunGuard::Take(const std::string& registry_dir, const std::str
 
 void RunGuard::Undo() {
   // Each folder made is empty and held by this run alone (its lock): removed before the lock
-  // goes, then its parents made for it, where nothing else came into them meanwhile.
+  // goes, then its parents made for it, where nothing else came into them meanwhile and no other
+  // run or manager has locked them since (a concurrent run's new installation may be one): each
+  // is locked for its removal, so that none is removed under another's lock.
   for (size_t i = held_.size(); i-- > 0;) {
     for (auto made = made_[i].rbegin(); made != made_[i].rend(); ++made) {
+      platform::UniqueFd parent;
+      if (made != made_[i].rbegin()) {
+        parent.Reset(open(made->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!parent.valid() || !LockNow(parent.get(), LOCK_EX) || !PathNames(*made, parent.get())) {
+          break;
+        }
+      }
       if (rmdir(made->c_str()) != 0) break;
     }
   }

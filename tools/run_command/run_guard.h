@@ -12,6 +12,13 @@
 // execs the script again with them, and the script's final exec of qvrun takes them over. The
 // run's children never get them (their descriptors close at exec).
 //
+// The build the run uses (the folder whose Bin holds qvrun: its demo bank, test PKI and programs to
+// install) is guarded too, with a shared flock: runs of one build go on together, while the run
+// command's build step (tools/setup_and_run.sh) takes it alone without waiting, so that it never
+// rebuilds the programs under a run, and of two started together one builds and the other ends
+// before it writes anything. The build step's exclusive lock, handed down to the run it starts,
+// becomes the run's shared one.
+//
 // The check guards from the run's first write: a folder that does not exist yet (a new
 // installation, a first registry) is made, then locked, so that of two runs on one new folder
 // exactly one goes on. A lock is kept only while its path still names the folder locked (one
@@ -29,12 +36,14 @@
 class RunGuard {
  public:
   enum class Outcome { kTaken, kBusy, kFailed };
-  // Takes both locks; kBusy when one is held by another run or manager, kFailed when a folder
-  // cannot be made or opened (the reason in why). folder: the folder busy or failed, with a
-  // closing "/". make_missing: folders that do not exist are made (the check); else they are not
-  // guarded (nothing there is in use).
-  Outcome Take(const std::string& registry_dir, const std::string& install_dir, bool make_missing,
-               std::string& folder, std::string& why);
+  // Takes the locks; kBusy when one is held by another run or manager (or the build folder by a
+  // build), kFailed when a folder cannot be made or opened (the reason in why). folder: the folder
+  // busy or failed, with a closing "/". make_missing: the registry folder and the installation
+  // are made when they do not exist (the check); else they are not guarded (nothing there is in
+  // use). An empty build_dir is not guarded.
+  Outcome Take(const std::string& registry_dir, const std::string& install_dir,
+               const std::string& build_dir, bool make_missing, std::string& folder,
+               std::string& why);
   // The locks stay with the program the process execs next (their descriptors stay open).
   void HandDownAcrossExec() const;
   // The descriptors that hold the locks.

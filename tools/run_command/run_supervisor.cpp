@@ -127,9 +127,9 @@ void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FIL
 
 int RunSupervisor::Run() {
   ChooseManagerArguments();
-  // A run that may ask for a secret holds its terminal from its first moment: nothing typed
-  // ahead is echoed or left for the shell, however the run ends.
-  if (typed_login_asked_) {
+  // Every run on a terminal holds it from its first moment, a login asked or not: nothing typed
+  // (a password typed early included) is echoed or left for the shell, however the run ends.
+  if (isatty(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
   }

@@ -13,9 +13,10 @@
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
 // failure or the bank's end, which it always says (a failure stays one whatever stop comes while
 // the run ends). The run keeps no file: the demo's credentials go to the manager through its
-// input, a pipe the run closes once the manager ended. A run that may ask for a login on its
-// terminal holds the terminal (terminal_hold.h) from its first moment until its last child has
-// gone; Ctrl-Z gives it back before the run stops, and the prompt asks again once continued.
+// input, a pipe the run closes once the manager ended. A run on a terminal holds it
+// (terminal_hold.h) from its first moment until its last child has gone, whether it asks for a
+// login there or not; Ctrl-Z gives it back before the run stops, and a prompt asks again once
+// continued.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -126,7 +127,7 @@ class RunSupervisor {
   platform::UniqueFd login_input_;
   ManagerOutput output_;
   std::unique_ptr<TypedLogin> typed_login_;
-  // The terminal, held while the run may ask for a secret there.
+  // The terminal, held while the run goes on (when it is one).
   std::optional<TerminalHold> hold_;
   std::vector<std::string> manager_arguments_;
 

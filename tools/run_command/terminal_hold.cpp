@@ -74,11 +74,16 @@ void TerminalHold::Release() {
   if (!held()) return;
   // A run moved to the background meanwhile leaves the terminal to the shell, whose modes it has.
   if (InForeground(terminal_)) {
-    // TCSAFLUSH: what was typed while the run ended goes, before the echo comes back.
-    tcflush(terminal_, TCIFLUSH);
+    DiscardTyped(terminal_);
+    // TCSAFLUSH: what was typed while the modes change goes too, before the echo comes back.
     SetModes(terminal_, TCSAFLUSH, *saved_);
   }
   saved_.reset();
+}
+
+void TerminalHold::DiscardTyped(int terminal) {
+  if (!isatty(terminal) || !InForeground(terminal)) return;
+  tcflush(terminal, TCIFLUSH);
 }
 
 void TerminalHold::Continued() {

@@ -1,4 +1,5 @@
-// The run's hold on its terminal while it may ask for a secret there (a typed login). While held,
+// The run's hold on its terminal, from its first moment to its end (a secret may be typed there: a
+// typed login, or a password typed early where no prompt asks). While held,
 // the terminal neither echoes nor gathers lines: the run reads each key as it comes (non-canonical
 // input), hands the prompt's keys to the typed login and discards the others, so that nothing
 // typed is shown in clear by the terminal or left in its line buffer for the shell, however the
@@ -47,6 +48,10 @@ class TerminalHold {
   // Discards what was typed and not read, then gives the modes back as they were. Nothing when
   // not held.
   void Release();
+  // What was typed on the terminal and not read, discarded when this process is its foreground
+  // job (in the background the typing is another job's): every end of the run, held or not,
+  // leaves nothing for the shell to show at its prompt or run as a command.
+  static void DiscardTyped(int terminal);
 
   // The run was continued after a stop it did not ask for (SIGSTOP): the shell set its own modes
   // meanwhile. In the foreground the hold's modes are set again, what waits unread discarded;

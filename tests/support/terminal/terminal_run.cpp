@@ -63,7 +63,8 @@ TerminalRun::~TerminalRun() {
 }
 
 bool TerminalRun::Start(const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& env, bool on_terminal) {
+                        const std::vector<std::string>& env, bool on_terminal,
+                        const std::string& typed_ahead) {
   std::vector<char*> argv, envp;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -75,6 +76,10 @@ bool TerminalRun::Start(const std::vector<std::string>& arguments,
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(terminal_, F_SETFD, FD_CLOEXEC);
     tcgetattr(terminal_, &modes_at_start_);
+    if (!typed_ahead.empty() && write(master_, typed_ahead.data(), typed_ahead.size()) !=
+                                    static_cast<ssize_t>(typed_ahead.size())) {
+      return false;
+    }
     pid_ = fork();
     // The terminal is the program's controlling one, on its standard streams.
     if (pid_ == 0 && login_tty(dup(terminal_)) != 0) _exit(127);

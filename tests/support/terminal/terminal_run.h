@@ -22,9 +22,10 @@ class TerminalRun {
   TerminalRun& operator=(const TerminalRun&) = delete;
 
   // Starts the program (arguments[0], a path) with the environment given (whole "NAME=value"
-  // texts).
+  // texts). typed_ahead: keys typed on the terminal before the program starts, as an operator
+  // types ahead while the shell starts it.
   bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& env,
-             bool on_terminal = true);
+             bool on_terminal = true, const std::string& typed_ahead = {});
 
   // Gathers what the terminal shows until `done` holds, the program ended or the limit passed;
   // whether `done` holds.

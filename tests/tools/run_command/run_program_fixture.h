@@ -41,14 +41,15 @@ constexpr std::chrono::milliseconds kLimit = 60s;
 // process's environment.
 class RunProgram : public TerminalRun {
  public:
-  // added: "NAME=value" texts set on top of this process's environment.
+  // added: "NAME=value" texts set on top of this process's environment; typed_ahead: keys on
+  // the terminal before the program starts.
   bool Start(const std::vector<std::string>& arguments, bool on_terminal,
-             const std::vector<std::string>& added = {}) {
+             const std::vector<std::string>& added = {}, const std::string& typed_ahead = {}) {
     std::vector<std::string> dropped;
     for (const std::string& entry : added) dropped.push_back(entry.substr(0, entry.find('=')));
     std::vector<std::string> environment = EnvironmentWithout(dropped);
     environment.insert(environment.end(), added.begin(), added.end());
-    return TerminalRun::Start(arguments, environment, on_terminal);
+    return TerminalRun::Start(arguments, environment, on_terminal, typed_ahead);
   }
   bool ReadUntil(const std::function<bool()>& done) { return TerminalRun::ReadUntil(done, kLimit); }
   bool Type(const std::string& text) {
@@ -252,6 +253,15 @@ class RunProgramTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
   std::unique_ptr<RunProgram> run_;
 };
+
+// The stand-in manager of the demo road: its service's line, then the demo user's login from its
+// input; it ends cleanly on TERM.
+constexpr char kDemoManager[] =
+    "trap 'echo \"QVSdkManager: ended cleanly\"; exit 0' TERM\n"
+    "echo 'QVSdkManager: HTTP service on port 18080'\n"
+    "read name; read password\n"
+    "echo \"QVSdkManager: $name logged in with ${#password} characters\"\n"
+    "while :; do sleep 0.05; done\n";
 
 // The stand-in managers are perl scripts: perl catches no signal of its own.
 constexpr char kPerl[] = "/usr/bin/perl";

@@ -255,14 +255,6 @@ TEST_F(RunProgramTest, AStopAtThePromptLeavesTheManagersInputOpenUntilItsEnd) {
   EXPECT_FALSE(run_->Shows("first two lines")) << run_->Shown();
 }
 
-// The stand-in manager of the demo road: its service's line, then the login it reads.
-constexpr char kDemoManager[] =
-    "trap 'echo \"QVSdkManager: ended cleanly\"; exit 0' TERM\n"
-    "echo 'QVSdkManager: HTTP service on port 18080'\n"
-    "read name; read password\n"
-    "echo \"QVSdkManager: $name logged in with ${#password} characters\"\n"
-    "while :; do sleep 0.05; done\n";
-
 // The demo user's credentials reach the manager through its input: a killed run leaves no file
 // of them, nor any folder of its own.
 TEST_F(RunProgramTest, AKilledDemoRunLeavesNothingBehind) {
@@ -392,8 +384,8 @@ TEST_F(RunProgramTest, TheGuardKeepsTheRunsFoldersWhateverTheEnvironment) {
 }
 
 // Two checks at once over an installation folder that does not exist yet, each with a registry
-// folder of its own: exactly one goes on; the other is refused and has made nothing, not even
-// its registry folder.
+// folder of its own in a new parent: exactly one goes on; the other is refused and has made
+// nothing, neither its registry folder nor its parent.
 TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
   const std::string install = root_ + "/new/install";
   const std::string guarded =
@@ -403,7 +395,7 @@ TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
     runs[i] = std::make_unique<RunProgram>();
     ASSERT_TRUE(runs[i]->Start(
         {QV_RUN_PROGRAM, "--check-free", "--install", install, "--", "/bin/sh", "-c", guarded},
-        false, {"QVSDK_REGISTRY_DIR=" + root_ + "/reg" + std::to_string(i)}));
+        false, {"QVSDK_REGISTRY_DIR=" + root_ + "/reg" + std::to_string(i) + "/registry"}));
   }
   int statuses[2] = {-1, -1};
   for (const auto limit = Clock::now() + kLimit;
@@ -419,8 +411,78 @@ TEST_F(RunProgramTest, OfTwoRunsOnANewInstallationExactlyOneGoesOn) {
   EXPECT_TRUE(runs[refused]->Shows("QVSdkManager runs already on " + install + "/:"))
       << runs[refused]->Shown();
   EXPECT_FALSE(fs::exists(root_ + "/reg" + std::to_string(refused)));
-  EXPECT_TRUE(fs::exists(root_ + "/reg" + std::to_string(1 - refused) + "/wrote"));
+  EXPECT_TRUE(fs::exists(root_ + "/reg" + std::to_string(1 - refused) + "/registry/wrote"));
   EXPECT_TRUE(fs::is_directory(install));
+}
+
+// The run command's build step (tools/setup_and_run.sh, over stand-ins of the build and of
+// install_and_run.sh that hands over to a copy of qvrun in the build): of two started together
+// one builds and the other ends before it writes anything; the run's check takes the build's
+// lock over, and while the run goes on no build of its folder starts, runs of it share it.
+TEST_F(RunProgramTest, TheRunCommandBuildsNothingUnderARunOfItsBuild) {
+  const std::string top = root_ + "/top";
+  const std::string build = top + "/build/release";
+  fs::create_directories(top + "/tools");
+  fs::create_directories(build + "/Bin");
+  for (const char* script : {"setup_and_run.sh", "typed_input.sh"}) {
+    fs::copy_file(std::string(QV_TOOLS_DIR) + "/" + script, top + "/tools/" + script);
+  }
+  fs::copy_file(QV_RUN_PROGRAM, build + "/Bin/qvrun");
+  const fs::path library = fs::path(QV_RUN_PROGRAM).parent_path() / "libQVPlatform.so";
+  fs::create_symlink(fs::canonical(library), build + "/Bin/libQVPlatform.so");
+  const std::pair<const char*, std::string> stand_ins[] = {
+      {"install_deps.sh", "exit 0\n"},
+      {"build_common.sh",
+       "qv_build() { echo \"building $1\"; while [ ! -e \"$TMPDIR/built\" ]; do sleep 0.05; done; "
+       "}\n"},
+      {"install_and_run.sh",
+       "exec \"$1/Bin/qvrun\" --check-free --install " + root_ +
+           "/install -- /bin/sh -c 'echo running; while [ ! -e \"$TMPDIR/ended\" ]; do sleep "
+           "0.05; done'\n"}};
+  for (const auto& [name, body] : stand_ins) {
+    const std::string path = top + "/tools/" + name;
+    std::ofstream(path) << "#!/bin/bash\n" << body;
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  const auto start = [&] {
+    auto run = std::make_unique<RunProgram>();
+    EXPECT_TRUE(run->Start({"/bin/bash", top + "/tools/setup_and_run.sh"}, false));
+    return run;
+  };
+  const std::string refused = "A run of the build in " + build + "/ goes on, or builds it";
+
+  std::unique_ptr<RunProgram> runs[2] = {start(), start()};
+  // The one that builds waits for its build's end; the other has ended.
+  int ended = -1;
+  for (const auto limit = Clock::now() + kLimit; ended == -1 && Clock::now() < limit;) {
+    for (int i = 0; i < 2 && ended == -1; ++i) {
+      if (runs[i]->Wait(10ms) != -1) ended = i;
+    }
+  }
+  ASSERT_NE(ended, -1) << runs[0]->Shown() << runs[1]->Shown();
+  EXPECT_TRUE(runs[ended]->Shows(refused)) << runs[ended]->Shown();
+  EXPECT_FALSE(runs[ended]->Shows("building")) << runs[ended]->Shown();
+  EXPECT_EQ(runs[ended]->Wait(), 1);
+  RunProgram& going_on = *runs[1 - ended];
+  ASSERT_TRUE(going_on.ReadUntil([&] { return going_on.Shows("building " + build); }))
+      << going_on.Shown();
+  Touch("built");
+  ASSERT_TRUE(going_on.ReadUntil([&] { return going_on.Shows("running"); })) << going_on.Shown();
+
+  // The run holds its build shared: another run of it may go on, a build may not.
+  const platform::UniqueFd lock(open(build.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_NE(flock(lock.get(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(flock(lock.get(), LOCK_SH | LOCK_NB), 0);
+  flock(lock.get(), LOCK_UN);
+  fs::remove(root_ + "/tmp/built");
+  std::unique_ptr<RunProgram> later = start();
+  EXPECT_EQ(later->Wait(), 1) << later->Shown();
+  EXPECT_TRUE(later->Shows(refused)) << later->Shown();
+  EXPECT_FALSE(later->Shows("building")) << later->Shown();
+
+  Touch("ended");
+  EXPECT_EQ(going_on.Wait(), 0) << going_on.Shown();
+  EXPECT_EQ(flock(lock.get(), LOCK_EX | LOCK_NB), 0);
 }
 
 // A free port of the loopback interface (free when asked).

@@ -3,10 +3,15 @@
 // or while the run ends, is shown in clear or left for the shell, however the run ends; Ctrl-D
 // gives the prompt up; Ctrl-Z gives the terminal back and `fg` asks again; and the terminal's
 // modes after the run are those before it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,88 @@ TEST_F(RunTerminalTest, TypedAheadIsNeitherShownNorLeftForTheShell) {
     }
     EXPECT_EQ(run_->Wait(), fails ? 1 : 0) << run_->Shown();
     ExpectNothingShownOrLeft({"hsuser01", "Login#2026"});
+  }
+}
+
+// Every end of the run, with or without a login to ask for, the scripts' early ends included:
+// what was typed ahead of the run, or while it went on, is neither left for the shell nor echoed
+// once the run holds its terminal; a SIGKILL too leaves nothing, the keys read as they came.
+TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
+  const std::string demo_run[] = {QV_RUN_PROGRAM, "--install",   root_ + "/install", "--port",
+                                  "18080",        "--demo-bank", root_ + "/bank",    "--pki",
+                                  root_,          "--"};
+  const std::vector<std::string> demo(std::begin(demo_run), std::end(demo_run));
+  std::vector<std::string> failing_start = demo;
+  failing_start.erase(failing_start.begin() + 5, failing_start.end() - 1);
+  failing_start.push_back("--start-service");
+  const std::string build = fs::path(QV_RUN_PROGRAM).parent_path().parent_path().string();
+  struct End {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<std::string> environment;
+    // Shown once the run goes on, when keys are typed and the end comes; empty: it ends alone.
+    const char* running;
+    std::function<void()> end;
+    int status;
+  };
+  const End ends[] = {
+      {"a demo run stopped",
+       demo,
+       {},
+       "Request service",
+       [&] { kill(-run_->Group(), SIGTERM); },
+       0},
+      {"the demo bank ends", demo, {}, "Request service", [&] { kill(BankPid(), SIGKILL); }, 1},
+      {"a demo run killed",
+       demo,
+       {},
+       "Request service",
+       [&] { kill(-run_->Group(), SIGKILL); },
+       128 + SIGKILL},
+      {"the manager's service fails", failing_start, {"QV_STAND_IN_FAILS=1"}, "", nullptr, 1},
+      {"the check refuses",
+       {QV_RUN_PROGRAM, "--check-free", "--install", root_ + "/install"},
+       {"QV_STAND_IN_HELD=1"},
+       "",
+       nullptr,
+       1},
+      {"unknown options", {QV_RUN_PROGRAM, "--unknown"}, {}, "", nullptr, 2},
+      {"the script's early end",
+       {"/bin/bash", QV_RUN_SCRIPT, build},
+       {"QVSDK_INSTALLED=1", "QVSDK_INSTALL_DIR=" + root_ + "/none"},
+       "",
+       nullptr,
+       1},
+  };
+  WriteBank();
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    WriteManager(std::string("[ -n \"$QV_STAND_IN_FAILS\" ] && "
+                             "echo 'QVSdkManager: the request service did not start'\n") +
+                 kDemoManager);
+    // A manager of another run holds the installation.
+    platform::UniqueFd held;
+    if (std::find(end.environment.begin(), end.environment.end(), "QV_STAND_IN_HELD=1") !=
+        end.environment.end()) {
+      held.Reset(open((root_ + "/install").c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(flock(held.get(), LOCK_SH | LOCK_NB), 0);
+    }
+    run_ = std::make_unique<RunProgram>();
+    ASSERT_TRUE(run_->Start(end.command, true, end.environment, "echo typed-ahead\r"));
+    if (end.end) {
+      ASSERT_TRUE(Shows(end.running)) << run_->Shown();
+      EXPECT_TRUE(TypeReadByRun("echo typed-during\r"));
+      end.end();
+    }
+    EXPECT_EQ(run_->Wait(), end.status) << run_->Shown();
+    EXPECT_EQ(run_->LeftForTheShell(), "");
+    EXPECT_FALSE(run_->Shows("typed-during")) << run_->Shown();
+    if (end.status != 128 + SIGKILL) {
+      std::string why;
+      EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+    }
+    AwaitManagersEnd();
+    AwaitBanksEnd();
   }
 }
 
