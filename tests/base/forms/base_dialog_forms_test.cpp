@@ -42,7 +42,6 @@ using forms_test::OnWorker;
 using forms_test::SpyFormHost;
 using forms_test::Type;
 using forms_test::WidgetOf;
-using vcl::test_support::PumpUntil;
 
 // The published controls of each dialog and their classes, and the order the user tabs through
 // its fields and buttons.
@@ -246,17 +245,20 @@ TEST_F(BaseDialogFormsTest, APasswordChangeRunsOnItsLoginsThreadWhileItsWidgetsL
   std::thread::id worker;
   uint32_t workerId = 0;
   // The user: OK with nothing typed, then the three passwords and OK.
-  vcl::test_support::Later([this] {
-    ASSERT_TRUE(PumpUntil([this] { return host_->Open("OnlinePwdModifyFrm") != nullptr; }));
-    vcl::TForm& window = *host_->Open("OnlinePwdModifyFrm");
-    EXPECT_EQ(WidgetOf(window, "PwdEd")->thread(), QApplication::instance()->thread());
-    Click(window, "OkBtn");
-    ASSERT_TRUE(PumpUntil([this] { return Boxes().size() == 1; }));
-    Type(window, "PwdEd", "13572468");
-    Type(window, "NewPwdEd", "24681357");
-    Type(window, "ConfNewPwdEd", "24681357");
-    Click(window, "OkBtn");
-  });
+  const auto window = [this] { return host_->Open("OnlinePwdModifyFrm"); };
+  vcl::test_support::When([window] { return window() != nullptr; },
+                          [this, window] {
+                            EXPECT_EQ(WidgetOf(*window(), "PwdEd")->thread(),
+                                      QApplication::instance()->thread());
+                            Click(*window(), "OkBtn");
+                            vcl::test_support::When([this] { return Boxes().size() == 1; },
+                                                    [window] {
+                                                      Type(*window(), "PwdEd", "13572468");
+                                                      Type(*window(), "NewPwdEd", "24681357");
+                                                      Type(*window(), "ConfNewPwdEd", "24681357");
+                                                      Click(*window(), "OkBtn");
+                                                    });
+                          });
   const std::optional<int> result = OnWorker<int>([&worker, &workerId] {
     worker = std::this_thread::get_id();
     workerId = platform::CurrentThreadId();

@@ -38,8 +38,7 @@ using forms_test::OnWorker;
 using forms_test::SpyFormHost;
 using forms_test::Type;
 using forms_test::WidgetOf;
-using vcl::test_support::Later;
-using vcl::test_support::PumpUntil;
+using vcl::test_support::When;
 
 constexpr char kPassword[] = "Pw7x!secret";
 
@@ -56,13 +55,13 @@ class OnlineLoginOnFormTest : public DialogTest {
 
   // The user at the login form, once it shows: what act does on it.
   void WhenShown(std::function<void(vcl::TForm&)> act) {
-    Later([this, act = std::move(act)] {
-      ASSERT_TRUE(PumpUntil([this] { return host_->Open("OnlineLoginFrm") != nullptr; }));
-      vcl::TForm& window = *host_->Open("OnlineLoginFrm");
-      // InitForm enables the buttons once the login is prepared, Exit last.
-      ASSERT_TRUE(PumpUntil([&window] { return WidgetOf(window, "ExitBtn")->isEnabled(); }));
-      act(window);
-    });
+    // InitForm enables the buttons once the login is prepared, Exit last.
+    When(
+        [this] {
+          vcl::TForm* window = host_->Open("OnlineLoginFrm");
+          return window != nullptr && WidgetOf(*window, "ExitBtn")->isEnabled();
+        },
+        [this, act = std::move(act)] { act(*host_->Open("OnlineLoginFrm")); });
   }
 
   std::optional<int> RunOnWorker(std::string& resultText) {
@@ -137,9 +136,11 @@ TEST_F(OnlineLoginOnFormTest, TheRoadGoesFromTheFormThroughTheLogicToTheEngine) 
   // The user first presses Login without a password, then types it and presses Login again.
   WhenShown([this](vcl::TForm& window) {
     Click(window, "LoginBtn");
-    ASSERT_TRUE(PumpUntil([this] { return Boxes().size() == 1; }));
-    Type(window, "LgnPwdEd", kPassword);
-    Click(window, "LoginBtn");
+    When([this] { return Boxes().size() == 1; },
+         [&window] {
+           Type(window, "LgnPwdEd", kPassword);
+           Click(window, "LoginBtn");
+         });
   });
   std::string resultText = "unset";
   EXPECT_EQ(RunOnWorker(resultText), forms::kModalOk);
@@ -179,8 +180,7 @@ TEST_F(OnlineLoginOnFormTest, ClosingTheFormAfterAFailureEndsTheLoginWithThatFai
   WhenShown([this](vcl::TForm& window) {
     Type(window, "LgnPwdEd", kPassword);
     Click(window, "LoginBtn");
-    ASSERT_TRUE(PumpUntil([this] { return Boxes().size() == 1; }));
-    Click(window, "ExitBtn");
+    When([this] { return Boxes().size() == 1; }, [&window] { Click(window, "ExitBtn"); });
   });
   std::string resultText;
   EXPECT_EQ(RunOnWorker(resultText), forms::kModalAbort);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -23,15 +22,7 @@ W* OpenModal() {
 // the GUI thread's, so the action has to come from a timer of that loop.
 template <class W>
 void WhenOpen(std::function<void(W&)> act) {
-  auto* timer = new QTimer(QApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (W* widget = OpenModal<W>()) {
-      timer->stop();
-      timer->deleteLater();
-      act(*widget);
-    }
-  });
-  timer->start(5);
+  When([] { return OpenModal<W>() != nullptr; }, [act] { act(*OpenModal<W>()); });
 }
 
 // The worker's answer, the GUI loop running meanwhile (bounded by PumpUntil's limit).

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <memory>
 
 #include "vcl/application.h"
 
@@ -42,6 +43,27 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 void Later(std::function<void()> action, std::chrono::milliseconds delay) {
   QTimer::singleShot(static_cast<int>(delay.count()), QApplication::instance(), std::move(action));
+}
+
+void When(std::function<bool()> ready, std::function<void()> action,
+          std::chrono::milliseconds limit) {
+  auto* timer = new QTimer(QApplication::instance());
+  auto elapsed = std::make_shared<QElapsedTimer>();
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, elapsed, limit, ready = std::move(ready), action = std::move(action)] {
+                     const bool due = ready();
+                     if (!due && elapsed->elapsed() <= limit.count()) return;
+                     timer->stop();
+                     if (due) {
+                       action();
+                     } else {
+                       ADD_FAILURE() << "what the test waited for did not come within "
+                                     << limit.count() << " ms";
+                     }
+                     timer->deleteLater();
+                   });
+  timer->start(5);
 }
 
 }  // namespace vcl::test_support
