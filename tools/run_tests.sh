@@ -77,11 +77,15 @@ later_builds() {
     phase "allocator build (beside tests)" qv_build "$plain" manager_memory_tests \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo "${qv_clang[@]}"
 }
+# The tests leave about a third of the cores idle while they wait on their windows, child
+# processes, sockets and timers (the builds beside them take it when cold): half as many tests
+# again as cores keep the cores busy.
+test_jobs=$((jobs + (jobs + 1) / 2))
 later_log="$QV_TOP/build/later_builds.log"
 later_builds >"$later_log" 2>&1 &
 later_pid=$!
 tests_status=0
-phase "asan tests" run_ctest "$asan" --output-on-failure --parallel "$jobs" --timeout 300 ||
+phase "asan tests" run_ctest "$asan" --output-on-failure --parallel "$test_jobs" --timeout 300 ||
   tests_status=$?
 later_status=0
 phase "waiting for later builds" wait "$later_pid" || later_status=$?
