@@ -70,16 +70,18 @@ case ${1:-} in
     console=$2 last_log=$3
     output=$(mktemp)
     trap 'rm -f "$output"' EXIT
-    # ctest's closing list: "<tab>  12 - name (Failed)", or (SEGFAULT), (Timeout)...
-    while read -r test reason; do
+    # ctest's closing list: "<tab>  12 - name (Failed)", or (SEGFAULT), (Timeout)...; a name may
+    # hold spaces ("Languages/Test.Name/English  # GetParam() = ...").
+    while IFS= read -r line; do
+      test=${line% (*} reason=${line##*(}
+      reason=${reason%)}
       output_of "$test" "$last_log" >"$output"
       name_from_output "$test" "$output" && continue
       if [ "$reason" = SEGFAULT ] && ! grep -q "Sanitizer" "$output"; then
         say "$test" "died of a segmentation fault that its sanitizer never reported: the runtime
  crashed, most often at start over the address layout (vm.mmap_rnd_bits is $mmap_bits)" ""
       fi
-    done < <(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 \2/p' \
-      "$console")
+    done < <(sed -n '/^The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.* (.*)\)$/\1/p' "$console")
     ;;
   logs)
     shift

@@ -21,6 +21,8 @@ cases=(
   "leak_found|==1==ERROR: LeakSanitizer: detected memory leaks|exit 23|-"
   "assertion|Expected equality of these values|exit 1|-"
   "passing_with_words|Tracer caught signal (a test that prints the words and passes)|exit 0|-"
+  "Languages/Parameters.Named/English  # GetParam() = \"English\"|FATAL: ThreadSanitizer: unexpected memory mapping 0x55-0x56|exit 66|ThreadSanitizer could not lay out its shadow memory"
+  "Roads/Parameters.Named/Console  # GetParam() = false|[ RUN      ] Start.Begins|kill -SEGV \$\$|died of a segmentation fault that its sanitizer never reported"
 )
 
 mkdir -p "$work/project"
@@ -28,10 +30,10 @@ mkdir -p "$work/project"
   echo 'cmake_minimum_required(VERSION 3.20)'
   echo 'project(sanitizer_crashes NONE)'
   echo 'enable_testing()'
-  for row in "${cases[@]}"; do
-    IFS='|' read -r name printed ending _ <<<"$row"
-    printf '%s\n' "$printed" >"$work/project/$name.txt"
-    echo "add_test(NAME $name COMMAND sh -c \"cat $work/project/$name.txt; $ending\")"
+  for i in "${!cases[@]}"; do
+    IFS='|' read -r name printed ending _ <<<"${cases[i]}"
+    printf '%s\n' "$printed" >"$work/project/$i.txt"
+    echo "add_test(NAME \"${name//\"/\\\"}\" COMMAND sh -c \"cat $work/project/$i.txt; $ending\")"
   done
 } >"$work/project/CMakeLists.txt"
 # The lines the test programs print hold "\n" for a line break.
@@ -47,7 +49,7 @@ status=0
 failed=0
 for row in "${cases[@]}"; do
   IFS='|' read -r name _ _ expected <<<"$row"
-  said=$(grep "^  $name: " "$work/named.txt" || true)
+  said=$(grep -F "  $name: " "$work/named.txt" || true)
   if [ "$expected" = "-" ]; then
     [ -z "$said" ] || { echo "$name: named though the program itself failed: $said"; failed=1; }
   elif [[ "$said" != *"$expected"* ]]; then
@@ -58,8 +60,11 @@ done
 
 # A run where nothing is the runtime's fault says nothing and reports so.
 cp "$work/console.log" "$work/console_plain.log"
-sed -i '/tsan_mapping\|asan_shadow\|tracer\|leak_check_refused\|runtime_check\|silent_segv/d' \
-  "$work/console_plain.log"
+for row in "${cases[@]}"; do
+  IFS='|' read -r name _ _ expected <<<"$row"
+  [ "$expected" = "-" ] || grep -vF -- " - $name (" "$work/console_plain.log" >"$work/kept" || true
+  [ "$expected" = "-" ] || mv "$work/kept" "$work/console_plain.log"
+done
 if "$namer" ctest "$work/console_plain.log" "$work/build/Testing/Temporary/LastTest.log" \
   >"$work/plain.txt"; then
   echo "named a runtime failure among the program's own failures:"; cat "$work/plain.txt"
