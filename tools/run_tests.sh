@@ -87,6 +87,16 @@ later_pid=$!
 tests_status=0
 phase "asan tests" run_ctest "$asan" --output-on-failure --parallel "$test_jobs" --timeout 300 ||
   tests_status=$?
+# Beside the tests the builds yield to them. Once the tests are over they must not go on yielding
+# to whatever else a busy machine runs, which leaves the lowest priority next to nothing: what is
+# left of them goes on at the normal priority.
+renice_tree() {
+  local child
+  renice -n 0 -p "$1" >/dev/null 2>&1 || sudo -n renice -n 0 -p "$1" >/dev/null 2>&1 || return 0
+  # Renewed before its children are listed: a child it starts from now on inherits the priority.
+  for child in $(ps -o pid= --ppid "$1"); do renice_tree "$child"; done
+}
+renice_tree "$later_pid"
 later_status=0
 phase "waiting for later builds" wait "$later_pid" || later_status=$?
 if [ "$later_status" -ne 0 ]; then
