@@ -18,6 +18,30 @@ add_custom_target(concurrency_tests)
 option(QV_TEST_EACH_IN_ITS_OWN_PROCESS "Register every test of a program as its own ctest entry" OFF)
 set(QV_TESTS_NEEDING_THEIR_OWN_PROCESS ui_tests manager_e2e_tests base_forms_tests)
 
+# The seconds that each program's ctest entry takes in the test command on two cores (for a
+# program of one entry per test, its entries' mean). ctest starts the costliest entries first
+# while it has no times of its own, as in a fresh clone (after a run it orders by the times it
+# measured), so that no long program starts last and runs alone at the end. Programs not listed
+# take a few seconds and start after these. Refresh from build/asan/Testing/Temporary/
+# CTestCostData.txt when a program's time changes much.
+set(QV_TEST_COSTS
+    manager_hostile_tests 107 manager_service_tests 58 run_command_tests 50 qvcrypt_tests 41
+    platform_tests 29 framework_bindings_tests 23 ui_tests 16 vcl_tests 15
+    sdk_business_documents_tests 15 hostsim_tests 14 comm_transport_tests 13 base_tests 13
+    framework_resources_tests 12 comm_connect_tests 11 setup_tests 9 comm_calls_tests 9
+    run_command_demo_window 7 sdk_flow_tests 7 manager_forms_tests 6 updater_tests 5)
+
+# qv_test_cost(<program or test> <variable>): its cost from QV_TEST_COSTS, or 0.
+function(qv_test_cost name out)
+  list(FIND QV_TEST_COSTS ${name} _at)
+  set(_cost 0)
+  if(_at GREATER_EQUAL 0)
+    math(EXPR _at "${_at} + 1")
+    list(GET QV_TEST_COSTS ${_at} _cost)
+  endif()
+  set(${out} ${_cost} PARENT_SCOPE)
+endfunction()
+
 # GoogleTest and GoogleMock take longer to parse than most tests take to compile: every test
 # program reuses one precompiled header of them, made once by a small program built with the same
 # flags (qv_test_pch; qv_test_pch_qt adds Qt Widgets for the programs that link it). A test source
@@ -69,19 +93,18 @@ function(_qv_test_exe exe sources support link label)
   else()
     target_precompile_headers(${exe} REUSE_FROM qv_test_pch)
   endif()
+  qv_test_cost(${exe} _cost)
+  set(_properties COST ${_cost})
+  if(label)
+    list(APPEND _properties LABELS ${label})
+  endif()
   if(QV_TEST_EACH_IN_ITS_OWN_PROCESS OR exe IN_LIST QV_TESTS_NEEDING_THEIR_OWN_PROCESS)
     # Listing the tests starts the program (and, for the window tests, its sanitizer runtime
     # and Qt's libraries): on a loaded two-core machine that takes longer than the 5 s default.
-    if(label)
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                           PROPERTIES LABELS ${label})
-    else()
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
-    endif()
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES ${_properties})
   else()
     add_test(NAME ${exe} COMMAND ${exe})
-    if(label)
-      set_tests_properties(${exe} PROPERTIES LABELS ${label})
-    endif()
+    set_tests_properties(${exe} PROPERTIES ${_properties})
   endif()
 endfunction()

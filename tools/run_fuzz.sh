@@ -13,6 +13,8 @@ set -euo pipefail
 step=${1:-all}
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
+source "$QV_TOP/tools/sanitizer_runtime.sh"
+qv_steady_address_space "$BASH" "$0" "$@"
 seconds=${QV_FUZZ_SECONDS:-60}
 jobs=${QV_FUZZ_JOBS:-2}
 out="$QV_TOP/build/fuzz"
@@ -36,7 +38,10 @@ fuzz_one() {
       -artifact_prefix="$out/artifacts/$name-" "${dirs[@]}" >"$out/$name.log" 2>&1; then
     echo "fuzzed $name for ${seconds}s: no fault"
   else
-    echo "fuzzing $name FAILED:"; tail -n 60 "$out/$name.log"; return 1
+    echo "fuzzing $name FAILED:"
+    tail -n 60 "$out/$name.log"
+    "$QV_TOP/tools/name_sanitizer_crashes.sh" logs "$out/$name.log" || true
+    return 1
   fi
 }
 

@@ -7,6 +7,10 @@
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/build_common.sh"
+source "$QV_TOP/tools/sanitizer_runtime.sh"
+# Before anything runs: the builds run sanitized tools too.
+qv_steady_address_space "$BASH" "$0" "$@"
+qv_warn_if_leak_check_cannot_trace
 
 mkdir -p "$QV_TOP/build"
 phase_log="$QV_TOP/build/phase_times.txt"
@@ -29,6 +33,19 @@ phase() {
   shift
   "$@" || status=$?
   printf '%s\t%d\n' "$name" $((SECONDS - start)) >>"$phase_log"
+  return "$status"
+}
+
+# run_ctest <build folder> <ctest option>...: runs the tests; on a failure, names those that the
+# sanitizer runtime itself failed (tools/name_sanitizer_crashes.sh).
+run_ctest() {
+  local dir=$1 status=0
+  shift
+  ctest --test-dir "$dir" "$@" 2>&1 | tee "$dir/ctest_console.log" || status=$?
+  if [ "$status" -ne 0 ]; then
+    "$QV_TOP/tools/name_sanitizer_crashes.sh" ctest "$dir/ctest_console.log" \
+      "$dir/Testing/Temporary/LastTest.log" || true
+  fi
   return "$status"
 }
 
@@ -60,12 +77,26 @@ later_builds() {
     phase "allocator build (beside tests)" qv_build "$plain" manager_memory_tests \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo "${qv_clang[@]}"
 }
+# The tests leave about a third of the cores idle while they wait on their windows, child
+# processes, sockets and timers (the builds beside them take it when cold): half as many tests
+# again as cores keep the cores busy.
+test_jobs=$((jobs + (jobs + 1) / 2))
 later_log="$QV_TOP/build/later_builds.log"
 later_builds >"$later_log" 2>&1 &
 later_pid=$!
 tests_status=0
-phase "asan tests" ctest --test-dir "$asan" --output-on-failure --parallel "$jobs" --timeout 300 ||
+phase "asan tests" run_ctest "$asan" --output-on-failure --parallel "$test_jobs" --timeout 300 ||
   tests_status=$?
+# Beside the tests the builds yield to them. Once the tests are over they must not go on yielding
+# to whatever else a busy machine runs, which leaves the lowest priority next to nothing: what is
+# left of them goes on at the normal priority.
+renice_tree() {
+  local child
+  renice -n 0 -p "$1" >/dev/null 2>&1 || sudo -n renice -n 0 -p "$1" >/dev/null 2>&1 || return 0
+  # Renewed before its children are listed: a child it starts from now on inherits the priority.
+  for child in $(ps -o pid= --ppid "$1"); do renice_tree "$child"; done
+}
+renice_tree "$later_pid"
 later_status=0
 phase "waiting for later builds" wait "$later_pid" || later_status=$?
 if [ "$later_status" -ne 0 ]; then
@@ -77,9 +108,9 @@ fi
 # The fuzz targets run for a bounded time; a crash fails the run.
 phase "fuzz run" "$QV_TOP/tools/run_fuzz.sh" run
 
-phase "tsan tests" ctest --test-dir "$tsan" -L concurrency --output-on-failure --parallel "$jobs" \
+phase "tsan tests" run_ctest "$tsan" -L concurrency --output-on-failure --parallel "$jobs" \
   --timeout 300
 
 # The one program of that build: resident memory after large requests and a wave of connections.
-phase "allocator tests" ctest --test-dir "$plain" -R '^manager_memory_tests$' --no-tests=error \
+phase "allocator tests" run_ctest "$plain" -R '^manager_memory_tests$' --no-tests=error \
   --output-on-failure --timeout 300

@@ -61,12 +61,11 @@ if(TARGET manager_service_tests)
   # The request bounds are checked with bombs against the process's peak memory.
   target_link_libraries(manager_service_tests PRIVATE bomb_test_support)
 endif()
-# The two programs whose tests hold thousands of connections run longest of all; on two busy cores
-# they take more than half the test command's default bound, so they have a bound of their own,
-# and a cost that makes ctest start them first, before the short programs that fill the cores
-# around them (ctest orders by cost while it has no timings of its own, as in a fresh clone).
+# The two programs whose tests hold thousands of connections run longest of all (ctest starts them
+# first: QV_TEST_COSTS); on two busy cores they take more than half the test command's default
+# bound, so they have a bound of their own.
 foreach(_long manager_service_tests manager_hostile_tests)
   if(TEST ${_long})
-    set_tests_properties(${_long} PROPERTIES TIMEOUT 900 COST 600)
+    set_tests_properties(${_long} PROPERTIES TIMEOUT 900)
   endif()
 endforeach()

@@ -90,11 +90,12 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
     ASSERT_TRUE(field != nullptr && focused != nullptr);
     QTest::keyClick(field, row.key);
     // The focus may pass through the field before the handler is over (a check inside a move
-    // puts it back, the move then ends): it is awaited where it stays.
-    EXPECT_TRUE(HeldFor(kQuiet, [&] {
-      return answers.Texts().size() >= row.boxes.size() && focused->hasFocus();
-    })) << ui_test::Joined(answers.Texts()) << WhereTheFocusIs(dialog);
-    SaidOnce(answers, row.boxes);
+    // puts it back, the move then ends): it is awaited where it stays. The boxes and the focus
+    // hold still for the quiet time, which is also the wait for a further box: one fails it.
+    EXPECT_TRUE(HeldFor(
+        kQuiet, [&] { return answers.Texts().size() == row.boxes.size() && focused->hasFocus(); }))
+        << ui_test::Joined(answers.Texts()) << WhereTheFocusIs(dialog);
+    Said(answers, row.boxes);
     EXPECT_TRUE(focused->hasFocus()) << WhereTheFocusIs(dialog);
   }
 
@@ -125,6 +126,11 @@ class FieldRefusalTest : public ui_test::MainWindowFixture {
   // The boxes answered say these, in order, and no further one comes.
   static void SaidOnce(const BoxAnswerer& answers, const std::vector<std::string>& boxes) {
     EXPECT_FALSE(PumpUntil([&] { return answers.Texts().size() > boxes.size(); }, kQuiet));
+    Said(answers, boxes);
+  }
+
+  // The boxes answered so far say these, in order.
+  static void Said(const BoxAnswerer& answers, const std::vector<std::string>& boxes) {
     const std::vector<std::string>& texts = answers.Texts();
     ASSERT_EQ(texts.size(), boxes.size()) << ui_test::Joined(texts);
     for (size_t i = 0; i < texts.size(); ++i) {
