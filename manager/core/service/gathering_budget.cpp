@@ -387,7 +387,7 @@ bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::tim
 
 bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && now - share.paced_since_ >= kSteady &&
-         now - share.arrived_ < kKeepsComing && !StalledLocked(share, now, kKeepsComing);
+         now - share.arrived_ < kStallWindow && !StalledLocked(share, now, kKeepsComing);
 }
 
 bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t above,
@@ -396,8 +396,9 @@ bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t abo
   const Share* next = LargestAboveLocked(part, above, share.address_);
   if (next == nullptr || StalledLocked(*next, now, kKeepsComing)) return false;
   // A request whose bytes still come (an upload in its first moments) is spared at the cost of
-  // bursts that went silent, which paid ahead and so have not fallen behind yet.
-  const bool coming = next->paced_ && now - next->arrived_ < kKeepsComing;
+  // bursts that went silent, which paid ahead and so have not fallen behind yet. Still coming
+  // allows for the pauses of a busy service's reads (a quarter of a second seen under load).
+  const bool coming = next->paced_ && now - next->arrived_ < kStallWindow;
   const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady
                           : coming                 ? Victims::kQuiet
                                                    : Victims::kBehind;

@@ -40,14 +40,15 @@
 // the largest holder, an upload that keeps coming, give way to each new one. Bursts reopened as
 // the waiting room ends them may turn the budget over faster than they stall, so a request that
 // has kept coming for kSteady without falling kKeepsComing behind the rate, its bytes still
-// coming (steady: an upload, not a burst read in a few gulps, whose bytes paid ahead) takes, as its
-// bytes come, the room of other addresses' shares that are not steady, the one paid least first;
-// and when the fair share would make a share that has not fallen kKeepsComing behind give way to a
-// request within its share, shares that fell that far behind (or, while its bytes still come, that
-// went silent that long; for a steady one, those that are not steady) give way first. A share that
-// holds most of what its address holds (an upload in its first moments, which its time does not yet
-// tell from a burst) takes the room of stalled shares, and of other addresses' shares smaller than
-// it that fell kKeepsComing behind (once its bytes have been coming for kComingOver, or that went
+// coming within kStallWindow (steady: an upload, not a burst read in a few gulps, whose bytes paid
+// ahead) takes, as its bytes come, the room of other addresses' shares that are not steady, the
+// one paid least first; and when the fair share would make a share that has not fallen
+// kKeepsComing behind give way to a request within its share, shares that fell that far behind
+// (or, while its bytes still come within kStallWindow, that went silent for kKeepsComing; for a
+// steady one, those that are not steady) give way first. A share that holds most of what its
+// address holds (an upload in its first moments, which its time does not yet tell from a burst)
+// takes the room of stalled shares, and of other addresses' shares smaller than it that fell
+// kKeepsComing behind (once its bytes have been coming for kComingOver, or that went
 // silent that long: bursts pay ahead, so they fall behind only once the budget has turned over).
 // Shares that hold less than the least rate brings in kKeepsComing (a good client's head or small
 // request, sent in two writes) give way only once stalled. Once only steady or small shares are
@@ -262,8 +263,9 @@ class GatheringBudget {
   // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: whether its request has kept coming for at least kSteady, fell no more than
-  // kKeepsComing behind and its last bytes came within kKeepsComing (a burst whose bytes paid a
-  // second ahead is silent, not steady).
+  // kKeepsComing behind and its last bytes came within kStallWindow (a burst whose bytes paid a
+  // second ahead is silent by then, not steady; an upload that a busy service reads in gulps a
+  // quarter of a second apart is not).
   static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
   // The shares an ask for room may evict, the one paid least first.
   enum class Victims {
