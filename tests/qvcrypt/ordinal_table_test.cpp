@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "installation/built_paths.h"
+#include "installation/test_installation.h"
 #include "qvcrypt/qvcrypt_ordinals.h"
 
 namespace {
@@ -61,6 +62,9 @@ TEST_F(OrdinalTableTest, EntriesWithoutAFunctionYetFailCleanly) {
 }
 
 TEST_F(OrdinalTableTest, KeyEntriesWithoutAKeyStoreFailCleanly) {
+  // An installation of its own, with no key store: not the one this machine's registry names
+  // (the run command's demo installs a test key there).
+  qvtest::TestInstallation installation(qvtest::InstallationPlan().Named("qvcrypt-no-store"));
   char error[kQvCryptErrorTextSize] = {};
   EXPECT_EQ(At<QvCryptInitFseFn>(kQvCryptOrdInitFse)(1, "1234", error), 0);
   EXPECT_NE(error[0], '\0');
