@@ -119,11 +119,11 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     } else if (!taken && leads) {
       // Such a young request makes only requests smaller than itself give way before they stall:
       // bursts of one size, reopened as they end, do not turn the budget over among themselves.
-      // Once its bytes have been coming for a moment, those that went silent give way too.
-      const bool coming_over = share.paced_ && now - share.paced_since_ >= kComingOver;
-      taken =
-          EvictPaidLeastLocked(part, count, share, coming_over ? Victims::kQuiet : Victims::kBehind,
-                               true, now, evicted, share.bytes_ + count);
+      // Those that went silent give way at once: an upload whose first gulps come together passes
+      // its fair share before any time tells it from a burst, and bursts pay a second ahead, so
+      // they fall behind only after the budget has turned over.
+      taken = EvictPaidLeastLocked(part, count, share, Victims::kQuiet, true, now, evicted,
+                                   share.bytes_ + count);
     }
     if (!taken) {
       const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);

@@ -48,8 +48,8 @@
 // steady one, those that are not steady) give way first. A share that holds most of what its
 // address holds (an upload in its first moments, which its time does not yet tell from a burst)
 // takes the room of stalled shares, and of other addresses' shares smaller than it that fell
-// kKeepsComing behind (once its bytes have been coming for kComingOver, or that went
-// silent that long: bursts pay ahead, so they fall behind only once the budget has turned over).
+// kKeepsComing behind or went silent that long, at once (its first gulps may pass its fair share
+// together; bursts pay ahead, so they fall behind only once the budget has turned over).
 // Shares that hold less than the least rate brings in kKeepsComing (a good client's head or small
 // request, sent in two writes) give way only once stalled. Once only steady or small shares are
 // left, requests that keep coming are bounded by the fair share as any other. An asker above its
@@ -162,11 +162,6 @@ class GatheringBudget {
   // How long a request must have kept coming, never falling kKeepsComing behind, to make the
   // requests of other addresses that fell that far behind give way to it.
   static constexpr std::chrono::milliseconds kSteady{1'000};
-  // How long a request's bytes must have been coming for it to be told from a burst that the
-  // service reads in a few gulps at once: a request that leads its address's and has come that
-  // long makes smaller requests that went silent for kKeepsComing give way to it (bursts pay a
-  // second ahead, so they fall behind only after the budget has turned over).
-  static constexpr std::chrono::milliseconds kComingOver{50};
 
   // The time the pace of the requests is read at (the steady clock's, but in tests).
   using Now = std::function<BytePace::Clock::time_point()>;

@@ -418,17 +418,16 @@ TEST_F(GatheringBudgetBehindTest, OnceOnlySteadyOrSmallRequestsAreLeftTheFairSha
 }
 
 // Bursts pay a second ahead of the rate, so they fall behind only once the budget has turned
-// over: an upload in its first moments, whose bytes have been coming for a moment, is told from
-// them by its silence. Nine bursts of 100 bytes (a second's worth each) at 0 s, then an upload of
-// 60 bytes every 50 ms from 0.3 s.
+// over: an upload in its first moments, whose first gulps come together, is told from them by
+// their silence. Nine bursts of 100 bytes (a second's worth each) at 0 s, then an upload of two
+// gulps of 60 bytes at 0.3 s and 60 more every 50 ms.
 TEST_F(GatheringBudgetStallTest, BurstsThatWentSilentGiveWayToAnUploadInItsFirstMoments) {
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
   now_ += 300ms;
   GatheringBudget::Share& upload = Join("10.0.0.1");
   ASSERT_TRUE(Comes(upload, 60));
-  // Above its fair share (1000 / 10), none of the bursts behind: a silent one smaller than the
-  // upload gives way to it.
-  now_ += 50ms;
+  // Its next gulp, read in the same moment, passes its fair share (1000 / 10), none of the
+  // bursts behind: a silent one smaller than the upload gives way to it.
   EXPECT_TRUE(Comes(upload, 60));
   EXPECT_EQ(evicted_, std::vector<int>{0});
   now_ += 50ms;
