@@ -284,6 +284,26 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
   // Of the first few, those of an address that holds more than the handshake (requests or other
   // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
   // wave whose addresses hold requests and reopen as they end; then the oldest others.
+  // What an address holds apart from its requests that keep coming: a client whose upload keeps
+  // coming is not taken, by that upload, for a wave's address, and its next connection's handshake
+  // is no holder's. (A burst that has just come has not kept coming: it counts.) Read once an
+  // address, of its largest few shares.
+  std::unordered_map<const AddressHolding*, size_t> standing;
+  const auto standing_bytes = [&](const Share& holder) {
+    const AddressHolding& holding = part.addresses.at(holder.address_);
+    if (holding.bytes == holder.bytes_) return holding.bytes;
+    const auto [known, added] = standing.emplace(&holding, holding.bytes);
+    if (!added) return known->second;
+    size_t looked_at = 0;
+    for (const Holder& other : holding.shares) {
+      if (looked_at++ == kMostStalledEvicted) break;
+      const Share& request = *std::get<2>(other);
+      if (KeepsComingLocked(request, now) && now - request.arrived_ < kKeepsComing) {
+        known->second -= request.bytes_ - request.handshake_;
+      }
+    }
+    return known->second;
+  };
   std::vector<Share*> victims;
   std::vector<Share*> lone;
   auto next = part.handshakes.begin();
@@ -292,7 +312,7 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     Share* holder = next->second;
     if (holder == &share) continue;
     ++looked_at;
-    const size_t address_bytes = part.addresses.at(holder->address_).bytes;
+    const size_t address_bytes = standing_bytes(*holder);
     if (address_bytes <= silent) continue;
     (address_bytes > holder->bytes_ ? victims : lone).push_back(holder);
   }

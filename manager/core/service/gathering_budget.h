@@ -19,7 +19,9 @@
 // left unfinished cannot keep new clients out, while holders reopened as they end do not end a
 // good client's lone handshake in its turn: a handshake whose address holds requests gone silent
 // for kKeepsComing (a holder's, reopened) ends none of an address holding no more than those
-// (while a client's upload keeps coming, its next connection asks as a new one); the service also
+// (while a client's upload keeps coming, its next connection asks as a new one, and what an
+// address holds is counted without its requests that keep coming, so that a client's upload does
+// not make its next connection's handshake look like a holder's); the service also
 // gives an unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS
 // session), which is more than the fair share once many addresses hold bytes: the fair share alone
 // would then let connections that finished their handshakes and gather requests keep every new TLS
@@ -237,7 +239,8 @@ class GatheringBudget {
   // address holding more than it first, else the oldest, until `count` more bytes fit; false,
   // evicting none, when even all of them would not make room. While `share`'s address holds
   // requests gone silent, only handshakes of addresses holding more than those are ended, of the
-  // first few looked at.
+  // first few looked at. What an address holds is counted here without its requests that keep
+  // coming (KeepsComingLocked, their last bytes within kKeepsComing).
   bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
                                  BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
   // Under lock_: the request bytes of the address's shares (of its largest few) whose last bytes

@@ -488,6 +488,29 @@ TEST_F(GatheringBudgetStallTest, AHandshakeEndsOneOfAnAddressHoldingMoreBeforeAL
   EXPECT_EQ(budget_.Held(), 900u);
 }
 
+// A client uploads and opens another connection meanwhile: its upload, which keeps coming, does
+// not make its address look like a reopened holder's, so a holder's handshake ends none of that
+// client's; the address holding the most gives way instead.
+TEST_F(GatheringBudgetStallTest, AClientsUploadDoesNotMakeItsNextHandshakeAHoldersVictim) {
+  GatheringBudget::Share& client = Join("10.0.0.3");
+  ASSERT_TRUE(client.TakeHandshake(200));
+  GatheringBudget::Share& upload = Join("10.0.0.3");
+  ASSERT_TRUE(Comes(upload, 100));
+  ASSERT_TRUE(Comes(Join("10.0.1.0"), 250));
+  ASSERT_TRUE(Comes(Join("10.0.2.0"), 400));
+  for (int step = 0; step < 5; ++step) {
+    now_ += 100ms;  // the holders have gone silent, none stalled yet
+    ASSERT_TRUE(Comes(upload, 10));
+  }
+  // The client's address holds 350, more than the holder's silent 250, but 150 of it still come.
+  GatheringBudget::Share& reopened = Join("10.0.1.0");
+  ASSERT_TRUE(reopened.TakeHandshake(200));
+  EXPECT_FALSE(client.Evicted());
+  EXPECT_FALSE(upload.Evicted());
+  EXPECT_EQ(evicted_, std::vector<int>{3});
+  EXPECT_EQ(budget_.Held(), 800u);
+}
+
 // A wave's holder, reopened, asks for a handshake from an address whose request has gone silent
 // (not yet stalled): it ends no lone handshake of an address holding less, a client's in its turn;
 // the address holding more than its request gives way instead. An address whose request keeps
