@@ -298,7 +298,7 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     for (const Holder& other : holding.shares) {
       if (looked_at++ == kMostStalledEvicted) break;
       const Share& request = *std::get<2>(other);
-      if (KeepsComingLocked(request, now) && now - request.arrived_ < kKeepsComing) {
+      if (KeepsComingLocked(request, now) && CameWithinLocked(request, now, kKeepsComing)) {
         known->second -= request.bytes_ - request.handshake_;
       }
     }
@@ -341,7 +341,7 @@ size_t GatheringBudget::SilentRequestBytesLocked(const Part& part, const std::st
   for (const Holder& holder : holding->second.shares) {
     if (looked_at++ == kMostStalledEvicted) break;
     const Share& other = *std::get<2>(holder);
-    if (!other.paced_ || now - other.arrived_ >= kKeepsComing) {
+    if (!CameWithinLocked(other, now, kKeepsComing)) {
       silent += other.bytes_ - other.handshake_;
     }
   }
@@ -401,13 +401,18 @@ bool GatheringBudget::StalledLocked(const Share& share, BytePace::Clock::time_po
   return share.paced_ && share.pace_.Paid() + lag < now;
 }
 
+bool GatheringBudget::CameWithinLocked(const Share& share, BytePace::Clock::time_point now,
+                                       std::chrono::milliseconds span) {
+  return share.paced_ && now - share.arrived_ < span;
+}
+
 bool GatheringBudget::KeepsComingLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && now - share.paced_since_ >= kKeepsComing && !StalledLocked(share, now);
 }
 
 bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_point now) {
   return share.paced_ && now - share.paced_since_ >= kSteady &&
-         now - share.arrived_ < kStallWindow && !StalledLocked(share, now, kKeepsComing);
+         CameWithinLocked(share, now, kStallWindow) && !StalledLocked(share, now, kKeepsComing);
 }
 
 bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t above,
@@ -418,7 +423,7 @@ bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t abo
   // A request whose bytes still come (an upload in its first moments) is spared at the cost of
   // bursts that went silent, which paid ahead and so have not fallen behind yet. Still coming
   // allows for the pauses of a busy service's reads (a quarter of a second seen under load).
-  const bool coming = next->paced_ && now - next->arrived_ < kStallWindow;
+  const bool coming = CameWithinLocked(*next, now, kStallWindow);
   const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady
                           : coming                 ? Victims::kQuiet
                                                    : Victims::kBehind;
@@ -458,7 +463,7 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
     if (kind == Victims::kStalled) return false;
     return holder.bytes_ < small_request || holder.bytes_ >= smaller_than ||
            (kind == Victims::kUnsteady && SteadyLocked(holder, now)) ||
-           (kind == Victims::kQuiet && now - holder.arrived_ < kKeepsComing &&
+           (kind == Victims::kQuiet && CameWithinLocked(holder, now, kKeepsComing) &&
             !StalledLocked(holder, now, kKeepsComing));
   };
   // The victims that would make room, looked for among the first few only (those spared

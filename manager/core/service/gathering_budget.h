@@ -258,6 +258,9 @@ class GatheringBudget {
   // (with kStallWindow, it has stalled).
   static bool StalledLocked(const Share& share, BytePace::Clock::time_point now,
                             std::chrono::milliseconds lag = kStallWindow);
+  // Under lock_: whether its request's last bytes came less than `span` before `now`.
+  static bool CameWithinLocked(const Share& share, BytePace::Clock::time_point now,
+                               std::chrono::milliseconds span);
   // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: whether its request has kept coming for at least kSteady, fell no more than
