@@ -64,6 +64,7 @@ if [ "${QVRUN_GUARDED:-}" != 1 ]; then
   else
     echo "Installing into $install_dir/ (registry: $("$reg" where))"
   fi
+  qv_discard_typed
   exec "$run" --check-free --install "$install_dir" -- "$BASH" "$0" "$build" "$@"
 fi
 unset QVRUN_GUARDED
@@ -137,4 +138,5 @@ options='SOFTWARE\ZRT\QVSDK\Options'
 "$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
 "$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
 
+qv_discard_typed
 exec "$run" --install "$install_dir" --port "$port" "${run_arguments[@]}" -- "$@"
