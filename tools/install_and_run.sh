@@ -28,15 +28,17 @@
 #                         (setup) made, with its registry values: it is run as it is, nothing of
 #                         the build is installed and its Application values stay
 set -euo pipefail
-# A stop at any step ends the script as the signal does, for its caller to see; a trap, since the
-# shell goes on after a step whose program ended by itself just as the signal came. A signal the
-# caller ignores (nohup's SIGHUP, a background job's SIGINT) stays ignored: a shell cannot trap it.
-for stop in INT TERM HUP; do trap "trap - $stop; kill -$stop \$\$" "$stop"; done
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
 source "$QV_TOP/tools/typed_input.sh"
 # An end before qvrun takes over (a failed step, a refused check, a stop) leaves nothing typed
 # meanwhile for the shell; qvrun's own ends see to it once the script has handed over.
 trap qv_discard_typed EXIT
+# A stop at any step ends the script as the signal does, for its caller to see; a trap, since the
+# shell goes on after a step whose program ended by itself just as the signal came. The signal
+# raised again by default runs no EXIT trap, so the stop discards the typing itself (a stop from
+# elsewhere, unlike Ctrl-C, leaves the terminal's input as it was). A signal the caller ignores
+# (nohup's SIGHUP, a background job's SIGINT) stays ignored: a shell cannot trap it.
+for stop in INT TERM HUP; do trap "trap - $stop; qv_discard_typed; kill -$stop \$\$" "$stop"; done
 build=$(cd "$1" && pwd)
 shift
 # Absolute from the start, so that the check, the guard and the lines name one folder.
@@ -62,6 +64,7 @@ if [ "${QVRUN_GUARDED:-}" != 1 ]; then
   else
     echo "Installing into $install_dir/ (registry: $("$reg" where))"
   fi
+  qv_discard_typed
   exec "$run" --check-free --install "$install_dir" -- "$BASH" "$0" "$build" "$@"
 fi
 unset QVRUN_GUARDED
@@ -135,4 +138,5 @@ options='SOFTWARE\ZRT\QVSDK\Options'
 "$reg" set HKEY_LOCAL_MACHINE "$options" ServicePort sz "$port"
 "$reg" set HKEY_LOCAL_MACHINE "$options" IPCheckList sz "127.0.0.1"
 
+qv_discard_typed
 exec "$run" --install "$install_dir" --port "$port" "${run_arguments[@]}" -- "$@"

@@ -29,4 +29,5 @@ if ! flock -n -x "$build_lock"; then
   exit 1
 fi
 qv_build "$build" all -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF
+qv_discard_typed
 exec "$QV_TOP/tools/install_and_run.sh" "$build" "$@"

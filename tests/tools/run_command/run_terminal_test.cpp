@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -79,9 +81,10 @@ TEST_F(RunTerminalTest, TypedAheadIsNeitherShownNorLeftForTheShell) {
   }
 }
 
-// Every end of the run, with or without a login to ask for, the scripts' early ends included:
-// what was typed ahead of the run, or while it went on, is neither left for the shell nor echoed
-// once the run holds its terminal; a SIGKILL too leaves nothing, the keys read as they came.
+// Every end of the run, with or without a login to ask for, the scripts' early ends and a stop
+// during the script's steps included: what was typed ahead of the run, or while it went on, is
+// neither left for the shell nor echoed once the run holds its terminal; a SIGKILL too leaves
+// nothing, the keys read as they came.
 TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
   const std::string demo_run[] = {QV_RUN_PROGRAM, "--install",   root_ + "/install", "--port",
                                   "18080",        "--demo-bank", root_ + "/bank",    "--pki",
@@ -91,6 +94,26 @@ TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
   failing_start.erase(failing_start.begin() + 5, failing_start.end() - 1);
   failing_start.push_back("--start-service");
   const std::string build = fs::path(QV_RUN_PROGRAM).parent_path().parent_path().string();
+  // The script's steps wait on a bank root file that is a pipe with no writer yet: a stop from
+  // elsewhere comes while no one reads the terminal, which keeps the keys typed meanwhile.
+  const std::string roots = root_ + "/roots";
+  ASSERT_EQ(mkfifo(roots.c_str(), 0600), 0);
+  platform::UniqueFd roots_writer;
+  const auto stop_during_the_steps = [&] {
+    const auto deadline = Clock::now() + kLimit;
+    while (!roots_writer.valid() && Clock::now() < deadline) {
+      roots_writer.Reset(open(roots.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+      if (!roots_writer.valid()) std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(roots_writer.valid()) << run_->Shown();
+    ASSERT_TRUE(run_->Type("echo typed-during\r"));
+    int waiting = 0;
+    while (waiting == 0 && Clock::now() < deadline) {
+      ASSERT_EQ(ioctl(run_->Terminal(), FIONREAD, &waiting), 0);
+      if (waiting == 0) std::this_thread::sleep_for(10ms);
+    }
+    kill(-run_->Group(), SIGTERM);
+  };
   struct End {
     const char* name;
     std::vector<std::string> command;
@@ -99,6 +122,9 @@ TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
     const char* running;
     std::function<void()> end;
     int status;
+    // The keys typed while the run goes on are read by it (it holds its terminal); false: the
+    // end types them itself, and the terminal echoes them as it keeps them.
+    bool held = true;
   };
   const End ends[] = {
       {"a demo run stopped",
@@ -128,6 +154,14 @@ TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
        "",
        nullptr,
        1},
+      {"a stop from elsewhere during the script's steps",
+       {"/bin/bash", QV_RUN_SCRIPT, build},
+       {"QVSDK_INSTALLED=1", "QVSDK_INSTALL_DIR=" + root_ + "/install",
+        "QVSDK_HOST_LIST_URL=http://127.0.0.1:9/QVHOSTS2.TXT", "QVSDK_BANK_ROOTS=" + roots},
+       "The installation in",
+       stop_during_the_steps,
+       128 + SIGTERM,
+       false},
   };
   WriteBank();
   for (const End& end : ends) {
@@ -146,12 +180,12 @@ TEST_F(RunTerminalTest, NothingTypedIsLeftForTheShellAtAnyEnd) {
     ASSERT_TRUE(run_->Start(end.command, true, end.environment, "echo typed-ahead\r"));
     if (end.end) {
       ASSERT_TRUE(Shows(end.running)) << run_->Shown();
-      EXPECT_TRUE(TypeReadByRun("echo typed-during\r"));
+      if (end.held) EXPECT_TRUE(TypeReadByRun("echo typed-during\r"));
       end.end();
     }
     EXPECT_EQ(run_->Wait(), end.status) << run_->Shown();
     EXPECT_EQ(run_->LeftForTheShell(), "");
-    EXPECT_FALSE(run_->Shows("typed-during")) << run_->Shown();
+    if (end.held) EXPECT_FALSE(run_->Shows("typed-during")) << run_->Shown();
     if (end.status != 128 + SIGKILL) {
       std::string why;
       EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
