@@ -105,8 +105,12 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     // Stalled requests give way first to one that keeps coming, and to a request that holds most
     // of what its address holds, however young: an upload in its first moments is not told from a
     // burst by its time, and bursts reopened at the fair share from many addresses would refuse it
-    // before it has kept coming. (A handshake has its own ways below.)
-    const bool leads = !handshake && own_bytes - share.bytes_ < share.bytes_ + count;
+    // before it has kept coming. (A handshake has its own ways below.) Of what its address holds,
+    // only requests count: a TLS client's next connection, still in its handshake (a session's
+    // worth, more than an upload's first gulps), does not make the upload second.
+    const size_t own_requests = own == part.addresses.end() ? 0 : own_bytes - own->second.handshake;
+    const size_t request_bytes = share.bytes_ - share.handshake_;
+    const bool leads = !handshake && own_requests - request_bytes < request_bytes + count;
     const bool keeps_coming = KeepsComingLocked(share, now);
     if (!taken && (leads || keeps_coming)) {
       taken = EvictStalledLocked(part, count, share, !keeps_coming, now, evicted);

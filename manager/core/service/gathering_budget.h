@@ -48,7 +48,8 @@
 // kKeepsComing behind give way to a request within its share, shares that fell that far behind
 // (or, while its bytes still come within kStallWindow, that went silent for kKeepsComing; for a
 // steady one, those that are not steady) give way first. A share that holds most of what its
-// address holds (an upload in its first moments, which its time does not yet tell from a burst)
+// address holds in requests (an upload in its first moments, which its time does not yet tell
+// from a burst; the address's unfinished handshakes not counted)
 // takes the room of stalled shares, and of other addresses' shares smaller than it that fell
 // kKeepsComing behind or went silent that long, at once (its first gulps may pass its fair share
 // together; bursts pay ahead, so they fall behind only once the budget has turned over).

@@ -440,6 +440,20 @@ TEST_F(GatheringBudgetStallTest, BurstsThatWentSilentGiveWayToAnUploadInItsFirst
   EXPECT_FALSE(upload.Evicted());
 }
 
+// A TLS client opens its next connection while its upload starts: that connection's unfinished
+// handshake, larger than the upload's first gulps, does not make the upload second in its
+// address, so stalled bursts give way to it.
+TEST_F(GatheringBudgetStallTest, AClientsNextHandshakeDoesNotKeepItsUploadFromStalledRoom) {
+  ASSERT_TRUE(Join("10.0.0.1").TakeHandshake(200));
+  for (int i = 0; i < 7; ++i) ASSERT_TRUE(Comes(Join("10.0.1." + std::to_string(i)), 100));
+  now_ += 3s;  // the bursts have stalled
+  GatheringBudget::Share& upload = Join("10.0.0.1");
+  ASSERT_TRUE(Comes(upload, 60));
+  // 960 held; its address, with the handshake, is above its fair share (1000 / 8).
+  EXPECT_TRUE(Comes(upload, 60));
+  EXPECT_EQ(evicted_, std::vector<int>{1});
+}
+
 // A burst whose bytes paid a second ahead is not steady once it is that old: it has gone silent.
 // Eight bursts of 100 bytes at 0.1 s beside an upload at the least rate from 0 s; at 1.2 s the
 // upload, steady, reads 80 bytes more than the budget has room for.
