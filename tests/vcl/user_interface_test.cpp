@@ -67,12 +67,14 @@ TEST(QtUserInterfaceTest, AMessageBoxAskedByAWorkerAnswersWithTheButtonPressed) 
     EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Yes));
     const int turns_before = loop.turns;
     auto* later = new QTimer(&box);
-    QObject::connect(later, &QTimer::timeout, [&, later] {
+    // The timer outlives this action: it holds the count it waits from by value.
+    const auto answer_no = [&loop, &turns_while_open, turns_before, later, box = &box] {
       if (loop.turns < turns_before + 3) return;  // the GUI loop runs while the worker waits
       later->stop();
       turns_while_open = loop.turns - turns_before;
-      box.button(QMessageBox::No)->click();
-    });
+      box->button(QMessageBox::No)->click();
+    };
+    QObject::connect(later, &QTimer::timeout, answer_no);
     later->start(2);
   });
   EXPECT_EQ(Await(answer), MessageBoxButton::kNo);
