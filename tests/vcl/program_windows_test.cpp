@@ -9,10 +9,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <future>
 
 #include "modal_answers.h"
@@ -28,6 +26,7 @@ using namespace std::chrono_literals;
 using platform::MessageBoxButton;
 using test_support::Await;
 using test_support::PumpUntil;
+using test_support::When;
 
 MessageBoxButton AskOkCancel(const char* text) {
   platform::MessageBoxRequest box;
@@ -43,19 +42,6 @@ QMessageBox* BoxSaying(const char* text) {
     if (box != nullptr && box->text() == QString::fromUtf8(text)) return box;
   }
   return nullptr;
-}
-
-// Runs act on the GUI thread once ready holds, asked from a timer: a box runs its own loop
-// inside the GUI thread's, which serves the timer too.
-void When(std::function<bool()> ready, std::function<void()> act) {
-  auto* timer = new QTimer(QApplication::instance());
-  QObject::connect(timer, &QTimer::timeout, [timer, ready, act] {
-    if (!ready()) return;
-    timer->stop();
-    timer->deleteLater();
-    act();
-  });
-  timer->start(5);
 }
 
 bool Shown(const char* text) {
