@@ -108,7 +108,7 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     // before it has kept coming. (A handshake has its own ways below.) Of what its address holds,
     // only requests count: a TLS client's next connection, still in its handshake (a session's
     // worth, more than an upload's first gulps), does not make the upload second.
-    const size_t own_requests = own == part.addresses.end() ? 0 : own_bytes - own->second.handshake;
+    const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
     const size_t request_bytes = share.bytes_ - share.handshake_;
     const bool leads = !handshake && own_requests - request_bytes < request_bytes + count;
     const bool keeps_coming = KeepsComingLocked(share, now);
@@ -285,9 +285,6 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
   // Evicting every other unfinished handshake frees at least its handshake's bytes.
   const size_t freeable = part.handshake_bytes - share.handshake_;
   if (part.held - std::min(part.held, freeable) > part.limit - count) return false;
-  // Of the first few, those of an address that holds more than the handshake (requests or other
-  // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
-  // wave whose addresses hold requests and reopen as they end; then the oldest others.
   // What an address holds apart from its requests that keep coming: a client whose upload keeps
   // coming is not taken, by that upload, for a wave's address, and its next connection's handshake
   // is no holder's. (A burst that has just come has not kept coming: it counts.) Read once an
@@ -308,6 +305,9 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     }
     return known->second;
   };
+  // Of the first few, those of an address that holds more than the handshake (requests or other
+  // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
+  // wave whose addresses hold requests and reopen as they end; then the oldest others.
   std::vector<Share*> victims;
   std::vector<Share*> lone;
   auto next = part.handshakes.begin();
@@ -357,8 +357,7 @@ bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const S
   // What the asker's address holds apart from its unfinished handshakes: a client whose other
   // connections are still in their handshakes is not taken for one that gathers.
   const auto own = part.addresses.find(share.address_);
-  const size_t own_requests =
-      own == part.addresses.end() ? 0 : own->second.bytes - own->second.handshake;
+  const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
   if (count > part.limit) return false;
   // At most the addresses holding more than that could give up all they hold; looked at only
   // until they are enough.

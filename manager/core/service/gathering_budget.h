@@ -191,6 +191,8 @@ class GatheringBudget {
     size_t handshake = 0;  // of bytes, those of its shares' unfinished handshakes
     uint64_t since = 0;    // the order of the share with which it began to hold bytes
     std::set<Holder, std::greater<>> shares;  // those holding bytes
+    // What its requests hold: all but its unfinished handshakes.
+    size_t Requests() const { return bytes - handshake; }
   };
   // An address that holds bytes: how many, and since when. Of addresses holding as many, the one
   // that began to hold last gives way first, as of equal shares the newest; never by the
