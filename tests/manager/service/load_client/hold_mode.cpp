@@ -111,6 +111,7 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
           size_t i, SSL_CTX* tls, const std::string& hello, size_t body_bytes) {
   held.fd = ConnectFrom(from, port);
   if (held.fd < 0) return false;
+  if (kind == "silent") return true;
   if (kind == "hello-header") {
     return SendPlain(held.fd,
                      std::string(std::begin(kLargeHelloHeader), std::end(kLargeHelloHeader)));

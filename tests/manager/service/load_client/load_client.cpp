@@ -27,7 +27,8 @@
 // closed with nothing, reset). The kinds
 // hello-header and hello-start send only the 9 bytes of a TLS hello's record and handshake header,
 // announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
-// after it (a handshake left unfinished).
+// after it (a handshake left unfinished); the kind silent sends nothing (with reopen, a churn of
+// silent connections).
 //
 //   manager_load_client drip <http|tls|socket> <port> <connections> <first> <addresses>
 //                            <period ms> [<first bytes>]
@@ -120,13 +121,14 @@ int main(int argc, char** argv) {
     return HoldIdle(std::atoi(argv[2]), std::atoi(argv[3]));
   }
   if (argc != 4) {
-    std::fprintf(stderr,
-                 "usage: manager_load_client <port> <connections> <slow senders>\n"
-                 "       manager_load_client idle <port> <connections>\n"
-                 "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
-                 "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
-                 "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
-                 "<addresses> <period ms> [<first bytes>]\n");
+    std::fprintf(
+        stderr,
+        "usage: manager_load_client <port> <connections> <slow senders>\n"
+        "       manager_load_client idle <port> <connections>\n"
+        "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello|silent> "
+        "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
+        "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
+        "<addresses> <period ms> [<first bytes>]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
