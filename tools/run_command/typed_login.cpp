@@ -178,6 +178,7 @@ void TypedLogin::Interrupt() {
   if (!asking()) return;
   Wipe(Line());
   beyond_limit_ = 0;
+  sequences_ = KeySequences();
   after_return_ = false;
   if (prompt_shown_) show_("\n");
   prompt_shown_ = false;
