@@ -13,7 +13,7 @@
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
 // failure or the bank's end, which it always says (a failure stays one whatever stop comes while
 // the run ends). The run keeps no file: the demo's credentials go to the manager through its
-// input, a pipe the run closes once the manager ended. A run on a terminal holds it
+// input, a pipe the run closes once the manager ended. A run on its own terminal holds it
 // (terminal_hold.h) from its first moment until its last child has gone, whether it asks for a
 // login there or not; Ctrl-Z gives it back before the run stops, and a prompt asks again once
 // continued.
