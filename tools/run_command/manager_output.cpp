@@ -15,8 +15,9 @@ constexpr std::string_view kEnded = "QVSdkManager: SDKM039";
 
 // The words of a login's outcome in the manager's messages, as its Simplified Chinese rows have
 // them (in UTF-8): "登录成功" (logged in), "登录失败" (the login failed). A Traditional Chinese
-// installation says them as the messages' conversion makes them ("登錄成功"), in UTF-8 or code
-// page 950; a Simplified one in UTF-8 or code page 936, as the terminal's character set has it.
+// installation says them as the messages' conversion makes them ("登錄成功"); each in UTF-8 or in
+// the system's code page (936, which holds both forms, or 950 for the traditional ones), as the
+// terminal's character set has it.
 constexpr std::string_view kSucceededWords = "\xe7\x99\xbb\xe5\xbd\x95\xe6\x88\x90\xe5\x8a\x9f";
 constexpr std::string_view kFailedWords = "\xe7\x99\xbb\xe5\xbd\x95\xe5\xa4\xb1\xe8\xb4\xa5";
 // The English installation's words ("The user %1 logged in", "The login of the user %1 failed",
@@ -29,7 +30,7 @@ struct OutcomeWords {
   std::vector<std::string> failed;
 };
 
-// Each Chinese phrase in the four ways the manager's lines may carry it.
+// Each Chinese phrase in the five ways the manager's lines may carry it.
 void AddChineseForms(std::string_view simplified_utf8, std::vector<std::string>& forms) {
   forms.emplace_back(simplified_utf8);
   forms.push_back(
@@ -38,6 +39,8 @@ void AddChineseForms(std::string_view simplified_utf8, std::vector<std::string>&
                                                  platform::kCodePageUtf8));
   forms.push_back(platform::ToTraditionalChinese(simplified_utf8, platform::kCodePageUtf8,
                                                  platform::kCodePageBig5));
+  forms.push_back(platform::ToTraditionalChinese(simplified_utf8, platform::kCodePageUtf8,
+                                                 platform::kCodePageGbk));
 }
 
 const OutcomeWords& LoginOutcomeWords() {

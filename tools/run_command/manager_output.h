@@ -4,7 +4,7 @@
 // ("QVSdkManager: the request service did not start", its reason on the line before), and the
 // outcome of a user's login (a line naming the user; a success in the words of one, in the
 // installation's language: "登录成功" in UTF-8 or code page 936, "登錄成功" in UTF-8 or code page
-// 950, " logged in"; a refusal's words, "登录失败" and the rest, decide where both are there), and
+// 936 or 950, " logged in"; a refusal's words, "登录失败" and the rest, decide where both are there), and
 // the end's last log line ("QVSdkManager: SDKM039...").
 //
 // Threads: one at a time.

@@ -280,13 +280,14 @@ TEST_F(RunProgramTest, AKilledDemoRunLeavesNothingBehind) {
 }
 
 // An installation in Traditional Chinese says its login's outcome in its words, in UTF-8 or in
-// code page 950: the run reads them as it reads the Simplified and English ones, and says the
-// user logged in.
+// the system's code page (936 or 950): the run reads them as it reads the Simplified and English
+// ones, and says the user logged in.
 TEST_F(RunProgramTest, ATraditionalInstallationsLoginIsReadAsLoggedIn) {
   WriteBank();
   const std::pair<const char*, const char*> lines[] = {
       {"UTF-8", "\xe7\x94\xa8\xe6\x88\xb6hsuser01\xe7\x99\xbb\xe9\x8c\x84\xe6\x88\x90\xe5\x8a\x9f"},
-      {"code page 950", "\xa5\xce\xa4\xe1hsuser01\xb5\x6e\xbf\xfd\xa6\xa8\xa5\x5c"}};
+      {"code page 950", "\xa5\xce\xa4\xe1hsuser01\xb5\x6e\xbf\xfd\xa6\xa8\xa5\x5c"},
+      {"code page 936", "\xd3\xc3\x91\xf4hsuser01\xb5\xc7\xe4\x9b\xb3\xc9\xb9\xa6"}};
   for (const auto& [name, line] : lines) {
     SCOPED_TRACE(name);
     WriteManager(std::string("trap 'exit 0' TERM\n"
