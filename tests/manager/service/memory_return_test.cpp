@@ -145,7 +145,11 @@ TEST(MemoryReturnTest, ConnectionsKeptAliveAfterALargeRequestHoldNoneOfItsBytes)
 // the requests held at that moment. The scene is played twice, the first time so that the workers
 // exist; the peak is then taken from the moment the requests are held.
 TEST(MemoryReturnTest, ClientsLeavingLargePartialRequestsTogetherAreAnsweredWithoutACopy) {
-  OkService ok;
+  // The requests are still in their read time when their clients leave, however slowly a busy
+  // machine reads them.
+  ServiceLimits limits;
+  limits.request_read_timeout = 300s;
+  OkService ok(limits);
   ASSERT_TRUE(ok.Start());
   HttpService& service = ok.service;
   constexpr size_t kBody = 6'000'000;
@@ -159,7 +163,7 @@ TEST(MemoryReturnTest, ClientsLeavingLargePartialRequestsTogetherAreAnsweredWith
       clients.push_back(std::make_unique<RawClient>(service.BoundPort()));
       ASSERT_TRUE(clients.back()->Send(partial)) << i;
     }
-    const auto until = std::chrono::steady_clock::now() + 20s;
+    const auto until = std::chrono::steady_clock::now() + 60s;
     while (service.GatheredBytes() < kClients * kBody && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(10ms);
     }
@@ -175,7 +179,9 @@ TEST(MemoryReturnTest, ClientsLeavingLargePartialRequestsTogetherAreAnsweredWith
     }
     ASSERT_EQ(service.OpenConnections(), 0u);
     if (scene == 1) {
-      EXPECT_LT(growth.Growth(), kBody / 2)
+      // A copy of each was 39 MB more (68 MB under AddressSanitizer, whose allocator also maps a
+      // few MB anew now and then).
+      EXPECT_LT(growth.Growth(), kClients * kBody / 4)
           << "the peak rose " << (growth.Growth() >> 20) << " MB above the "
           << (kClients * kBody >> 20) << " MB held";
     }
