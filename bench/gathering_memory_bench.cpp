@@ -7,7 +7,11 @@
 //   manager_memory/partial_requests/24k   10,300 addresses, 24 KB each (247 MB, under the budget)
 //   manager_memory/partial_requests/64k   10,300 addresses, 64 KB each (past the budget)
 //   manager_memory/partial_requests/900k  300 addresses x 30, 900 KB each
-// Counters: rss_peak_mb (the process's resident memory at its highest), rss_before_mb,
+//   manager_memory/partial_requests/7m    33 addresses, 7 MB each (231 MB), whose client ends
+//                                         them all at once at the end of the wave
+// Counters: rss_peak_mb (the process's resident memory at its highest, VmHWM: from the start of
+// the wave until its connections have ended, those of the load client ended together by its
+// release), rss_sampled_peak_mb (the highest of samples every 100 ms), rss_before_mb,
 // gathered_peak_mb (what the budget counted at its highest), and of the good client's requests
 // and uploads those answered, refused (SDKM290) and closed with nothing (silent; must be 0).
 #include <arpa/inet.h>
@@ -180,6 +184,7 @@ void BM_PartialRequests(benchmark::State& state) {
       return;
     }
     const double before = ResidentMegabytes();
+    ResetPeakResident();
     Attackers attackers(service.BoundPort(), connections, addresses, body_bytes);
     if (!attackers.held()) {
       state.SkipWithError("the load client did not hold its connections");
@@ -218,8 +223,15 @@ void BM_PartialRequests(benchmark::State& state) {
     state.counters["reopened"] = static_cast<double>(attackers.Release());
     small_client.join();
     upload_client.join();
+    // The load client's connections end together: the peak counts until the service has let
+    // them all go.
+    for (const auto until = Clock::now() + 30s;
+         service.OpenConnections() > 0 && Clock::now() < until;) {
+      std::this_thread::sleep_for(10ms);
+    }
     state.counters["rss_before_mb"] = before;
-    state.counters["rss_peak_mb"] = peak;
+    state.counters["rss_peak_mb"] = PeakResidentMegabytes();
+    state.counters["rss_sampled_peak_mb"] = peak;
     state.counters["gathered_peak_mb"] = gathered;
     state.counters["heap_in_use_peak_mb"] = in_use;
     small.Report(state, "small");
@@ -240,6 +252,11 @@ BENCHMARK(BM_PartialRequests)
 BENCHMARK(BM_PartialRequests)
     ->Name("manager_memory/partial_requests/900k")
     ->Args({9'000, 300, 900 * 1024})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PartialRequests)
+    ->Name("manager_memory/partial_requests/7m")
+    ->Args({33, 33, 7'000'000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -5,7 +5,8 @@
 # on SOCKET) one byte short of a body of the size given, from loopback addresses 127.0.3.232 on,
 # each opened again at once when the service ends it; beside them the good clients of
 # good_clients.py from 127.0.0.3 for a number of seconds. Prints the load client's and the good
-# clients' counts, the service's processor time while the clients ran, and its peak memory.
+# clients' counts, the service's processor time while the clients ran, and its peak resident
+# memory (VmHWM, until it has stopped).
 #
 #   bench/room/room_holders.sh <build> <HTTP|HTTPS|SOCKET> <allowed address|-> <http|tls|socket>
 #                              <connections> <addresses> <body bytes> <shape>[,<shape>...]

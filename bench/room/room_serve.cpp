@@ -6,8 +6,9 @@
 // Listens on a free port of 127.0.0.1 with the default limits (a room of 10,000), prints
 // "port <n> pid <its process>", answers every request "<ok/>" and, with an allowed address, lets
 // only that one in (others are refused as the address check refuses them). When standard input ends
-// it prints the processor time it used, its peak resident memory and the most its gathering budget
-// counted, and stops.
+// it prints the most its gathering budget counted, stops, and prints the processor time it used
+// and its peak resident memory (VmHWM: every moment counts, also the service's last connections
+// ending as it stops).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "manager/core/service/http_service.h"
 #include "manager/core/service/socket_service.h"
 #include "quiet_manager_port.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ class EchoPort final : public QuietManagerPort {
   const std::string allowed_;
 };
 
-// Waits until standard input ends, then prints the processor time used, the peak resident
-// memory and the most the gathering budget counted (sampled every 50 ms).
+// Waits until standard input ends, then prints the most the gathering budget counted (sampled
+// every 50 ms).
 void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
   std::atomic<bool> ended{false};
   std::atomic<size_t> gathered_peak{0};
@@ -56,14 +58,19 @@ void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
   }
   ended.store(true);
   sampler.join();
+  std::printf("gathered at most %zu MB\n", gathered_peak.load() >> 20);
+  std::fflush(stdout);
+}
+
+// Once the service has stopped: the processor time used and the peak resident memory.
+void PrintUse() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident %ld MB\n",
+  std::printf("cpu %.1f s (user %.1f, system %.1f); peak resident (VmHWM) %.0f MB\n",
               usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
               usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
-              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, usage.ru_maxrss / 1024);
-  std::printf("gathered at most %zu MB\n", gathered_peak.load() >> 20);
+              usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6, PeakResidentMegabytes());
   std::fflush(stdout);
 }
 
@@ -99,6 +106,7 @@ int main(int argc, char** argv) {
     if (!Started(service.Start("127.0.0.1", 0, error), service, error)) return 1;
     ServeUntilInputEnds([&] { return service.GatheredBytes(); });
     service.Stop();
+    PrintUse();
     return 0;
   }
   TlsContext tls;
@@ -115,5 +123,6 @@ int main(int argc, char** argv) {
   }
   ServeUntilInputEnds([&] { return service.GatheredBytes(); });
   service.Stop();
+  PrintUse();
   return 0;
 }

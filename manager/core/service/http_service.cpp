@@ -26,6 +26,10 @@ constexpr char kRefusedClientMessage[] = "SDKM035";
 constexpr char kRequestTimedOutMessage[] = "SDKM009";
 // The answer to a request that comes while the service stops.
 constexpr char kEndingMessage[] = "SDKM285";
+// The answer to a request whose client ended before it came whole, as the HTTP library answers
+// a request it could not read.
+constexpr char kCutShortAnswer[] =
+    "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 // How long a worker that has answered a kept-alive connection waits for its next request before
 // handing it back to the waiting room. A client that sends request after request (an ERP
@@ -209,6 +213,15 @@ class ServiceServer final : public httplib::Server {
         return;
       }
       if (gathered == ConnectionStream::Gathered::kWaiting) {
+        dispatch_.Park(std::move(connection), stream.TimeLeft());
+        return;
+      }
+      if (gathered == ConnectionStream::Gathered::kEnded) {
+        // Its client ended before the request came whole: it cannot be served, and is answered
+        // unread. Read by the library, its bytes, no longer counted by the budget, would be
+        // copied once more into a body that cannot be completed: clients that left large
+        // partial requests at once held as much again (33 of 7 MB, 240 MB more at that moment).
+        stream.RefuseNow(kCutShortAnswer);
         dispatch_.Park(std::move(connection), stream.TimeLeft());
         return;
       }

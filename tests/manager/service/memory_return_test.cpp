@@ -3,8 +3,9 @@
 // back within 4 MB) and, without a sanitizer, leave the resident memory within 50 MB of where it
 // was before them. (A sanitizer's allocator holds freed memory in its quarantine, so resident
 // memory tells nothing of the service's there; the C library allocator's return of freed memory
-// is also tested on its own, in a build without sanitizers: tests/manager/memory.) The first
-// returns, from many threads at once in a fresh process, end that process cleanly.
+// is also tested on its own, in a build without sanitizers: tests/manager/memory.) Clients that
+// leave large partial requests together raise the peak by no copy of them. The first returns,
+// from many threads at once in a fresh process, end that process cleanly.
 #include "manager/core/service/memory_return.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,55 @@ TEST(MemoryReturnTest, ConnectionsKeptAliveAfterALargeRequestHoldNoneOfItsBytes)
   EXPECT_LT(live_after, live_before + kAllowedLiveGrowth)
       << "live bytes before " << (live_before >> 10) << " KB, after " << (live_after >> 10)
       << " KB";
+}
+
+// Clients that leave large partial requests at once (holders ending together) cost no more memory
+// than their requests held: each is answered 400 unread, as the HTTP library answers a request cut
+// short. Before, the library read each into a body of its own, outside the budget, doubling what
+// the requests held at that moment. The scene is played twice, the first time so that the workers
+// exist; the peak is then taken from the moment the requests are held.
+TEST(MemoryReturnTest, ClientsLeavingLargePartialRequestsTogetherAreAnsweredWithoutACopy) {
+  // The requests are still in their read time when their clients leave, however slowly a busy
+  // machine reads them.
+  ServiceLimits limits;
+  limits.request_read_timeout = 300s;
+  OkService ok(limits);
+  ASSERT_TRUE(ok.Start());
+  HttpService& service = ok.service;
+  constexpr size_t kBody = 6'000'000;
+  // A byte short of its body.
+  const std::string partial =
+      "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(kBody + 1) + "\r\n\r\n" +
+      std::string(kBody, 'b');
+  for (int scene = 0; scene < 2; ++scene) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < kClients; ++i) {
+      clients.push_back(std::make_unique<RawClient>(service.BoundPort()));
+      ASSERT_TRUE(clients.back()->Send(partial)) << i;
+    }
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (service.GatheredBytes() < kClients * kBody && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GE(service.GatheredBytes(), kClients * kBody);
+    const bombs::PeakGrowth growth;
+    for (auto& client : clients) client->EndSending();
+    for (auto& client : clients) {
+      EXPECT_EQ(client->ReadAll().rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u);
+    }
+    clients.clear();
+    while (service.OpenConnections() > 0 && std::chrono::steady_clock::now() < until + 10s) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(service.OpenConnections(), 0u);
+    if (scene == 1) {
+      // A copy of each was 39 MB more (68 MB under AddressSanitizer, whose allocator also maps a
+      // few MB anew now and then).
+      EXPECT_LT(growth.Growth(), kClients * kBody / 4)
+          << "the peak rose " << (growth.Growth() >> 20) << " MB above the "
+          << (kClients * kBody >> 20) << " MB held";
+    }
+  }
 }
 
 // A wave of connections leaving together makes the process's first returns of memory on many
