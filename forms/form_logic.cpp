@@ -9,6 +9,17 @@ void FormLogic::SetModalResult(int result) {
   view_.SetModalResult(result);
 }
 
+void FormLogic::FocusAfterRefusal(const std::string& control) {
+  // Put back as it was however SetFocus ends: a refusal inside another's move keeps its hold.
+  struct Hold {
+    bool& flag;
+    const bool outer;
+    ~Hold() { flag = outer; }
+  } hold{refusal_moving_focus_, refusal_moving_focus_};
+  refusal_moving_focus_ = true;
+  view_.SetFocus(control);
+}
+
 void FormLogic::SetStatusText(const std::string& text) {
   view_.ShowStatus(text.empty() ? std::string() : LocalizeMessage(text, true));
 }

@@ -35,6 +35,13 @@ class FormLogic {
   FormView& view() { return view_; }
   uint64_t owner() const { return owner_; }
 
+  // A refusal's move of the focus to the field it names. The refusal ends the check that made
+  // it: the exit check of the field the focus leaves does not run for this move (a real form
+  // fires that exit before SetFocus returns), so that one refusal shows one box.
+  void FocusAfterRefusal(const std::string& control);
+  // Whether a field's exit check runs now: not while a refusal moves the focus.
+  bool ExitChecksRun() const { return !refusal_moving_focus_; }
+
   virtual void InitForm() {}
   // A message id becomes its message in the active language (without the id); any other text is
   // converted into the active charset. The empty text clears the status line.
@@ -47,6 +54,7 @@ class FormLogic {
   uint64_t owner_;
   int modal_result_ = kModalNone;
   bool check_flag_ = true;
+  bool refusal_moving_focus_ = false;
 };
 
 }  // namespace forms

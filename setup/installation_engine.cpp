@@ -78,8 +78,8 @@ void CMainWnd::SetInstallFolder() {
   installPath_ = platform::WithClosingSeparator(three_->GetFolder());
   if (installPath_.empty()) installPath_ = "/";
   variables_["_$InstallingPath"] = installPath_.substr(0, installPath_.size() - 1);
-  // Every missing level is created; a failure shows later, when the copy cannot write.
-  if (!env_.fs.Exists(installPath_)) (void)env_.fs.CreateFolder(installPath_);
+  // The folder is made when the copy starts (StartInstall), not here: the user may still go back
+  // and choose another, or the install may be refused, and neither leaves an empty folder behind.
 }
 
 void CMainWnd::RemovePreviousInstall(const std::string& uninstallName) {
@@ -175,6 +175,8 @@ void CMainWnd::StartInstall() {
       ShowSetupBox(unprotected + unprotectedFiles, platform::MessageBoxIcon::kWarning);
     }
   }
+  // Every missing level is created; a failure shows later, when the copy cannot write.
+  if (!env_.fs.Exists(installPath_)) (void)env_.fs.CreateFolder(installPath_);
   WaitForWorker();
   gate_ = std::make_unique<WorkerGate>();
   job_ = std::make_unique<CopyJob>(parameters, *gate_, SettingOf(settings_, "System32"),

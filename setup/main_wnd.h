@@ -5,10 +5,11 @@
 // pause the copy worker while they ask. The engine runs in four stages:
 //   1. opening (OnInitDialog): settings, the previous installation from the registry (OldReg),
 //      the proposed install folder and the installation key GlobalKey;
-//   2. NEXT on page three (SetInstallFolder): the install folder is created;
+//   2. NEXT on page three (SetInstallFolder): the install folder is taken;
 //   3. NEXT ("Install") on page four (StartInstall): the previous installation's shortcuts go,
 //      Setup.xml gets _$InstallingPath and _$GlobalKey and is read again, the configured folders
-//      are protected with the crypto library, and the copy worker starts;
+//      are protected with the crypto library, and the install folder is made (only now, so that
+//      going back or a refused install leaves no folder) as the copy worker starts;
 //   4. the copy's end (OnCopyProgress): the installer's own files leave the install folder, the
 //      registry groups, the uninstall entry and the browser key are written, shortcuts made,
 //      libraries registered, and the wizard moves to page five.

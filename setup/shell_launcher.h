@@ -16,8 +16,9 @@ class ShellLauncher {
   // Opens a document or a link with the desktop's opener; false when it cannot be started.
   virtual bool Open(const std::string& target) = 0;
   // Open; when the desktop's opener is still at work as it returns true and fails later,
-  // `failed_later` is called then, on a thread of its own. By default Open, whose answer is
-  // final.
+  // `failed_later` is called then, on a thread of its own. The launcher holds `failed_later` only
+  // while the outcome is to come (and while it runs), so the caller learns from its lifetime that
+  // the opening is decided. By default Open, whose answer is final.
   virtual bool OpenWatching(const std::string& target, std::function<void()> failed_later) {
     static_cast<void>(failed_later);
     return Open(target);

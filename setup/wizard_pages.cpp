@@ -201,8 +201,12 @@ void CStepFive::OnLinkClicked() {
 }
 
 void CStepFive::OpenForUser(const std::string& target) {
-  // The same refusal whether the opener fails at once or after the page went on.
+  // The same refusal whether the opener fails at once or after the page went on. The opening is
+  // at work as long as the launcher keeps its refusal to say, and told while its box shows.
   const std::string refusal = ReplaceAll(cannotOpen, "_$Path", target, true);
-  const auto refuse = [refusal] { ShowSetupBox(refusal, platform::MessageBoxIcon::kError); };
+  const auto refuse = [refusal, openings = openings_, atWork = openings_.Opening()] {
+    const OpeningsAtWork::Token telling = openings.Telling();
+    ShowSetupBox(refusal, platform::MessageBoxIcon::kError);
+  };
   if (!launcher_.OpenWatching(target, refuse)) refuse();
 }

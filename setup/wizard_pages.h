@@ -9,6 +9,7 @@
 
 #include "setup/dialog_view.h"
 #include "setup/hyperlink.h"
+#include "setup/openings_at_work.h"
 
 namespace XML {
 class Node;
@@ -120,6 +121,8 @@ class CStepFive final : public CStepPage {
   // The card-driver link was clicked: its text is opened as a target (named in an error box when
   // it cannot be).
   void OnLinkClicked();
+  // The page's openings still at work, which the program waits for before it ends.
+  const OpeningsAtWork& openings() const { return openings_; }
 
   std::string readMe, runNow, prompt, mainTitle, cardDriver;
   // The box of a target that cannot be opened ("_$Path" stands for it); English where Setup.xml
@@ -135,4 +138,5 @@ class CStepFive final : public CStepPage {
 
   ShellLauncher& launcher_;
   int windowsVersion_;
+  OpeningsAtWork openings_;
 };

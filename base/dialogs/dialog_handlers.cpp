@@ -19,6 +19,13 @@ void WithSender(Logic& logic, forms::FormView&, const std::string& sender) {
   (logic.*Method)(sender);
 }
 
+// A field's check as the focus leaves it. It does not run while a refusal moves the focus: the
+// refusal ended the check that made it (forms::FormLogic::FocusAfterRefusal).
+template <class Logic, void (Logic::*Method)()>
+void ExitCheck(Logic& logic, forms::FormView&, const std::string&) {
+  if (logic.ExitChecksRun()) (logic.*Method)();
+}
+
 // Enter on the form (the form fires FormKeyDown for that key only).
 template <class Logic>
 void EnterKey(Logic& logic, forms::FormView&, const std::string& sender) {
@@ -43,8 +50,8 @@ const DialogEvents<TOnlineLoginFrm>::Handlers& OnlineLoginHandlers() {
       {"ExitBtnClick", Plain<L, &L::ExitBtnClick>},
       {"FormKeyDown", EnterKey<L>},
       {"btnCommConfigClick", Plain<L, &L::btnCommConfigClick>},
-      {"LgnPwdEdExit", Plain<L, &L::LgnPwdEdExit>},
-      {"IccPwdEdExit", Plain<L, &L::IccPwdEdExit>},
+      {"LgnPwdEdExit", ExitCheck<L, &L::LgnPwdEdExit>},
+      {"IccPwdEdExit", ExitCheck<L, &L::IccPwdEdExit>},
   };
   return kHandlers;
 }
@@ -68,8 +75,8 @@ const DialogEvents<TComParmCfgFrm>::Handlers& CommConfigHandlers() {
       {"ManualRbtnClick", Plain<L, &L::ManualRbtnClick>},
       {"ProxyChkClick", Plain<L, &L::ProxyChkClick>},
       {"VerifyChkClick", Plain<L, &L::VerifyChkClick>},
-      {"ProxyAddrEdExit", Plain<L, &L::ProxyAddrEdExit>},
-      {"ProxyPortEdExit", Plain<L, &L::ProxyPortEdExit>},
+      {"ProxyAddrEdExit", ExitCheck<L, &L::ProxyAddrEdExit>},
+      {"ProxyPortEdExit", ExitCheck<L, &L::ProxyPortEdExit>},
       {"HelpBtnClick", Plain<L, &L::HelpBtnClick>},
   };
   return kHandlers;
@@ -92,7 +99,7 @@ const DialogEvents<TCertViewFrm>::Handlers& CertViewHandlers() {
 const DialogEvents<TOnlinePwdModifyFrm>::Handlers& PasswordChangeHandlers() {
   using L = TOnlinePwdModifyFrm;
   static const DialogEvents<L>::Handlers kHandlers = {
-      {"PwdEdExit", Plain<L, &L::PwdEdExit>},
+      {"PwdEdExit", ExitCheck<L, &L::PwdEdExit>},
       {"OkBtnClick", Plain<L, &L::OkBtnClick>},
       {"CancelBtnClick", Plain<L, &L::CancelBtnClick>},
   };
@@ -102,7 +109,7 @@ const DialogEvents<TOnlinePwdModifyFrm>::Handlers& PasswordChangeHandlers() {
 const DialogEvents<TIDCardPwdModifyFrm>::Handlers& KeyPinChangeHandlers() {
   using L = TIDCardPwdModifyFrm;
   static const DialogEvents<L>::Handlers kHandlers = {
-      {"oldPwdEdExit", Plain<L, &L::oldPwdEdExit>},
+      {"oldPwdEdExit", ExitCheck<L, &L::oldPwdEdExit>},
       {"OkBtnClick", Plain<L, &L::OkBtnClick>},
       {"CancelBtnClick", Plain<L, &L::CancelBtnClick>},
   };

@@ -15,26 +15,26 @@ GuardField GuardOf(const forms::FormView& view, const std::string& field,
   return guard;
 }
 
-bool Refocused(forms::FormView& view, const std::string& field, const GuardField& guard,
+bool Refocused(forms::FormLogic& form, const std::string& field, const GuardField& guard,
                bool passed) {
-  if (guard.focusRequested) view.SetFocus(field);
+  if (guard.focusRequested) form.FocusAfterRefusal(field);
   return passed;
 }
 
 }  // namespace
 
-bool CheckGuardPin(forms::FormView& view, const std::string& field, const std::string& cancelButton,
-                   int minimum, bool checkSimple) {
-  GuardField guard = GuardOf(view, field, cancelButton);
+bool CheckGuardPin(forms::FormLogic& form, const std::string& field,
+                   const std::string& cancelButton, int minimum, bool checkSimple) {
+  GuardField guard = GuardOf(form.view(), field, cancelButton);
   const bool passed = KeyHelper::CheckPinEdit(guard, minimum, checkSimple);
-  return Refocused(view, field, guard, passed);
+  return Refocused(form, field, guard, passed);
 }
 
-bool CheckGuardPassword(forms::FormView& view, const std::string& field,
+bool CheckGuardPassword(forms::FormLogic& form, const std::string& field,
                         const std::string& cancelButton, bool checkSimple) {
-  GuardField guard = GuardOf(view, field, cancelButton);
+  GuardField guard = GuardOf(form.view(), field, cancelButton);
   const bool passed = KeyHelper::CheckPasswordEdit(guard, checkSimple);
-  return Refocused(view, field, guard, passed);
+  return Refocused(form, field, guard, passed);
 }
 
 }  // namespace base

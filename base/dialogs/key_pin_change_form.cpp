@@ -26,16 +26,17 @@ TIDCardPwdModifyFrm::TIDCardPwdModifyFrm(forms::FormView& view, uint64_t owner)
 }
 
 void TIDCardPwdModifyFrm::oldPwdEdExit() {
-  CheckGuardPin(view_, "oldPasswordED", "CancelBtn", kPinLength, false);
+  CheckGuardPin(*this, "oldPasswordED", "CancelBtn", kPinLength, false);
 }
 
 void TIDCardPwdModifyFrm::OkBtnClick() {
   const std::string current = StrUtil::Trim(view_.Text("oldPasswordED"));
   const std::string typed = StrUtil::Trim(view_.Text("newPasswordEd"));
   const std::string confirmation = StrUtil::Trim(view_.Text("confirmPasswordEd"));
+  // The first refusal ends the check: its focus move starts no field's exit check.
   const auto refuse = [this](const char* id, const char* control) {
     ShowErrorMessage(id, "");
-    view_.SetFocus(control);
+    FocusAfterRefusal(control);
   };
   if (current.empty()) return refuse("BAS0055", "oldPasswordED");
   if (typed.empty()) return refuse("BAS0056", "newPasswordEd");

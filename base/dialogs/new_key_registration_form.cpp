@@ -77,7 +77,7 @@ void TNewKeyRegistrationFrm::OkBtnClick() {
   }
   std::string pin;
   if (m_bSetPin) {
-    if (!CheckGuardPin(view_, "newPasswordEd", "", kPinLength, true)) return;
+    if (!CheckGuardPin(*this, "newPasswordEd", "", kPinLength, true)) return;
     const auto refuse = [this](const char* id, const char* control) {
       ShowErrorMessage(id, "");
       view_.SetFocus(control);

@@ -102,7 +102,7 @@ bool TNewUserRegistrationFrm::InputAccepted(const std::string& loginName,
     return refuse("BAS0067", "newLoginNameEd");
   }
   if (!IsLegalName(loginName)) return refuse("BAS0068", "newLoginNameEd");
-  if (!CheckGuardPin(view_, "newPasswordEd", "", kPinLength, true)) return false;
+  if (!CheckGuardPin(*this, "newPasswordEd", "", kPinLength, true)) return false;
   const std::string typed = view_.Text("newPasswordEd");
   const std::string confirmation = view_.Text("confirmPasswordEd");
   if (typed.empty()) return refuse("BAS0056", "newPasswordEd");

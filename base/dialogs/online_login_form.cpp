@@ -62,7 +62,7 @@ void TOnlineLoginFrm::ShowError(const std::string& text) {
 
 void TOnlineLoginFrm::Refuse(const std::string& id, const std::string& control) {
   ShowError(id);
-  view_.SetFocus(control);
+  FocusAfterRefusal(control);
 }
 
 void TOnlineLoginFrm::InitForm() {
@@ -140,8 +140,8 @@ void TOnlineLoginFrm::LgnTypClick() {
 
 void TOnlineLoginFrm::LoginBtnClick(const std::string&) {
   lastError_.clear();
-  if (!CheckGuardPassword(view_, "LgnPwdEd", "ExitBtn", false)) return;
-  if (!CheckGuardPin(view_, "IccPwdEd", "ExitBtn", kPinLength, false)) return;
+  if (!CheckGuardPassword(*this, "LgnPwdEd", "ExitBtn", false)) return;
+  if (!CheckGuardPin(*this, "IccPwdEd", "ExitBtn", kPinLength, false)) return;
   SetStatusText("BAS0034");
   try {
     Engine()->CreateCommRoute();
@@ -223,11 +223,11 @@ void TOnlineLoginFrm::btnCommConfigClick() {
 }
 
 void TOnlineLoginFrm::LgnPwdEdExit() {
-  CheckFlag() = CheckGuardPassword(view_, "LgnPwdEd", "ExitBtn", false);
+  CheckFlag() = CheckGuardPassword(*this, "LgnPwdEd", "ExitBtn", false);
 }
 
 void TOnlineLoginFrm::IccPwdEdExit() {
-  CheckFlag() = CheckGuardPin(view_, "IccPwdEd", "ExitBtn", kPinLength, false);
+  CheckFlag() = CheckGuardPin(*this, "IccPwdEd", "ExitBtn", kPinLength, false);
 }
 
 }  // namespace base

@@ -39,7 +39,7 @@ bool TOnlinePwdModifyFrm::CheckPwdEdit(const std::string& edit, const std::strin
   }
   if (message.empty()) return true;
   ShowError(message);
-  view_.SetFocus(edit);
+  FocusAfterRefusal(edit);
   return false;
 }
 
@@ -56,9 +56,10 @@ void TOnlinePwdModifyFrm::OkBtnClick() {
   const std::string current = StrUtil::Trim(view_.Text("PwdEd"));
   const std::string typed = StrUtil::Trim(view_.Text("NewPwdEd"));
   const std::string confirmation = StrUtil::Trim(view_.Text("ConfNewPwdEd"));
+  // The first refusal ends the check: its focus move starts no field's exit check.
   const auto refuse = [this](const char* id, const char* control) {
     ShowError(id);
-    view_.SetFocus(control);
+    FocusAfterRefusal(control);
   };
   if (current.empty()) return refuse("BAS0074", "PwdEd");
   if (typed.empty()) return refuse("BAS0075", "NewPwdEd");

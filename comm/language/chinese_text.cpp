@@ -1,4 +1,4 @@
-// GBK and BIG5 text.
+// Host text and the traditional Chinese of its users.
 #include "comm/language/chinese_text.h"
 
 #include "qvplatform/chinese_variants.h"
@@ -18,16 +18,16 @@ std::string MarkReplacements(std::string text, const platform::ConversionReport&
 
 }  // namespace
 
-std::string GbToBig5(const std::string& text) {
+std::string GbToTraditional(const std::string& text) {
   platform::ConversionReport report;
-  std::string big5 = platform::ToTraditionalChinese(
-      text, platform::kCodePageGbk, platform::kCodePageBig5, kZeroReplacement, &report);
-  return MarkReplacements(std::move(big5), report);
+  std::string traditional = platform::ToTraditionalChinese(
+      text, platform::kCodePageGbk, platform::kCodePageAcp, kZeroReplacement, &report);
+  return MarkReplacements(std::move(traditional), report);
 }
 
-std::string Big5ToGb(const std::string& text) {
+std::string TraditionalToGb(const std::string& text) {
   platform::ConversionReport report;
-  std::string gb = platform::ToSimplifiedChinese(text, platform::kCodePageBig5,
+  std::string gb = platform::ToSimplifiedChinese(text, platform::kCodePageAcp,
                                                  platform::kCodePageGbk, kZeroReplacement, &report);
   return MarkReplacements(std::move(gb), report);
 }

@@ -161,7 +161,7 @@ std::string LanguageConverter::ConvertWord(const std::string& text, int directio
     case kCharsetJapanese:
       return direction == kFromHost ? Translate(text) : text;
     case kCharsetTraditional:
-      return direction == kFromHost ? GbToBig5(text) : Big5ToGb(text);
+      return direction == kFromHost ? GbToTraditional(text) : TraditionalToGb(text);
     default:
       return text;
   }

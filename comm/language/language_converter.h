@@ -5,8 +5,12 @@
 //   language name                                   character set   conversion
 //   "Simplified Chinese" (any other name, the       134             none
 //     default for an empty name)
-//   "Traditional Chinese"                           136             GBK to BIG5 from the host,
-//                                                                   BIG5 to GBK towards it
+//   "Traditional Chinese"                           136             GBK to traditional
+//                                                                   characters from the host,
+//                                                                   back to GBK towards it, on
+//                                                                   the user's side in the
+//                                                                   system's code page (BIG5 on
+//                                                                   a traditional-Chinese one)
 //   "English", "German", "French"                   0               dictionary, from the host
 //   "Japanese"                                      128             dictionary, from the host
 //

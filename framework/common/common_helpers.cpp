@@ -6,8 +6,9 @@
 #include "framework/common/language_layer.h"
 #include "framework/common/library_texts.h"
 #include "framework/common/message_boxes.h"
-#include "qvplatform/literal_text.h"
 #include "framework/text/host_text_checks.h"
+#include "framework/types/system_helpers.h"
+#include "qvplatform/literal_text.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ std::string LocalizeMessage(const std::string& text, bool flag) {
 
 void ShowErrorMessage(const std::string& text, const std::string& caption) {
   std::string shown = text;
-  if (shown.rfind("NC", 0) == 0) {
+  // A host's text reaches a traditional-Chinese user in the system's code page (the
+  // communication library converts it); it is BIG5, and goes back to GB before it is put into
+  // the current charset, only where that code page is BIG5. Elsewhere it is GB text already.
+  if (shown.rfind("NC", 0) == 0 && IsSystemBig5()) {
     LanguageLayer& layer = *InstalledLanguageLayer();
     if (layer.CurrentCharset() == kCharsetTraditional) shown = layer.Big5ToGbText(shown);
   }

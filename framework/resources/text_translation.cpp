@@ -2,7 +2,8 @@
 
 #include "framework/resources/resource_databases.h"
 #include "framework/resources/sqlite_statement.h"
-#include "framework/text/code_page_text.h"
+#include "qvplatform/chinese_variants.h"
+#include "qvplatform/text_convert.h"
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr char kStringIdStatement[] =
     "select stringid from stringmap where \t\t\t\t  content= ? and charset = 936";
 constexpr char kContentStatement[] =
     "select content from stringmap where \t\t\t\t  stringid = ? and charset = ?";
+
+// What a character the target code page lacks becomes, as in GBToBig5.
+const platform::ConvertOptions kUnmappedCharacter{"??"};
 
 }  // namespace
 
@@ -40,7 +44,13 @@ std::string TranslateByStringMap(const std::string& text, int charset) {
 
 std::string TranslateText(const std::string& text, int charset) {
   if (charset == kCharsetSimplified) return text;
-  if (charset == kCharsetTraditional) return GBToBig5(text);
+  // Traditional characters in the code page every text of the process is in: BIG5 on a
+  // traditional-Chinese system, GBK on one that keeps 936 (where BIG5 bytes would read as other
+  // characters beside the GBK texts).
+  if (charset == kCharsetTraditional) {
+    return platform::ToTraditionalChinese(text, platform::kCodePageGbk, platform::kCodePageAcp,
+                                          kUnmappedCharacter);
+  }
   return TranslateByStringMap(text, charset);
 }
 

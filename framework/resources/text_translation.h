@@ -1,6 +1,7 @@
 // Text translation: a text the framework writes in simplified Chinese (code page 936) shown in
-// another language. Charset 936 keeps it, 950 changes its characters to traditional ones (code
-// page 950, GBToBig5), any other charset looks it up in the stringmap table of resource.cli,
+// another language. Charset 936 keeps it, 950 changes its characters to traditional ones in the
+// system's ANSI code page (BIG5 where that is 950, as GBToBig5 gives them; GBK where the system
+// keeps 936), any other charset looks it up in the stringmap table of resource.cli,
 // which pairs the simplified text (the row of charset 936) with its counterparts by a string id.
 //
 // No translation raises for missing data: the text comes back unchanged. TranslateByStringMap

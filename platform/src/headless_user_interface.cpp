@@ -31,8 +31,16 @@ std::string_view IconName(const IconNameRow (&rows)[N], uint32_t value) {
   return "none";
 }
 
-// Appends `text` with CR and LF written as \r and \n, so that the line stays one line.
-void AppendOneLine(std::string& line, std::string_view text) {
+// How a line holds the line breaks of its texts.
+enum class Breaks {
+  // Written as \r and \n, so that the line stays one line (for a program that reads the lines).
+  kEscaped,
+  // Each break (CR LF, CR or LF) becomes a line break, and the breaks that close a text are
+  // dropped: a person reads the box on a console as the box shows it.
+  kShown,
+};
+
+void AppendEscaped(std::string& line, std::string_view text) {
   for (char c : text) {
     if (c == '\r') {
       line += "\\r";
@@ -44,13 +52,38 @@ void AppendOneLine(std::string& line, std::string_view text) {
   }
 }
 
+// The text with its breaks as kShown writes them. CR and LF are ASCII bytes, never part of a
+// double-byte character, in every code page a text may be in.
+std::string ShownBreaks(std::string_view text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  std::string shown;
+  shown.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      shown.push_back('\n');
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      shown.push_back(text[i]);
+    }
+  }
+  return shown;
+}
+
+void AppendText(std::string& line, std::string_view text, Breaks breaks) {
+  if (breaks == Breaks::kShown) {
+    line += text;
+  } else {
+    AppendEscaped(line, text);
+  }
+}
+
 std::string Line(std::string_view kind, std::string_view icon, std::string_view heading,
-                 std::string_view text) {
+                 std::string_view text, Breaks breaks) {
   std::string line = "[";
   line.append(kind).append("] ").append(icon).append(": ");
-  AppendOneLine(line, heading);
+  AppendText(line, heading, breaks);
   line.append(": ");
-  AppendOneLine(line, text);
+  AppendText(line, text, breaks);
   return line;
 }
 
@@ -76,6 +109,7 @@ void HeadlessUserInterface::SetMessageBoxAnswer(std::optional<MessageBoxButton> 
 
 void HeadlessUserInterface::SetConsole(std::string title, TextConverter converter) {
   std::lock_guard<std::mutex> lock(mutex_);
+  console_ = !title.empty() || static_cast<bool>(converter);
   title_ = std::move(title);
   converter_ = std::move(converter);
 }
@@ -95,10 +129,12 @@ MessageBoxButton HeadlessUserInterface::ShowMessageBox(const MessageBoxRequest& 
   std::string caption = request.caption;
   std::string text = request.text;
   TextConverter converter;
+  Breaks breaks = Breaks::kEscaped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (caption.empty()) caption = title_;
     converter = converter_;
+    if (console_) breaks = Breaks::kShown;
     if (message_box_answer_) {
       std::vector<MessageBoxButton> buttons = ButtonsOf(request.buttons);
       if (std::find(buttons.begin(), buttons.end(), *message_box_answer_) != buttons.end()) {
@@ -106,12 +142,17 @@ MessageBoxButton HeadlessUserInterface::ShowMessageBox(const MessageBoxRequest& 
       }
     }
   }
+  if (breaks == Breaks::kShown) {
+    caption = ShownBreaks(caption);
+    text = ShownBreaks(text);
+  }
   if (converter) {
     caption = converter(caption);
     text = converter(text);
   }
-  std::string line = Line(
-      "message box", IconName(kBoxIconNames, static_cast<uint32_t>(request.icon)), caption, text);
+  std::string line =
+      Line("message box", IconName(kBoxIconNames, static_cast<uint32_t>(request.icon)), caption,
+           text, breaks);
   line.append(" -> ").append(ButtonName(answer));
   WriteLine(line);
   return answer;
@@ -131,7 +172,7 @@ std::optional<std::string> HeadlessUserInterface::ShowFolderDialog(
 
 void HeadlessUserInterface::ShowBalloonTip(const BalloonTipRequest& request) {
   WriteLine(Line("balloon tip", IconName(kBalloonIconNames, static_cast<uint32_t>(request.icon)),
-                 request.title, request.text));
+                 request.title, request.text, Breaks::kEscaped));
 }
 
 bool HeadlessUserInterface::PostToMainForm(PostedMessage message) {

@@ -77,7 +77,7 @@ void HeadlessFrame::RunWizard(XML::Node* languageNode) {
       wizard.stepThree().SetFolder(options_.folder, false);
     }
   }
-  wizard.OnNext();  // the folder is created; to the confirmation
+  wizard.OnNext();  // the folder is taken; to the confirmation
   std::fprintf(stderr, "setup: installing into %s\n", wizard.installPath().c_str());
   wizard.OnNext();  // "Install"
   if (!wizard.copying()) return;

@@ -1,6 +1,7 @@
 #include "setup/window/window_road.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,9 @@ class WindowFrameHost final : public FrameHost {
   bool succeeded() const { return succeeded_; }
 
  private:
+  // Waits for the openings still at work once the wizard has ended.
+  void AwaitOpenings(const OpeningsAtWork& openings);
+
   TSetupFrm& frame_;
   TWelcomeFrm& welcome_;
   std::string language_;
@@ -86,6 +90,17 @@ class WindowFrameHost final : public FrameHost {
   bool closed_ = false;
   bool succeeded_ = false;
 };
+
+void WindowFrameHost::AwaitOpenings(const OpeningsAtWork& openings) {
+  if (openings.Settled(false)) return;
+  // The finish page's ReadMe may be refused seconds after Finish (the desktop's opener looking
+  // for a program): the windows go, and the program waits a while for the outcome, and for the
+  // user to read a refusal that came.
+  frame_.Hide();
+  const auto patienceEnds = std::chrono::steady_clock::now() + OpeningsAtWork::kPatience;
+  vcl::Application().WaitUntil(
+      [&] { return openings.Settled(std::chrono::steady_clock::now() >= patienceEnds); });
+}
 
 void WindowFrameHost::RunWizard(XML::Node* languageNode) {
   if (languageNode == nullptr) {
@@ -103,6 +118,7 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode) {
     form->ShowModal();
     form->Detach();
     succeeded_ = wizard.result() == kDialogOk;
+    AwaitOpenings(wizard.stepFive().openings());
   }  // the wizard waits for its worker here
   vcl::Free(form);
 }

@@ -133,9 +133,25 @@ TEST_F(HeadlessTest, AConsoleGivesTheTitleAndConvertsCaptionAndText) {
   platform::ShowMessageBox({.caption = "Own", .text = "t", .icon = MessageBoxIcon::kWarning});
   ui_->SetConsole("", {});
   platform::ShowMessageBox({.text = "plain"});
-  EXPECT_EQ(lines_, (std::vector<std::string>{"[message box] error: <Setup>: <gone\\r\\n> -> OK",
+  EXPECT_EQ(lines_, (std::vector<std::string>{"[message box] error: <Setup>: <gone> -> OK",
                                               "[message box] warning: <Own>: <t> -> OK",
                                               "[message box] none: : plain -> OK"}));
+}
+
+// On a console a person reads the box: its line breaks (CR LF, CR or LF) are line breaks of the
+// line, never the two characters \n; the breaks that close a text are dropped. Without a console
+// the line stays one line.
+TEST_F(HeadlessTest, AConsoleShowsTheLineBreaksOfABox) {
+  ui_->SetConsole("Setup", [](const std::string& text) { return text; });
+  platform::ShowMessageBox({.caption = "Two\nlines",
+                            .text = "The folder is refused:\r\n/opt/a\rb\n\nc\r\n",
+                            .icon = MessageBoxIcon::kError});
+  ui_->SetConsole("", {});
+  platform::ShowMessageBox({.text = "a\r\nb"});
+  EXPECT_EQ(lines_,
+            (std::vector<std::string>{
+                "[message box] error: Two\nlines: The folder is refused:\n/opt/a\nb\n\nc -> OK",
+                "[message box] none: : a\\r\\nb -> OK"}));
 }
 
 TEST_F(HeadlessTest, ConfiguredAnswersApplyWhereTheBoxHasThatButton) {

@@ -178,20 +178,26 @@ TEST_F(InstallerTest, MissingCryptoLibraryStaysOnTheInstallPage) {
   GoToInstallPage(target_);
   wizard_->OnNext();
   EXPECT_FALSE(wizard_->copying());
+  EXPECT_FALSE(std::filesystem::exists(target_));
   EXPECT_EQ(wizard_->currentStep(), 4);
   EXPECT_TRUE(window_.controls.IsEnabled(wc::kBack));
   EXPECT_TRUE(window_.controls.IsEnabled(wc::kNext));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"LoadLibrary QVCrypt.dll fail !"});
 }
 
-TEST_F(InstallerTest, InstallFolderInsideTheInstallersFolderIsRefused) {
+// The folder page makes no folder: the folder confirmed there is made when the copy starts, so a
+// refused install leaves none behind.
+TEST_F(InstallerTest, InstallFolderInsideTheInstallersFolderIsRefusedAndNotMade) {
   MakeWizard();
-  GoToInstallPage(installer_ + "/sub/target");
+  const std::string inside = installer_ + "/sub/target";
+  GoToInstallPage(inside);
+  EXPECT_FALSE(std::filesystem::exists(installer_ + "/sub")) << "made before Install";
   wizard_->OnNext();
   EXPECT_FALSE(wizard_->copying());
   EXPECT_EQ(wizard_->currentStep(), 4);
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_NE(BoxTexts()[0].find("inside the installer's folder"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(installer_ + "/sub"));
 }
 
 TEST_F(InstallerTest, ProtectedFolderOutsideTheInstallerIsRefused) {

@@ -181,7 +181,8 @@ TEST(SetupPages, AReadMeOrLinkThatCannotBeOpenedIsNamedInAnErrorBoxInTheChosenLa
 }
 
 // The desktop's opener may fail after the link's click returned: the same box comes then, from
-// the thread that watched the opener.
+// the thread that watched the opener. Until the launcher lets go of the refusal the opening is at
+// work, which the program's end waits for (its patience ends the wait unless a box shows).
 TEST(SetupPages, ALinkWhoseOpenerFailsLaterGetsTheSameBox) {
   auto ui = std::make_shared<platform::test_support::FakeUserInterface>();
   platform::test_support::ScopedUserInterface scoped(ui);
@@ -192,11 +193,17 @@ TEST(SetupPages, ALinkWhoseOpenerFailsLaterGetsTheSameBox) {
   CStepFive five(parser.firstNode(), launcher, 410);
   TextDialogView view;
   five.OnInitDialog(view);
+  EXPECT_TRUE(five.openings().Settled(false));
   five.OnLinkClicked();
   EXPECT_TRUE(ui->MessageBoxes().empty());
   ASSERT_EQ(launcher.later.size(), 1u);
   ASSERT_TRUE(launcher.later[0]);
+  EXPECT_FALSE(five.openings().Settled(false));
+  EXPECT_TRUE(five.openings().Settled(true));
   std::thread(launcher.later[0]).join();
+  EXPECT_FALSE(five.openings().Settled(false)) << "the launcher still holds the refusal";
+  launcher.later.clear();
+  EXPECT_TRUE(five.openings().Settled(false));
   const auto boxes = ui->MessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "http://x/d could not be opened (no program to open it was found).");

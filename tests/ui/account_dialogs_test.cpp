@@ -813,4 +813,44 @@ INSTANTIATE_TEST_SUITE_P(Languages, AccountDialogsTest,
                            return info.param == "English" ? "English" : "Chinese";
                          });
 
+// A Traditional Chinese installation against the demo bank, which writes its refusal in code page
+// 936 as a bank host does: the box reads it in traditional characters, and once the dialog is
+// left the system log holds the same text in the manager's code page, the one of its own lines.
+using TraditionalRefusalTest = AccountDialogsTest;
+
+TEST_P(TraditionalRefusalTest, TheBanksRefusalReadsInTheBoxAndTheSystemLog) {
+  StartService();
+  const hostsim::TestUser& user = hostsim::TestUsers().front();
+  Click(form_->ToolButtonLogin);
+  QWidget* dialog = Await("OnlineLoginFrm", "ExitBtn");
+  ASSERT_NE(dialog, nullptr) << host_->LogText();
+  Type(*dialog, "LgnNamCbx", user.loginName);
+  Type(*dialog, "LgnPwdEd", "Wrong#2026");
+  const std::string refusal = hostsim::RefusalUtf8(hostsim::BankLanguage::kTraditionalChinese,
+                                                   hostsim::BankRefusal::kLoginRefused);
+  const std::string box = PressForBox(*dialog, "LoginBtn");
+  EXPECT_NE(box.find(refusal), std::string::npos) << box;
+  Press(*dialog, "ExitBtn");
+  EXPECT_TRUE(PumpUntil([] { return ShownWindow("OnlineLoginFrm") == nullptr; }));
+
+  const std::string logged =
+      platform::ConvertText(refusal, platform::kCodePageUtf8, platform::kCodePageGbk);
+  const auto holdsTheRefusal = [&] {
+    for (const std::string& line : SysLog()) {
+      if (line.find(logged) != std::string::npos) return true;
+    }
+    return false;
+  };
+  const bool found = PumpUntil(holdsTheRefusal, 10s);
+  std::string log;
+  for (const std::string& line : SysLog()) {
+    log += platform::ConvertText(line, platform::kCodePageGbk, platform::kCodePageUtf8) + "\n";
+  }
+  EXPECT_TRUE(found) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Traditional, TraditionalRefusalTest,
+                         ::testing::Values("Traditional Chinese"),
+                         [](const auto&) { return "Traditional"; });
+
 }  // namespace

@@ -193,11 +193,11 @@ TEST_P(FieldRefusalTest, TheLoginPasswordAndLoginNameChanges) {
   ChooseMenuItem("MenuModifyPwd");
   QWidget* password = AwaitDialog("OnlinePwdModifyFrm", "OkBtn");
   ASSERT_NE(password, nullptr);
-  // Enter refuses the empty new password and moves there, which leaves the current one: its
-  // check refuses it and takes the focus back.
-  RefusedOnce(*password,
-              {{"PwdEd", "1", Qt::Key_Return, {"BAS0075", "QVMF006"}, nullptr, user.typedPassword},
-               {"PwdEd", "1", Qt::Key_Tab, {"QVMF006"}, nullptr, user.typedPassword}});
+  // One Enter, one box: Enter refuses the empty new password and moves there. That refusal ends
+  // the check, so the current password's check does not run as the move leaves its field; Tab
+  // leaves the field to its own check.
+  RefusedOnce(*password, {{"PwdEd", "1", Qt::Key_Return, {"BAS0075"}, "NewPwdEd"},
+                          {"PwdEd", "1", Qt::Key_Tab, {"QVMF006"}, nullptr, user.typedPassword}});
   Leave(*password, "CancelBtn");
   AwaitCommandEnd();
 
@@ -243,7 +243,8 @@ TEST_P(FieldRefusalTest, TheCommunicationSettingsProxy) {
 }
 
 // The key PIN change of the certificate view (Ctrl+T, nobody logged in): F1 in the current PIN
-// says the developer's guide cannot open, and leaves the field as it is; Tab leaves it refused.
+// says the developer's guide cannot open, and leaves the field as it is; Enter refuses the empty
+// new PIN only; Tab leaves the current PIN refused.
 // Cancel ends the dialog, and the view says it was cancelled.
 TEST_P(FieldRefusalTest, TheKeyPinChange) {
   opener_.SetOpens(false);
@@ -273,8 +274,10 @@ TEST_P(FieldRefusalTest, TheKeyPinChange) {
   Press(*view, "btnCertMgr");
   QWidget* pin = AwaitDialog("IDCardPwdModifyFrm", "OkBtn");
   ASSERT_NE(pin, nullptr);
+  // Enter refuses the empty new PIN alone, as in the password change.
   RefusedOnce(*pin,
               {{"oldPasswordED", "a1", Qt::Key_F1, {"SDKM282"}},
+               {"oldPasswordED", "a1", Qt::Key_Return, {"BAS0056"}, "newPasswordEd"},
                {"oldPasswordED", "a1", Qt::Key_Tab, {"QVMF006"}, nullptr, ui_test::kTestKeyPin}});
   // The view reports the dialog's cancel.
   Leave(*pin, "CancelBtn", {"BAS0069"});

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "installation/built_paths.h"
 #include "installation/test_installation.h"
 #include "platform/scoped_environment.h"
+#include "qvplatform/child_process.h"
 #include "qvplatform/installation.h"
 #include "setup/shell_launcher.h"
 #include "setup/system_folders.h"
@@ -75,13 +78,23 @@ class InstallerPackageCopy {
   std::optional<std::string> previous_install_;
 };
 
-// The finish page's targets, recorded instead of opened (any thread).
+// The finish page's targets, recorded instead of opened (any thread); with OpenWithTheDesktop
+// the documents and links are also handed to the process's desktop opener, as setup's own
+// launcher hands them.
 class RecordingLauncher final : public ShellLauncher {
  public:
-  bool Open(const std::string& target) override {
+  bool Open(const std::string& target) override { return OpenWatching(target, {}); }
+  bool OpenWatching(const std::string& target, std::function<void()> failed_later) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      opened_.push_back(target);
+      if (!with_desktop_) return true;
+    }
+    return SystemShellLauncher().OpenWatching(target, std::move(failed_later));
+  }
+  void OpenWithTheDesktop() {
     std::lock_guard<std::mutex> lock(mutex_);
-    opened_.push_back(target);
-    return true;
+    with_desktop_ = true;
   }
   bool Run(const std::string& program) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -100,6 +113,35 @@ class RecordingLauncher final : public ShellLauncher {
  private:
   std::mutex mutex_;
   std::vector<std::string> opened_, run_;
+  bool with_desktop_ = false;
+};
+
+// The desktop's opener of a test: a script that fails `seconds` after it started, as xdg-open
+// does when it finds no program for the target only after a while. Installed for its lifetime.
+class LateFailingOpener final : public platform::DesktopOpener {
+ public:
+  LateFailingOpener(const std::string& folder, int seconds) : script_(folder + "late_opener") {
+    std::ofstream(script_) << "#!/bin/sh\nsleep " << seconds
+                           << "\necho \"no method available for $1\" >&2\nexit 4\n";
+    std::filesystem::permissions(script_, std::filesystem::perms::owner_all);
+    previous_ = platform::InstallDesktopOpener(this);
+  }
+  ~LateFailingOpener() override { platform::InstallDesktopOpener(previous_); }
+  LateFailingOpener(const LateFailingOpener&) = delete;
+  LateFailingOpener& operator=(const LateFailingOpener&) = delete;
+
+  bool Open(const std::string& target) override {
+    std::string said;
+    return OpenWatching(target, said, {});
+  }
+  bool OpenWatching(const std::string& target, std::string& said,
+                    platform::OpenerEnd ended) override {
+    return platform::OpenWithProgram(script_, target, &said, std::move(ended));
+  }
+
+ private:
+  const std::string script_;
+  platform::DesktopOpener* previous_ = nullptr;
 };
 
 // Holds the thread that names a path ending in the suffix set, until released or for two

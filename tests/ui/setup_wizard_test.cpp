@@ -416,11 +416,16 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   // The operator goes on with Next's accelerator, which leaves the focus where it was (on Browse,
   // after a folder was chosen), and installs with Enter: the focus that went with page three is
   // Install's, not Back's.
-  void StartTheCopy(OperatorThread& op, const std::string& language) {
+  // A new installation's folder is not made before Install: the user may still go back.
+  void StartTheCopy(OperatorThread& op, const std::string& language, bool installed) {
     op.Act([] {
       if (auto* next = qobject_cast<QAbstractButton*>(Widget("NEXT"))) next->click();
     });
     ASSERT_TRUE(OnPage(op, 4));
+    if (!installed) {
+      EXPECT_FALSE(fs::exists(target_)) << "the folder was made before Install";
+      EXPECT_FALSE(fs::exists(root_ + "programfiles/QvSdk")) << "the proposed folder was made";
+    }
     op.Look([&] {
       EXPECT_EQ(TextOf("FourText"), Text(language, "Four", "Confirm"));
       EXPECT_EQ(TextOf("NEXT"), ButtonText(language, "Install"));
@@ -486,7 +491,7 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
       TypeFolder(op, language);
     }
     if (HasFatalFailure()) return;
-    StartTheCopy(op, language);
+    StartTheCopy(op, language, installed);
   }
 
   // Page five after the copy, then Finish.
@@ -537,6 +542,7 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
     OperatorThread op(std::move(script));
     const int code = RunSetupWindow(
         "", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
+    road_ended_ = true;  // the program `setup` ends here
     op.Finish();
     return code;
   }
@@ -547,6 +553,7 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
   XML::Parser setup_xml_;
   HeldCopy held_;
   RecordingLauncher launcher_;
+  std::atomic<bool> road_ended_{false};
 };
 
 TEST_P(SetupWizardTest, InstallsThroughEveryPageAndTheManagerRunsFromTheInstalledTree) {
@@ -610,26 +617,64 @@ TEST_P(SetupWizardTest, ASecondRunShowsTheInstalledVersionAndUpgradesInPlace) {
 INSTANTIATE_TEST_SUITE_P(Languages, SetupWizardTest, ::testing::ValuesIn(kLanguageCases),
                          [](const auto& info) { return std::string(info.param.section); });
 
+// Finish with the ReadMe ticked, on a desktop whose opener finds no program for it only two
+// seconds later: the wizard has gone by then, and the refusal still comes before the program
+// ends, naming the ReadMe; setup ends once it is answered.
+using SetupReadMeTest = SetupWizardTest;
+
+TEST_P(SetupReadMeTest, AReadMeWhoseOpenerFailsAfterFinishIsStillSaid) {
+  const std::string language = GetParam().section;
+  ui_test::LateFailingOpener opener(root_ + "tmp/", 2);
+  launcher_.OpenWithTheDesktop();
+  std::string refusal = Text(language, "Five", "CannotOpen");
+  refusal.replace(refusal.find("_$Path"), 6, target_ + "/ReadMe.txt");
+  const int code = RunRoad([&](OperatorThread& op) {
+    UpToTheCopy(op, language, false);
+    if (HasFatalFailure()) return;
+    Finish(op, language);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(op.WaitFor([] { return !Shown("WizardFrm"); })) << "Finish did not end the wizard";
+    const auto box = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    ASSERT_TRUE(op.WaitFor([&] { return box() != nullptr; }, 20s)) << "no box after Finish";
+    EXPECT_FALSE(road_ended_) << "the box came after the program's end: it would never show";
+    op.Look([&] { EXPECT_EQ(box()->text().toStdString(), refusal); });
+    op.Act([&] {
+      if (box() != nullptr) box()->button(QMessageBox::Ok)->click();
+    });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(launcher_.opened(), std::vector<std::string>{target_ + "/ReadMe.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Traditional, SetupReadMeTest, ::testing::Values(kLanguageCases[1]),
+                         [](const auto& info) { return std::string(info.param.section); });
+
 // setup on a console: its boxes are read in the terminal's character set, with the installer's
 // title as their caption. An install folder inside the installer's is refused by a box whose text
 // reaches a UTF-8 terminal in UTF-8; a terminal of another set gets the texts as the package
 // holds them.
 using SetupConsoleTest = SetupWizardTest;
 
+// The refused folder is not made, and the box's line break (between its text and the folder it
+// names) reaches the terminal as a line break.
 TEST_P(SetupConsoleTest, TheBoxesSpeakTheTerminalsCharacterSet) {
   const std::string language = GetParam().section;
-  const std::string line =
-      "[message box] error: Setup: " + Text(language, "Interface", "InsideInstaller");
   const std::string inside = installer_ + "/inside";
+  const std::string line =
+      "[message box] error: Setup: " + Text(language, "Interface", "InsideInstaller") + "\n" +
+      inside + "/ -> OK\n";
   std::string output;
   ASSERT_EQ(InstallOnConsole(language, {"LANG=C.UTF-8"}, &output, inside, 1), 1);
   EXPECT_NE(output.find(line), std::string::npos) << output;
+  EXPECT_EQ(output.find("\\n"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(inside)) << "a refused install made its folder";
 
   ASSERT_EQ(InstallOnConsole(language, {"LC_ALL=zh_CN.GBK", "LANG=C.UTF-8"}, &output, inside, 1),
             1);
   EXPECT_NE(output.find(platform::ConvertText(line, platform::kCodePageUtf8, 936)),
             std::string::npos)
       << output;
+  EXPECT_FALSE(fs::exists(inside));
 }
 
 // Without a desktop the finish page's ReadMe and program are not opened: a complete installation

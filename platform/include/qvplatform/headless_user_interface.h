@@ -6,7 +6,9 @@
 // Line forms (CR and LF inside texts are written as \r and \n so that each stays one line):
 //   [message box] <icon>: <caption>: <text> -> <answer>
 //   [balloon tip] <icon>: <title>: <text>
-// where <icon> is none, error, question, warning or information.
+// where <icon> is none, error, question, warning or information. On a program's console
+// (SetConsole) a box is read by a person: each line break of its caption and text is a line break
+// of the written line, and those that close a text are dropped.
 //
 // Threads: safe to call from any thread; the answers may be changed while calls run.
 #pragma once
@@ -37,8 +39,9 @@ class QVP_API HeadlessUserInterface final : public UserInterface {
   // answer that is not among a box's buttons also gives that box's default button.
   void SetMessageBoxAnswer(std::optional<MessageBoxButton> answer);
   // A program's console: every later box without a caption of its own shows the title, and its
-  // caption and text go through the converter (e.g. ConsoleText of qvplatform/console_text.h);
-  // an empty converter leaves them as they are.
+  // caption and text go through the converter (e.g. ConsoleText of qvplatform/console_text.h)
+  // and keep their line breaks; an empty converter leaves them as they are. An empty title with
+  // an empty converter ends the console.
   void SetConsole(std::string title, TextConverter converter);
   // The answer of every later file dialog; nullopt (the default) cancels.
   void SetFileDialogAnswer(std::optional<FileDialogChoice> answer);
@@ -57,6 +60,7 @@ class QVP_API HeadlessUserInterface final : public UserInterface {
 
   const LineWriter writer_;
   mutable std::mutex mutex_;  // guards the answers and the console
+  bool console_ = false;
   std::string title_;
   TextConverter converter_;
   std::optional<MessageBoxButton> message_box_answer_;

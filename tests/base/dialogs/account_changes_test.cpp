@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/dialogs/contact_tip_form.h"
+#include "base/dialogs/dialog_handlers.h"
 #include "base/dialogs/key_pin_change_form.h"
 #include "base/dialogs/login_name_change_form.h"
 #include "base/dialogs/password_change_form.h"
@@ -93,6 +94,48 @@ TEST_F(AccountChangesTest, PasswordChangeRefusals) {
        {"13572468", "2468135a", "2468135a", "QVMF006  ;8", "NewPwdEd"}},
       fields, std::string("amy"));
   EXPECT_TRUE(com_.Requests("Comm").empty());
+}
+
+// A view whose focus moves fire the exit handler of the field left before SetFocus returns, as a
+// real form does, through the dialog's table of handlers.
+template <class Logic>
+class ExitFiringView final : public forms::MemoryFormView {
+ public:
+  explicit ExitFiringView(const typename base::DialogEvents<Logic>::Handlers& handlers)
+      : handlers_(handlers) {}
+  void Attach(Logic& logic) { logic_ = &logic; }
+  void SetFocus(const std::string& control) override {
+    const std::string left = ActiveControl();
+    forms::MemoryFormView::SetFocus(control);
+    const auto exit = handlers_.find(left + "Exit");
+    if (logic_ != nullptr && left != control && exit != handlers_.end()) {
+      exit->second(*logic_, *this, left);
+    }
+  }
+
+ private:
+  const typename base::DialogEvents<Logic>::Handlers& handlers_;
+  Logic* logic_ = nullptr;
+};
+
+// One Enter, one box: OK refuses the empty new password and moves there, which ends the check;
+// the current password's field, left by that move, is not checked. Left by the user, it is.
+TEST_F(AccountChangesTest, ARefusalsFocusMoveStartsNoOtherFieldsCheck) {
+  ExitFiringView<base::TOnlinePwdModifyFrm> view(base::PasswordChangeHandlers());
+  base::TOnlinePwdModifyFrm form(view, 0, "amy");
+  view.Attach(form);
+  view.SetFocus("PwdEd");
+  view.SetText("PwdEd", "1");
+  form.OkBtnClick();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"BAS0075"});
+  EXPECT_EQ(view.ActiveControl(), "NewPwdEd");
+  EXPECT_TRUE(form.ExitChecksRun());
+
+  ClearBoxes();
+  view.SetFocus("PwdEd");
+  view.SetFocus("NewPwdEd");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"QVMF006  ;8"});
+  EXPECT_EQ(view.ActiveControl(), "PwdEd");
 }
 
 TEST_F(AccountChangesTest, PasswordChangeSendsAndKeepsTheNewPassword) {

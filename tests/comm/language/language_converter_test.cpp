@@ -1,6 +1,6 @@
-// The language converter: the dictionary languages with their punctuation rule, GBK and BIG5
-// for Traditional Chinese with its code tables (read as bytes), and the names that mean
-// Simplified Chinese.
+// The language converter: the dictionary languages with their punctuation rule, GBK and the
+// system's code page for Traditional Chinese with its code tables (read as bytes), and the names
+// that mean Simplified Chinese.
 #include "comm/language/language_converter.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,14 @@
 #include <string>
 
 #include "comm/language/chinese_text.h"
+#include "fake_encrypted_files.h"
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
-#include "fake_encrypted_files.h"
-#include "qvplatform/literal_text.h"
 #include "framework/types/t_exception.h"
 #include "installation/built_paths.h"
+#include "qvplatform/code_page.h"
+#include "qvplatform/literal_text.h"
+#include "qvplatform/text_convert.h"
 
 namespace {
 
@@ -91,18 +93,29 @@ TEST_F(LanguageConverterTest, DictionaryTranslatesPhrasesAndTheirClosingMarksApa
   EXPECT_EQ(Make("Japanese")->Convert(account, kFromHost), "Kouza");
 }
 
-TEST_F(LanguageConverterTest, TraditionalChineseConvertsBothWaysAndMarksCharactersWithoutBig5) {
+// Host texts are GBK; a Traditional Chinese user reads them in traditional characters in the
+// system's code page: BIG5 on a traditional-Chinese system, GBK where the system keeps 936 (a
+// BIG5 text there would read as other characters in every box and log).
+TEST_F(LanguageConverterTest, TraditionalChineseConvertsInTheSystemsCodePage) {
   const auto traditional = Make("Traditional Chinese");
   EXPECT_EQ(traditional->charset(), qvcom::kCharsetTraditional);
   EXPECT_TRUE(traditional->HasTables());
   const std::string gb = Cp936(u8"中国银行");
-  const std::string big5 = platform::Cp950(u8"中國銀行");
-  EXPECT_EQ(traditional->Convert(gb, kFromHost), big5);
-  EXPECT_EQ(traditional->Convert(big5, kTowardsHost), gb);
-  // "碱" has no BIG5 form: "??", and the rest of the text is converted.
-  EXPECT_EQ(qvcom::GbToBig5(Cp936(u8"中碱国")),
-            platform::Cp950(u8"中") + "??" + platform::Cp950(u8"國"));
-  EXPECT_EQ(qvcom::GbToBig5("plain"), "plain");
+  {
+    platform::ScopedTextSettings big5({.ansi_code_page = platform::kCodePageBig5});
+    const std::string shown = platform::Cp950(u8"中國銀行");
+    EXPECT_EQ(traditional->Convert(gb, kFromHost), shown);
+    EXPECT_EQ(traditional->Convert(shown, kTowardsHost), gb);
+    // "碱" has no BIG5 form: "??", and the rest of the text is converted.
+    EXPECT_EQ(qvcom::GbToTraditional(Cp936(u8"中碱国")),
+              platform::Cp950(u8"中") + "??" + platform::Cp950(u8"國"));
+  }
+  platform::ScopedTextSettings gbk({.ansi_code_page = platform::kCodePageGbk});
+  const std::string shown = Cp936(u8"中國銀行");
+  EXPECT_EQ(traditional->Convert(gb, kFromHost), shown);
+  EXPECT_EQ(traditional->Convert(shown + Cp936(u8"！"), kFromHost), shown + Cp936(u8"！"));
+  EXPECT_EQ(traditional->Convert(shown, kTowardsHost), gb);
+  EXPECT_EQ(qvcom::GbToTraditional("plain"), "plain");
 }
 
 TEST_F(LanguageConverterTest, TraditionalChineseNeedsBothCodeTablesWhole) {
@@ -143,6 +156,7 @@ TEST_F(LanguageConverterTest, OtherNamesMeanSimplifiedChineseWithoutConversion) 
 }
 
 TEST_F(LanguageConverterTest, TablesAreConvertedByLanguage) {
+  platform::ScopedTextSettings gbk({.ansi_code_page = platform::kCodePageGbk});
   const std::string city = Cp936(u8"银行");
   auto fill = [&](TIni& ini) {
     ini.WriteProperty("PBPVCCOD", "010", city);
@@ -157,7 +171,8 @@ TEST_F(LanguageConverterTest, TablesAreConvertedByLanguage) {
   Make("Traditional Chinese")->ConvertIni(forTraditional);
   Make("English")->ConvertIni(forEnglish);
   Make("Simplified Chinese")->ConvertIni(forChinese);
-  EXPECT_EQ(forTraditional.GetProperty("PBPVCCOD", "010"), platform::Cp950(u8"銀行"));
+  // In traditional characters, in the system's code page (936 here).
+  EXPECT_EQ(forTraditional.GetProperty("PBPVCCOD", "010"), Cp936(u8"銀行"));
   EXPECT_EQ(forEnglish.GetProperty("PBPVCCOD", "010"), city) << "left alone for English";
   EXPECT_EQ(forEnglish.GetProperty("OTHER", "k"), "Bank");
   EXPECT_EQ(forChinese.GetProperty("OTHER", "k"), city);

@@ -12,6 +12,7 @@
 #include "platform/scoped_user_interface.h"
 #include "qvplatform/code_page.h"
 #include "qvplatform/literal_text.h"
+#include "qvplatform/text_convert.h"
 
 namespace {
 
@@ -65,13 +66,23 @@ TEST(ShowErrorMessageTest, TranslatesTheTextButNotTheCaption) {
     EXPECT_TRUE(layer->Big5ToGbCalls().empty());
   }
   {
+    platform::ScopedTextSettings big5({.ansi_code_page = platform::kCodePageBig5});
     auto layer = LayerWithMessages(950);
     ScopedLanguageLayer installed(layer);
     ShowErrorMessage("NC" + Cp950(u8"錯誤"), "c");
     EXPECT_EQ(layer->Big5ToGbCalls().size(), 1u);
   }
+  // A traditional-Chinese user on a system that keeps code page 936 gets the host's text in GBK:
+  // it is not read as BIG5.
+  {
+    platform::ScopedTextSettings gbk({.ansi_code_page = platform::kCodePageGbk});
+    auto layer = LayerWithMessages(950);
+    ScopedLanguageLayer installed(layer);
+    ShowErrorMessage("NC" + Cp936(u8"錯誤"), "");
+    EXPECT_TRUE(layer->Big5ToGbCalls().empty());
+  }
   const auto boxes = ui->MessageBoxes();
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 4u);
   EXPECT_EQ(boxes[0].text, "QVFR040: cannot read");
   EXPECT_EQ(boxes[0].caption, "QVFR040");
   EXPECT_EQ(boxes[0].icon, platform::MessageBoxIcon::kError);
@@ -79,6 +90,7 @@ TEST(ShowErrorMessageTest, TranslatesTheTextButNotTheCaption) {
   // Under BIG5 the text went to GB and back to the current charset.
   EXPECT_EQ(boxes[2].text, "NC" + Cp950(u8"錯誤"));
   EXPECT_EQ(boxes[2].caption, "c");
+  EXPECT_EQ(boxes[3].text.substr(0, 2), "NC");
 }
 
 TEST(OwnBankNameTest, GbAndBig5) {

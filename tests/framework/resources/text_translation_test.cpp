@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "qvplatform/literal_text.h"
 #include "framework/resources/code_tables.h"
+#include "qvplatform/code_page.h"
+#include "qvplatform/literal_text.h"
+#include "qvplatform/text_convert.h"
 #include "support/resource_installation.h"
 
 namespace {
@@ -30,7 +32,17 @@ class TextTranslationTest : public ::testing::Test {
 
 TEST_F(TextTranslationTest, EachCharsetTranslatesItsOwnWay) {
   EXPECT_EQ(TranslateText(Cp936(u8"确定"), 936), Cp936(u8"确定"));
-  EXPECT_EQ(TranslateText(Cp936(u8"错误"), 950), Cp950(u8"錯誤"));
+  // Traditional characters in the system's code page: BIG5 on a BIG5 system, GBK on a GBK one,
+  // where a text already in traditional characters stays as it is.
+  {
+    platform::ScopedTextSettings big5({.ansi_code_page = platform::kCodePageBig5});
+    EXPECT_EQ(TranslateText(Cp936(u8"错误"), 950), Cp950(u8"錯誤"));
+  }
+  {
+    platform::ScopedTextSettings gbk({.ansi_code_page = platform::kCodePageGbk});
+    EXPECT_EQ(TranslateText(Cp936(u8"错误"), 950), Cp936(u8"錯誤"));
+    EXPECT_EQ(TranslateText(Cp936(u8"NCB0001: 登錄名錯誤"), 950), Cp936(u8"NCB0001: 登錄名錯誤"));
+  }
   EXPECT_EQ(TranslateText(Cp936(u8"确定"), 437), "OK");
   EXPECT_EQ(TranslateText(Cp936(u8"金额"), 437), "Amount");
   EXPECT_EQ(TranslateText(Cp936(u8"没有这句"), 437), Cp936(u8"没有这句"));  // no row

@@ -163,7 +163,7 @@ TEST_F(CertificateLoginTest, AKeyNotTiedIsAssociatedOrAwaitsTheApproval) {
   Answer answer = Login(waiting);
   EXPECT_EQ(answer.returnCode, -1);
   EXPECT_EQ(answer.message,
-            hostsim::PacketRefusal(BankLanguage::kSimplifiedChinese, BankRefusal::kKeyNotTied));
+            hostsim::HostRefusal(BankLanguage::kSimplifiedChinese, BankRefusal::kKeyNotTied));
   answer = Associate(waiting);
   ASSERT_EQ(answer.returnCode, 0) << answer.message;
   EXPECT_TRUE(answer.Holds("NTSETRLTZ", "AUTSTS", "A")) << answer.reply;
@@ -205,52 +205,45 @@ TEST_F(CertificateLoginTest, SignedRequestsAreRefusedInTheBanksLanguage) {
           code == 2015 ? Send(code, "NTUSRLGN", "NTUSRLGNX", user, password, signer, certificate)
                        : Send(code, "NTSETRLT", "NTSETRLTX", user, password, signer, certificate);
       EXPECT_EQ(answer.returnCode, -1);
-      EXPECT_EQ(answer.message, hostsim::PacketRefusal(language, refusal));
+      EXPECT_EQ(answer.message, hostsim::HostRefusal(language, refusal));
     }
   }
   EXPECT_NE(Login(user).returnCode, -1) << "the right request still logs in";
 }
 
 // The bank's refusals: the code, a colon, one blank and the text in the language, its value
-// filled in; as a packet's message in the code page the client shows it in, as a package's error
-// message in code page 936, both without a character lost.
-TEST(BankRefusalsTest, EachLanguageHasItsTextInItsCodePage) {
+// filled in; in code page 936, the host's, in every language (a Traditional Chinese text too,
+// which the client turns into its own code page), without a character lost.
+TEST(BankRefusalsTest, EachLanguageHasItsTextInTheHostsCodePage) {
   struct Case {
     BankLanguage language;
     const char8_t* text;
-    uint32_t packetCodePage;
   };
   const Case cases[] = {
-      {BankLanguage::kSimplifiedChinese, u8"NCB0006: 银行没有密钥KEY9的证书",
-       platform::kCodePageGbk},
-      {BankLanguage::kTraditionalChinese, u8"NCB0006: 銀行沒有密鑰KEY9的證書",
-       platform::kCodePageBig5},
-      {BankLanguage::kEnglish, u8"NCB0006: The bank knows no certificate of the key KEY9",
-       platform::kCodePageUtf8},
+      {BankLanguage::kSimplifiedChinese, u8"NCB0006: 银行没有密钥KEY9的证书"},
+      {BankLanguage::kTraditionalChinese, u8"NCB0006: 銀行沒有密鑰KEY9的證書"},
+      {BankLanguage::kEnglish, u8"NCB0006: The bank knows no certificate of the key KEY9"},
   };
   for (const Case& c : cases) {
     const std::string text = reinterpret_cast<const char*>(c.text);
     EXPECT_EQ(hostsim::RefusalUtf8(c.language, BankRefusal::kUnknownKey, "KEY9"), text);
     EXPECT_EQ(
-        platform::ConvertText(hostsim::PacketRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
-                              c.packetCodePage, platform::kCodePageUtf8),
-        text);
-    EXPECT_EQ(
-        platform::ConvertText(hostsim::PackageRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
+        platform::ConvertText(hostsim::HostRefusal(c.language, BankRefusal::kUnknownKey, "KEY9"),
                               platform::kCodePageGbk, platform::kCodePageUtf8),
         text);
   }
-  // Every text of every language converts whole into the code pages it travels in.
+  // The Traditional Chinese text is code page 936, not BIG5 (whose bytes 936 reads as others).
+  EXPECT_EQ(hostsim::HostRefusal(BankLanguage::kTraditionalChinese, BankRefusal::kLoginRefused),
+            platform::ConvertText(reinterpret_cast<const char*>(u8"NCB0001: 登錄名或密碼錯誤"),
+                                  platform::kCodePageUtf8, platform::kCodePageGbk));
+  // Every text of every language converts whole into the host's code page.
   for (int refusal = 0; refusal <= static_cast<int>(BankRefusal::kKeyNotTied); ++refusal) {
     for (const Case& c : cases) {
       const auto which = static_cast<BankRefusal>(refusal);
-      platform::ConversionReport packet, package;
+      platform::ConversionReport report;
       platform::ConvertText(hostsim::RefusalUtf8(c.language, which), platform::kCodePageUtf8,
-                            c.packetCodePage, {}, &packet);
-      platform::ConvertText(hostsim::RefusalUtf8(c.language, which), platform::kCodePageUtf8,
-                            platform::kCodePageGbk, {}, &package);
-      EXPECT_FALSE(packet.used_default_char || package.used_default_char)
-          << hostsim::RefusalUtf8(c.language, which);
+                            platform::kCodePageGbk, {}, &report);
+      EXPECT_FALSE(report.used_default_char) << hostsim::RefusalUtf8(c.language, which);
       EXPECT_EQ(
           hostsim::RefusalUtf8(c.language, which).rfind(hostsim::RefusalCode(which) + ": ", 0), 0u);
     }

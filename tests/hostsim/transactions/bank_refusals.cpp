@@ -76,19 +76,7 @@ std::string RefusalUtf8(BankLanguage language, BankRefusal refusal, std::string_
   return std::string(texts.code) + ": " + text;
 }
 
-std::string PacketRefusal(BankLanguage language, BankRefusal refusal, std::string_view value) {
-  const std::string text = RefusalUtf8(language, refusal, value);
-  switch (language) {
-    case BankLanguage::kTraditionalChinese:
-      return InCodePage(text, platform::kCodePageBig5);
-    case BankLanguage::kEnglish:
-      return text;
-    default:
-      return InCodePage(text, platform::kCodePageGbk);
-  }
-}
-
-std::string PackageRefusal(BankLanguage language, BankRefusal refusal, std::string_view value) {
+std::string HostRefusal(BankLanguage language, BankRefusal refusal, std::string_view value) {
   return InCodePage(RefusalUtf8(language, refusal, value), platform::kCodePageGbk);
 }
 

@@ -3,12 +3,11 @@
 // the text ("NCB0006: ..."), which it does not take for a message of its own (that form has a
 // blank right after the code), so the text reaches the operator whole.
 //
-// A refusal travels in one of two places, each in the code page the client reads it in:
-//   - the message of a reply packet (the certificate family): the client shows it as it came,
-//     so it is code page 936 for Simplified Chinese, 950 (BIG5) for Traditional Chinese and
-//     ASCII for English;
-//   - the error message of a fixed-width package: the client converts the package's texts from
-//     the host's code page 936 into its own, so it is code page 936 in every language.
+// A refusal travels as the message of a reply packet (the certificate family) or as the error
+// message of a fixed-width package. Either way it is in the host's code page, 936 (GBK), as every
+// text a bank host writes: the client reads host texts in that code page and turns them into its
+// own language (traditional characters for a Traditional Chinese installation). The demo bank
+// writes each language's own characters, traditional ones in code page 936 too.
 #pragma once
 
 #include <optional>
@@ -42,9 +41,9 @@ enum class BankRefusal {
 std::string RefusalCode(BankRefusal refusal);
 // "NCB0006: " and the text in the language, %1 filled with value, in UTF-8.
 std::string RefusalUtf8(BankLanguage language, BankRefusal refusal, std::string_view value = {});
-// The same as a reply packet's message, and as a fixed-width package's error message.
-std::string PacketRefusal(BankLanguage language, BankRefusal refusal, std::string_view value = {});
-std::string PackageRefusal(BankLanguage language, BankRefusal refusal, std::string_view value = {});
+// The same as the host writes it, a reply packet's message or a package's error message: in
+// code page 936.
+std::string HostRefusal(BankLanguage language, BankRefusal refusal, std::string_view value = {});
 
 // The language of an installation's Language value ("Simplified Chinese", "Traditional Chinese",
 // "English"); nothing for another name.

@@ -97,7 +97,7 @@ CertificateRequest Read(RequestReader& packet, HostState& state) {
 }
 
 std::string Refusal(const HostState& state, BankRefusal refusal, const std::string& value = {}) {
-  return ReplyWriter(-1, PacketRefusal(state.language, refusal, value)).Finish();
+  return ReplyWriter(-1, HostRefusal(state.language, refusal, value)).Finish();
 }
 
 std::string WithPackage(HostState& state, int code, FixedWidthSections sections) {

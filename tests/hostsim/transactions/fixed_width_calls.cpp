@@ -139,7 +139,7 @@ std::string Serve(RequestReader& packet, HostState& state) {
   FixedWidthReply reply = handler->second(request);
   if (reply.refusal) {
     reply.errorCode = RefusalCode(*reply.refusal);
-    reply.errorMessage = PackageRefusal(state.language, *reply.refusal);
+    reply.errorMessage = HostRefusal(state.language, *reply.refusal);
   }
   if (reply.returnCode != 0) return ReplyWriter(reply.returnCode, reply.message).Finish();
   try {
