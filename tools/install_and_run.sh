@@ -29,6 +29,8 @@
 #                         the build is installed and its Application values stay
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
+source "$QV_TOP/tools/standard_streams.sh"
+qv_open_closed_streams "$0"
 source "$QV_TOP/tools/typed_input.sh"
 # An end before qvrun takes over (a failed step, a refused check, a stop) leaves nothing typed
 # meanwhile for the shell; qvrun's own ends see to it once the script has handed over.

@@ -6,6 +6,8 @@
 #   ./tools/setup_and_run.sh [QVSdkManager argument...]
 set -euo pipefail
 QV_TOP=$(cd "$(dirname "$0")/.." && pwd)
+source "$QV_TOP/tools/standard_streams.sh"
+qv_open_closed_streams "$0"
 source "$QV_TOP/tools/build_common.sh"
 source "$QV_TOP/tools/typed_input.sh"
 # An end before the run (a failed build) leaves nothing typed meanwhile for the shell; the run's

@@ -71,7 +71,8 @@ std::optional<CredentialsOutcome> CredentialsReader::ReadInput() {
   std::string text(kLargestCredentials, '\0');
   size_t used = 0;
   int lines = 0;
-  std::string failure;  // why the input could not be read whole
+  std::string failure;    // why the input could not be read whole
+  bool given_up = false;  // it ended with nothing
   std::optional<HiddenTerminalInput> hidden;
   PromptOnTerminal(input, "Login name: ");
   while (lines < 2) {
@@ -103,7 +104,10 @@ std::optional<CredentialsOutcome> CredentialsReader::ReadInput() {
       failure = InputUnreadable(errno);
       break;
     }
-    if (got == 0) break;  // the end of the input
+    if (got == 0) {  // the end of the input
+      given_up = used == 0;
+      break;
+    }
     for (size_t i = used; i < used + static_cast<size_t>(got); ++i) {
       if (text[i] == '\n') ++lines;
     }
@@ -122,7 +126,11 @@ std::optional<CredentialsOutcome> CredentialsReader::ReadInput() {
     outcome.credentials = ParseLoginCredentials(text);
   }
   WipeText(text);
-  if (!outcome.credentials) outcome.refusal = failure.empty() ? kInputRefusal : failure;
+  if (given_up) {
+    outcome.given_up = true;
+  } else if (!outcome.credentials) {
+    outcome.refusal = failure.empty() ? kInputRefusal : failure;
+  }
   return outcome;
 }
 

@@ -2,7 +2,8 @@
 // the program's loop (the window's, or the console's with its messages, timers and stop signals)
 // runs on while the operator has not typed them yet: the first two lines of an input descriptor
 // (standard input: the terminal, where each line is asked for and the password is not echoed, or
-// the run command's pipe), or of a file only the user can read. The loop takes the outcome once
+// the run command's pipe), or of a file only the user can read. An input that ends before its
+// first byte gives the login up. The loop takes the outcome once
 // it is there and runs the login itself.
 //
 // The input is polled with a short time-out, so that Stop ends the reading at any time and no
@@ -36,11 +37,15 @@ struct CredentialsOutcome {
   CredentialsOutcome& operator=(CredentialsOutcome&&) = default;
 
   std::optional<LoginCredentials> credentials;
-  std::string refusal;  // empty with credentials
+  std::string refusal;  // empty with credentials, and when given up
+  // The input ended before its first byte (the run command's prompt given up with Ctrl-D, an
+  // empty input): no login was given, which is no error.
+  bool given_up = false;
 };
 
-// The most the credentials' two lines (or their file) may hold.
-inline constexpr size_t kLargestCredentials = 4096;
+// What the program says when the login was given up.
+inline constexpr char kLoginGivenUp[] =
+    "no login: standard input ended before a login name (the login was given up)";
 
 class CredentialsReader {
  public:

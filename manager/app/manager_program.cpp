@@ -100,11 +100,11 @@ CredentialsSource CredentialsSourceOf(const ProgramOptions& options) {
 }
 
 // The log-in command with the credentials read: the login name handed, or nullopt (the reason in
-// refusal) when there were none.
+// refusal; empty when the login was given up) when there were none.
 std::optional<std::string> LogInWith(CredentialsOutcome outcome, MainFormCore& form,
                                      std::string& refusal) {
   if (!outcome.credentials) {
-    refusal = std::move(outcome.refusal);
+    refusal = outcome.given_up ? std::string() : std::move(outcome.refusal);
     return std::nullopt;
   }
   const std::string login_name = outcome.credentials->login_name;
@@ -157,6 +157,9 @@ int RunConsole(MainFormQueue& queue, MainFormCore& form, ManagerMonitors& monito
       std::string refusal;
       if (std::optional<std::string> handed = LogInWith(std::move(*outcome), form, refusal)) {
         reports.SetLoginName(*handed);
+      } else if (refusal.empty()) {
+        // The operator's choice, said, and no failed login in the logs.
+        Say(kLoginGivenUp);
       } else {
         reports.FailedLogin(refusal);
       }
@@ -240,7 +243,8 @@ int RunManagerProgram(const ProgramOptions& options, int& argc, char** argv,
             [&form](CredentialsOutcome outcome) {
               std::string refusal;
               if (!LogInWith(std::move(outcome), form, refusal)) {
-                std::fprintf(stderr, "QVSdkManager: %s\n", refusal.c_str());
+                std::fprintf(stderr, "QVSdkManager: %s\n",
+                             refusal.empty() ? kLoginGivenUp : refusal.c_str());
               }
             },
             Say, stop);

@@ -371,7 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OutsideStop>& info) { return std::string(info.param.name); });
 
 // A login typed on the run's terminal is asked for once the start's lines are out, below the
-// curl line, so that the prompt is the terminal's last line; the password is not shown.
+// curl line, so that the prompt is the terminal's last line; the password is not shown, and the
+// cursor keys typed on the way are dropped.
 TEST_F(RunCommandConsoleTest, ATypedLoginIsAskedForAfterTheStartsLines) {
   ASSERT_NO_FATAL_FAILURE(
       Launch({}, true, {"--console", "--start-service", "--listen", "127.0.0.1", "--login"}));
@@ -389,10 +390,11 @@ TEST_F(RunCommandConsoleTest, ATypedLoginIsAskedForAfterTheStartsLines) {
   const auto type_line = [&](const std::string& line) {
     for (const char character : line + "\r") ASSERT_TRUE(run_->Type(character));
   };
-  ASSERT_NO_FATAL_FAILURE(type_line("hsuser01"));
+  // Cursor and function keys (Left, Right, Home, F1) on the way are no part of either line.
+  ASSERT_NO_FATAL_FAILURE(type_line("hsuser01\x1b[D\x1b[C\x1b[H\x1bOP"));
   ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Password: "); }, kStartLimit))
       << run_->Shown();
-  ASSERT_NO_FATAL_FAILURE(type_line("Login#2026"));
+  ASSERT_NO_FATAL_FAILURE(type_line("Login#\x1b[D\x1b[C2026\x1b[H\x1bOP"));
   // The login's outcome: the demo user logged in.
   EXPECT_TRUE(run_->ReadUntil([&] { return ManagerLogged(Gbk(u8"用户hsuser01登录成功")); }, 60s))
       << run_->Shown();
@@ -403,6 +405,29 @@ TEST_F(RunCommandConsoleTest, ATypedLoginIsAskedForAfterTheStartsLines) {
   ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
   ExpectLoggedOutThenEnded();
+}
+
+// Ctrl-D at the typed prompt gives the login up: the run says so, the manager goes on with no
+// user and logs no error about its input; Ctrl-C then ends the run cleanly.
+TEST_F(RunCommandConsoleTest, CtrlDAtThePromptIsSaidAndLogsNoError) {
+  ASSERT_NO_FATAL_FAILURE(
+      Launch({}, true, {"--console", "--start-service", "--listen", "127.0.0.1", "--login"}));
+  ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Login name: "); }, kStartLimit))
+      << run_->Shown();
+  ASSERT_TRUE(run_->Type('\x04'));
+  EXPECT_TRUE(run_->ReadUntil(
+      [&] {
+        return run_->Shows("The login was given up (Ctrl-D)") &&
+               run_->Shows("QVSdkManager: no login: standard input ended");
+      },
+      kStartLimit))
+      << run_->Shown();
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
+  EXPECT_FALSE(ManagerLogged("standard input")) << SysLog();
+  EXPECT_TRUE(ManagerLogged("SDKM039")) << SysLog();
 }
 
 // A SIGKILL of the run's process group (a test's time limit, a supervisor's last resort) kills

@@ -1,6 +1,7 @@
 // qvrun: the run command's supervisor (run_supervisor.h), to which tools/install_and_run.sh hands
 // over with exec once the installation and its registry values are in place.
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,6 +145,10 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A secret may be typed at the run's terminal from its first moment (a password typed early,
+  // the prompt's lines): no core file may hold it, whatever ends the process (Ctrl-\ ends it as
+  // SIGQUIT does by default). The programs it starts are dumpable again from their exec.
+  prctl(PR_SET_DUMPABLE, 0);
   const int status = Run(argc, argv);
   // Every end of the run leaves nothing typed for the shell, its early ones included.
   TerminalHold::DiscardTyped(STDIN_FILENO);

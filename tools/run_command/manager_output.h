@@ -2,8 +2,10 @@
 // a failure's report, and the lines the run waits for (manager/app/console_reports.h says them):
 // the start of the request service ("QVSdkManager: <type> service on port <port>") or its failure
 // ("QVSdkManager: the request service did not start", its reason on the line before), and the
-// outcome of a user's login (a line naming the user; "登录成功" in UTF-8 or code page 936, or
-// " logged in", when it succeeded), and the end's last log line ("QVSdkManager: SDKM039...").
+// outcome of a user's login (a line naming the user; a success in the words of one, in the
+// installation's language: "登录成功" in UTF-8 or code page 936, "登錄成功" in UTF-8 or code page
+// 936 or 950, " logged in"; a refusal's words, "登录失败" and the rest, decide where both are there), and
+// the end's last log line ("QVSdkManager: SDKM039...").
 //
 // Threads: one at a time.
 #pragma once

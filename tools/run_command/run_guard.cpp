@@ -59,6 +59,18 @@ int InheritedDescriptorOf(int opened) {
   return found;
 }
 
+// The target of a symbolic link that points to nothing (a folder not made yet); empty when the
+// path is no such link.
+std::string MissingLinkTarget(const std::string& path) {
+  struct stat link {};
+  struct stat target {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return std::string();
+  if (stat(path.c_str(), &target) == 0 || errno != ENOENT) return std::string();
+  char named[4096];
+  const ssize_t length = readlink(path.c_str(), named, sizeof named - 1);
+  return length > 0 ? std::string(named, static_cast<size_t>(length)) : std::string();
+}
+
 // Makes the folder and its missing parents (as mkdir -p), each with mode (less the umask); the
 // ones made are added to made, outermost first. False with the reason in why.
 bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string>& made,
@@ -70,6 +82,11 @@ bool MakeFolders(const std::string& folder, mode_t mode, std::vector<std::string
         made.push_back(part);
       } else if (errno != EEXIST) {
         why = "cannot make " + part + ": " + std::strerror(errno);
+        return false;
+      } else if (const std::string target = MissingLinkTarget(part); !target.empty()) {
+        // A path that names nothing but a link: mkdir cannot make what it points to.
+        why = part + " is a symbolic link to " + target +
+              ", which does not exist; make that folder, or name another";
         return false;
       }
     }

@@ -1,6 +1,7 @@
 #include "tools/run_command/run_signals.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -66,6 +67,10 @@ void RunSignals::StopAsAsked() {
 }
 
 void RunSignals::QuitAsAsked() {
+  // No core file, even where the system dumps processes that are not dumpable (to a file only
+  // root reads): the signal ends the process and leaves nothing of its memory.
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   Restore();
   struct sigaction by_default {};
   by_default.sa_handler = SIG_DFL;

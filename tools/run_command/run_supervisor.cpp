@@ -56,6 +56,9 @@ constexpr auto kEndDuringRequest = 1s;
 constexpr auto kQuietBeforePrompt = 300ms;
 // At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
 constexpr auto kTerminalStall = 10s;
+// The bytes of a key's escape sequence come together from a terminal (over a slow link, within
+// this): an escape with nothing after it for this long is the Escape key alone.
+constexpr auto kKeySequenceWait = 250ms;
 
 bool Contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -129,7 +132,9 @@ int RunSupervisor::Run() {
   ChooseManagerArguments();
   // Every run on a terminal holds it from its first moment, a login asked or not: nothing typed
   // (a password typed early included) is echoed or left for the shell, however the run ends.
-  if (isatty(STDIN_FILENO)) {
+  // Only its own terminal: one that is another session's (a run started with setsid from a
+  // shell) stays that session's, and the run does as with an input elsewhere.
+  if (TerminalHold::IsOwnTerminal(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
   }
@@ -170,6 +175,12 @@ int RunSupervisor::Run() {
     if (options_.demo_check) return DemoCheck();
   }
   if (typed_login_asked_) return AwaitTypedLogin();
+  if (login_on_foreign_terminal_) {
+    Say("No login is asked here: the run's input is a terminal of another session (a run "
+        "started with setsid), which stays that session's. QVSdkManager's --credentials-file "
+        "FILE gives it the login (the login name and the password as the first two lines of a "
+        "file only you can read), or run the command in the foreground of its terminal.");
+  }
   return AwaitManagersEnd();
 }
 
@@ -265,8 +276,10 @@ void RunSupervisor::ChooseManagerArguments() {
   service_asked_ = Contains(manager_arguments_, "--start-service");
   // A login the operator types on this terminal: the run asks for it once the start's lines are
   // out, and hands it to the manager through a pipe.
-  typed_login_asked_ = !demo_login_ && Contains(manager_arguments_, "--login") &&
-                       !Contains(manager_arguments_, "--credentials-file") && isatty(STDIN_FILENO);
+  const bool login_from_input = !demo_login_ && Contains(manager_arguments_, "--login") &&
+                                !Contains(manager_arguments_, "--credentials-file");
+  typed_login_asked_ = login_from_input && TerminalHold::IsOwnTerminal(STDIN_FILENO);
+  login_on_foreign_terminal_ = login_from_input && !typed_login_asked_ && isatty(STDIN_FILENO);
   if (demo_login_) output_ = ManagerOutput(kDemoUser);
 }
 
@@ -455,6 +468,11 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
   if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
+  if (typed_login_ && typed_login_->key_pending()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        key_pending_since_ + kKeySequenceWait - Clock::now());
+    timeout = std::clamp<std::chrono::milliseconds>(left + 1ms, 0ms, timeout);
+  }
   poll(watched, count, static_cast<int>(timeout.count()));
 
   terminal_.WriteSome();
@@ -471,6 +489,10 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
   if (typing_slot < count && watched[typing_slot].revents != 0) {
     TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
+  }
+  if (typed_login_ && typed_login_->key_pending() &&
+      Clock::now() - key_pending_since_ >= kKeySequenceWait) {
+    typed_login_->KeyWaitExpired();
   }
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
@@ -497,9 +519,15 @@ void RunSupervisor::TakeTyped(bool hung_up) {
       // Both lines, or nothing when the prompt was given up: either way the manager's input
       // ends.
       if (login_input_.valid()) WriteAll(login_input_.get(), *lines);
+      if (lines->empty()) {
+        Say("The login was given up (Ctrl-D): QVSdkManager goes on with no user logged in "
+            "(Ctrl-C stops it).");
+      }
       explicit_bzero(lines->data(), lines->size());
       EndLoginInput();
     }
+    // The rest of a key's escape sequence may come with the next read.
+    if (typed_login_->key_pending()) key_pending_since_ = Clock::now();
   }
   // Keys typed while no prompt asks are discarded.
   explicit_bzero(keys.data(), keys.size());
@@ -526,6 +554,8 @@ void RunSupervisor::Continued() {
 }
 
 void RunSupervisor::Quit() {
+  // The lines typed so far are wiped before the signal ends the process.
+  if (typed_login_) typed_login_->Cancel();
   terminal_.WriteSome();
   if (hold_) hold_->Release();
   signals_.QuitAsAsked();

@@ -13,7 +13,7 @@
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
 // failure or the bank's end, which it always says (a failure stays one whatever stop comes while
 // the run ends). The run keeps no file: the demo's credentials go to the manager through its
-// input, a pipe the run closes once the manager ended. A run on a terminal holds it
+// input, a pipe the run closes once the manager ended. A run on its own terminal holds it
 // (terminal_hold.h) from its first moment until its last child has gone, whether it asks for a
 // login there or not; Ctrl-Z gives it back before the run stops, and a prompt asks again once
 // continued.
@@ -96,7 +96,8 @@ class RunSupervisor {
   void TakeTyped(bool hung_up);
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
-  // Ctrl-\: the terminal given back, the run ended as the signal does by default.
+  // Ctrl-\: the typed lines wiped, the terminal given back, the run ended as the signal does by
+  // default (no core file: the process is not dumpable, main.cpp).
   [[noreturn]] void Quit();
   // SIGCONT: after a stop the run did not ask for, the terminal is held again.
   void Continued();
@@ -134,6 +135,8 @@ class RunSupervisor {
   bool service_asked_ = false;
   bool demo_login_ = false;
   bool typed_login_asked_ = false;
+  // --login with the input a terminal that is not the run's own: no prompt, and words say how.
+  bool login_on_foreign_terminal_ = false;
   size_t errors_before_ = 0;
 
   int stop_signal_ = 0;   // the first stop signal, 0 while none came
@@ -148,4 +151,5 @@ class RunSupervisor {
   bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
+  Clock::time_point key_pending_since_;  // the last key's bytes, of a sequence not ended
 };

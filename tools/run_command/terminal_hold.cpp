@@ -8,11 +8,19 @@
 
 namespace {
 
-// Whether this process's group is the terminal's foreground one; a terminal that is not the
-// process's controlling one has no foreground for it, and counts as its own.
+// Whether the terminal is this process's controlling terminal: the one its session has. A
+// terminal that is only its input (a run started with setsid from a shell, its input left the
+// shell's) is another session's: its keys and modes are that session's jobs'. The kernel answers
+// a terminal's session (TIOCGSID) only to the processes whose controlling terminal it is.
+bool IsControllingTerminal(int terminal) {
+  if (!isatty(terminal)) return false;
+  const pid_t session = tcgetsid(terminal);
+  return session >= 0 && session == getsid(0);
+}
+
+// Whether this process's group is the foreground job of its controlling terminal.
 bool InForeground(int terminal) {
-  const pid_t foreground = tcgetpgrp(terminal);
-  return foreground < 0 ? errno == ENOTTY : foreground == getpgrp();
+  return IsControllingTerminal(terminal) && tcgetpgrp(terminal) == getpgrp();
 }
 
 int SetModes(int terminal, int when, const termios& modes) {
@@ -25,8 +33,10 @@ int SetModes(int terminal, int when, const termios& modes) {
 
 }  // namespace
 
+bool TerminalHold::IsOwnTerminal(int terminal) { return IsControllingTerminal(terminal); }
+
 bool TerminalHold::Take() {
-  if (held() || gone_ || !isatty(terminal_) || !InForeground(terminal_)) return held();
+  if (held() || gone_ || !InForeground(terminal_)) return held();
   termios modes{};
   if (tcgetattr(terminal_, &modes) != 0) return false;
   const termios before = modes;

@@ -6,8 +6,10 @@
 // run ends: a SIGKILL leaves at most the keys of its last moment. Ctrl-C, Ctrl-Z and Ctrl-\ stay
 // signals.
 //
-// The hold is taken only while the run is the terminal's foreground job (one in the background
-// takes it once brought to the foreground), and what the terminal held unread then is discarded.
+// The hold is taken only on the run's own terminal (its session's controlling terminal) while the
+// run is its foreground job (one in the background takes it once brought to the foreground), and
+// what the terminal held unread then is discarded. A terminal that is only the run's input (a run
+// started with setsid from a shell) is never taken, read or flushed: it is the shell's.
 // It is given back with the modes exactly as they were, what was typed and not read discarded
 // first: at the run's end, once its last child has gone, and before the run stops for Ctrl-Z
 // (the shell finds the terminal as it gave it; the run takes it again once continued).
@@ -29,7 +31,10 @@ class TerminalHold {
   TerminalHold(const TerminalHold&) = delete;
   TerminalHold& operator=(const TerminalHold&) = delete;
 
-  // Takes the terminal when the run is its foreground job (or it is no job's); whether held.
+  // Whether the terminal is the process's own: its session's controlling terminal.
+  static bool IsOwnTerminal(int terminal);
+
+  // Takes the terminal when it is the run's own and the run is its foreground job; whether held.
   bool Take();
   bool held() const { return saved_.has_value(); }
   // The terminal to poll while held.
@@ -48,8 +53,9 @@ class TerminalHold {
   // Discards what was typed and not read, then gives the modes back as they were. Nothing when
   // not held.
   void Release();
-  // What was typed on the terminal and not read, discarded when this process is its foreground
-  // job (in the background the typing is another job's): every end of the run, held or not,
+  // What was typed on the terminal and not read, discarded when this process is the foreground
+  // job of its own terminal (in the background, or on another session's terminal, the typing is
+  // another job's): every end of the run, held or not,
   // leaves nothing for the shell to show at its prompt or run as a command.
   static void DiscardTyped(int terminal);
 

@@ -6,6 +6,12 @@
 // are never a file or an argument. The end-of-input key (Ctrl-D) gives the prompt up: nothing of
 // what was typed goes to the manager.
 //
+// A cursor, editing or function key is no part of a line: its escape sequence is dropped whole
+// (key_sequences.h) and the terminal's bell rings. The two lines hold at most what the manager
+// takes (kLargestCredentials with their line ends): a line beyond it is refused at its end,
+// saying the limit, and asked again; the bytes beyond the limit are never kept. Each line's room
+// is made once at the start, so that no typed secret is ever moved, leaving a copy behind.
+//
 // Threads: the program's one thread.
 #pragma once
 
@@ -14,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "tools/run_command/key_sequences.h"
 
 // The terminal's editing keys (its modes' VERASE, VWERASE, VKILL and VEOF); a key of 0 is none.
 struct LineKeys {
@@ -44,6 +52,11 @@ class TypedLogin {
   // Keys after the password's line end are not taken.
   std::optional<std::string> OnTyped(std::string_view keys);
 
+  // Whether a key's escape sequence has begun and its rest may still come; KeyWaitExpired: it
+  // did not come within the moment a terminal takes (the Escape key alone), and is dropped.
+  bool key_pending() const { return sequences_.pending(); }
+  void KeyWaitExpired();
+
   // Ends the prompt unanswered (the manager ended, a stop came, the terminal went): what was
   // typed is dropped and the prompt's line is ended. Nothing once done.
   void Cancel();
@@ -63,9 +76,16 @@ class TypedLogin {
   enum class Stage { kIdle, kLoginName, kPassword, kDone };
 
   void ShowPrompt();
+  std::string& Line() { return stage_ == Stage::kLoginName ? login_name_ : password_; }
+  // The most bytes the line being typed may hold: the manager's limit, less the other line and
+  // the line ends (and a password's one byte at least, for the login name).
+  size_t LineLimit() const;
+  // Takes one key of the text (not a line end, nor a sequence's byte).
+  void TakeKey(char key);
   // Drops the last character (a whole UTF-8 sequence) of the line being typed.
   void EraseOne();
-  void EraseShown(size_t characters);
+  void EraseShown(int columns);
+  void Bell();
   std::optional<std::string> EndLine();
   void End();
 
@@ -76,4 +96,6 @@ class TypedLogin {
   std::string password_;
   bool after_return_ = false;  // the last key was a carriage return: a line feed after it is its
   bool prompt_shown_ = false;  // the prompt is the terminal's last output, its line not ended
+  size_t beyond_limit_ = 0;    // the characters typed past the line's limit, not kept
+  KeySequences sequences_;
 };

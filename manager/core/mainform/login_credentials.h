@@ -6,8 +6,13 @@
 // Threads: set on the main thread, taken on a session thread; guarded.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+// The most the credentials' two lines (or their file) may hold, line ends included; the run
+// command's prompt holds its typed lines to it.
+inline constexpr size_t kLargestCredentials = 4096;
 
 struct LoginCredentials {
   std::string login_name;

@@ -103,12 +103,23 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
   // The room holds what the lines leave of the limit; past it a connection gives way.
   std::unique_ptr<ServiceConnection> gave_way =
       room_.Park(std::move(connection), wait, waiting_limit_ - std::min(lined, waiting_limit_));
-  // A request on its way is refused unread, answered as the gathering budget's evictions are;
-  // any other connection that gave way has nothing to be answered and closes.
-  if (gave_way != nullptr && HasRequestToRefuse(*gave_way)) {
+  if (gave_way == nullptr) return;
+  // One whose bytes all wait unread is read: it gave way for the service's lag, not for what its
+  // client did. A request on its way is refused unread, answered as the gathering budget's
+  // evictions are; any other connection that gave way has nothing to be answered and closes.
+  if (WaitsUnread(*gave_way)) {
+    Admit(std::move(gave_way));
+  } else if (HasRequestToRefuse(*gave_way)) {
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
+}
+
+bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection) {
+  // A refused address's request is answered unread whatever it sent.
+  return connection.Share().Allowed() &&
+         connection.SentSoFar() == ServiceConnection::Sent::kNothing &&
+         PendingBytes(connection.Socket()) > 0;
 }
 
 bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {

@@ -13,8 +13,11 @@
 //   idle_connection_limit connections wait in the room and the lines together (never more than
 //   the process's descriptors allow): past it, one in the room gives way (room_eviction_order.h),
 //   the one whose loss costs least by what it has been sending lately, shared among its
-//   address's connections; a request that gives way (also one whose bytes wait unread in its
-//   socket) is answered that it had no room, as the gathering budget's evictions are.
+//   address's connections; a request that gives way is answered that it had no room, as the
+//   gathering budget's evictions are. One that gives way before the service read any of the bytes
+//   its client sent (a request sent right after the connect, while the service lags) is read
+//   rather than refused: it leaves the room as a ready one does, and, once read, a request that
+//   came whole is served and a partial one comes back to wait, weighed by what it sent.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others. When the lines hold as many as may wait, a ready
@@ -114,6 +117,10 @@ class ConnectionDispatch {
   // Whether a connection that gave way in the full room is a request, to be answered that it had
   // no room, rather than closed.
   static bool HasRequestToRefuse(const ServiceConnection& connection);
+  // Whether a connection that gave way in the full room is an allowed client's whose bytes came
+  // and all wait unread (sent right after its connect, or its next request on a kept-alive
+  // connection): it is handed on to be read, as the room would have at its next look.
+  static bool WaitsUnread(const ServiceConnection& connection);
   void Admit(std::unique_ptr<ServiceConnection> connection);
   // The connection, evicted from the budget, lets go of what it gathered if it waits in the
   // queue or a line (nothing when it does not: a worker holds it, or it is gone).

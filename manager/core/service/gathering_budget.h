@@ -3,64 +3,57 @@
 // addresses. No connection holds a worker while it gathers, so this budget, not the workers, is
 // what many slow or partial requests could spend.
 //
-// Each connection takes its bytes through its Share. While the budget has room, a share takes
-// what it asks for. Once the bytes asked for would pass the limit:
-// - a share whose address holds its fair share or more (the limit divided by the addresses that
-//   hold bytes, its own counted) is refused: its connection is the one that would go over;
-// - a share whose address holds less makes room: the address holding the most (of equal ones the
-//   one that began to hold last) gives up its largest connection (of equal ones the newest), then
-//   the next, as needed. An evicted share's
-//   bytes leave the budget at once and the evictor is told, so that the connection is answered
-//   and closed; from then on its share takes nothing.
-// A TLS handshake is taken as one (TakeHandshake): when a part has no room for a new handshake,
-// stalled requests of other addresses make way for it (below), else unfinished handshakes of
-// that part (evicted as above: of the first few, the oldest of an address that holds more than
-// that handshake, else the oldest), rather than the new one being refused, so that handshakes
-// left unfinished cannot keep new clients out, while holders reopened as they end do not end a
-// good client's lone handshake in its turn: a handshake whose address holds requests gone silent
-// for kKeepsComing (a holder's, reopened) ends none of an address holding no more than those
-// (while a client's upload keeps coming, its next connection asks as a new one, and what an
-// address holds is counted without its requests that keep coming, so that a client's upload does
-// not make its next connection's handshake look like a holder's); the service also
-// gives an unfinished handshake a deadline of its own. A handshake costs a fixed amount (a TLS
-// session), which is more than the fair share once many addresses hold bytes: the fair share alone
-// would then let connections that finished their handshakes and gather requests keep every new TLS
-// client out. So a handshake that still finds no room makes the addresses holding the most give
-// way, as long as they hold more than its own address holds apart from its handshakes: a new
-// client always gets in, at the cost of stalled requests first, then of unfinished handshakes,
-// then of the largest holders.
-// Before any of that, a request that has stalled gives way to one that keeps coming: each
-// share's request bytes are paced as they come (Arrived) at the least rate (ServiceRequestMinRate,
-// byte_pace.h), and a share whose bytes fell more than kStallWindow behind it (silent that long
-// after what it banked, or trickling slower than the rate) is stalled. When the bytes asked for do
-// not fit and the asker's request has kept coming for kKeepsComing without stalling, stalled
-// shares are evicted first, the one that stalled longest first, whatever their address holds, when
-// enough of them make room: holders that sent much once and then nothing do not keep an upload that
-// keeps coming out. An asker within its fair share (a burst of new requests) also takes its room
-// from stalled shares of other addresses before the fair share evicts from the addresses above
-// it: bursts that stalled, reopened as they end, would otherwise keep the budget full and make
-// the largest holder, an upload that keeps coming, give way to each new one. Bursts reopened as
-// the waiting room ends them may turn the budget over faster than they stall, so a request that
-// has kept coming for kSteady without falling kKeepsComing behind the rate, its bytes still
-// coming within kStallWindow (steady: an upload, not a burst read in a few gulps, whose bytes paid
-// ahead) takes, as its bytes come, the room of other addresses' shares that are not steady, the
-// one paid least first; and when the fair share would make a share that has not fallen
-// kKeepsComing behind give way to a request within its share, shares that fell that far behind
-// (or, while its bytes still come within kStallWindow, that went silent for kKeepsComing; for a
-// steady one, those that are not steady) give way first. A share that holds most of what its
-// address holds in requests (an upload in its first moments, which its time does not yet tell
-// from a burst; the address's unfinished handshakes not counted)
-// takes the room of stalled shares, and of other addresses' shares smaller than it that fell
-// kKeepsComing behind or went silent that long, at once (its first gulps may pass its fair share
-// together; bursts pay ahead, so they fall behind only once the budget has turned over).
-// Shares that hold less than the least rate brings in kKeepsComing (a good client's head or small
-// request, sent in two writes) give way only once stalled. Once only steady or small shares are
-// left, requests that keep coming are bounded by the fair share as any other. An asker above its
-// share, of an address whose other shares hold more, evicts no stalled share unless it keeps
-// coming, and one that is not steady evicts no share as large as itself that has not stalled, so
-// that bursts above their share do not turn the budget over among themselves. A connection whose
-// request has come whole gives its bytes back: it is served at once, and the workers bound what the
-// requests being served hold.
+// Each connection takes its bytes through its Share, and a request that came whole gives them
+// back at once (it is served, and the workers bound what requests being served hold). Addresses
+// the allow-list refuses gather in a part of their own (a sixteenth), the others in the rest; an
+// address is a client's own, or its /64 network for IPv6. Words used below:
+// - a request is paced at the least rate (ServiceRequestMinRate, byte_pace.h) from its first
+//   byte; it has stalled once its bytes fell more than kStallWindow behind (silent that long after
+//   what it banked, or trickling slower), keeps coming once it has come for kKeepsComing without
+//   stalling, and is steady once it has come for kSteady, never kKeepsComing behind, its last bytes
+//   within kStallWindow (an upload, not a burst read in a few gulps);
+// - it leads its address when it holds more than the address's other requests (unfinished
+//   handshakes not counted): an upload in its first moments, which time does not yet tell from a
+//   burst;
+// - an address's fair share is its part's limit divided by the addresses holding bytes there;
+// - a small share holds less than the least rate brings in kKeepsComing (a good client's head or
+//   small request): it gives way only once stalled.
+//
+// While the part has room, a share takes what it asks for. Otherwise, in this order, until the
+// bytes fit (evicted shares' bytes leave at once; their connections are told, answered and
+// closed, and take nothing more; victims are looked for among the first kMostStalledEvicted, and
+// none is evicted unless those are enough):
+// 1. A request that keeps coming or leads its address takes the room of stalled requests, the one
+//    stalled longest first (of other addresses, unless it keeps coming): holders that sent much
+//    once and then nothing do not keep an upload out.
+// 2. A steady request takes the room of other addresses' requests that are not steady, the one
+//    paid least first: bursts reopened faster than they stall would otherwise keep it out. A
+//    leading request that is not steady takes that of other addresses' requests smaller than it
+//    that fell kKeepsComing behind or went silent that long: its first gulps may pass its fair
+//    share together, while bursts (which pay ahead) fall behind only once the budget turned over;
+//    requests as large as it that have not stalled stay, so bursts of one size do not turn the
+//    budget over among themselves.
+// 3. An asker within its address's fair share takes the room of stalled requests of other
+//    addresses first (the largest holder is often an upload that keeps coming, and stalled bursts
+//    must not outlast it); then, when the share the fair share would evict next has not fallen
+//    kKeepsComing behind, that of requests that did (that went silent, while the next one's bytes
+//    still come; that are not steady, when the next one is steady); then the address holding the
+//    most gives up its largest share (of equal addresses the one that began to hold last, of equal
+//    shares the newest), then the next, while they hold more than the fair share. An asker whose
+//    address would pass its fair share is the one that would go over: refused (a handshake goes
+//    on to 4).
+// 4. A TLS handshake (TakeHandshake), which costs a session's worth (more than the fair share once
+//    many addresses hold bytes), still finding no room takes stalled requests' room, then ends
+//    unfinished handshakes of its part (of the first few, the oldest of an address holding more
+//    than that handshake, else the oldest), then makes the addresses holding the most give way
+//    while they hold more than its own address holds in requests: a new client always gets in,
+//    at the cost of stalled requests, then of unfinished handshakes, then of the largest holders.
+//    A handshake reopened by a holder (its address holds requests silent for kKeepsComing) ends no
+//    handshake of an address holding no more than that, so that holders reopened as they end do
+//    not end a good client's lone handshake in its turn; what an address holds is counted here
+//    without its requests that keep coming, so that a client's upload does not make its next
+//    connection's handshake look like a holder's. Each handshake also has a deadline of its own.
+// 5. Otherwise the share is refused: its request is answered unread, its handshake closed.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each

@@ -43,7 +43,9 @@
 // unread in its socket change nothing in its place (they would earn it at most what the room
 // weighed when it came to wait, the earliest they can have come), so that a lagging service does
 // not turn the order over: a connection whose bytes wait never passes one whose request waits
-// too. The one that gives way with bytes waiting is answered as a request (connection_dispatch.h).
+// too. The one that gives way with bytes waiting is not refused for them: one whose client's bytes
+// all wait unread is read (its request served if whole), one with a request on its way answered
+// that it had no room (connection_dispatch.h).
 //
 // Cost: Add, Remove and Next take logarithmic time in the connections waiting; no call scans
 // them, and nothing changes in the order while connections wait.

@@ -1,7 +1,8 @@
 // The command line's login reads its credentials beside the program's loop: from a pipe (the run
 // command's, which stays open) they arrive while the caller goes on; the end of the input before
-// two lines is the refusal; a stop while the input stays open ends the reader at once with
-// nothing; a credentials file must be the user's alone.
+// two lines is the refusal, and before its first byte the login given up (no refusal); a stop while
+// the input stays open ends the reader at once with nothing; a credentials file must be the user's
+// alone.
 #include "manager/app/credentials_reader.h"
 
 #include <fcntl.h>
@@ -98,7 +99,7 @@ struct InputCase {
   bool input_ends;  // the writer closes its end after the bytes
   const char* login_name;
   const char* password;
-  std::string refusal;  // with no credentials: the refusal's start
+  std::string refusal;  // with no credentials: the refusal's start; empty: the login given up
 };
 
 TEST(CredentialsReaderTest, TheFirstTwoLinesOfTheInputAreTheCredentials) {
@@ -111,7 +112,7 @@ TEST(CredentialsReaderTest, TheFirstTwoLinesOfTheInputAreTheCredentials) {
       {"the password's line end missing at the end", "hsuser01\nLogin#2026", true, "hsuser01",
        "Login#2026", ""},
       {"the end after one line", "hsuser01\n", true, nullptr, nullptr, kInputRefusal},
-      {"the end at once", "", true, nullptr, nullptr, kInputRefusal},
+      {"the end at once: the login given up, no refusal", "", true, nullptr, nullptr, ""},
       {"an empty password line", "hsuser01\n\n", false, nullptr, nullptr, kInputRefusal},
       {"no line end within the largest credentials",
        "hsuser01\n" + std::string(kLargestCredentials, 'x'), false, nullptr, nullptr,
@@ -133,6 +134,7 @@ TEST(CredentialsReaderTest, TheFirstTwoLinesOfTheInputAreTheCredentials) {
     } else {
       EXPECT_FALSE(outcome->credentials.has_value());
       EXPECT_EQ(outcome->refusal.substr(0, input_case.refusal.size()), input_case.refusal);
+      EXPECT_EQ(outcome->given_up, input_case.refusal.empty()) << outcome->refusal;
     }
   }
 }

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -772,6 +773,46 @@ TEST_P(HostileClientsTest, ReopeningBurstsLeaveAnUploadThatKeepsComingAnswered) 
 
   EXPECT_TRUE(UploadAnswered(600'000));
   bursts.Release();
+}
+
+// Holders reopened as the room ends them leave a small request in one write unrefused, scaled
+// down: 120 addresses each send 24,575 bytes of a request a byte longer and nothing more, and each
+// one the room of 60 ends is opened again at once and sends them again, so that every holder in
+// the room was read after a good client's connection came. The good client's small request, sent
+// in one write, waits unread as a newcomer that the holders pass, as it does in a full-sized room
+// while the service lags: when it gives way it is read, never answered that it had no room
+// (SDKM290). A room turned over this fast (all of it within a newcomer's grace) ends a connection
+// taken before its first bytes came, closed with nothing, now and then; and it keeps no TLS
+// client's turns in its handshake.
+TEST_P(HostileClientsTest, ReopenedHoldersLeaveASmallRequestInOneWriteUnrefused) {
+  if (Tls()) GTEST_SKIP() << "the room turns over faster than a handshake's turns";
+  constexpr int kHolders = 120;
+  constexpr size_t kIdleLimit = 60;
+  constexpr int kRequests = 20;
+  if (!CanBindFrom("127.0.0.130")) GTEST_SKIP() << "the loopback range is not bindable here";
+  StartServiceWithRoom(kIdleLimit);
+  HeldConnections holders(
+      QV_MANAGER_LOAD_CLIENT,
+      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kHolders), "0", "10",
+       std::to_string(kHolders), "24576", "reopen"});
+  ASSERT_EQ(holders.held(), kHolders);
+  ASSERT_TRUE(WaitForWaiting(kIdleLimit)) << Waiting();
+  std::map<std::string, int> outcomes;
+  for (int i = 0; i < kRequests; ++i) {
+    RawClient client(Port(), "127.0.0.3");
+    const std::string answer =
+        client.connected() && client.Send(RequestBytes("<small/>")) ? client.ReadAll(20s) : "";
+    const size_t code = answer.find("SDKM");
+    ++outcomes[answer.find("<small/>") != std::string::npos ? "answered"
+               : code != std::string::npos                  ? answer.substr(code, 7)
+               : answer.empty()                             ? "closed with nothing"
+                                                            : "other"];
+    std::this_thread::sleep_for(100ms);
+  }
+  holders.Release();
+  const std::string seen = testing::PrintToString(outcomes);
+  EXPECT_EQ(outcomes["answered"] + outcomes["closed with nothing"], kRequests) << seen;
+  EXPECT_GE(outcomes["answered"], kRequests / 2) << seen;
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

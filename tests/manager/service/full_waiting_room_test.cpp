@@ -70,14 +70,19 @@ class FullWaitingRoomTest : public ::testing::Test {
   }
 
   // Parks a connection that has sent `sent`, `bytes` of it just now (its rate is `bytes` a
-  // second), with `unread` waiting in its socket; returns its client's end.
-  int Park(Sent sent, size_t bytes, const std::string& unread = {}) {
+  // second), with `unread` waiting in its socket, its client's turn begun at `turn`; returns its
+  // client's end.
+  int Park(Sent sent, size_t bytes, const std::string& unread = {},
+           std::chrono::steady_clock::time_point turn = std::chrono::steady_clock::now()) {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
     EXPECT_EQ(send(ends[1], unread.data(), unread.size(), 0), static_cast<ssize_t>(unread.size()));
-    dispatch_.Park(
-        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, bytes, ends[1]), 30s);
+    auto connection =
+        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, 0, ends[1]);
+    connection->Meter().ClientsTurn(turn);
+    connection->Meter().Count(bytes);
+    dispatch_.Park(std::move(connection), 30s);
     return ends[1];
   }
 
@@ -132,14 +137,38 @@ TEST_F(FullWaitingRoomTest, ANewConnectionFindingOnlyFastRequestsIsClosedItself)
   EXPECT_TRUE(WaitForServed(0).empty()) << "a connection that sent nothing has no answer";
 }
 
-// A client that sent its request right after its connect, before the service read it, has a
-// request to answer: when its connection gives way, it is told that there was no room.
-TEST_F(FullWaitingRoomTest, ANewConnectionWhoseRequestWaitsUnreadIsAnsweredWhenItGivesWay) {
+// A client that sent its request right after its connect, before the service read it, is not
+// refused for what the service has not read: when its connection gives way it is handed on to be
+// read, as the room would have handed it on at its next look, and served.
+TEST_F(FullWaitingRoomTest, ANewConnectionWhoseRequestWaitsUnreadIsReadWhenItGivesWay) {
   const int first = Park(Sent::kRequest, 500'000);
   const int second = Park(Sent::kRequest, 400'000);
   const int fresh = Park(Sent::kNothing, 0, "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\n<r/>");
-  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{fresh, true}}));
+  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{fresh, false}}));
   EXPECT_TRUE(Open(first) && Open(second));
+}
+
+// A service that lags: a good client's small request, sent in one write as it connected, has
+// waited unread for a second while 24 KB bursts that came after it were read (each reopened as the
+// room ended it). The bursts stand above it (their bytes paid a moment ahead, and they came
+// later), so it is the one to give way; it is read and served, not answered that it had no room.
+TEST_F(FullWaitingRoomTest, ASmallRequestWaitingUnreadWhileTheServiceLagsIsReadNotRefused) {
+  const int burst = Park(Sent::kRequest, 24'576);
+  const int later_burst = Park(Sent::kRequest, 24'576);
+  const int good = Park(Sent::kNothing, 0, "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\n<r/>",
+                        std::chrono::steady_clock::now() - 1s);
+  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{good, false}}));
+  EXPECT_TRUE(Open(burst) && Open(later_burst));
+}
+
+// A silent newcomer that gives way has nothing to read: it is closed, as before.
+TEST_F(FullWaitingRoomTest, ASilentNewcomerThatGivesWayIsClosedUnanswered) {
+  const int burst = Park(Sent::kRequest, 24'576);
+  const int later_burst = Park(Sent::kRequest, 24'576);
+  const int silent = Park(Sent::kNothing, 0, {}, std::chrono::steady_clock::now() - 1s);
+  EXPECT_TRUE(Closed(silent));
+  EXPECT_TRUE(Open(burst) && Open(later_burst));
+  EXPECT_TRUE(WaitForServed(0).empty());
 }
 
 // A stalled handshake has no request to answer: it is closed.

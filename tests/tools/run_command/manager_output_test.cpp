@@ -1,5 +1,7 @@
 // What the run reads in the manager's output: whole lines however the bytes come, the start of
-// the service or its failure with the reason on the line before, and the demo user's login.
+// the service or its failure with the reason on the line before, and the demo user's login in
+// each language of an installation (Simplified and Traditional Chinese in UTF-8 and their code
+// pages, English).
 #include "tools/run_command/manager_output.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,44 @@ TEST(ManagerOutputTest, TellsTheLinesTheRunWaitsFor) {
        "",
        true,
        true},
+      {"the demo user logged in (Traditional, UTF-8)",
+       {"QVSdkManager: \xe7\x94\xa8\xe6\x88\xb6hsuser01\xe7\x99\xbb\xe9\x8c\x84\xe6\x88\x90\xe5"
+        "\x8a\x9f\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       true},
+      {"the demo user logged in (Traditional, code page 950)",
+       {"QVSdkManager: \xa5\xce\xa4\xe1hsuser01\xb5\x6e\xbf\xfd\xa6\xa8\xa5\x5c\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       true},
+      {"the demo user logged in (Traditional, code page 936)",
+       {"QVSdkManager: \xd3\xc3\x91\xf4hsuser01\xb5\xc7\xe4\x9b\xb3\xc9\xb9\xa6\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       true},
+      {"the demo user logged in (English)",
+       {"QVSdkManager: The user hsuser01 logged in\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       true},
+      {"refused in Traditional (UTF-8)",
+       {"QVSdkManager: \xe7\x94\xa8\xe6\x88\xb6hsuser01\xe7\x99\xbb\xe9\x8c\x84\xe5\xa4\xb1"
+        "\xe6\x95\x97:\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       false},
+      {"not logged in, in English",
+       {"QVSdkManager: The user hsuser01 is not logged in\n"},
+       ServiceStart::kUnknown,
+       "",
+       true,
+       false},
       {"the demo user's login refused",
        {"QVSdkManager: login of hsuser01 failed: SDKM012\n"},
        ServiceStart::kUnknown,

@@ -279,6 +279,76 @@ TEST_F(RunProgramTest, AKilledDemoRunLeavesNothingBehind) {
   }
 }
 
+// An installation in Traditional Chinese says its login's outcome in its words, in UTF-8 or in
+// the system's code page (936 or 950): the run reads them as it reads the Simplified and English
+// ones, and says the user logged in.
+TEST_F(RunProgramTest, ATraditionalInstallationsLoginIsReadAsLoggedIn) {
+  WriteBank();
+  const std::pair<const char*, const char*> lines[] = {
+      {"UTF-8", "\xe7\x94\xa8\xe6\x88\xb6hsuser01\xe7\x99\xbb\xe9\x8c\x84\xe6\x88\x90\xe5\x8a\x9f"},
+      {"code page 950", "\xa5\xce\xa4\xe1hsuser01\xb5\x6e\xbf\xfd\xa6\xa8\xa5\x5c"},
+      {"code page 936", "\xd3\xc3\x91\xf4hsuser01\xb5\xc7\xe4\x9b\xb3\xc9\xb9\xa6"}};
+  for (const auto& [name, line] : lines) {
+    SCOPED_TRACE(name);
+    WriteManager(std::string("trap 'exit 0' TERM\n"
+                             "echo 'QVSdkManager: HTTP service on port 18080'\n"
+                             "read name; read password\n"
+                             "printf 'QVSdkManager: %s\\n' '") +
+                 line + "'\nwhile :; do sleep 0.05; done\n");
+    ASSERT_NO_FATAL_FAILURE(LaunchDemo());
+    EXPECT_TRUE(run_->ReadUntil([&] { return run_->Shows("curl -s"); })) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("The account list of the logged-in user hsuser01:")) << run_->Shown();
+    EXPECT_FALSE(run_->Shows("No user is logged in")) << run_->Shown();
+    kill(-run_->Group(), SIGTERM);
+    EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+    AwaitBanksEnd();
+  }
+}
+
+// An installation folder named by a symbolic link to a folder that does not exist yet: the check
+// says so, rather than that the path kept changing, and makes nothing.
+TEST_F(RunProgramTest, AnInstallationLinkToAMissingFolderIsSaid) {
+  const std::string link = root_ + "/link";
+  fs::create_symlink(root_ + "/missing", link);
+  run_ = std::make_unique<RunProgram>();
+  ASSERT_TRUE(run_->Start({QV_RUN_PROGRAM, "--check-free", "--install", link}, false));
+  EXPECT_EQ(run_->Wait(), 1);
+  EXPECT_TRUE(
+      run_->Shows(link + " is a symbolic link to " + root_ + "/missing, which does not exist"))
+      << run_->Shown();
+  EXPECT_FALSE(run_->Shows("kept changing")) << run_->Shown();
+  EXPECT_FALSE(fs::exists(root_ + "/missing"));
+}
+
+// The run command's script started with its standard streams closed (2>&-, <&-): the run and
+// the programs it starts get /dev/null there, never a file the script opened (bash puts its
+// script on the first free descriptor).
+TEST_F(RunProgramTest, StreamsClosedAtTheScriptsStartAreDevNull) {
+  WriteManager(
+      "trap 'exit 0' TERM\n"
+      "echo \"QVSdkManager: the run's input $(readlink /proc/$PPID/fd/0)\"\n"
+      "echo \"QVSdkManager: the run's errors $(readlink /proc/$PPID/fd/2)\"\n"
+      "echo \"QVSdkManager: input $(readlink /proc/$$/fd/0)\"\n"
+      "echo 'QVSdkManager: HTTP service on port 18080'\n"
+      "while :; do sleep 0.05; done\n");
+  const std::string build = fs::path(QV_RUN_PROGRAM).parent_path().parent_path().string();
+  for (const char* closing : {"2>&-", "<&- 2>&-"}) {
+    SCOPED_TRACE(closing);
+    run_ = std::make_unique<RunProgram>();
+    ASSERT_TRUE(run_->Start({"/bin/sh", "-c", std::string("exec \"$@\" ") + closing, "sh",
+                             "/bin/bash", QV_RUN_SCRIPT, build, "--start-service"},
+                            false,
+                            {"QVSDK_INSTALLED=1", "QVSDK_INSTALL_DIR=" + root_ + "/install",
+                             "QVSDK_HOST_LIST_URL=http://127.0.0.1:9/QVHOSTS2.TXT"}));
+    ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("service on port"); })) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("QVSdkManager: the run's errors /dev/null\n")) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("QVSdkManager: the run's input /dev/null\n")) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("QVSdkManager: input /dev/null\n")) << run_->Shown();
+    kill(-run_->Group(), SIGTERM);
+    EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+  }
+}
+
 // A demo bank that ends while the run goes on is said at once and stops the run; the end says
 // what the run stopped, once: the manager here, not the bank it did not stop.
 TEST_F(RunProgramTest, TheDemoBanksEndIsSaidAndStopsTheRun) {
@@ -424,7 +494,7 @@ TEST_F(RunProgramTest, TheRunCommandBuildsNothingUnderARunOfItsBuild) {
   const std::string build = top + "/build/release";
   fs::create_directories(top + "/tools");
   fs::create_directories(build + "/Bin");
-  for (const char* script : {"setup_and_run.sh", "typed_input.sh"}) {
+  for (const char* script : {"setup_and_run.sh", "standard_streams.sh", "typed_input.sh"}) {
     fs::copy_file(std::string(QV_TOOLS_DIR) + "/" + script, top + "/tools/" + script);
   }
   fs::copy_file(QV_RUN_PROGRAM, build + "/Bin/qvrun");

@@ -8,10 +8,13 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -215,7 +218,7 @@ TEST_F(RunTerminalTest, KeysTypedAfterTheLoginAndWhileTheRunEndsAreDiscarded) {
 }
 
 // Ctrl-D after some of the password gives the prompt up: the manager's input ends with nothing
-// of it.
+// of it, and the run says so.
 TEST_F(RunTerminalTest, CtrlDGivesThePromptUp) {
   Touch("start");
   Touch("end");
@@ -225,6 +228,10 @@ TEST_F(RunTerminalTest, CtrlDGivesThePromptUp) {
   ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
   ASSERT_TRUE(run_->Type("abc\x04"));
   EXPECT_TRUE(Shows("QVSdkManager: got 0 lines:\r\n")) << run_->Shown();
+  EXPECT_TRUE(
+      Shows("The login was given up (Ctrl-D): QVSdkManager goes on with no user logged "
+            "in (Ctrl-C stops it).\r\n"))
+      << run_->Shown();
   kill(-run_->Group(), SIGTERM);
   EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
   ExpectNothingShownOrLeft({"abc"});
@@ -290,6 +297,96 @@ TEST_F(RunTerminalTest, CtrlZGivesTheTerminalBackAndFgAsksAgain) {
   EXPECT_NE(run_->Wait(), -1) << run_->Shown();
   EXPECT_FALSE(run_->Shows("Login#")) << run_->Shown();
   EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+}
+
+// Cursor and function keys at both prompts (Left, Right, Home, F1) are no part of the login name
+// or the password: the name is shown and handed over as typed, the right login goes over.
+TEST_F(RunTerminalTest, CursorAndFunctionKeysAreNoPartOfTheLogin) {
+  Touch("start");
+  Touch("end");
+  ASSERT_NO_FATAL_FAILURE(LaunchLogin());
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\x1b[D\x1b[C\x1b[H\x1bOP\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Login#\x1b[D\x1b[C2026\x1b[H\x1bOP\r"));
+  EXPECT_TRUE(Shows("QVSdkManager: got 2 lines: 8 10\r\n")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Login name: hsuser01\a\a\a\a\r\n")) << run_->Shown();
+  EXPECT_FALSE(run_->Shows("[D")) << run_->Shown();
+  kill(-run_->Group(), SIGTERM);
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
+}
+
+// Ctrl-\ at the password with core dumps on (no limit, the kernel's pattern a file in the current
+// folder): the run ends as the signal does, the terminal given back, and no core file holds what
+// was typed.
+TEST_F(RunTerminalTest, CtrlBackslashLeavesNoCoreWithTheSecret) {
+  Touch("start");
+  Touch("end");
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &before), 0);
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  if (setrlimit(RLIMIT_CORE, &unlimited) != 0) GTEST_SKIP() << "core dumps cannot be turned on";
+  const std::string folder = root_ + "/cores";
+  fs::create_directories(folder);
+  WriteManager(kLoginManager, kPerl);
+  run_ = std::make_unique<RunProgram>();
+  // A sanitizer build would otherwise turn core dumps off by itself.
+  const char* sanitizer_options = getenv("ASAN_OPTIONS");
+  const std::string dumps = std::string("ASAN_OPTIONS=") +
+                            (sanitizer_options ? sanitizer_options : "") + ":disable_coredump=0";
+  const bool started =
+      run_->Start({"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", folder, QV_RUN_PROGRAM, "--install",
+                   root_ + "/install", "--port", "18080", "--", "--start-service", "--login"},
+                  true, {dumps});
+  setrlimit(RLIMIT_CORE, &before);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  EXPECT_TRUE(TypeReadByRun("SecretHalf"));
+  ASSERT_TRUE(run_->Type("\x1c"));
+  const int status = run_->TerminalRun::Wait(kLimit);
+  ASSERT_NE(status, -1) << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT) << status;
+  EXPECT_FALSE(WCOREDUMP(status));
+  std::string why;
+  EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::ifstream core(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(core)),
+                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("SecretHalf"), std::string::npos) << entry.path();
+    ADD_FAILURE() << "a core file: " << entry.path();
+  }
+  AwaitManagersEnd();
+  if (const pid_t left = ManagerPid()) kill(left, SIGKILL);
+}
+
+// A run started with setsid from an interactive shell: its input is the shell's terminal, which
+// is not the run's own (its session has none). It asks nothing and reads nothing there, saying
+// how to log in; the shell keeps its keys and its modes, and lives.
+TEST_F(RunTerminalTest, ARunInAnotherSessionLeavesTheShellsTerminalAlone) {
+  Touch("start");
+  Touch("end");
+  WriteManager(kLoginManager, kPerl);
+  run_ = std::make_unique<RunProgram>();
+  ASSERT_TRUE(run_->Start({"/bin/bash", "--norc", "--noprofile", "-i"}, true, {"PS1=$ "}));
+  ASSERT_TRUE(Shows("$ ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("setsid " + std::string(QV_RUN_PROGRAM) + " --install " + root_ +
+                         "/install --port 18080 -- --start-service --login\r"));
+  ASSERT_TRUE(Shows("No login is asked here")) << run_->Shown();
+  EXPECT_FALSE(run_->Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("echo alive-$((40 + 2))\r"));
+  EXPECT_TRUE(Shows("alive-42")) << run_->Shown();
+  const pid_t manager = ManagerPid();
+  ASSERT_NE(manager, 0);
+  const pid_t run = ParentOf(manager);
+  ASSERT_GT(run, 1);
+  kill(run, SIGTERM);
+  ASSERT_TRUE(Shows("QVSdkManager: ended cleanly")) << run_->Shown();
+  AwaitManagersEnd();
+  ASSERT_TRUE(run_->Type("exit\r"));
+  EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
-// The run's hold on its terminal, on a pseudo-terminal: each key readable as it is typed (no line
-// gathered, nothing echoed), what the terminal held before the hold and what was typed and not
-// read at its end discarded, the modes given back exactly, and a terminal that hangs up.
+// The run's hold on its terminal, on a pseudo-terminal that is the controlling terminal of the
+// holding process's session: each key readable as it is typed (no line gathered, nothing echoed),
+// what the terminal held before the hold and what was typed and not read at its end discarded,
+// the modes given back exactly, and a terminal that hangs up. A terminal that is another
+// session's is neither held nor flushed.
 #include "tools/run_command/terminal_hold.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "qvplatform/unique_fd.h"
@@ -19,12 +25,32 @@ namespace {
 
 class TerminalHoldTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenTerminal()); }
+
+  void OpenTerminal() {
     int master = -1, terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     master_.Reset(master);
     terminal_.Reset(terminal);
     ASSERT_EQ(tcgetattr(terminal_.get(), &before_), 0);
+  }
+
+  // Runs the body in a child process on a new pseudo-terminal that is its session's controlling
+  // terminal, with its group the foreground job, as a shell's job is; its failures are the test's.
+  void OnOwnTerminal(const std::function<void()>& body) {
+    EXPECT_EXIT(
+        {
+          // The terminal's hang-up signals its session's leader: the test sees the hang-up.
+          signal(SIGHUP, SIG_IGN);
+          OpenTerminal();
+          if (::testing::Test::HasFailure() || setsid() < 0 ||
+              ioctl(terminal_.get(), TIOCSCTTY, 0) != 0) {
+            std::_Exit(2);
+          }
+          body();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 
   void Type(const std::string& text) {
@@ -77,55 +103,73 @@ class TerminalHoldTest : public ::testing::Test {
 };
 
 TEST_F(TerminalHoldTest, KeysComeAsTypedUnechoedAndNothingIsLeftAtTheEnd) {
-  Type("typed ahead");
-  // Echoed before the hold: the run's start cannot stop that.
-  std::string echoed;
-  while (echoed.find("ahead") == std::string::npos) {
-    const std::string more = Echoed(10'000);
-    ASSERT_NE(more, "") << echoed;
-    echoed += more;
-  }
-  {
-    TerminalHold hold(terminal_.get());
-    ASSERT_TRUE(hold.Take());
-    EXPECT_EQ(hold.keys().erase, static_cast<char>(before_.c_cc[VERASE]));
-    Type("Log");
-    std::string keys;
-    while (keys.size() < 3 && Readable()) keys += hold.Read(false);
-    EXPECT_EQ(keys, "Log");  // no line end needed, nothing typed ahead with it
-    Type("in#2026");
-    EXPECT_EQ(Echoed(200), "");
-    hold.Release();
+  OnOwnTerminal([&] {
+    Type("typed ahead");
+    // Echoed before the hold: the run's start cannot stop that.
+    std::string echoed;
+    while (echoed.find("ahead") == std::string::npos) {
+      const std::string more = Echoed(10'000);
+      ASSERT_NE(more, "") << echoed;
+      echoed += more;
+    }
+    {
+      TerminalHold hold(terminal_.get());
+      ASSERT_TRUE(hold.Take());
+      EXPECT_EQ(hold.keys().erase, static_cast<char>(before_.c_cc[VERASE]));
+      Type("Log");
+      std::string keys;
+      while (keys.size() < 3 && Readable()) keys += hold.Read(false);
+      EXPECT_EQ(keys, "Log");  // no line end needed, nothing typed ahead with it
+      Type("in#2026");
+      EXPECT_EQ(Echoed(200), "");
+      hold.Release();
+      ExpectModesAsBefore();
+      hold.Release();
+    }
     ExpectModesAsBefore();
-    hold.Release();
-  }
-  ExpectModesAsBefore();
-  EXPECT_EQ(LeftForTheShell(), "");
+    EXPECT_EQ(LeftForTheShell(), "");
+  });
 }
 
 // Keys a Ctrl-C or Ctrl-Z flushed between the loop's poll and its read leave nothing to read:
 // the read comes back at once (a read that waited would hold the loop, the stop signal unread).
 TEST_F(TerminalHoldTest, KeysFlushedAfterThePollLeaveTheReadNotWaiting) {
-  TerminalHold hold(terminal_.get());
-  ASSERT_TRUE(hold.Take());
-  Type("Login#");
-  ASSERT_TRUE(Readable());
-  ASSERT_EQ(tcflush(terminal_.get(), TCIFLUSH), 0);
-  alarm(30);  // a read that waits ends the test program
-  EXPECT_EQ(hold.Read(false), "");
-  alarm(0);
-  EXPECT_TRUE(hold.held());
+  OnOwnTerminal([&] {
+    TerminalHold hold(terminal_.get());
+    ASSERT_TRUE(hold.Take());
+    Type("Login#");
+    ASSERT_TRUE(Readable());
+    ASSERT_EQ(tcflush(terminal_.get(), TCIFLUSH), 0);
+    alarm(30);  // a read that waits ends the test program
+    EXPECT_EQ(hold.Read(false), "");
+    alarm(0);
+    EXPECT_TRUE(hold.held());
+  });
 }
 
 TEST_F(TerminalHoldTest, ATerminalThatHangsUpIsGone) {
+  OnOwnTerminal([&] {
+    TerminalHold hold(terminal_.get());
+    ASSERT_TRUE(hold.Take());
+    master_.Reset();
+    ASSERT_TRUE(Readable());
+    EXPECT_EQ(hold.Read(true), "");
+    EXPECT_TRUE(hold.gone());
+    EXPECT_FALSE(hold.held());
+    EXPECT_FALSE(hold.Take());
+  });
+}
+
+// The terminal is the input of this process but another session's (the test program has none,
+// or another): the keys typed there stay for that session's jobs, its modes as they were.
+TEST_F(TerminalHoldTest, AnotherSessionsTerminalIsNeitherHeldNorFlushed) {
+  EXPECT_FALSE(TerminalHold::IsOwnTerminal(terminal_.get()));
+  Type("echo the shell's\n");
   TerminalHold hold(terminal_.get());
-  ASSERT_TRUE(hold.Take());
-  master_.Reset();
-  ASSERT_TRUE(Readable());
-  EXPECT_EQ(hold.Read(true), "");
-  EXPECT_TRUE(hold.gone());
-  EXPECT_FALSE(hold.held());
   EXPECT_FALSE(hold.Take());
+  TerminalHold::DiscardTyped(terminal_.get());
+  ExpectModesAsBefore();
+  EXPECT_EQ(LeftForTheShell(), "echo the shell's\n");
 }
 
 TEST_F(TerminalHoldTest, NotATerminalIsNotHeld) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "manager/core/mainform/login_credentials.h"
+
 namespace {
 
 class TypedLoginTest : public ::testing::Test {
@@ -38,8 +40,9 @@ TEST_F(TypedLoginTest, HandsOverBothLinesShowingTheNameOnly) {
   EXPECT_FALSE(login_.OnTyped("late\n"));
 }
 
-// The terminal's editing keys, as its modes name them: erase (a whole UTF-8 character), word
-// erase and kill, the echo of the name following; other control keys are no part of a line.
+// The terminal's editing keys, as its modes name them: erase (a whole UTF-8 character, its columns
+// taken back), word erase and kill, the echo of the name following; other control keys and the
+// cursor keys' sequences are no part of a line.
 TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
   login_.Begin();
   Shown();
@@ -49,8 +52,10 @@ TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
     for (int i = 0; i < characters; ++i) erase += "\b \b";
     return erase;
   };
-  EXPECT_EQ(Shown(), "hs" + erased(2) + "us" + erased(1) + "xer01 [Aname" + erased(6) + erased(7) +
-                         "hsuser01 \xe5\x90\x8d" + erased(1) + "\nPassword: ");
+  // The arrow's sequence is dropped whole, with the bell; the wide character's erase takes back
+  // its two columns.
+  EXPECT_EQ(Shown(), "hs" + erased(2) + "us" + erased(1) + "xer01 \aname" + erased(4) + erased(7) +
+                         "hsuser01 \xe5\x90\x8d" + erased(2) + "\nPassword: ");
   const std::optional<std::string> lines = login_.OnTyped("wrong\x15Login#2026\n");
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01 \nLogin#2026\n");
@@ -118,6 +123,62 @@ TEST_F(TypedLoginTest, AnInterruptedLineIsAskedAgainFromItsStart) {
   const std::optional<std::string> lines = login_.OnTyped("Login#2026\n");
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
+}
+
+// Cursor and function keys at both prompts (Left, Right, Home, End, Delete, F1, F5, a modified
+// arrow, the Linux console's F1) leave both lines as typed: the right login goes over.
+TEST_F(TypedLoginTest, CursorAndFunctionKeysAreNoPartOfEitherLine) {
+  const std::string keys[] = {"\x1b[D", "\x1b[C",   "\x1b[H",    "\x1bOF", "\x1b[3~",
+                              "\x1bOP", "\x1b[15~", "\x1b[1;5D", "\x1b[[A"};
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key.substr(1));
+    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    login.Begin();
+    EXPECT_FALSE(login.OnTyped("hsuser01" + key + "\r"));
+    EXPECT_EQ(Shown(), "Login name: hsuser01\a\nPassword: ");
+    const std::optional<std::string> lines = login.OnTyped("Login#" + key + "2026" + key + "\r");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
+    EXPECT_EQ(Shown(), "\a\a\n");  // the bell for each key, nothing of the password
+    EXPECT_FALSE(login.key_pending());
+  }
+}
+
+// A sequence that comes in pieces is dropped whole; the Escape key alone is dropped once nothing
+// follows it in time, and the key after it is typed again.
+TEST_F(TypedLoginTest, ASequenceInPiecesAndTheEscapeKeyAlone) {
+  login_.Begin();
+  EXPECT_FALSE(login_.OnTyped("hsuser01\x1b"));
+  EXPECT_TRUE(login_.key_pending());
+  EXPECT_FALSE(login_.OnTyped("[1;"));
+  EXPECT_FALSE(login_.OnTyped("2D\x1b"));
+  login_.KeyWaitExpired();
+  EXPECT_FALSE(login_.key_pending());
+  EXPECT_EQ(Shown(), "Login name: hsuser01\a\a");
+  // An escape cut short by the line's end: the line still ends.
+  EXPECT_FALSE(login_.OnTyped("x\x1b\r"));
+  const std::optional<std::string> lines = login_.OnTyped("pw\r");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hsuser01x\npw\n");
+}
+
+// A line beyond what the manager takes is refused at its end, its limit named, and asked again;
+// what fits goes over.
+TEST_F(TypedLoginTest, ALineBeyondTheManagersLimitIsAskedAgain) {
+  login_.Begin();
+  login_.OnTyped("hsuser01\r");
+  Shown();
+  const size_t room = kLargestCredentials - 2 - 8;
+  EXPECT_FALSE(login_.OnTyped(std::string(room + 1, 'p') + "\r"));
+  EXPECT_EQ(Shown(), "\nThe password is too long: it may hold at most " + std::to_string(room) +
+                         " bytes here (QVSdkManager takes 4096 bytes for the login name and the "
+                         "password with their line ends). Type it again.\nPassword: ");
+  EXPECT_TRUE(login_.asking());
+  // Past the limit and erased back below it, the line goes over.
+  std::optional<std::string> lines = login_.OnTyped(std::string(room, 'p') + "\xe5\x90\x8d\x7f\r");
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hsuser01\n" + std::string(room, 'p') + "\n");
+  EXPECT_EQ(lines->size(), kLargestCredentials);
 }
 
 }  // namespace

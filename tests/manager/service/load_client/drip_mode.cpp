@@ -114,12 +114,14 @@ int DripConnections(int argc, char** argv) {
   // Every 10 ms: a byte on each connection whose time has come; a connection the service ended
   // (or whose unit is all sent) is opened again at once.
   size_t reopened = 0, bytes = 0, failed = 0;
+  ServiceEnds ends;
   while (!InputEnded()) {
     const auto now = Clock::now();
     for (size_t i = 0; i < count; ++i) {
       Drip& drip = drips[i];
       if (drip.fd >= 0 && drip.next > now) continue;
-      if (drip.fd >= 0 && !EndedByService(drip.fd) && drip.sent < unit.size()) {
+      if (drip.fd >= 0 && !EndedByService(drip.fd, kind == "tls" ? nullptr : &ends) &&
+          drip.sent < unit.size()) {
         if (send(drip.fd, unit.data() + drip.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
           ++drip.sent;
           ++bytes;
@@ -147,5 +149,7 @@ int DripConnections(int argc, char** argv) {
   }
   std::printf("reopened %zu; failed %zu; dripped %zu bytes (%.0f B/s); still open %zu\n", reopened,
               failed, bytes, bytes / seconds, open);
+  // Over TLS the bytes that came may be the handshake's, not an answer.
+  if (kind != "tls") std::printf("ended: %s\n", ends.Text().c_str());
   return opened.load() == count ? 0 : 1;
 }

@@ -111,6 +111,7 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
           size_t i, SSL_CTX* tls, const std::string& hello, size_t body_bytes) {
   held.fd = ConnectFrom(from, port);
   if (held.fd < 0) return false;
+  if (kind == "silent") return true;
   if (kind == "hello-header") {
     return SendPlain(held.fd,
                      std::string(std::begin(kLargeHelloHeader), std::end(kLargeHelloHeader)));
@@ -159,10 +160,17 @@ std::string LoopbackAddress(size_t number) {
          "." + std::to_string(number & 0xff);
 }
 
-bool EndedByService(int fd) {
+std::string ServiceEnds::Text() const {
+  return "answered " + std::to_string(answered) + ", closed with nothing " +
+         std::to_string(closed) + ", reset " + std::to_string(reset);
+}
+
+bool EndedByService(int fd, ServiceEnds* ends) {
   char bytes[4096];
   const ssize_t n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
-  return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+  const bool ended = n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+  if (ended && ends != nullptr) ++(n > 0 ? ends->answered : n == 0 ? ends->closed : ends->reset);
+  return ended;
 }
 
 namespace {
@@ -179,8 +187,8 @@ bool OpenAfterReading(int fd) {
 // Whether the service ended a held connection. Over TLS the service sends its session tickets
 // once the handshake is done: bytes that came do not end it, only the end of the stream does (an
 // answer is followed by it).
-bool HeldEndedByService(const Held& held) {
-  return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd);
+bool HeldEndedByService(const Held& held, ServiceEnds& ends) {
+  return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd, &ends);
 }
 
 void Close(Held& held) {
@@ -247,9 +255,10 @@ int HoldConnections(int argc, char** argv) {
   // A byte a second on each slow connection until the test ends the hold; with reopen, the
   // partial connections the service ended are opened again, every 100 ms.
   size_t reopened = 0;
+  ServiceEnds ends;
   for (int tick = 1; !InputEnded(reopen ? 100 : 1000); ++tick) {
     for (size_t i = 0; reopen && i < partial; ++i) {
-      if (!HeldEndedByService(held[i])) continue;
+      if (!HeldEndedByService(held[i], ends)) continue;
       Close(held[i]);
       const std::string from =
           LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
@@ -260,7 +269,7 @@ int HoldConnections(int argc, char** argv) {
       if (held[i].fd >= 0 && held[i].sent < held[i].slow_bytes.size()) SendOne(held[i]);
     }
   }
-  if (reopen) std::printf("reopened %zu\n", reopened);
+  if (reopen) std::printf("reopened %zu (%s)\n", reopened, ends.Text().c_str());
   int open = 0;
   for (size_t i = 0; i < held.size(); ++i) {
     if (held[i].fd < 0) continue;

@@ -23,5 +23,16 @@ std::string LoopbackAddress(size_t number);
 // after it).
 std::string SocketFrameHead(size_t packet_bytes);
 
-// Whether the service ended the connection (answered it, or closed it); reads what came.
-bool EndedByService(int fd);
+// How the service ended the connections that it ended, as the load client saw them: with bytes
+// (an answer), closed with nothing, or reset with nothing.
+struct ServiceEnds {
+  size_t answered = 0;
+  size_t closed = 0;
+  size_t reset = 0;
+  // "answered A, closed with nothing C, reset R"
+  std::string Text() const;
+};
+
+// Whether the service ended the connection (answered it, or closed it); reads what came and,
+// given `ends`, counts how it ended (over plain connections, whose bytes are the answer).
+bool EndedByService(int fd, ServiceEnds* ends = nullptr);

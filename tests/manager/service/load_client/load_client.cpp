@@ -22,10 +22,13 @@
 // a body of that size), and slow senders that send a request a byte a second (over TLS after a
 // whole handshake), from the loopback addresses <first> places after 127.0.0.0 on (127.0.0.2,
 // ...; 127.0.1.4 is the 260th), <addresses> of them in turn (hold_mode.h); with reopen, a
-// partial connection that the service ends is opened again at once (within 100 ms). The kinds
+// partial connection that the service ends is opened again at once (within 100 ms), and the end
+// prints how many were, and over plain connections how the service ended them (with an answer,
+// closed with nothing, reset). The kinds
 // hello-header and hello-start send only the 9 bytes of a TLS hello's record and handshake header,
 // announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
-// after it (a handshake left unfinished).
+// after it (a handshake left unfinished); the kind silent sends nothing (with reopen, a churn of
+// silent connections).
 //
 //   manager_load_client drip <http|tls|socket> <port> <connections> <first> <addresses>
 //                            <period ms> [<first bytes>]
@@ -34,8 +37,8 @@
 // or of a SOCKET frame's 8-byte head (4; the drips go on into its packet), then one more byte every
 // period, each at its own phase, from the loopback addresses <first> places after 127.0.0.0 on; a
 // connection the service ends is opened again at once. Prints "held <n>" once they are open and,
-// when standard input ends, how many were opened again, the bytes dripped and how many were still
-// open (drip_mode.h).
+// when standard input ends, how many were opened again, the bytes dripped, how many were still
+// open and, over plain connections, how the service ended them (drip_mode.h).
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -118,13 +121,14 @@ int main(int argc, char** argv) {
     return HoldIdle(std::atoi(argv[2]), std::atoi(argv[3]));
   }
   if (argc != 4) {
-    std::fprintf(stderr,
-                 "usage: manager_load_client <port> <connections> <slow senders>\n"
-                 "       manager_load_client idle <port> <connections>\n"
-                 "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello> "
-                 "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
-                 "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
-                 "<addresses> <period ms> [<first bytes>]\n");
+    std::fprintf(
+        stderr,
+        "usage: manager_load_client <port> <connections> <slow senders>\n"
+        "       manager_load_client idle <port> <connections>\n"
+        "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello|silent> "
+        "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
+        "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
+        "<addresses> <period ms> [<first bytes>]\n");
     return 2;
   }
   const int port = std::atoi(argv[1]);
