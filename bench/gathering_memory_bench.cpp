@@ -230,7 +230,9 @@ void BM_PartialRequests(benchmark::State& state) {
       std::this_thread::sleep_for(10ms);
     }
     state.counters["rss_before_mb"] = before;
-    state.counters["rss_peak_mb"] = PeakResidentMegabytes();
+    // The kernel's peak lags the resident memory by the threads' unsynced counts (pages): a
+    // sample may pass it by as much.
+    state.counters["rss_peak_mb"] = std::max(PeakResidentMegabytes(), peak);
     state.counters["rss_sampled_peak_mb"] = peak;
     state.counters["gathered_peak_mb"] = gathered;
     state.counters["heap_in_use_peak_mb"] = in_use;

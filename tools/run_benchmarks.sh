@@ -150,6 +150,14 @@ awk -v json="$json" '
         ratio(get("Packets/ref/gbk_1m", "real_time"), get("Packets/ours/gbk_1m", "real_time")), ">=", 1.0)
     aim("packet parse + write speed / pugixml parse, 1 KB UTF-8",
         ratio(get("Packets/ref/utf8_1k", "real_time"), get("Packets/ours/utf8_1k", "real_time")), ">=", 0.5)
+    # The peak resident memory (VmHWM) of the HTTP service under each wave of partial requests,
+    # the end of the wave included, against the bound: the default gathering budget (256 MB) and
+    # its margin (192 MB).
+    split("24k 64k 900k 7m", waves, " ")
+    for (w = 1; w <= 4; w++) {
+      aim("peak resident MB under " waves[w] " partial requests (VmHWM)",
+          get("manager_memory/partial_requests/" waves[w] "/", "rss_peak_mb"), "<=", 448)
+    }
     sessions = get("manager_memory/real/sessions", "sessions")
     show("logged-in sessions (real path)", sessions)
     aim("sessions whose account list came back", get("manager_memory/real/sessions", "answered"), "==", 1000)

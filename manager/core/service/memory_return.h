@@ -4,13 +4,12 @@
 // arenas, whose free tops it never returns: several large requests at once would leave their
 // bodies' memory resident for good. So blocks from kLargeRequestBytes on are mapped apart, and
 // unmapped when freed, and what is left free in the arenas after a large request, or after many
-// connections have ended, is trimmed. And the threads share a few arenas (kAllocatorArenas): left
-// to itself the allocator gives threads up to eight arenas a core, each keeping its own free
-// memory between trims, so that partial requests growing on many threads leave holes in dozens
-// of arenas that no other thread can fill (under a wave of 900 KB partial requests, 64 arenas
-// held 160-180 MB free beside 255 MB in use). Where a sanitizer owns the heap (framework/types/
-// sanitized_heap.h) there is nothing of the C library's allocator to tune or trim, and these do
-// nothing.
+// connections have ended, is trimmed. The threads keep the allocator's own number of arenas (up
+// to eight a core): capped at eight, the threads of eight users' requests waited on each other
+// for memory, a fifth fewer requests a second going through, while the peak under the waves of
+// partial requests stayed within the same spread of runs (docs/request_service_room.md, Memory).
+// Where a sanitizer owns the heap (framework/types/sanitized_heap.h) there is nothing of the C
+// library's allocator to tune or trim, and these do nothing.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +19,8 @@
 // mapped apart.
 inline constexpr size_t kLargeRequestBytes = 1 << 20;
 
-// The most arenas the threads share: enough that eight users' requests on as many workers do not
-// wait on each other for memory (with four, eight users got a third fewer requests a second
-// through), few enough that their free memory is reused across the threads.
-inline constexpr int kAllocatorArenas = 8;
-
-// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes and its arenas
-// at kAllocatorArenas (process-wide, once; later calls do nothing; arenas made before stay, and
-// threads beyond them share these). Called when a service starts.
+// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes (process-wide,
+// once; later calls do nothing). Called when a service starts.
 void TuneAllocator();
 
 // Trims the allocator's free memory when the request took kLargeRequestBytes or more; call it
