@@ -96,9 +96,10 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     char piece[kGatherPiece];
     size_t count = 0;
     const Received received = ReceiveNow(piece, kGatherPiece, count);
-    if (count > 0 && !AppendCounted(input_, piece, count, share_)) return Gathered::kRefused;
+    const bool counted = count == 0 || AppendCounted(input_, piece, count, share_);
+    if (!counted && !TakeWholeAtOnce(piece, count)) return Gathered::kRefused;
     meter_.Count(count);
-    share_.Arrived(count);
+    if (counted) share_.Arrived(count);
     if (received == Received::kBytes) {
       MarkStarted();
       read_time_.Count(count, Clock::now());
@@ -111,6 +112,16 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     share_.GiveAll();
     return Gathered::kEnded;
   }
+}
+
+bool ConnectionStream::TakeWholeAtOnce(const char* piece, size_t count) {
+  // A client the address check refuses is answered unread; an evicted share takes nothing.
+  if (!input_.empty() || !share_.Allowed() || share_.Evicted()) return false;
+  input_.assign(piece, count);
+  if (extent_.Whole(input_)) return true;
+  KeepOnly(std::string());
+  extent_.Restart();
+  return false;
 }
 
 std::chrono::milliseconds ConnectionStream::TimeLeft() const {

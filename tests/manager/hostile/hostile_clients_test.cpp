@@ -355,6 +355,34 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
   EXPECT_TRUE(WaitUntil([&] { return Gathered() == 0; }, 5s)) << Gathered();
 }
 
+// A small request that comes whole in one write is answered even when its own address's partial
+// request (an upload under way) holds all the budget: it waits for no room, being served at once.
+// Over the socket service a frame's header is read apart from its packet, so it is not whole in
+// its first read: such a frame is still bounded by its address's fair share.
+TEST_P(HostileClientsTest,
+       ASmallRequestInOneWriteIsAnsweredBesideItsAddresssUploadHoldingTheBudget) {
+  if (std::string(GetParam().type) == "SOCKET") {
+    GTEST_SKIP() << "a frame's header is read apart from its packet";
+  }
+  if (!CanBindFrom("127.0.0.2")) GTEST_SKIP() << "the loopback range is not bindable here";
+  constexpr size_t kBudget = 256 * 1024;
+  constexpr size_t kAllowedPart = kBudget - kBudget / 16;
+  StartService(LimitsWithGatheringBudget(kBudget));
+  // Both open (their handshakes done) before the budget is spent.
+  RawClient small(Port(), "127.0.0.2", Tls());
+  RawClient upload(Port(), "127.0.0.2", Tls());
+  ASSERT_TRUE(upload.connected() && small.connected());
+  // The upload's bytes fill the allowed part but for a few, and it stops there.
+  const std::string large = RequestBytes("<r>" + std::string(300'000, 'u') + "</r>");
+  const size_t sent = kAllowedPart - 20;
+  ASSERT_TRUE(upload.Send(large.substr(0, sent)));
+  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= sent; })) << Gathered();
+  ASSERT_TRUE(small.Send(RequestBytes("<small/>")));
+  const std::string answer = small.ReadAll(5s);
+  EXPECT_NE(answer.find("<small/>"), std::string::npos) << answer.substr(0, 300);
+  EXPECT_FALSE(ClosedByService(upload));
+}
+
 // A request refused before it is all sent gets its answer, not a reset: a client that writes its
 // whole request before it reads (past a budget of 256 KB, refused SDKM290 once its bytes pass the
 // budget) can still write the rest of it once the answer has come, the rest dropped for it, and
