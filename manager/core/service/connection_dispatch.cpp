@@ -116,10 +116,17 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
 }
 
 bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection) {
-  // A refused address's request is answered unread whatever it sent.
-  return connection.Share().Allowed() &&
-         connection.SentSoFar() == ServiceConnection::Sent::kNothing &&
-         PendingBytes(connection.Socket()) > 0;
+  // A refused address's request is answered unread whatever it sent; a refused request's rest
+  // being dropped is not read on.
+  if (!connection.Share().Allowed() || connection.Lingering()) return false;
+  // Nothing read since its client's turn began: a new or kept-alive connection's request, or a
+  // TLS client's next flight after the server's. A drip's bytes, read since its turn began, are
+  // not read on: each connection is read this way at most once a turn.
+  const ServiceConnection::Progress progress = connection.ProgressSoFar();
+  const bool turn_unread = progress.sent == ServiceConnection::Sent::kNothing ||
+                           (progress.sent == ServiceConnection::Sent::kNoRequest &&
+                            progress.score > 0 && progress.last_byte < progress.turn);
+  return turn_unread && PendingBytes(connection.Socket()) > 0;
 }
 
 bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {

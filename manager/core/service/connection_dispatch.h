@@ -15,9 +15,10 @@
 //   the one whose loss costs least by what it has been sending lately, shared among its
 //   address's connections; a request that gives way is answered that it had no room, as the
 //   gathering budget's evictions are. One that gives way before the service read any of the bytes
-//   its client sent (a request sent right after the connect, while the service lags) is read
-//   rather than refused: it leaves the room as a ready one does, and, once read, a request that
-//   came whole is served and a partial one comes back to wait, weighed by what it sent.
+//   its client sent in its turn (a request sent right after the connect, a TLS client's flight,
+//   while the service lags) is read rather than refused or closed: it leaves the room as a ready
+//   one does, and, once read, a request that came whole is served, a handshake goes on, and a
+//   partial request comes back to wait, weighed by what it sent.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others. When the lines hold as many as may wait, a ready
@@ -117,9 +118,10 @@ class ConnectionDispatch {
   // Whether a connection that gave way in the full room is a request, to be answered that it had
   // no room, rather than closed.
   static bool HasRequestToRefuse(const ServiceConnection& connection);
-  // Whether a connection that gave way in the full room is an allowed client's whose bytes came
-  // and all wait unread (sent right after its connect, or its next request on a kept-alive
-  // connection): it is handed on to be read, as the room would have at its next look.
+  // Whether a connection that gave way in the full room is an allowed client's whose bytes of
+  // its present turn all wait unread (a request sent right after its connect, the next request on
+  // a kept-alive connection, a TLS client's flight after the server's): it is handed on to be
+  // read, as the room would have at its next look.
   static bool WaitsUnread(const ServiceConnection& connection);
   void Admit(std::unique_ptr<ServiceConnection> connection);
   // The connection, evicted from the budget, lets go of what it gathered if it waits in the

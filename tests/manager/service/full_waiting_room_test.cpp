@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -74,23 +75,33 @@ class FullWaitingRoomTest : public ::testing::Test {
   // client's end.
   int Park(Sent sent, size_t bytes, const std::string& unread = {},
            std::chrono::steady_clock::time_point turn = std::chrono::steady_clock::now()) {
+    auto connection = Connect(sent, unread);
+    connection->Meter().ClientsTurn(turn);
+    connection->Meter().Count(bytes);
+    return Park(std::move(connection));
+  }
+  // A connection that has sent `sent`, with `unread` waiting in its socket, not parked yet.
+  std::unique_ptr<PairedConnection> Connect(Sent sent, const std::string& unread) {
     int ends[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
     EXPECT_EQ(send(ends[1], unread.data(), unread.size(), 0), static_cast<ssize_t>(unread.size()));
-    auto connection =
-        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, 0, ends[1]);
-    connection->Meter().ClientsTurn(turn);
-    connection->Meter().Count(bytes);
+    return std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, 0, ends[1]);
+  }
+  int Park(std::unique_ptr<PairedConnection> connection) {
+    const int client = connection->client();
     dispatch_.Park(std::move(connection), 30s);
-    return ends[1];
+    return client;
   }
 
-  // Whether the service closed the client's connection (within a moment).
+  // Whether the service closed the client's connection (within a moment), telling it nothing: a
+  // socket closed with bytes unread resets its peer.
   static bool Closed(int client) {
     pollfd descriptor{client, POLLIN, 0};
     char byte = 0;
-    return poll(&descriptor, 1, 5000) > 0 && recv(client, &byte, 1, MSG_DONTWAIT) == 0;
+    if (poll(&descriptor, 1, 5000) <= 0) return false;
+    const ssize_t got = recv(client, &byte, 1, MSG_DONTWAIT);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
   }
   static bool Open(int client) {
     pollfd descriptor{client, POLLIN, 0};
@@ -159,6 +170,35 @@ TEST_F(FullWaitingRoomTest, ASmallRequestWaitingUnreadWhileTheServiceLagsIsReadN
                         std::chrono::steady_clock::now() - 1s);
   EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{good, false}}));
   EXPECT_TRUE(Open(burst) && Open(later_burst));
+}
+
+// A TLS client's next flight, sent in its turn after the server's, waits unread while the
+// service lags: when its handshake gives way it is read, not closed. A drip of a hello, whose
+// bytes were read since its turn began, is closed when it gives way, its next byte unread.
+TEST_F(FullWaitingRoomTest, AHandshakesFlightWaitingUnreadInItsTurnIsReadNotClosed) {
+  const auto now = std::chrono::steady_clock::now();
+  const int burst = Park(Sent::kRequest, 24'576);
+  const int later_burst = Park(Sent::kRequest, 24'576);
+  auto in_its_turn = Connect(Sent::kNoRequest, std::string(300, 'f'));
+  in_its_turn->Meter().Count(300, now - 1s);      // its hello
+  in_its_turn->Meter().ClientsTurn(now - 900ms);  // the server's flight went out
+  const int client = Park(std::move(in_its_turn));
+  EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{client, false}}));
+  EXPECT_TRUE(Open(burst) && Open(later_burst));
+}
+
+TEST_F(FullWaitingRoomTest, AHelloDripWaitingUnreadIsClosedWhenItGivesWay) {
+  const auto now = std::chrono::steady_clock::now();
+  const int burst = Park(Sent::kRequest, 24'576);
+  const int later_burst = Park(Sent::kRequest, 24'576);
+  auto drip = Connect(Sent::kNoRequest, "d");
+  drip->Meter().ClientsTurn(now - 2s);  // accepted; the server has said nothing
+  drip->Meter().Count(64, now - 2s);
+  drip->Meter().Count(1, now - 1s);
+  const int client = Park(std::move(drip));
+  EXPECT_TRUE(Closed(client));
+  EXPECT_TRUE(Open(burst) && Open(later_burst));
+  EXPECT_TRUE(WaitForServed(0).empty());
 }
 
 // A silent newcomer that gives way has nothing to read: it is closed, as before.
