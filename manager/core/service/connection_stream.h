@@ -61,7 +61,8 @@ class ConnectionStream final : public httplib::Stream {
   enum class Gathered {
     kWaiting,  // more bytes are due: wait for the socket (WantsWrite tells which way)
     kWhole,    // the whole request is at hand (or the bytes that refuse it)
-    kEnded,    // the client ended or failed first: what came is served as it is
+    kEnded,    // the client ended or failed before the request came whole: it cannot be
+               // served, and what came is let go unread
     kRefused,  // the gathering budget has no room for the request: it is refused unread
     kClosed,   // nothing to serve: the TLS handshake failed or had no room, or the client left
                // without a byte

@@ -13,7 +13,10 @@
 void TuneAllocator() {
   if constexpr (kSanitizerOwnsHeap) return;
   static std::once_flag fixed;
-  std::call_once(fixed, [] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes)); });
+  std::call_once(fixed, [] {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes));
+    mallopt(M_ARENA_MAX, kAllocatorArenas);
+  });
 }
 
 void ReturnFreedMemory() {

@@ -1,8 +1,8 @@
 // The services' policy for freed memory, with the C library's allocator (no sanitizer): blocks
 // of large requests are mapped apart and the arenas trimmed after a large request, and trimmed
 // again once a wave of connections has ended, so that neither eight 10 MB bodies at once on
-// worker threads nor a wave of thousands of connections leaves its memory resident; and threads
-// that allocate at once are not held to a few arenas.
+// worker threads nor a wave of thousands of connections leaves its memory resident; and many
+// threads share sixteen arenas, whose free memory each of them reuses.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -70,10 +70,10 @@ int Arenas() {
   return arenas;
 }
 
-// Threads that allocate at once keep arenas of their own, as the allocator gives them: capped at
-// eight arenas, the threads of eight users' requests (their clients', sessions' and workers')
-// waited on each other for memory.
-TEST(FreedMemoryTest, ThreadsAllocatingAtOnceAreNotHeldToAFewArenas) {
+// Threads that allocate at once share kAllocatorArenas arenas: more than eight, with which the
+// threads of eight users' requests waited on each other for memory, and no more, so that the free
+// memory of partial requests growing on many workers is reused across them.
+TEST(FreedMemoryTest, ManyThreadsAllocatingAtOnceShareSixteenArenas) {
   constexpr int kManyThreads = 32;
   TuneAllocator();
   std::barrier all_allocated(kManyThreads);
@@ -86,7 +86,8 @@ TEST(FreedMemoryTest, ThreadsAllocatingAtOnceAreNotHeldToAFewArenas) {
   }
   for (std::thread& thread : threads) thread.join();
   const int arenas = Arenas();
-  EXPECT_GT(arenas, 8) << "the allocator's report cannot be read, or its arenas are capped";
+  EXPECT_GT(arenas, 8) << "the allocator's report cannot be read, or its arenas are capped at 8";
+  EXPECT_LE(arenas, kAllocatorArenas);
 }
 
 TEST(FreedMemoryTest, AWaveOfConnectionsGivesItsMemoryBackOnceItEnds) {
