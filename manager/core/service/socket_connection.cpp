@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "manager/core/service/lingering_rest.h"
+#include "manager/core/service/socket_pending.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ SocketGathering SocketConnection::Refused() {
 
 SocketGathering SocketConnection::Gather() {
   char batch[kGatherBatchBytes];
+  // Nothing of its request was held before this turn.
+  const bool first_turn = frame_.Size() == 0;
   while (frame_.Due() > 0) {
     // An evicted share takes nothing more: the request is refused without a read.
     if (Share().Evicted()) return Refused();
@@ -61,7 +64,10 @@ SocketGathering SocketConnection::Gather() {
     if (taken > 0) {
       // Kept in a buffer the budget counts (gathered_bytes.h): what it has no room for is not
       // kept, and the request is refused.
-      if (!frame_.Add(batch, taken, Share())) return Refused();
+      if (!frame_.Add(batch, taken, Share())) {
+        if (!first_turn || !TakeWholeAtOnce(batch, taken)) return Refused();
+        break;
+      }
       const Clock::time_point now = Clock::now();
       if (!started_) {
         started_ = true;
@@ -81,6 +87,22 @@ SocketGathering SocketConnection::Gather() {
   // A whole request is served at once: its bytes no longer count as arriving.
   Share().GiveAll();
   return SocketGathering::kWhole;
+}
+
+bool SocketConnection::TakeWholeAtOnce(char* batch, size_t count) {
+  // A client the address check refuses is answered unread; an evicted share takes nothing.
+  if (!Share().Allowed() || Share().Evicted()) return false;
+  frame_.AddUncounted(batch, count);
+  // The rest of a frame of at most a piece, when all of it has come (its header is read apart
+  // from its packet).
+  const size_t due = frame_.Due();
+  if (due > 0 && frame_.Size() + due <= kSocketPieceBytes && PendingBytes(socket_) >= due) {
+    const ssize_t got = recv(socket_, batch, due, MSG_DONTWAIT);
+    if (got > 0) frame_.AddUncounted(batch, static_cast<size_t>(got));
+  }
+  if (frame_.Due() == 0 && frame_.Size() <= kSocketPieceBytes) return true;
+  DropGathered();
+  return false;
 }
 
 std::chrono::milliseconds SocketConnection::TimeLeft() const {

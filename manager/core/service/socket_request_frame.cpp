@@ -13,8 +13,18 @@ size_t SocketRequestFrame::Due() const {
 bool SocketRequestFrame::Add(const char* bytes, size_t count, GatheringBudget::Share& share) {
   const bool header_open = bytes_.size() < kSocketHeaderBytes;
   if (!AppendCounted(bytes_, bytes, count, share)) return false;
-  if (header_open && bytes_.size() >= kSocketHeaderBytes) CheckHeader();
+  CheckHeaderOnceWhole(header_open);
   return true;
+}
+
+void SocketRequestFrame::AddUncounted(const char* bytes, size_t count) {
+  const bool header_open = bytes_.size() < kSocketHeaderBytes;
+  bytes_.append(bytes, count);
+  CheckHeaderOnceWhole(header_open);
+}
+
+void SocketRequestFrame::CheckHeaderOnceWhole(bool header_was_open) {
+  if (header_was_open && bytes_.size() >= kSocketHeaderBytes) CheckHeader();
 }
 
 std::string SocketRequestFrame::Take() {

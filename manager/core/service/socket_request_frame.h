@@ -31,6 +31,8 @@ class SocketRequestFrame {
   // Adds bytes that came (at most Due()), the growth of the buffer holding them taken from the
   // share (gathered_bytes.h); false, adding nothing, when the share refuses it.
   bool Add(const char* bytes, size_t count, GatheringBudget::Share& share);
+  // Adds bytes that no share counts: those of a frame served at once (SocketConnection).
+  void AddUncounted(const char* bytes, size_t count);
   bool Whole() const { return fault_.empty() && Due() == 0; }
   // The text of the header's fault (SDKM088, SDKM067, SDKM089 or SDKM169); empty when none.
   const std::string& Fault() const { return fault_; }
@@ -40,6 +42,8 @@ class SocketRequestFrame {
 
  private:
   void CheckHeader();
+  // Checks the header once its last byte came with the bytes just added.
+  void CheckHeaderOnceWhole(bool header_was_open);
 
   std::string bytes_;
   size_t packet_ = 0;  // the stated length, once the header is good

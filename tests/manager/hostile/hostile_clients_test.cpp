@@ -357,29 +357,31 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
 
 // A small request that comes whole in one write is answered even when its own address's partial
 // request (an upload under way) holds all the budget: it waits for no room, being served at once.
-// Over the socket service a frame's header is read apart from its packet, so it is not whole in
-// its first read: such a frame is still bounded by its address's fair share.
+// Over the socket service a frame's header is read apart from its packet: with room left for the
+// header only, and with none.
 TEST_P(HostileClientsTest,
        ASmallRequestInOneWriteIsAnsweredBesideItsAddresssUploadHoldingTheBudget) {
-  if (std::string(GetParam().type) == "SOCKET") {
-    GTEST_SKIP() << "a frame's header is read apart from its packet";
-  }
   if (!CanBindFrom("127.0.0.2")) GTEST_SKIP() << "the loopback range is not bindable here";
   constexpr size_t kBudget = 256 * 1024;
   constexpr size_t kAllowedPart = kBudget - kBudget / 16;
   StartService(LimitsWithGatheringBudget(kBudget));
-  // Both open (their handshakes done) before the budget is spent.
-  RawClient small(Port(), "127.0.0.2", Tls());
+  // All open (their handshakes done) before the budget is spent.
   RawClient upload(Port(), "127.0.0.2", Tls());
-  ASSERT_TRUE(upload.connected() && small.connected());
-  // The upload's bytes fill the allowed part but for a few, and it stops there.
+  RawClient room_for_a_header(Port(), "127.0.0.2", Tls());
+  RawClient no_room(Port(), "127.0.0.2", Tls());
+  ASSERT_TRUE(upload.connected() && room_for_a_header.connected() && no_room.connected());
   const std::string large = RequestBytes("<r>" + std::string(300'000, 'u') + "</r>");
-  const size_t sent = kAllowedPart - 20;
-  ASSERT_TRUE(upload.Send(large.substr(0, sent)));
-  ASSERT_TRUE(WaitUntil([&] { return Gathered() >= sent; })) << Gathered();
-  ASSERT_TRUE(small.Send(RequestBytes("<small/>")));
-  const std::string answer = small.ReadAll(5s);
-  EXPECT_NE(answer.find("<small/>"), std::string::npos) << answer.substr(0, 300);
+  size_t sent = 0;
+  // The upload's bytes fill the allowed part but for `left`, and it stops there.
+  for (const auto& [left, client] : {std::pair<size_t, RawClient*>{12, &room_for_a_header},
+                                     std::pair<size_t, RawClient*>{4, &no_room}}) {
+    ASSERT_TRUE(upload.Send(large.substr(sent, kAllowedPart - left - sent)));
+    sent = kAllowedPart - left;
+    ASSERT_TRUE(WaitUntil([&] { return Gathered() >= sent; })) << Gathered();
+    ASSERT_TRUE(client->Send(RequestBytes("<small/>")));
+    const std::string answer = client->ReadAll(5s);
+    EXPECT_NE(answer.find("<small/>"), std::string::npos) << left << ": " << answer.substr(0, 300);
+  }
   EXPECT_FALSE(ClosedByService(upload));
 }
 
