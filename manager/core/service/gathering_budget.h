@@ -54,6 +54,9 @@
 //    without its requests that keep coming, so that a client's upload does not make its next
 //    connection's handshake look like a holder's. Each handshake also has a deadline of its own.
 // 5. Otherwise the share is refused: its request is answered unread, its handshake closed.
+//    (A request that is whole in its connection's first read is then served at once by the
+//    worker that read it rather than refused, outside the budget: connection_stream.h and
+//    socket_connection.h. So a small request is not refused for its own address's upload.)
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
