@@ -107,15 +107,18 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
   // One whose bytes all wait unread is read: it gave way for the service's lag, not for what its
   // client did. A request on its way is refused unread, answered as the gathering budget's
   // evictions are; any other connection that gave way has nothing to be answered and closes.
-  if (WaitsUnread(*gave_way)) {
+  // The socket is looked at once for both questions: bytes that came between two looks would
+  // make a request that waited unread look like one to refuse.
+  const size_t pending = PendingBytes(gave_way->Socket());
+  if (WaitsUnread(*gave_way, pending)) {
     Admit(std::move(gave_way));
-  } else if (HasRequestToRefuse(*gave_way)) {
+  } else if (HasRequestToRefuse(*gave_way, pending)) {
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
 }
 
-bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection) {
+bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection, size_t pending) {
   // A refused address's request is answered unread whatever it sent; a refused request's rest
   // being dropped is not read on.
   if (!connection.Share().Allowed() || connection.Lingering()) return false;
@@ -126,10 +129,15 @@ bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection) {
   const bool turn_unread = progress.sent == ServiceConnection::Sent::kNothing ||
                            (progress.sent == ServiceConnection::Sent::kNoRequest &&
                             progress.score > 0 && progress.last_byte < progress.turn);
-  return turn_unread && PendingBytes(connection.Socket()) > 0;
+  return turn_unread && pending > 0;
 }
 
 bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {
+  return HasRequestToRefuse(connection, PendingBytes(connection.Socket()));
+}
+
+bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection,
+                                            size_t pending) {
   switch (connection.SentSoFar()) {
     case ServiceConnection::Sent::kRequest:
       return true;
@@ -137,7 +145,7 @@ bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection)
       // Its client's bytes came before the service read them (a request sent right after the
       // connect, or the next one on a kept-alive connection): the client has sent its request
       // and is told that there was no room, rather than finding its connection closed.
-      return PendingBytes(connection.Socket()) > 0;
+      return pending > 0;
     case ServiceConnection::Sent::kNoRequest:
       break;
   }

@@ -118,11 +118,13 @@ class ConnectionDispatch {
   // Whether a connection that gave way in the full room is a request, to be answered that it had
   // no room, rather than closed.
   static bool HasRequestToRefuse(const ServiceConnection& connection);
+  // The same, given the bytes waiting in its socket.
+  static bool HasRequestToRefuse(const ServiceConnection& connection, size_t pending);
   // Whether a connection that gave way in the full room is an allowed client's whose bytes of
   // its present turn all wait unread (a request sent right after its connect, the next request on
   // a kept-alive connection, a TLS client's flight after the server's): it is handed on to be
   // read, as the room would have at its next look.
-  static bool WaitsUnread(const ServiceConnection& connection);
+  static bool WaitsUnread(const ServiceConnection& connection, size_t pending);
   void Admit(std::unique_ptr<ServiceConnection> connection);
   // The connection, evicted from the budget, lets go of what it gathered if it waits in the
   // queue or a line (nothing when it does not: a worker holds it, or it is gone).
