@@ -5,9 +5,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -228,25 +230,25 @@ class RunProgramTest : public ::testing::Test {
   // Makes the file in the temporary folder: a gate the stand-ins wait for.
   void Touch(const std::string& name) const { std::ofstream(root_ + "/tmp/" + name); }
 
-  // The bytes the process has read so far (its /proc io's rchar).
-  static size_t BytesRead(pid_t process) {
-    std::ifstream io("/proc/" + std::to_string(process) + "/io");
-    std::string name;
-    size_t count = 0;
-    while (io >> name >> count) {
-      if (name == "rchar:") return count;
-    }
-    return 0;
+  // Whether every key typed so far has been taken from the terminal's input: the terminal gathers
+  // no lines (the run's hold reads each key as it comes) and nothing waits there unread. The
+  // terminal's own view, seen from its side that this process keeps, rather than from the run's
+  // /proc, which is root's alone (the run is not dumpable). The poll first moves the keys still
+  // on their way from the typing side into the terminal's input, so that those just typed count.
+  bool TypedKeysTaken() const {
+    termios modes{};
+    if (tcgetattr(run_->Terminal(), &modes) != 0 || (modes.c_lflag & ICANON) != 0) return false;
+    pollfd terminal{run_->Terminal(), POLLIN, 0};
+    if (poll(&terminal, 1, 0) != 0) return false;
+    int waiting = 0;
+    return ioctl(run_->Terminal(), FIONREAD, &waiting) == 0 && waiting == 0;
   }
 
-  // Types the text on the run's terminal and waits until the run has read as many bytes (keys
-  // it reads as they come), within a bound; whether it did. The stand-in manager must be quiet
-  // meanwhile: its output is read too.
+  // Types the text on the run's terminal and waits until the run has taken every key (it reads
+  // them as they come), within a bound; whether it did.
   bool TypeReadByRun(const std::string& text) {
-    const size_t before = BytesRead(run_->Group());
     if (!run_->Type(text)) return false;
-    return run_->TerminalRun::ReadUntil(
-        [&] { return BytesRead(run_->Group()) >= before + text.size(); }, 20s);
+    return run_->TerminalRun::ReadUntil([&] { return TypedKeysTaken(); }, 20s);
   }
 
   std::string root_;

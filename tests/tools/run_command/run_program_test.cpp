@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -180,31 +182,32 @@ TEST_F(RunProgramTest, AStoppedTerminalBlocksNeitherTheManagerNorAStop) {
   EXPECT_EQ(accounted, kFlood);
 }
 
-// Descriptors the run inherits (an operator's `exec 9<file`) reach neither the run's children
-// nor stay with the run.
+// Descriptors the run inherits (an operator's `exec 9>&...`) reach neither the run's children
+// nor stay with the run: the write end of a pipe, handed to the run alone, has no holder left once
+// the run goes on (its reader sees the end) while the run and its manager live. The pipe's end
+// says so for every process at once, the run's own /proc being root's alone (it is not dumpable).
 TEST_F(RunProgramTest, InheritedDescriptorsReachNoChild) {
-  const std::string held = root_ + "/held";
-  std::ofstream(held) << "not for the manager\n";
-  platform::UniqueFd inherited(open(held.c_str(), O_RDONLY));
-  ASSERT_TRUE(inherited.valid());
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const platform::UniqueFd reader(ends[0]);
+  platform::UniqueFd inherited(ends[1]);
+  ASSERT_EQ(fcntl(inherited.get(), F_SETFD, 0), 0);
+  struct stat pipe_status {};
+  ASSERT_EQ(fstat(reader.get(), &pipe_status), 0);
   WriteManager(
       "trap 'exit 0' TERM\n"
       "echo 'QVSdkManager: HTTP service on port 18080'\n"
       "while :; do sleep 0.05; done\n");
-  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}, true));
+  // The shell that becomes the run (exec) lists the descriptors it hands on: the pipe's is one.
+  ASSERT_NO_FATAL_FAILURE(Launch({"--start-service"}, true,
+                                 {"/bin/sh", "-c", "ls -l /proc/$$/fd/; exec \"$@\"", "sh"}));
   inherited.Reset();
   ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("Request service: "); })) << run_->Shown();
-  for (const pid_t process : {run_->Group(), ManagerPid()}) {
-    SCOPED_TRACE(process == run_->Group() ? "the run" : "the manager");
-    std::error_code unreadable;
-    int open_ones = 0;
-    for (const auto& entry :
-         fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", unreadable)) {
-      ++open_ones;
-      EXPECT_NE(fs::read_symlink(entry.path(), unreadable), held);
-    }
-    EXPECT_GT(open_ones, 0);
-  }
+  EXPECT_TRUE(run_->Shows("pipe:[" + std::to_string(pipe_status.st_ino) + "]")) << run_->Shown();
+  ASSERT_NE(ManagerPid(), 0);
+  pollfd end{reader.get(), POLLIN, 0};
+  EXPECT_EQ(poll(&end, 1, 0), 1);
+  EXPECT_NE(end.revents & POLLHUP, 0) << "the run or the manager holds the inherited descriptor";
   kill(-run_->Group(), SIGTERM);
   EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
 }
@@ -322,27 +325,49 @@ TEST_F(RunProgramTest, AnInstallationLinkToAMissingFolderIsSaid) {
 
 // The run command's script started with its standard streams closed (2>&-, <&-): the run and
 // the programs it starts get /dev/null there, never a file the script opened (bash puts its
-// script on the first free descriptor).
+// script on the first free descriptor). The script runs from a build whose qvrun is a shell that
+// says the streams it hands on with exec to the real one (its /proc is the user's, the run's
+// root's alone), at the check and at the run; the manager says its own input.
 TEST_F(RunProgramTest, StreamsClosedAtTheScriptsStartAreDevNull) {
   WriteManager(
       "trap 'exit 0' TERM\n"
-      "echo \"QVSdkManager: the run's input $(readlink /proc/$PPID/fd/0)\"\n"
-      "echo \"QVSdkManager: the run's errors $(readlink /proc/$PPID/fd/2)\"\n"
       "echo \"QVSdkManager: input $(readlink /proc/$$/fd/0)\"\n"
       "echo 'QVSdkManager: HTTP service on port 18080'\n"
       "while :; do sleep 0.05; done\n");
-  const std::string build = fs::path(QV_RUN_PROGRAM).parent_path().parent_path().string();
+  const fs::path build = root_ + "/build";
+  fs::create_directories(build / "Bin");
+  fs::create_symlink(fs::path(QV_RUN_PROGRAM).parent_path() / "qvreg", build / "Bin/qvreg");
+  // Each line whole from one printf, the link read in a child: the shell opens nothing itself.
+  std::ofstream(build / "Bin/qvrun") << "#!/bin/sh\n"
+                                        "for fd in 0 2; do\n"
+                                        "  printf 'qvrun starts with %s: ' $fd\n"
+                                        "  readlink /proc/$$/fd/$fd || echo closed\n"
+                                        "done\n"
+                                        "exec '" QV_RUN_PROGRAM "' \"$@\"\n";
+  fs::permissions(build / "Bin/qvrun", fs::perms::owner_all);
+  const auto count = [&](const std::string& text) {
+    size_t found = 0;
+    for (size_t at = run_->Shown().find(text); at != std::string::npos;
+         at = run_->Shown().find(text, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
   for (const char* closing : {"2>&-", "<&- 2>&-"}) {
     SCOPED_TRACE(closing);
     run_ = std::make_unique<RunProgram>();
     ASSERT_TRUE(run_->Start({"/bin/sh", "-c", std::string("exec \"$@\" ") + closing, "sh",
-                             "/bin/bash", QV_RUN_SCRIPT, build, "--start-service"},
+                             "/bin/bash", QV_RUN_SCRIPT, build.string(), "--start-service"},
                             false,
                             {"QVSDK_INSTALLED=1", "QVSDK_INSTALL_DIR=" + root_ + "/install",
                              "QVSDK_HOST_LIST_URL=http://127.0.0.1:9/QVHOSTS2.TXT"}));
     ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows("service on port"); })) << run_->Shown();
-    EXPECT_TRUE(run_->Shows("QVSdkManager: the run's errors /dev/null\n")) << run_->Shown();
-    EXPECT_TRUE(run_->Shows("QVSdkManager: the run's input /dev/null\n")) << run_->Shown();
+    // The check's start and the run's.
+    for (const char* stream : {"0", "2"}) {
+      const std::string said = std::string("qvrun starts with ") + stream + ": ";
+      EXPECT_EQ(count(said), 2U) << run_->Shown();
+      EXPECT_EQ(count(said + "/dev/null\n"), 2U) << run_->Shown();
+    }
     EXPECT_TRUE(run_->Shows("QVSdkManager: input /dev/null\n")) << run_->Shown();
     kill(-run_->Group(), SIGTERM);
     EXPECT_EQ(run_->Wait(), 0) << run_->Shown();
