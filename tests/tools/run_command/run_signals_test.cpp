@@ -13,11 +13,15 @@
 
 namespace {
 
-// Runs the case in a child; its wait status. The case's exit code names the first check that
-// failed (0: all held).
+// Runs the case in a child, its stop signals at their defaults whatever this program was started
+// with (a job a script put in the background has SIGINT and SIGQUIT ignored); its wait status.
+// The case's exit code names the first check that failed (0: all held).
 int InChild(const std::function<int()>& run_case) {
   const pid_t child = fork();
-  if (child == 0) _exit(run_case());
+  if (child == 0) {
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(number, SIG_DFL);
+    _exit(run_case());
+  }
   int status = 0;
   waitpid(child, &status, 0);
   return status;
