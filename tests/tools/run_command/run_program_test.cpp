@@ -337,7 +337,8 @@ TEST_F(RunProgramTest, StreamsClosedAtTheScriptsStartAreDevNull) {
   const fs::path build = root_ + "/build";
   fs::create_directories(build / "Bin");
   fs::create_symlink(fs::path(QV_RUN_PROGRAM).parent_path() / "qvreg", build / "Bin/qvreg");
-  // Each line whole from one printf, the link read in a child: the shell opens nothing itself.
+  // The links are read by a child (no command substitution, whose pipe would take a closed
+  // number): the shell itself opens nothing before its exec.
   std::ofstream(build / "Bin/qvrun") << "#!/bin/sh\n"
                                         "for fd in 0 2; do\n"
                                         "  printf 'qvrun starts with %s: ' $fd\n"
