@@ -84,6 +84,15 @@ class ConnectionDispatch {
 
   // A connection that waits for bytes of its request, at most `wait`.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
+  // Whether a new connection has a place: the service holds fewer connections than the room's
+  // limit (waiting, in the lines, waiting for a worker or served: each comes back to wait), or
+  // one waiting in the room is worth less than any newcomer and gives way to it. A connection in
+  // its first second is never made to give way for a newcomer that the listen queue can hold
+  // (connection_acceptor.h).
+  bool HasPlace() const;
+  // The connections the service holds at once (waiting and served), which the listen queue is
+  // sized to.
+  size_t Room() const { return waiting_limit_; }
 
   // The bytes that the service's connections may hold of requests that are arriving.
   GatheringBudget& Budget() { return budget_; }

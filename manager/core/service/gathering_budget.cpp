@@ -66,10 +66,7 @@ size_t GatheringBudget::Held() const {
   return allowed_.held + refused_.held;
 }
 
-size_t GatheringBudget::Members() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return members_;
-}
+size_t GatheringBudget::Members() const { return members_.load(); }
 
 uint64_t GatheringBudget::Join() {
   wave_.Joined();

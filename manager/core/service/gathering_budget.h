@@ -302,7 +302,7 @@ class GatheringBudget {
   AddressCheck check_;
   ConnectionWave wave_;
   mutable std::mutex lock_;
-  size_t members_ = 0;
+  std::atomic<size_t> members_{0};  // changed under lock_, read without it
   uint64_t next_order_ = 0;
   size_t released_ = 0;  // bytes given back since the last trim
   std::chrono::steady_clock::time_point trimmed_;

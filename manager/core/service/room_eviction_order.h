@@ -89,6 +89,10 @@ class RoomEvictionOrder {
   void Remove(int socket);
   // The socket of the connection to give way first; -1 when none waits.
   int Next() const;
+  // Whether that connection is worth less than any newcomer at `now`: its address the check
+  // refuses, or its moment (shared among its address's connections) has come. A newcomer is
+  // worth its grace, so one still in its own is not made to give way for it.
+  bool NextFaded(Clock::time_point now) const;
   size_t Count() const { return guests_.size(); }
   void Clear();
 

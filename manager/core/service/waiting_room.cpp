@@ -152,6 +152,11 @@ size_t WaitingRoom::Count() const {
   return guests_.size();
 }
 
+bool WaitingRoom::NextFaded() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return order_.NextFaded(Clock::now());
+}
+
 bool WaitingRoom::Stirring() const {
   std::lock_guard<std::mutex> guard(lock_);
   if (handing_ > 0) return true;

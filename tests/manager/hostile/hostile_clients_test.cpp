@@ -845,6 +845,31 @@ TEST_P(HostileClientsTest, ReopenedHoldersLeaveASmallRequestInOneWriteUnrefused)
   EXPECT_GE(outcomes["answered"], kRequests / 2) << seen;
 }
 
+// Whole requests from more addresses than the room holds are each answered, scaled down: 240
+// addresses each send a whole request in one write (16,384 bytes over HTTP, the most one read
+// takes; a 10,240-byte frame over SOCKET) and open a new connection as soon as theirs is answered,
+// beside a room of 60, for three seconds. A connection whose request came is served; none is
+// closed with nothing, nor reset.
+TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEachAnswered) {
+  if (Tls()) GTEST_SKIP() << "the load client's whole requests are plain";
+  constexpr int kClients = 240;
+  constexpr size_t kIdleLimit = 60;
+  if (!CanBindFrom("127.0.0.250")) GTEST_SKIP() << "the loopback range is not bindable here";
+  StartServiceWithRoom(kIdleLimit);
+  const bool socket = std::string(GetParam().type) == "SOCKET";
+  HeldConnections clients(
+      QV_MANAGER_LOAD_CLIENT,
+      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kClients), "0", "10",
+       std::to_string(kClients), socket ? "10248" : "16384", "whole:200"});
+  ASSERT_EQ(clients.held(), kClients);
+  std::this_thread::sleep_for(3s);
+  clients.Release();
+  const std::string said = clients.Said();
+  std::cout << GetParam().type << ": " << said;
+  EXPECT_NE(said.find("closed with nothing 0 "), std::string::npos) << said;
+  EXPECT_NE(said.find("reset 0"), std::string::npos) << said;
+}
+
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget
 // takes at once), keep no new client out: a new handshake ends the oldest unfinished one, and a
 // good request is answered. Each then ends at the handshake's own deadline.
