@@ -4,12 +4,11 @@
 // The listen queue is sized to what the service holds (its waiting room), at least
 // kLeastListenBacklog; the system caps it at net.core.somaxconn (4,096 by default), and a client
 // whose connect finds it full waits for the system's retry of its connect (1 s, then 3 s, ...).
-// A connection is taken only while the service has a place for it (Admission::has_place: the
-// room holds fewer than its limit, or a connection waits there that is worth less than any
-// newcomer), so that a crowd larger than the room waits in the queue, its requests' bytes kept
-// by the system, rather than turning over the room's clients in their first second; once the
-// queue is half full, connections are taken whatever the room holds, so that connects do not
-// wait (the room then makes way as its order says).
+// A connection is taken only while the service has a place for it (Admission::has_place:
+// ConnectionDispatch::HasPlace), so that a crowd larger than the room waits in the queue, its
+// requests' bytes kept by the system, rather than closing the room's clients in their turn before
+// their requests came; once the queue is half full, connections are taken whatever the room
+// holds, so that connects do not wait (the room then makes way as its order says).
 //
 // At the end (Stop) the loop ends, every connection that the system had already accepted for the
 // socket is taken too, and only then does the listening socket close: the system resets what a

@@ -119,7 +119,7 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
 }
 
 bool ConnectionDispatch::HasPlace() const {
-  return budget_.Members() < waiting_limit_ || room_.NextFaded();
+  return budget_.Members() < waiting_limit_ || room_.NextMakesWay();
 }
 
 bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection, size_t pending) {

@@ -86,9 +86,9 @@ class ConnectionDispatch {
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
   // Whether a new connection has a place: the service holds fewer connections than the room's
   // limit (waiting, in the lines, waiting for a worker or served: each comes back to wait), or
-  // one waiting in the room is worth less than any newcomer and gives way to it. A connection in
-  // its first second is never made to give way for a newcomer that the listen queue can hold
-  // (connection_acceptor.h).
+  // the one in the room that would give way makes way for it (RoomEvictionOrder::NextMakesWay).
+  // So a client in its turn with nothing come yet (its request may be on its way) is not closed
+  // for a newcomer that the listen queue can hold (connection_acceptor.h).
   bool HasPlace() const;
   // The connections the service holds at once (waiting and served), which the listen queue is
   // sized to.

@@ -152,9 +152,9 @@ size_t WaitingRoom::Count() const {
   return guests_.size();
 }
 
-bool WaitingRoom::NextFaded() const {
+bool WaitingRoom::NextMakesWay() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return order_.NextFaded(Clock::now());
+  return order_.NextMakesWay(Clock::now());
 }
 
 bool WaitingRoom::Stirring() const {

@@ -60,9 +60,9 @@ class WaitingRoom {
   // it is `connection` and its share was evicted; false when it does not wait here.
   bool HandOver(const ServiceConnection* connection, int socket);
   size_t Count() const;
-  // Whether the connection that would give way is worth less than any newcomer
-  // (RoomEvictionOrder::NextFaded).
-  bool NextFaded() const;
+  // Whether the connection that would give way makes way for a newcomer
+  // (RoomEvictionOrder::NextMakesWay).
+  bool NextMakesWay() const;
   // Whether a waiting connection's socket is ready, or one is being handed to the callback.
   bool Stirring() const;
 
