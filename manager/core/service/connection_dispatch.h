@@ -18,7 +18,10 @@
 //   its client sent in its turn (a request sent right after the connect, a TLS client's flight,
 //   while the service lags) is read rather than refused or closed: it leaves the room as a ready
 //   one does, and, once read, a request that came whole is served, a handshake goes on, and a
-//   partial request comes back to wait, weighed by what it sent.
+//   partial request comes back to wait, weighed by what it sent. New connections are taken from the
+//   listen queue only while there is a place for them (HasPlace, connection_acceptor.h), so that a
+//   connection gives way to a newcomer only when it can without its client losing a request on
+//   its way.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others. When the lines hold as many as may wait, a ready

@@ -127,9 +127,7 @@ GatheringBudget::Ask GatheringBudget::AskLocked(Part& part, Share& share, size_t
   const auto own = part.addresses.find(share.address_);
   const bool holds = own != part.addresses.end();
   const size_t own_bytes = holds ? own->second.bytes : 0;
-  // Of what its address holds, only requests count: a TLS client's next connection, still in
-  // its handshake (a session's worth, more than an upload's first gulps), does not make the
-  // upload second.
+  // Leading its address (rules 2 and 3) is read among its address's requests only.
   const size_t own_requests = holds ? own->second.Requests() : 0;
   const size_t request_bytes = share.bytes_ - share.handshake_;
   const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
@@ -168,12 +166,12 @@ bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
                                             std::vector<Eviction>& evicted) {
   if (!ask.WithinFairShare()) return false;
   if (EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted)) return true;
-  // Room made before the addresses above their share ran out stays made: those connections held
-  // more than their address's share.
+  // Room made by a step that then ran out stays made: those connections held more than their
+  // address's share.
   const Share* next = LargestAboveLocked(part, ask.fair_share, ask.share.address_);
   if (!ask.Handshake() && next != nullptr && !StalledLocked(*next, ask.now, kKeepsComing)) {
-    // Still coming allows for the pauses of a busy service's reads (a quarter of a second seen
-    // under load).
+    // "Still comes" is within kStallWindow: a busy service reads in gulps a quarter of a second
+    // apart.
     const Victims fallen_behind = SteadyLocked(*next, ask.now) ? Victims::kUnsteady
                                   : CameWithinLocked(*next, ask.now, kStallWindow)
                                       ? Victims::kQuiet
@@ -312,17 +310,14 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
   const Share& share = ask.share;
   const auto now = ask.now;
   if (count > part.limit) return false;
-  // A wave's holder, reopened as it ends, asks from an address whose request has gone silent: it
-  // ends no handshake of an address holding no more than that, such as a client's lone one in
-  // its turn (then the holders give way, or it is refused).
+  // Rule 5: a handshake whose address holds silent requests ends none of an address holding no
+  // more than those.
   const size_t silent = SilentRequestBytesLocked(part, share.address_, now);
   // Evicting every other unfinished handshake frees at least its handshake's bytes.
   const size_t freeable = part.handshake_bytes - share.handshake_;
   if (part.held - std::min(part.held, freeable) > part.limit - count) return false;
-  // What an address holds apart from its requests that keep coming: a client whose upload keeps
-  // coming is not taken, by that upload, for a wave's address, and its next connection's handshake
-  // is no holder's. (A burst that has just come has not kept coming: it counts.) Read once an
-  // address, of its largest few shares.
+  // Rule 5: what an address holds, without its requests that keep coming; read once an address,
+  // of its largest few shares.
   std::unordered_map<const AddressHolding*, size_t> standing;
   const auto standing_bytes = [&](const Share& holder) {
     const AddressHolding& holding = part.addresses.at(holder.address_);
@@ -339,9 +334,8 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
     }
     return known->second;
   };
-  // Of the first few, those of an address that holds more than the handshake (requests or other
-  // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
-  // wave whose addresses hold requests and reopen as they end; then the oldest others.
+  // Rule 5's order among the first few: of addresses holding more than the handshake, the oldest
+  // first; then the oldest others.
   std::vector<Share*> victims;
   std::vector<Share*> lone;
   auto next = part.handshakes.begin();
@@ -390,8 +384,7 @@ bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, const Ask& ask,
                                                std::vector<Eviction>& evicted) {
   const size_t count = ask.count;
   const Share& share = ask.share;
-  // What the asker's address holds apart from its unfinished handshakes: a client whose other
-  // connections are still in their handshakes is not taken for one that gathers.
+  // Rule 5: down to what the asker's address holds in requests.
   const auto own = part.addresses.find(share.address_);
   const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
   if (count > part.limit) return false;
@@ -474,8 +467,7 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, const Ask& ask, const Giv
     }
     return true;
   };
-  // A request that only fell a little behind, or has not kept coming for long, gives way only if
-  // it holds more than a good client's head or small request.
+  // The small share (header's words): what the least rate brings in kKeepsComing.
   const size_t small_request = least_rate_ * kKeepsComing.count() / 1000;
   const auto spared = [&](const Share& holder) {
     if (&holder == &share ||

@@ -319,12 +319,9 @@ class GatheringBudget {
   // Under lock_: whether its request's last bytes came less than `span` before `now`.
   static bool CameWithinLocked(const Share& share, BytePace::Clock::time_point now,
                                std::chrono::milliseconds span);
-  // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
+  // Under lock_: whether its request keeps coming (the header's words).
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: whether its request has kept coming for at least kSteady, fell no more than
-  // kKeepsComing behind and its last bytes came within kStallWindow (a burst whose bytes paid a
-  // second ahead is silent by then, not steady; an upload that a busy service reads in gulps a
-  // quarter of a second apart is not).
+  // Under lock_: whether its request is steady (the header's words).
   static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: evicts the shares that `give_way` names for the ask (never the asker's own), the
   // one paid least first, until its bytes fit; false, evicting none, when the first of them (at
