@@ -76,10 +76,11 @@ void ConnectionAcceptor::Run() {
 
 bool ConnectionAcceptor::Admits() const {
   if (!admission_.has_place || admission_.has_place()) return true;
-  // The queue's connects must not wait for the room: past half of it, the room makes way.
+  // The queue's connects must not wait for the room: past three quarters of it, the room makes
+  // way (the rest is for the connects that come before the next look).
   size_t waiting = 0;
   size_t most = 0;
-  return !::ListenQueue(listener_, waiting, most) || 2 * waiting >= most;
+  return !::ListenQueue(listener_, waiting, most) || 4 * waiting >= 3 * most;
 }
 
 void ConnectionAcceptor::TakeAccepted(bool all) {

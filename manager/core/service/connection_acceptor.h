@@ -7,8 +7,8 @@
 // A connection is taken only while the service has a place for it (Admission::has_place:
 // ConnectionDispatch::HasPlace), so that a crowd larger than the room waits in the queue, its
 // requests' bytes kept by the system, rather than closing the room's clients in their turn before
-// their requests came; once the queue is half full, connections are taken whatever the room
-// holds, so that connects do not wait (the room then makes way as its order says).
+// their requests came; once the queue is three quarters full, connections are taken whatever the
+// room holds, so that connects do not wait (the room then makes way as its order says).
 //
 // At the end (Stop) the loop ends, every connection that the system had already accepted for the
 // socket is taken too, and only then does the listening socket close: the system resets what a

@@ -117,6 +117,9 @@ class HttpConnection final : public ServiceConnection {
     return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;
   }
   bool Lingering() const override { return stream.Draining(); }
+  bool ClosedWhenEndedSilent() const override {
+    return SentSoFar() == Sent::kNothing && !stream.WantsWrite();
+  }
 
   ConnectionStream stream;
   size_t requests_left;

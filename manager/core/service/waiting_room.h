@@ -6,7 +6,9 @@
 // answered (ServiceConnection::ServedWhenTimedOut).
 //
 // A connection whose share of the gathering budget was evicted leaves the room at once (HandOver),
-// to be answered and closed.
+// to be answered and closed. One whose client ended with nothing of its turn sent, that has
+// nothing to be answered (ServiceConnection::ClosedWhenEndedSilent), is closed by the room's
+// thread at once, so that a closed kept-alive connection holds no place until a worker is free.
 //
 // The room holds as many connections as its caller gives it room for: past that, one gives way,
 // chosen by RoomEvictionOrder (room_eviction_order.h): the one whose loss costs least, by what it
