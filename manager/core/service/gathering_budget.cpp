@@ -166,8 +166,6 @@ bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
                                             std::vector<Eviction>& evicted) {
   if (!ask.WithinFairShare()) return false;
   if (EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted)) return true;
-  // Room made by a step that then ran out stays made: those connections held more than their
-  // address's share.
   const Share* next = LargestAboveLocked(part, ask.fair_share, ask.share.address_);
   if (!ask.Handshake() && next != nullptr && !StalledLocked(*next, ask.now, kKeepsComing)) {
     // "Still comes" is within kStallWindow: a busy service reads in gulps a quarter of a second
@@ -178,6 +176,8 @@ bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
                                       : Victims::kBehind;
     if (EvictPaidLeastLocked(part, ask, {.victims = fallen_behind}, evicted)) return true;
   }
+  // Room made before the addresses above the fair share ran out stays made: those connections
+  // held more than their address's share.
   return MakeRoomLocked(part, ask.count, ask.fair_share, ask.share.address_, evicted);
 }
 
