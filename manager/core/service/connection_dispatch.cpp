@@ -118,6 +118,10 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
   }
 }
 
+bool ConnectionDispatch::HasPlace() const {
+  return budget_.Members() < waiting_limit_ || room_.NextMakesWay();
+}
+
 bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection, size_t pending) {
   // A refused address's request is answered unread whatever it sent; a refused request's rest
   // being dropped is not read on.
@@ -136,8 +140,7 @@ bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection)
   return HasRequestToRefuse(connection, PendingBytes(connection.Socket()));
 }
 
-bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection,
-                                            size_t pending) {
+bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection, size_t pending) {
   switch (connection.SentSoFar()) {
     case ServiceConnection::Sent::kRequest:
       return true;

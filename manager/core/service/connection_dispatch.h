@@ -18,7 +18,10 @@
 //   its client sent in its turn (a request sent right after the connect, a TLS client's flight,
 //   while the service lags) is read rather than refused or closed: it leaves the room as a ready
 //   one does, and, once read, a request that came whole is served, a handshake goes on, and a
-//   partial request comes back to wait, weighed by what it sent.
+//   partial request comes back to wait, weighed by what it sent. New connections are taken from the
+//   listen queue only while there is a place for them (HasPlace, connection_acceptor.h), so that a
+//   connection gives way to a newcomer only when it can without its client losing a request on
+//   its way.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others. When the lines hold as many as may wait, a ready
@@ -84,6 +87,15 @@ class ConnectionDispatch {
 
   // A connection that waits for bytes of its request, at most `wait`.
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
+  // Whether a new connection has a place: the service holds fewer connections than the room's
+  // limit (waiting, in the lines, waiting for a worker or served: each comes back to wait), or
+  // the one in the room that would give way makes way for it (RoomEvictionOrder::NextMakesWay).
+  // So a client in its turn with nothing come yet (its request may be on its way) is not closed
+  // for a newcomer that the listen queue can hold (connection_acceptor.h).
+  bool HasPlace() const;
+  // The connections the service holds at once (waiting and served), which the listen queue is
+  // sized to.
+  size_t Room() const { return waiting_limit_; }
 
   // The bytes that the service's connections may hold of requests that are arriving.
   GatheringBudget& Budget() { return budget_; }

@@ -79,6 +79,9 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     if (step == Received::kWouldBlock) return Gathered::kWaiting;
     if (step != Received::kBytes) return Gathered::kClosed;
   }
+  // What this gathering reads is weighed from here (the budget's rule of a request served at
+  // once).
+  const size_t held_before = input_.size();
   for (;;) {
     // A whole request is served at once: its bytes no longer count as arriving.
     if (extent_.Whole(input_)) {
@@ -97,7 +100,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     size_t count = 0;
     const Received received = ReceiveNow(piece, kGatherPiece, count);
     const bool counted = count == 0 || AppendCounted(input_, piece, count, share_);
-    if (!counted && !TakeWholeAtOnce(piece, count)) return Gathered::kRefused;
+    if (!counted && !TakeWholeAtOnce(piece, count, held_before)) return Gathered::kRefused;
     meter_.Count(count);
     if (counted) share_.Arrived(count);
     if (received == Received::kBytes) {
@@ -114,10 +117,10 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
   }
 }
 
-bool ConnectionStream::TakeWholeAtOnce(const char* piece, size_t count) {
-  // A client the address check refuses is answered unread; an evicted share takes nothing.
-  if (!input_.empty() || !share_.Allowed() || share_.Evicted()) return false;
-  input_.assign(piece, count);
+bool ConnectionStream::TakeWholeAtOnce(const char* piece, size_t count, size_t held_before) {
+  const size_t read = input_.size() - held_before + count;
+  if (!share_.ServesAtOnce({.held_before = held_before, .read = read})) return false;
+  input_.append(piece, count);
   if (extent_.Whole(input_)) return true;
   KeepOnly(std::string());
   extent_.Restart();

@@ -12,10 +12,9 @@
 //   in progress, are counted in the connection's share of the gathering budget
 //   (gathering_budget.h). A request whose bytes the budget refuses, or whose
 //   share is evicted to make room for another address's, is refused unread (kRefused: answered
-//   with the manager's error packet, RefuseNow); a handshake so refused is closed. A request
-//   that is whole in its first read (at most kGatherPiece) is not refused for want of room: it
-//   does not wait, but is served at once by the worker that read it (a good client's small
-//   request beside its own upload that holds its address's fair share of a full budget);
+//   with the manager's error packet, RefuseNow), unless the budget serves it at once (its rule 6,
+//   GatheringBudget::Share::ServesAtOnce) and the bytes read are the whole request; a handshake
+//   so refused is closed;
 // - the client's handshake records are read by the stream before the TLS library sees them
 //   (tls_handshake_records.h): a connection holds no TLS session until its hello is whole, and
 //   no hello may announce more than the largest one taken; a session in its handshake is counted
@@ -136,12 +135,11 @@ class ConnectionStream final : public httplib::Stream {
   // The TLS handshake as far as the client's records that came take it; kBytes once it is done,
   // kError when it failed or its bytes had no room.
   Received Handshake();
-  // The bytes of the request's first read, which the budget had no room for, when they are the
-  // whole request: it is served at once by this worker, holding them as any request being served
-  // holds its own (the workers bound those), and so waits for no room. True when taken; false,
-  // keeping nothing, when the request is not whole in them (or its client is refused, or its
-  // share evicted).
-  bool TakeWholeAtOnce(const char* piece, size_t count);
+  // The piece read that the budget had no room for, in a gathering that began with
+  // `held_before` bytes of the request held: taken, uncounted, when the budget serves the request
+  // at once (GatheringBudget::Share::ServesAtOnce) and it is whole with them. False, keeping
+  // nothing of the request, otherwise.
+  bool TakeWholeAtOnce(const char* piece, size_t count, size_t held_before);
   // Reads the client's handshake records that came and hands them to the TLS session (made once
   // the hello is whole); kBytes once records were handed over.
   Received HandOverRecords();

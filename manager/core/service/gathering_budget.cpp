@@ -28,12 +28,14 @@ GatheringBudget::Share::Share(GatheringBudget& budget, const std::string& addres
 
 GatheringBudget::Share::~Share() { budget_.Leave(*this); }
 
-bool GatheringBudget::Share::Take(size_t count) { return budget_.Take(*this, count, false); }
+bool GatheringBudget::Share::Take(size_t count) {
+  return budget_.Take(*this, count, Asking::kRequest);
+}
 
 void GatheringBudget::Share::Arrived(size_t count) { budget_.Arrived(*this, count); }
 
 bool GatheringBudget::Share::TakeHandshake(size_t count) {
-  return budget_.Take(*this, count, true);
+  return budget_.Take(*this, count, Asking::kHandshake);
 }
 
 void GatheringBudget::Share::EndHandshake() { budget_.EndHandshake(*this); }
@@ -43,6 +45,11 @@ void GatheringBudget::Share::Give(size_t count) { budget_.Give(*this, count); }
 void GatheringBudget::Share::GiveAll() { budget_.Give(*this, Held()); }
 
 void GatheringBudget::Share::Evict() { budget_.Evict(*this); }
+
+bool GatheringBudget::Share::ServesAtOnce(const Gathering& gathering) const {
+  return gathering.held_before == 0 && gathering.read <= kServedAtOnceBytes && allowed_ &&
+         !Evicted();
+}
 
 size_t GatheringBudget::Share::Held() const {
   std::lock_guard<std::mutex> guard(budget_.lock_);
@@ -66,10 +73,7 @@ size_t GatheringBudget::Held() const {
   return allowed_.held + refused_.held;
 }
 
-size_t GatheringBudget::Members() const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return members_;
-}
+size_t GatheringBudget::Members() const { return members_.load(); }
 
 uint64_t GatheringBudget::Join() {
   wave_.Joined();
@@ -90,7 +94,7 @@ void GatheringBudget::Leave(Share& share) {
   wave_.Left();
 }
 
-bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
+bool GatheringBudget::Take(Share& share, size_t count, Asking asking) {
   std::vector<Eviction> evicted;
   bool taken = false;
   bool trim = false;
@@ -98,67 +102,16 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     std::lock_guard<std::mutex> guard(lock_);
     if (share.evicted_.load()) return false;
     Part& part = PartOf(share);
-    taken = part.Fits(count);
-    const auto now = now_();
-    const auto own = part.addresses.find(share.address_);
-    const size_t own_bytes = own == part.addresses.end() ? 0 : own->second.bytes;
-    // Stalled requests give way first to one that keeps coming, and to a request that holds most
-    // of what its address holds, however young: an upload in its first moments is not told from a
-    // burst by its time, and bursts reopened at the fair share from many addresses would refuse it
-    // before it has kept coming. (A handshake has its own ways below.) Of what its address holds,
-    // only requests count: a TLS client's next connection, still in its handshake (a session's
-    // worth, more than an upload's first gulps), does not make the upload second.
-    const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
-    const size_t request_bytes = share.bytes_ - share.handshake_;
-    const bool leads = !handshake && own_requests - request_bytes < request_bytes + count;
-    const bool keeps_coming = KeepsComingLocked(share, now);
-    if (!taken && (leads || keeps_coming)) {
-      taken = EvictStalledLocked(part, count, share, !keeps_coming, now, evicted);
-    }
-    // One that has kept coming for longer (an upload; a burst read in a few gulps has not) takes
-    // the room of other addresses' requests that have not, the one paid least first, as much as
-    // its own bytes bring: bursts reopened faster than they stall would otherwise keep it out.
-    if (!taken && SteadyLocked(share, now)) {
-      taken = EvictPaidLeastLocked(part, count, share, Victims::kUnsteady, true, now, evicted);
-    } else if (!taken && leads) {
-      // Such a young request makes only requests smaller than itself give way before they stall:
-      // bursts of one size, reopened as they end, do not turn the budget over among themselves.
-      // Those that went silent give way at once: an upload whose first gulps come together passes
-      // its fair share before any time tells it from a burst, and bursts pay a second ahead, so
-      // they fall behind only after the budget has turned over.
-      taken = EvictPaidLeastLocked(part, count, share, Victims::kQuiet, true, now, evicted,
-                                   share.bytes_ + count);
-    }
+    // The rules of the header, in their order; 6 (refused, or served at once) is the caller's.
+    taken = part.Fits(count);  // 1
     if (!taken) {
-      const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
-      const size_t fair_share = part.limit / addresses;
-      // Within its share, an asker takes the room of stalled requests of other addresses before
-      // that of addresses above their share: the largest holder is often a request that keeps
-      // coming, and bursts that stalled must not outlast it. Room made before the addresses
-      // above their share ran out stays made: those connections held more than their address's
-      // share. A request (not a handshake, which has its own ways below) that would make one
-      // that keeps up give way takes the room of those fallen behind first.
-      taken =
-          own_bytes + count <= fair_share &&
-          (EvictStalledLocked(part, count, share, true, now, evicted) ||
-           (!handshake && SpareKeptComingLocked(part, count, fair_share, share, now, evicted)) ||
-           MakeRoomLocked(part, count, fair_share, share.address_, evicted));
+      const Ask ask = AskLocked(part, share, count, asking);
+      taken = StalledForComingLocked(part, ask, evicted) ||   // 2
+              UnsteadyForSteadyLocked(part, ask, evicted) ||  // 3
+              WithinFairShareLocked(part, ask, evicted) ||    // 4
+              ForHandshakeLocked(part, ask, evicted);         // 5
     }
-    // A new client's handshake, as a request within its share, takes the room of stalled requests
-    // before that of the largest holders, and before ending unfinished handshakes: those may be
-    // good clients' in their turn, while a stalled request has shown it is not coming.
-    if (!taken && handshake) taken = EvictStalledLocked(part, count, share, true, now, evicted);
-    if (!taken && handshake) taken = EndOldestHandshakesLocked(part, count, share, now, evicted);
-    if (!taken && handshake) taken = GiveWayToHandshakeLocked(part, count, share, evicted);
-    if (taken) {
-      ChangeLocked(share, share.bytes_ + count);
-      if (handshake) {
-        if (share.handshake_ == 0) part.handshakes.emplace(share.order_, &share);
-        share.handshake_ += count;
-        part.handshake_bytes += count;
-        part.addresses.at(share.address_).handshake += count;
-      }
-    }
+    if (taken) HoldLocked(part, share, count, asking);
     trim = TrimDueLocked();
   }
   TrimIf(trim);
@@ -166,6 +119,83 @@ bool GatheringBudget::Take(Share& share, size_t count, bool handshake) {
     for (const Eviction& eviction : evicted) evictor_(eviction.owner, eviction.socket);
   }
   return taken;
+}
+
+GatheringBudget::Ask GatheringBudget::AskLocked(Part& part, Share& share, size_t count,
+                                                Asking asking) const {
+  const auto now = now_();
+  const auto own = part.addresses.find(share.address_);
+  const bool holds = own != part.addresses.end();
+  const size_t own_bytes = holds ? own->second.bytes : 0;
+  // Leading its address (rules 2 and 3) is read among its address's requests only.
+  const size_t own_requests = holds ? own->second.Requests() : 0;
+  const size_t request_bytes = share.bytes_ - share.handshake_;
+  const size_t addresses = part.by_bytes.size() + (own_bytes == 0 ? 1 : 0);
+  return Ask{
+      .share = share,
+      .count = count,
+      .asking = asking,
+      .now = now,
+      .own_bytes = own_bytes,
+      .fair_share = part.limit / addresses,
+      .leads = asking == Asking::kRequest && own_requests - request_bytes < request_bytes + count,
+      .keeps_coming = KeepsComingLocked(share, now),
+      .steady = SteadyLocked(share, now),
+  };
+}
+
+bool GatheringBudget::StalledForComingLocked(Part& part, const Ask& ask,
+                                             std::vector<Eviction>& evicted) {
+  if (!ask.keeps_coming && !ask.leads) return false;
+  return EvictPaidLeastLocked(
+      part, ask,
+      {.victims = Victims::kStalled,
+       .spared = ask.keeps_coming ? Spared::kAsker : Spared::kAskersAddress},
+      evicted);
+}
+
+bool GatheringBudget::UnsteadyForSteadyLocked(Part& part, const Ask& ask,
+                                              std::vector<Eviction>& evicted) {
+  if (ask.steady) return EvictPaidLeastLocked(part, ask, {.victims = Victims::kUnsteady}, evicted);
+  if (!ask.leads) return false;
+  return EvictPaidLeastLocked(
+      part, ask, {.victims = Victims::kQuiet, .smaller_than = ask.HoldsAfter()}, evicted);
+}
+
+bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
+                                            std::vector<Eviction>& evicted) {
+  if (!ask.WithinFairShare()) return false;
+  if (EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted)) return true;
+  const Share* next = LargestAboveLocked(part, ask.fair_share, ask.share.address_);
+  if (!ask.Handshake() && next != nullptr && !StalledLocked(*next, ask.now, kKeepsComing)) {
+    // "Still comes" is within kStallWindow: a busy service reads in gulps a quarter of a second
+    // apart.
+    const Victims fallen_behind = SteadyLocked(*next, ask.now) ? Victims::kUnsteady
+                                  : CameWithinLocked(*next, ask.now, kStallWindow)
+                                      ? Victims::kQuiet
+                                      : Victims::kBehind;
+    if (EvictPaidLeastLocked(part, ask, {.victims = fallen_behind}, evicted)) return true;
+  }
+  // Room made before the addresses above the fair share ran out stays made: those connections
+  // held more than their address's share.
+  return MakeRoomLocked(part, ask.count, ask.fair_share, ask.share.address_, evicted);
+}
+
+bool GatheringBudget::ForHandshakeLocked(Part& part, const Ask& ask,
+                                         std::vector<Eviction>& evicted) {
+  if (!ask.Handshake()) return false;
+  return EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted) ||
+         EndOldestHandshakesLocked(part, ask, evicted) ||
+         GiveWayToHandshakeLocked(part, ask, evicted);
+}
+
+void GatheringBudget::HoldLocked(Part& part, Share& share, size_t count, Asking asking) {
+  ChangeLocked(share, share.bytes_ + count);
+  if (asking != Asking::kHandshake) return;
+  if (share.handshake_ == 0) part.handshakes.emplace(share.order_, &share);
+  share.handshake_ += count;
+  part.handshake_bytes += count;
+  part.addresses.at(share.address_).handshake += count;
 }
 
 void GatheringBudget::Give(Share& share, size_t count) {
@@ -274,21 +304,20 @@ GatheringBudget::Share* GatheringBudget::LargestAboveLocked(const Part& part, si
   return nullptr;
 }
 
-bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
-                                                BytePace::Clock::time_point now,
+bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
                                                 std::vector<Eviction>& evicted) {
+  const size_t count = ask.count;
+  const Share& share = ask.share;
+  const auto now = ask.now;
   if (count > part.limit) return false;
-  // A wave's holder, reopened as it ends, asks from an address whose request has gone silent: it
-  // ends no handshake of an address holding no more than that, such as a client's lone one in
-  // its turn (then the holders give way, or it is refused).
+  // Rule 5: a handshake whose address holds silent requests ends none of an address holding no
+  // more than those.
   const size_t silent = SilentRequestBytesLocked(part, share.address_, now);
   // Evicting every other unfinished handshake frees at least its handshake's bytes.
   const size_t freeable = part.handshake_bytes - share.handshake_;
   if (part.held - std::min(part.held, freeable) > part.limit - count) return false;
-  // What an address holds apart from its requests that keep coming: a client whose upload keeps
-  // coming is not taken, by that upload, for a wave's address, and its next connection's handshake
-  // is no holder's. (A burst that has just come has not kept coming: it counts.) Read once an
-  // address, of its largest few shares.
+  // Rule 5: what an address holds, without its requests that keep coming; read once an address,
+  // of its largest few shares.
   std::unordered_map<const AddressHolding*, size_t> standing;
   const auto standing_bytes = [&](const Share& holder) {
     const AddressHolding& holding = part.addresses.at(holder.address_);
@@ -305,9 +334,8 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, size_t count, const 
     }
     return known->second;
   };
-  // Of the first few, those of an address that holds more than the handshake (requests or other
-  // handshakes) go first, the oldest first: a client's lone handshake is ended after those of a
-  // wave whose addresses hold requests and reopen as they end; then the oldest others.
+  // Rule 5's order among the first few: of addresses holding more than the handshake, the oldest
+  // first; then the oldest others.
   std::vector<Share*> victims;
   std::vector<Share*> lone;
   auto next = part.handshakes.begin();
@@ -352,10 +380,11 @@ size_t GatheringBudget::SilentRequestBytesLocked(const Part& part, const std::st
   return silent;
 }
 
-bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
+bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, const Ask& ask,
                                                std::vector<Eviction>& evicted) {
-  // What the asker's address holds apart from its unfinished handshakes: a client whose other
-  // connections are still in their handshakes is not taken for one that gathers.
+  const size_t count = ask.count;
+  const Share& share = ask.share;
+  // Rule 5: down to what the asker's address holds in requests.
   const auto own = part.addresses.find(share.address_);
   const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
   if (count > part.limit) return false;
@@ -418,32 +447,12 @@ bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_poi
          CameWithinLocked(share, now, kStallWindow) && !StalledLocked(share, now, kKeepsComing);
 }
 
-bool GatheringBudget::SpareKeptComingLocked(Part& part, size_t count, size_t above,
-                                            const Share& share, BytePace::Clock::time_point now,
-                                            std::vector<Eviction>& evicted) {
-  const Share* next = LargestAboveLocked(part, above, share.address_);
-  if (next == nullptr || StalledLocked(*next, now, kKeepsComing)) return false;
-  // A request whose bytes still come (an upload in its first moments) is spared at the cost of
-  // bursts that went silent, which paid ahead and so have not fallen behind yet. Still coming
-  // allows for the pauses of a busy service's reads (a quarter of a second seen under load).
-  const bool coming = CameWithinLocked(*next, now, kStallWindow);
-  const Victims victims = SteadyLocked(*next, now) ? Victims::kUnsteady
-                          : coming                 ? Victims::kQuiet
-                                                   : Victims::kBehind;
-  return EvictPaidLeastLocked(part, count, share, victims, true, now, evicted);
-}
-
-bool GatheringBudget::EvictStalledLocked(Part& part, size_t count, const Share& share,
-                                         bool spare_own_address, BytePace::Clock::time_point now,
-                                         std::vector<Eviction>& evicted) {
-  return EvictPaidLeastLocked(part, count, share, Victims::kStalled, spare_own_address, now,
-                              evicted);
-}
-
-bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share& share,
-                                           Victims kind, bool spare_own_address,
-                                           BytePace::Clock::time_point now,
-                                           std::vector<Eviction>& evicted, size_t smaller_than) {
+bool GatheringBudget::EvictPaidLeastLocked(Part& part, const Ask& ask, const GiveWay& give_way,
+                                           std::vector<Eviction>& evicted) {
+  const size_t count = ask.count;
+  const Share& share = ask.share;
+  const auto now = ask.now;
+  const Victims kind = give_way.victims;
   if (count > part.limit) return false;
   // Shares are looked at by up to when their bytes paid: the rest of them fell behind no further.
   const auto past = [&](const Share& holder) {
@@ -458,13 +467,15 @@ bool GatheringBudget::EvictPaidLeastLocked(Part& part, size_t count, const Share
     }
     return true;
   };
-  // A request that only fell a little behind, or has not kept coming for long, gives way only if
-  // it holds more than a good client's head or small request.
+  // The small share (header's words): what the least rate brings in kKeepsComing.
   const size_t small_request = least_rate_ * kKeepsComing.count() / 1000;
   const auto spared = [&](const Share& holder) {
-    if (&holder == &share || (spare_own_address && holder.address_ == share.address_)) return true;
+    if (&holder == &share ||
+        (give_way.spared == Spared::kAskersAddress && holder.address_ == share.address_)) {
+      return true;
+    }
     if (kind == Victims::kStalled) return false;
-    return holder.bytes_ < small_request || holder.bytes_ >= smaller_than ||
+    return holder.bytes_ < small_request || holder.bytes_ >= give_way.smaller_than ||
            (kind == Victims::kUnsteady && SteadyLocked(holder, now)) ||
            (kind == Victims::kQuiet && CameWithinLocked(holder, now, kKeepsComing) &&
             !StalledLocked(holder, now, kKeepsComing));

@@ -19,44 +19,49 @@
 // - a small share holds less than the least rate brings in kKeepsComing (a good client's head or
 //   small request): it gives way only once stalled.
 //
-// While the part has room, a share takes what it asks for. Otherwise, in this order, until the
-// bytes fit (evicted shares' bytes leave at once; their connections are told, answered and
-// closed, and take nothing more; victims are looked for among the first kMostStalledEvicted, and
-// none is evicted unless those are enough):
-// 1. A request that keeps coming or leads its address takes the room of stalled requests, the one
+// An ask for room (Take, TakeHandshake) goes through these rules in order, until the bytes fit
+// (evicted shares' bytes leave at once; their connections are told, answered and closed, and take
+// nothing more; victims are looked for among the first kMostStalledEvicted, and none is evicted
+// unless those are enough). Take() is these steps, one call each:
+// 1. While the part has room, a share takes what it asks for.
+// 2. A request that keeps coming or leads its address takes the room of stalled requests, the one
 //    stalled longest first (of other addresses, unless it keeps coming): holders that sent much
 //    once and then nothing do not keep an upload out.
-// 2. A steady request takes the room of other addresses' requests that are not steady, the one
-//    paid least first: bursts reopened faster than they stall would otherwise keep it out. A
-//    leading request that is not steady takes that of other addresses' requests smaller than it
-//    that fell kKeepsComing behind or went silent that long: its first gulps may pass its fair
-//    share together, while bursts (which pay ahead) fall behind only once the budget turned over;
-//    requests as large as it that have not stalled stay, so bursts of one size do not turn the
-//    budget over among themselves.
-// 3. An asker within its address's fair share takes the room of stalled requests of other
+// 3. A steady request takes the room of other addresses' requests that are not steady (those
+//    holding less than a small share spared), the one paid least first: bursts reopened faster
+//    than they stall would otherwise keep it out. A leading request that is not steady takes that
+//    of other addresses' requests smaller than it would be that fell kKeepsComing behind or went
+//    silent that long: its first gulps may pass its fair share together, while bursts (which pay
+//    ahead) fall behind only once the budget turned over; requests as large as it that have not
+//    stalled stay, so bursts of one size do not turn the budget over among themselves.
+// 4. An asker within its address's fair share takes the room of stalled requests of other
 //    addresses first (the largest holder is often an upload that keeps coming, and stalled bursts
-//    must not outlast it); then, when the share the fair share would evict next has not fallen
-//    kKeepsComing behind, that of requests that did (that went silent, while the next one's bytes
-//    still come; that are not steady, when the next one is steady); then the address holding the
-//    most gives up its largest share (of equal addresses the one that began to hold last, of equal
-//    shares the newest), then the next, while they hold more than the fair share. An asker whose
-//    address would pass its fair share is the one that would go over: refused (a handshake goes
-//    on to 4).
-// 4. A TLS handshake (TakeHandshake), which costs a session's worth (more than the fair share once
-//    many addresses hold bytes), still finding no room takes stalled requests' room, then ends
-//    unfinished handshakes of its part (of the first few, the oldest of an address holding more
-//    than that handshake, else the oldest), then makes the addresses holding the most give way
-//    while they hold more than its own address holds in requests: a new client always gets in,
-//    at the cost of stalled requests, then of unfinished handshakes, then of the largest holders.
-//    A handshake reopened by a holder (its address holds requests silent for kKeepsComing) ends no
-//    handshake of an address holding no more than that, so that holders reopened as they end do
-//    not end a good client's lone handshake in its turn; what an address holds is counted here
-//    without its requests that keep coming, so that a client's upload does not make its next
-//    connection's handshake look like a holder's. Each handshake also has a deadline of its own.
-// 5. Otherwise the share is refused: its request is answered unread, its handshake closed.
-//    (A request that is whole in its connection's first read is then served at once by the
-//    worker that read it rather than refused, outside the budget: connection_stream.h and
-//    socket_connection.h. So a small request is not refused for its own address's upload.)
+//    must not outlast it); then a request (not a handshake), when the share the fair share would
+//    evict next has not fallen kKeepsComing behind, that of requests that did (that went silent,
+//    while the next one's bytes still come; that are not steady, when the next one is steady);
+//    then the address holding the most gives up its largest share (of equal addresses the one
+//    that began to hold last, of equal shares the newest), then the next, while they hold more
+//    than the fair share. An asker whose address would pass its fair share is the one that would
+//    go over.
+// 5. A TLS handshake, which costs a session's worth (more than the fair share once many addresses
+//    hold bytes), still finding no room takes stalled requests' room (of other addresses), then
+//    ends unfinished handshakes of its part (of the first few, the oldest of an address holding
+//    more than that handshake, else the oldest), then makes the addresses holding the most give
+//    way while they hold more than its own address holds in requests: a new client always gets
+//    in, at the cost of stalled requests, then of unfinished handshakes, then of the largest
+//    holders. A handshake reopened by a holder (its address holds requests silent for
+//    kKeepsComing) ends no handshake of an address holding no more than that, so that holders
+//    reopened as they end do not end a good client's lone handshake in its turn; what an address
+//    holds is counted here without its requests that keep coming, so that a client's upload does
+//    not make its next connection's handshake look like a holder's. Each handshake also has a
+//    deadline of its own.
+// 6. Otherwise the share is refused: its request is answered unread, its handshake closed. But a
+//    request whole in the bytes its connection read in one gathering that began with nothing of it
+//    held, at most kServedAtOnceBytes (a good client's small request in one write), is served at
+//    once by the worker that read it, outside the budget (ServesAtOnce; each service tells only
+//    whether those bytes are its whole request): the workers bound what requests being served
+//    hold, and a small request is not refused for its own address's upload holding the fair share.
+//    Never for a client the address check refuses, nor once its share was evicted.
 //
 // The budget also counts the connections that hold a share and gives the freed memory back to
 // the system when a wave of them has ended (memory_return.h), and, while a wave goes on, each
@@ -93,6 +98,15 @@ class GatheringBudget {
   using Evictor = std::function<void(const ServiceConnection* connection, int socket)>;
   // Whether a client address ("127.0.0.1", "::1") is one the service serves.
   using AddressCheck = std::function<bool(const std::string& address)>;
+
+  // What a connection read of its request in one gathering (one look at what came on its
+  // socket), whose last bytes the budget had no room for.
+  struct Gathering {
+    size_t held_before = 0;  // bytes of the request it held when the gathering began
+    size_t read = 0;         // bytes it read in the gathering, those refused room included
+  };
+  // Rule 6: the most bytes of a request served at once outside the budget (the HTTP stream's read).
+  static constexpr size_t kServedAtOnceBytes = 16 * 1024;
 
   class Share {
    public:
@@ -131,6 +145,10 @@ class GatheringBudget {
     const std::string& Address() const { return address_; }
     // Whether the address check allows the client (true without a check).
     bool Allowed() const { return allowed_; }
+    // Rule 6: whether a request the budget had no room for is served at once, as far as the
+    // budget rules, given what its connection gathered; the service then serves it when those
+    // bytes are its whole request.
+    bool ServesAtOnce(const Gathering& gathering) const;
 
    private:
     friend class GatheringBudget;
@@ -214,43 +232,84 @@ class GatheringBudget {
     int socket;
   };
 
+  // What is asked for: room for a request's bytes, or for a TLS handshake's.
+  enum class Asking { kRequest, kHandshake };
+  // An ask for room as the rules read it, once, under lock_.
+  struct Ask {
+    Share& share;
+    size_t count;
+    Asking asking;
+    BytePace::Clock::time_point now;
+    size_t own_bytes;   // what its address holds
+    size_t fair_share;  // its part's limit over the addresses holding bytes there, its own counted
+    bool leads;         // a request holding more than its address's other requests would
+    bool keeps_coming;  // KeepsComingLocked
+    bool steady;        // SteadyLocked
+    // What its share holds once the bytes are taken.
+    size_t HoldsAfter() const { return share.bytes_ + count; }
+    bool Handshake() const { return asking == Asking::kHandshake; }
+    bool WithinFairShare() const { return own_bytes + count <= fair_share; }
+  };
+  // The shares an ask for room may evict, the one paid least first.
+  enum class Victims {
+    kStalled,   // those that fell more than kStallWindow behind
+    kBehind,    // those that fell more than kKeepsComing behind, unless they hold little
+    kUnsteady,  // those that are not steady (SteadyLocked), unless they hold little
+    kQuiet,     // those that fell kKeepsComing behind or went silent that long, unless they hold
+                // little
+  };
+  // Whose shares an eviction spares besides the asker's own.
+  enum class Spared {
+    kAsker,         // only the asker's share
+    kAskersAddress  // every share of the asker's address
+  };
+  // Which shares give way to an ask, and which of them are spared.
+  struct GiveWay {
+    Victims victims;
+    Spared spared = Spared::kAskersAddress;
+    // Only shares holding less than this give way.
+    size_t smaller_than = SIZE_MAX;
+  };
+
   // A share comes: its order of arrival.
   uint64_t Join();
   void Leave(Share& share);
-  bool Take(Share& share, size_t count, bool handshake);
+  bool Take(Share& share, size_t count, Asking asking);
   void Give(Share& share, size_t count);
   void EndHandshake(Share& share);
   void Evict(Share& share);
   bool Allows(const std::string& address) const { return !check_ || check_(address); }
   Part& PartOf(const Share& share) { return share.allowed_ ? allowed_ : refused_; }
 
+  // Under lock_: the ask as the rules read it.
+  Ask AskLocked(Part& part, Share& share, size_t count, Asking asking) const;
+  // The rules' steps (gathering_budget.h's list, by number), each under lock_: true when the
+  // ask's bytes fit once its victims were evicted; false, evicting none, when the step does not
+  // apply or cannot make room.
+  bool StalledForComingLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);   // 2
+  bool UnsteadyForSteadyLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);  // 3
+  bool WithinFairShareLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);    // 4
+  bool ForHandshakeLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);       // 5
+  // Under lock_: the share holds `count` more bytes (of its handshake, when asked for one).
+  void HoldLocked(Part& part, Share& share, size_t count, Asking asking);
+
   // Under lock_: the share comes to hold `bytes`, the accounting of its address and its place
   // among the address's shares with it; an unfinished handshake holds no more than the share.
   void ChangeLocked(Share& share, size_t bytes);
   // Under lock_: evicts shares of addresses holding more than `above` bytes (never of
-  // `address`), the address holding the most first, until `count` more bytes fit; false when no
-  // such share is left.
+  // `address`), the address holding the most first, until `count` more bytes fit.
   bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
   // Under lock_: the share MakeRoomLocked would evict next (null when none).
   static Share* LargestAboveLocked(const Part& part, size_t above, const std::string& address);
-  // Under lock_: evicts unfinished handshakes of the part (never `share`'s), the oldest of an
-  // address holding more than it first, else the oldest, until `count` more bytes fit; false,
-  // evicting none, when even all of them would not make room. While `share`'s address holds
-  // requests gone silent, only handshakes of addresses holding more than those are ended, of the
-  // first few looked at. What an address holds is counted here without its requests that keep
-  // coming (KeepsComingLocked, their last bytes within kKeepsComing).
-  bool EndOldestHandshakesLocked(Part& part, size_t count, const Share& share,
-                                 BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
+  // Under lock_: rule 5's unfinished handshakes ended for the ask's.
+  bool EndOldestHandshakesLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);
   // Under lock_: the request bytes of the address's shares (of its largest few) whose last bytes
   // came kKeepsComing or more before `now`, or never came.
   static size_t SilentRequestBytesLocked(const Part& part, const std::string& address,
                                          BytePace::Clock::time_point now);
-  // Under lock_: makes room for the handshake of `share` from the addresses holding more than
-  // its address holds apart from unfinished handshakes (never from its own), the address holding
-  // the most first; false, evicting none, when even all they hold would not make room.
-  bool GiveWayToHandshakeLocked(Part& part, size_t count, const Share& share,
-                                std::vector<Eviction>& evicted);
+  // Under lock_: rule 5's largest holders giving way to the ask's handshake.
+  bool GiveWayToHandshakeLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);
   void EvictLocked(Share& victim, std::vector<Eviction>& evicted);
   void Arrived(Share& share, size_t count);
   // Under lock_: whether the share's request fell more than `lag` behind the least rate at `now`
@@ -260,36 +319,15 @@ class GatheringBudget {
   // Under lock_: whether its request's last bytes came less than `span` before `now`.
   static bool CameWithinLocked(const Share& share, BytePace::Clock::time_point now,
                                std::chrono::milliseconds span);
-  // Under lock_: whether its request has kept coming for at least kKeepsComing and not stalled.
+  // Under lock_: whether its request keeps coming (the header's words).
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
-  // Under lock_: whether its request has kept coming for at least kSteady, fell no more than
-  // kKeepsComing behind and its last bytes came within kStallWindow (a burst whose bytes paid a
-  // second ahead is silent by then, not steady; an upload that a busy service reads in gulps a
-  // quarter of a second apart is not).
+  // Under lock_: whether its request is steady (the header's words).
   static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
-  // The shares an ask for room may evict, the one paid least first.
-  enum class Victims {
-    kStalled,   // those that fell more than kStallWindow behind
-    kBehind,    // those that fell more than kKeepsComing behind, unless they hold little
-    kUnsteady,  // those that are not steady (SteadyLocked), unless they hold little
-    kQuiet,     // those that fell kKeepsComing behind or went silent that long, unless they hold
-                // little
-  };
-  // Under lock_: evicts shares of the part of the kind given (never `share`, nor with
-  // spare_own_address those of its address), the one paid least first, until `count` more bytes
-  // fit; false, evicting none, when the first of them (at most kMostStalledEvicted looked at)
-  // would not make room.
-  bool EvictPaidLeastLocked(Part& part, size_t count, const Share& share, Victims kind,
-                            bool spare_own_address, BytePace::Clock::time_point now,
-                            std::vector<Eviction>& evicted, size_t smaller_than = SIZE_MAX);
-  bool EvictStalledLocked(Part& part, size_t count, const Share& share, bool spare_own_address,
-                          BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
-  // Under lock_: when the share the fair share would evict next (of an address above `above`)
-  // has not fallen kKeepsComing behind, makes room for `share` from other addresses' shares that
-  // did (or, while its bytes still come, that went silent that long), or, when it is steady, from
-  // those that are not; false, evicting none, otherwise.
-  bool SpareKeptComingLocked(Part& part, size_t count, size_t above, const Share& share,
-                             BytePace::Clock::time_point now, std::vector<Eviction>& evicted);
+  // Under lock_: evicts the shares that `give_way` names for the ask (never the asker's own), the
+  // one paid least first, until its bytes fit; false, evicting none, when the first of them (at
+  // most kMostStalledEvicted looked at) would not make room.
+  bool EvictPaidLeastLocked(Part& part, const Ask& ask, const GiveWay& give_way,
+                            std::vector<Eviction>& evicted);
   // Under lock_: whether the memory given back since the last trim is to be trimmed now (by the
   // caller, outside the lock).
   bool TrimDueLocked();
@@ -302,7 +340,7 @@ class GatheringBudget {
   AddressCheck check_;
   ConnectionWave wave_;
   mutable std::mutex lock_;
-  size_t members_ = 0;
+  std::atomic<size_t> members_{0};  // changed under lock_, read without it
   uint64_t next_order_ = 0;
   size_t released_ = 0;  // bytes given back since the last trim
   std::chrono::steady_clock::time_point trimmed_;

@@ -117,6 +117,9 @@ class HttpConnection final : public ServiceConnection {
     return stream.Draining() || stream.InHandshake() ? Sent::kNoRequest : Sent::kNothing;
   }
   bool Lingering() const override { return stream.Draining(); }
+  bool ClosedWhenEndedSilent() const override {
+    return SentSoFar() == Sent::kNothing && !stream.WantsWrite();
+  }
 
   ConnectionStream stream;
   size_t requests_left;
@@ -146,14 +149,13 @@ class ServiceServer final : public httplib::Server {
   // room cannot wait or the socket cannot listen.
   bool StartServing(std::string& error) {
     if (!dispatch_.Start(error)) return false;
-    return acceptor_.Start(
-        svr_sock_.exchange(INVALID_SOCKET),
-        [this](int socket) {
-          dispatch_.Park(
-              std::make_unique<HttpConnection>(socket, tls_.get(), limits_, dispatch_.Budget()),
-              limits_.request_read_timeout);
-        },
-        error);
+    return acceptor_.Start(svr_sock_.exchange(INVALID_SOCKET),
+                           [this](int socket) {
+                             dispatch_.Park(std::make_unique<HttpConnection>(
+                                                socket, tls_.get(), limits_, dispatch_.Budget()),
+                                            limits_.request_read_timeout);
+                           },
+                           error, {dispatch_.Room(), [this] { return dispatch_.HasPlace(); }});
   }
   // Takes no further connection, but those the system had accepted; from then on every request
   // is answered SDKM285 (Ending).

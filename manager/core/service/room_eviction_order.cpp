@@ -50,6 +50,13 @@ int RoomEvictionOrder::Next() const {
   return standings_.empty() ? -1 : standings_.begin()->cheapest.socket;
 }
 
+bool RoomEvictionOrder::NextMakesWay(Clock::time_point now) const {
+  if (standings_.empty()) return false;
+  const Standing& next = *standings_.begin();
+  return !next.cheapest.allowed || next.cheapest.sent == Sent::kRequest ||
+         next.shared <= Seconds(now);
+}
+
 void RoomEvictionOrder::Clear() {
   guests_.clear();
   addresses_.clear();

@@ -89,6 +89,12 @@ class RoomEvictionOrder {
   void Remove(int socket);
   // The socket of the connection to give way first; -1 when none waits.
   int Next() const;
+  // Whether that connection makes way for a newcomer at `now` without its client losing a
+  // request on its way: its address the check refuses, its moment (shared among its address's
+  // connections) has come, or it holds part of a request (answered that it had no room). One in
+  // its client's turn with nothing come, or in its TLS handshake, is not made to give way for a
+  // newcomer before its moment: a newcomer is worth no more, and it would be closed with nothing.
+  bool NextMakesWay(Clock::time_point now) const;
   size_t Count() const { return guests_.size(); }
   void Clear();
 

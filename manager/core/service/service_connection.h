@@ -60,6 +60,10 @@ class ServiceConnection {
   // Whether it only drops what its client still sends after its answer, so that the answer is
   // not cut off by a reset; asked while no worker holds the connection.
   virtual bool Lingering() const { return false; }
+  // Whether, its client having ended with no byte of its turn come, it is closed with nothing to
+  // answer (rather than answered, as the socket service answers a client that ended, SDKM008);
+  // asked while no worker holds the connection.
+  virtual bool ClosedWhenEndedSilent() const { return false; }
   // What it has been sending lately; asked while no worker holds the connection.
   Progress ProgressSoFar() const {
     return {SentSoFar(), meter_.Score(), meter_.LastByte(), meter_.Paid(), meter_.Turn()};

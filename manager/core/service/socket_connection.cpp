@@ -41,8 +41,9 @@ SocketGathering SocketConnection::Refused() {
 
 SocketGathering SocketConnection::Gather() {
   char batch[kGatherBatchBytes];
-  // Nothing of its request was held before this turn.
-  const bool first_turn = frame_.Size() == 0;
+  // What this gathering reads is weighed from here (the budget's rule of a request served at
+  // once).
+  const size_t held_before = frame_.Size();
   while (frame_.Due() > 0) {
     // An evicted share takes nothing more: the request is refused without a read.
     if (Share().Evicted()) return Refused();
@@ -65,7 +66,7 @@ SocketGathering SocketConnection::Gather() {
       // Kept in a buffer the budget counts (gathered_bytes.h): what it has no room for is not
       // kept, and the request is refused.
       if (!frame_.Add(batch, taken, Share())) {
-        if (!first_turn || !TakeWholeAtOnce(batch, taken)) return Refused();
+        if (!TakeWholeAtOnce(batch, taken, held_before)) return Refused();
         break;
       }
       const Clock::time_point now = Clock::now();
@@ -89,18 +90,23 @@ SocketGathering SocketConnection::Gather() {
   return SocketGathering::kWhole;
 }
 
-bool SocketConnection::TakeWholeAtOnce(char* batch, size_t count) {
-  // A client the address check refuses is answered unread; an evicted share takes nothing.
-  if (!Share().Allowed() || Share().Evicted()) return false;
+bool SocketConnection::TakeWholeAtOnce(char* batch, size_t count, size_t held_before) {
   frame_.AddUncounted(batch, count);
-  // The rest of a frame of at most a piece, when all of it has come (its header is read apart
-  // from its packet).
+  // The header is read apart from its packet: the rest of the frame, when all of it has come,
+  // belongs to the same gathering.
+  size_t read = frame_.Size() - held_before;
   const size_t due = frame_.Due();
-  if (due > 0 && frame_.Size() + due <= kSocketPieceBytes && PendingBytes(socket_) >= due) {
+  if (due > 0 && read + due <= GatheringBudget::kServedAtOnceBytes &&
+      PendingBytes(socket_) >= due) {
     const ssize_t got = recv(socket_, batch, due, MSG_DONTWAIT);
-    if (got > 0) frame_.AddUncounted(batch, static_cast<size_t>(got));
+    if (got > 0) {
+      frame_.AddUncounted(batch, static_cast<size_t>(got));
+      read += static_cast<size_t>(got);
+    }
   }
-  if (frame_.Due() == 0 && frame_.Size() <= kSocketPieceBytes) return true;
+  if (frame_.Due() == 0 && Share().ServesAtOnce({.held_before = held_before, .read = read})) {
+    return true;
+  }
   DropGathered();
   return false;
 }

@@ -4,9 +4,9 @@
 // room in between; the exchange is served once the request is whole, refused by its header, or
 // ended. Its bytes are counted in its share of the gathering budget as they are read (only those
 // that have come, by the capacity that holds them); a request the budget has no room for (or whose
-// share is evicted to make room for another address's) is refused unread, unless it is a small
-// one (at most a piece) all of which had come when its first bytes were read: it waits for no
-// room, but is served at once.
+// share is evicted to make room for another address's) is refused unread, unless the budget
+// serves it at once (its rule 6, GatheringBudget::Share::ServesAtOnce) and the frame is whole in
+// what was read.
 //
 // Waits: the first byte is awaited for the data wait (or the request time-out, when shorter);
 // then each further byte for the data wait, and the whole request for the request time-out from
@@ -59,13 +59,12 @@ class SocketConnection final : public ServiceConnection {
 
   // How a request the budget has no room for is answered.
   SocketGathering Refused();
-  // The bytes of the request's first turn, which the budget had no room for (`count` of them at
-  // the start of `batch`, a gathering batch), when they and the rest that has come make the whole
-  // frame, of at most a piece (kSocketPieceBytes): it is served at once by this worker, holding it
-  // as any request being served holds its own (the workers bound those), and so waits for no room.
-  // True when taken; false, keeping nothing, when the frame is not whole (or its client is refused,
-  // or its share evicted).
-  bool TakeWholeAtOnce(char* batch, size_t count);
+  // The bytes read that the budget had no room for (`count` of them at the start of `batch`, a
+  // gathering batch), in a gathering that began with `held_before` bytes of the frame held: taken,
+  // uncounted, with the rest of the frame that has come, when the budget serves the request at
+  // once (GatheringBudget::Share::ServesAtOnce) and the frame is whole with them. False, keeping
+  // nothing of the frame, otherwise.
+  bool TakeWholeAtOnce(char* batch, size_t count, size_t held_before);
 
   const int socket_;
   const SocketExchangeLimits limits_;

@@ -57,8 +57,9 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
     close(listener);
     return false;
   }
-  if (!acceptor_.Start(
-          listener, [this](int socket) { Take(socket); }, error)) {
+  ConnectionDispatch& dispatch = *dispatch_;
+  if (!acceptor_.Start(listener, [this](int socket) { Take(socket); }, error,
+                       {dispatch.Room(), [&dispatch] { return dispatch.HasPlace(); }})) {
     dispatch_.reset();
     error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + error;
     return false;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "manager/core/service/socket_pending.h"
+
 namespace {
 
 // The event tag of the room's own wake-up descriptor; a guest's tag is its generation and socket.
@@ -152,6 +154,11 @@ size_t WaitingRoom::Count() const {
   return guests_.size();
 }
 
+bool WaitingRoom::NextMakesWay() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return order_.NextMakesWay(Clock::now());
+}
+
 bool WaitingRoom::Stirring() const {
   std::lock_guard<std::mutex> guard(lock_);
   if (handing_ > 0) return true;
@@ -226,7 +233,15 @@ void WaitingRoom::Run() {
         // A guest that left (evicted) since the wait returned, or whose socket number a newer
         // guest already took: the event is not for the one waiting now.
         if (guest == guests_.end() || GuestTag(guest->second.generation, socket) != tag) continue;
-        ready.push_back(LeaveLocked(guest));
+        std::unique_ptr<ServiceConnection> connection = LeaveLocked(guest);
+        // A client that ended with nothing of its turn sent, and nothing to be answered, is
+        // closed here rather than holding a place until a worker comes to it.
+        const bool ended = (events[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0;
+        if (ended && connection->ClosedWhenEndedSilent() && PendingBytes(socket) == 0) {
+          expired.push_back(std::move(connection));
+        } else {
+          ready.push_back(std::move(connection));
+        }
       }
       const Clock::time_point now = Clock::now();
       WatchPausedLocked(now);

@@ -6,7 +6,9 @@
 // answered (ServiceConnection::ServedWhenTimedOut).
 //
 // A connection whose share of the gathering budget was evicted leaves the room at once (HandOver),
-// to be answered and closed.
+// to be answered and closed. One whose client ended with nothing of its turn sent, that has
+// nothing to be answered (ServiceConnection::ClosedWhenEndedSilent), is closed by the room's
+// thread at once, so that a closed kept-alive connection holds no place until a worker is free.
 //
 // The room holds as many connections as its caller gives it room for: past that, one gives way,
 // chosen by RoomEvictionOrder (room_eviction_order.h): the one whose loss costs least, by what it
@@ -60,6 +62,9 @@ class WaitingRoom {
   // it is `connection` and its share was evicted; false when it does not wait here.
   bool HandOver(const ServiceConnection* connection, int socket);
   size_t Count() const;
+  // Whether the connection that would give way makes way for a newcomer
+  // (RoomEvictionOrder::NextMakesWay).
+  bool NextMakesWay() const;
   // Whether a waiting connection's socket is ready, or one is being handed to the callback.
   bool Stirring() const;
 

@@ -845,6 +845,67 @@ TEST_P(HostileClientsTest, ReopenedHoldersLeaveASmallRequestInOneWriteUnrefused)
   EXPECT_GE(outcomes["answered"], kRequests / 2) << seen;
 }
 
+// Whole requests from more addresses than the room holds are each answered, scaled down: 240
+// addresses each send a whole request in one write (16,384 bytes over HTTP, the most one read
+// takes; a 10,240-byte frame over SOCKET) and open a new connection as soon as theirs is answered,
+// beside a room of 60, for three seconds. A connection whose request came is served; none is
+// closed with nothing, nor reset.
+TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEachAnswered) {
+  if (Tls()) GTEST_SKIP() << "the load client's whole requests are plain";
+  constexpr int kClients = 240;
+  constexpr size_t kIdleLimit = 60;
+  if (!CanBindFrom("127.0.0.250")) GTEST_SKIP() << "the loopback range is not bindable here";
+  StartServiceWithRoom(kIdleLimit);
+  const bool socket = std::string(GetParam().type) == "SOCKET";
+  HeldConnections clients(
+      QV_MANAGER_LOAD_CLIENT,
+      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kClients), "0", "10",
+       std::to_string(kClients), socket ? "10248" : "16384", "whole:200"});
+  ASSERT_EQ(clients.held(), kClients);
+  std::this_thread::sleep_for(3s);
+  clients.Release();
+  const std::string said = clients.Said();
+  std::cout << GetParam().type << ": " << said;
+  EXPECT_NE(said.find("closed with nothing 0 "), std::string::npos) << said;
+  EXPECT_NE(said.find("reset 0"), std::string::npos) << said;
+}
+
+// A good client connects and is answered beside a crowd larger than the room, scaled down: 1,500
+// clients from 150 addresses each send a whole request 0.2 s after their connect and open a new
+// connection once answered, beside a room of 60, so that the crowd's connections wait in the
+// listen queue (more than the 1,024 it held before). A good client that sends its small request
+// 0.3 s after its connect connects within a second, each time, and is answered: it is neither
+// kept out by a full queue nor closed before its request came.
+TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerThanTheRoom) {
+  if (Tls()) GTEST_SKIP() << "the load client's whole requests are plain";
+  constexpr int kClients = 1500;
+  constexpr int kAddresses = 150;
+  constexpr int kProbes = 10;
+  if (!RaiseDescriptors(kClients + 1024)) GTEST_SKIP() << "too few descriptors for the crowd";
+  if (!CanBindFrom("127.0.0.160")) GTEST_SKIP() << "the loopback range is not bindable here";
+  StartServiceWithRoom(60);
+  const bool socket = std::string(GetParam().type) == "SOCKET";
+  HeldConnections crowd(
+      QV_MANAGER_LOAD_CLIENT,
+      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kClients), "0", "10",
+       std::to_string(kAddresses), socket ? "10248" : "16384", "whole:200"});
+  ASSERT_EQ(crowd.held(), kClients);
+  for (int i = 0; i < kProbes; ++i) {
+    const auto start = Clock::now();
+    RawClient client(Port(), "127.0.0.3");
+    const auto connected = Clock::now() - start;
+    ASSERT_TRUE(client.connected());
+    EXPECT_LT(connected, 1s)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(connected).count()
+        << " ms to connect";
+    std::this_thread::sleep_for(300ms);
+    const std::string answer = Answer(client, "<good/>");
+    EXPECT_NE(answer.find("<good/>"), std::string::npos) << "probe " << i << ": " << answer;
+  }
+  crowd.Release();
+  std::cout << GetParam().type << ": " << crowd.Said();
+}
+
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget
 // takes at once), keep no new client out: a new handshake ends the oldest unfinished one, and a
 // good request is answered. Each then ends at the handshake's own deadline.

@@ -149,6 +149,24 @@ TEST(GatheringBudgetPartsTest, RefusedAddressesGatherOnlyInTheirOwnPart) {
   EXPECT_FALSE(allowed.Evicted());
 }
 
+// The one rule of a request served at once for both services: what one gathering read, begun with
+// nothing of the request held, within 16 KB, of an allowed client whose share was not evicted.
+TEST(GatheringBudgetServedAtOnceTest, OnlyAFirstGatheringWithin16KbOfAnAllowedClient) {
+  GatheringBudget budget(1000);
+  budget.SetAddressCheck([](const std::string& address) { return address != "10.9.0.1"; });
+  GatheringBudget::Share allowed(budget, "10.0.0.1", nullptr, 1);
+  GatheringBudget::Share refused(budget, "10.9.0.1", nullptr, 2);
+  GatheringBudget::Share evicted(budget, "10.0.0.2", nullptr, 3);
+  evicted.Evict();
+  constexpr size_t kMost = GatheringBudget::kServedAtOnceBytes;
+  EXPECT_EQ(kMost, 16'384u);
+  EXPECT_TRUE(allowed.ServesAtOnce({.held_before = 0, .read = kMost}));
+  EXPECT_FALSE(allowed.ServesAtOnce({.held_before = 0, .read = kMost + 1})) << "past 16 KB";
+  EXPECT_FALSE(allowed.ServesAtOnce({.held_before = 10, .read = 100})) << "not its first";
+  EXPECT_FALSE(refused.ServesAtOnce({.held_before = 0, .read = 100})) << "a refused client";
+  EXPECT_FALSE(evicted.ServesAtOnce({.held_before = 0, .read = 100})) << "an evicted share";
+}
+
 // A handshake that finds no room ends the oldest unfinished handshake of its part (of any
 // address, as often as needed) rather than being refused; a finished handshake gives its bytes
 // back and is no longer ended for another; request bytes are never ended for a handshake.

@@ -209,6 +209,36 @@ TEST(RoomEvictionOrderRemovalTest, AGuestThatLeftForAnotherReasonIsNoLongerCount
   EXPECT_EQ(order.Next(), -1);
 }
 
+// A newcomer is taken only when the connection that would give way for it can without its client
+// losing a request on its way: not one in its turn with nothing come before its moment (a second
+// after its turn), nor a TLS flight's; a refused address's, a partial request's (answered that it
+// had no room), and any whose moment has come do.
+TEST(RoomEvictionOrderNewcomerTest, OnlyAConnectionThatCanMakesWayForANewcomer) {
+  struct Case {
+    const char* name;
+    Waiting next;
+    bool makes_way;
+  };
+  Waiting refused = Silent("10.9.0.1", 0ms);
+  refused.allowed = false;
+  Waiting flight = Request("10.0.0.7", 5'000, 100ms);
+  flight.progress.sent = Sent::kNoRequest;
+  const Case cases[] = {
+      {"a newcomer in its first second", Silent("10.0.0.1", 300ms), false},
+      {"a kept-alive client just answered", Silent("10.0.0.2", 0ms), false},
+      {"a TLS flight just come", flight, false},
+      {"a newcomer silent past its second", Silent("10.0.0.3", 1'100ms), true},
+      {"a partial request", Request("10.0.0.4", 24'000, 0ms), true},
+      {"a refused address's newcomer", refused, true},
+  };
+  for (const Case& c : cases) {
+    RoomEvictionOrder order;
+    EXPECT_FALSE(order.NextMakesWay(kStart)) << "an empty room";
+    order.Add(1, {c.next.allowed, c.next.address, c.next.progress});
+    EXPECT_EQ(order.NextMakesWay(kStart), c.makes_way) << c.name;
+  }
+}
+
 // ---- Attacks against good clients, on a simulated clock ----
 
 // How long each attack runs on the simulated clock.

@@ -18,19 +18,23 @@ namespace {
 // on a machine that other builds keep busy.
 constexpr int kLineWaitMs = 120'000;
 
-// The number after `prefix` on the child's next line; -1 when none came within the wait.
-int ReadCount(int from_child, const std::string& prefix) {
-  std::string line;
+// The number after `prefix` on the child's next line that starts with it, the lines before it
+// added to `before` (when given); -1 when none came within the wait.
+int ReadCount(int from_child, const std::string& prefix, std::string* before = nullptr) {
   for (;;) {
-    pollfd descriptor{from_child, POLLIN, 0};
-    if (poll(&descriptor, 1, kLineWaitMs) <= 0) return -1;
-    char byte = 0;
-    if (read(from_child, &byte, 1) != 1) return -1;
-    if (byte == '\n') break;
-    line += byte;
+    std::string line;
+    for (;;) {
+      pollfd descriptor{from_child, POLLIN, 0};
+      if (poll(&descriptor, 1, kLineWaitMs) <= 0) return -1;
+      char byte = 0;
+      if (read(from_child, &byte, 1) != 1) return -1;
+      if (byte == '\n') break;
+      line += byte;
+    }
+    if (line.compare(0, prefix.size(), prefix) == 0) return std::stoi(line.substr(prefix.size()));
+    if (before == nullptr) return -1;
+    *before += line + "\n";
   }
-  if (line.compare(0, prefix.size(), prefix) != 0) return -1;
-  return std::stoi(line.substr(prefix.size()));
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ int HeldConnections::Release() {
   }
   int open = -1;
   if (from_child_ >= 0) {
-    if (child_ > 0) open = ReadCount(from_child_, "still open ");
+    if (child_ > 0) open = ReadCount(from_child_, "still open ", &said_);
     close(from_child_);
     from_child_ = -1;
   }

@@ -25,10 +25,14 @@ class HeldConnections {
   // Ends the hold and waits for the child: how many of the connections the server had kept open
   // to the end, or -1 when the child did not say.
   int Release();
+  // After Release: the lines the child printed before its last (how the service ended the
+  // connections it opened again, in the hold mode's reopen and whole ways).
+  const std::string& Said() const { return said_; }
 
  private:
   pid_t child_ = -1;
   int to_child_ = -1;
   int from_child_ = -1;
   int held_ = -1;
+  std::string said_;
 };

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ constexpr size_t kOpeners = 4;
 
 struct Held {
   int fd = -1;
+  std::chrono::steady_clock::time_point opened;
+  std::string due;  // a whole request to be written a moment after the connect
   SSL* ssl = nullptr;
   std::string slow_bytes;  // empty for a partial connection
   size_t sent = 0;
@@ -99,6 +102,17 @@ std::string LargePartialRequest(const std::string& kind, size_t bytes) {
   return request + std::string(bytes - 1, 'b');
 }
 
+// A whole request of `bytes` bytes in all, its head included (its body at least a byte).
+std::string WholeRequest(const std::string& kind, size_t bytes) {
+  // The length's digits are part of the head: settled in a few rounds.
+  size_t body = 1;
+  for (int round = 0; round < 3; ++round) {
+    const size_t head = LargePartialRequest(kind, body).size() + 1 - body;
+    body = bytes > head ? bytes - head : 1;
+  }
+  return LargePartialRequest(kind, body) + "b";
+}
+
 bool SendAllOf(Held& held, const std::string& bytes) {
   if (held.ssl == nullptr) return SendPlain(held.fd, bytes);
   return SSL_write(held.ssl, bytes.data(), static_cast<int>(bytes.size())) ==
@@ -108,9 +122,15 @@ bool SendAllOf(Held& held, const std::string& bytes) {
 // Opens connection i and sends its first bytes (with body_bytes, a partial connection sends a
 // request of that body less its last byte); false when it could not.
 bool Open(Held& held, const std::string& kind, int port, const std::string& from, bool slow,
-          size_t i, SSL_CTX* tls, const std::string& hello, size_t body_bytes) {
+          size_t i, SSL_CTX* tls, const std::string& hello, size_t body_bytes, int whole_after_ms) {
   held.fd = ConnectFrom(from, port);
   if (held.fd < 0) return false;
+  held.opened = std::chrono::steady_clock::now();
+  if (whole_after_ms > 0) {
+    held.due = WholeRequest(kind, body_bytes);
+    return true;
+  }
+  if (whole_after_ms == 0) return SendAllOf(held, WholeRequest(kind, body_bytes));
   if (kind == "silent") return true;
   if (kind == "hello-header") {
     return SendPlain(held.fd,
@@ -162,7 +182,8 @@ std::string LoopbackAddress(size_t number) {
 
 std::string ServiceEnds::Text() const {
   return "answered " + std::to_string(answered) + ", closed with nothing " +
-         std::to_string(closed) + ", reset " + std::to_string(reset);
+         std::to_string(closed) + " (" + std::to_string(closed_late) +
+         " a second or more after the connect), reset " + std::to_string(reset);
 }
 
 bool EndedByService(int fd, ServiceEnds* ends) {
@@ -222,8 +243,14 @@ int HoldConnections(int argc, char** argv) {
   const int first = std::atoi(argv[6]);
   const int addresses = std::atoi(argv[7]);
   const size_t body_bytes = argc >= 9 ? std::strtoul(argv[8], nullptr, 10) : 0;
-  // An attacker's way: a partial connection that the service ends is opened again at once.
-  const bool reopen = argc == 10 && std::string(argv[9]) == "reopen";
+  // An attacker's way: a partial connection that the service ends is opened again at once. With
+  // whole, each sends a whole request of <body bytes> in all and is opened again once answered;
+  // with whole:<ms>, it writes its request that long after its connect (a client whose own
+  // loop lags, or that thinks first).
+  const std::string way = argc == 10 ? argv[9] : "";
+  const bool whole = way.rfind("whole", 0) == 0;
+  const int whole_after_ms = !whole ? -1 : way.size() > 6 ? std::atoi(way.c_str() + 6) : 0;
+  const bool reopen = whole || way == "reopen";
   RaiseDescriptorLimit();
   // A connection the service closed fails its writes rather than ending this process.
   signal(SIGPIPE, SIG_IGN);
@@ -241,7 +268,8 @@ int HoldConnections(int argc, char** argv) {
       for (size_t i = t; i < held.size(); i += kOpeners) {
         const std::string from =
             LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
-        if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello, body_bytes)) {
+        if (!Open(held[i], kind, port, from, i >= partial, i, tls, hello, body_bytes,
+                  whole_after_ms)) {
           std::fprintf(stderr, "connection %zu from %s could not be opened\n", i, from.c_str());
           return;
         }
@@ -253,16 +281,67 @@ int HoldConnections(int argc, char** argv) {
   std::printf("held %zu\n", opened.load());
   std::fflush(stdout);
   // A byte a second on each slow connection until the test ends the hold; with reopen, the
-  // partial connections the service ended are opened again, every 100 ms.
+  // partial connections the service ended are opened again, every 100 ms (whole requests: each
+  // of the opening threads keeps its own connections coming, as soon as each is answered).
   size_t reopened = 0;
   ServiceEnds ends;
-  for (int tick = 1; !InputEnded(reopen ? 100 : 1000); ++tick) {
+  const auto reopen_ended = [&](size_t i, ServiceEnds& seen) {
+    const size_t closed = seen.closed;
+    if (!HeldEndedByService(held[i], seen)) return false;
+    if (seen.closed > closed &&
+        std::chrono::steady_clock::now() - held[i].opened >= std::chrono::seconds(1)) {
+      ++seen.closed_late;
+    }
+    Close(held[i]);
+    const std::string from =
+        LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
+    return Open(held[i], kind, port, from, false, i, tls, hello, body_bytes, whole_after_ms);
+  };
+  if (whole) {
+    std::atomic<bool> ended{false};
+    std::vector<ServiceEnds> seen(kOpeners);
+    std::vector<size_t> opened_again(kOpeners, 0);
+    std::vector<std::thread> keepers;
+    for (size_t t = 0; t < kOpeners; ++t) {
+      keepers.emplace_back([&, t] {
+        std::vector<pollfd> descriptors;
+        std::vector<size_t> index;
+        while (!ended.load()) {
+          descriptors.clear();
+          index.clear();
+          const auto now = std::chrono::steady_clock::now();
+          for (size_t i = t; i < partial; i += kOpeners) {
+            if (held[i].fd < 0) continue;
+            if (!held[i].due.empty() &&
+                now - held[i].opened >= std::chrono::milliseconds(whole_after_ms)) {
+              SendAllOf(held[i], held[i].due);
+              held[i].due.clear();
+            }
+            descriptors.push_back({held[i].fd, POLLIN, 0});
+            index.push_back(i);
+          }
+          if (poll(descriptors.data(), descriptors.size(), 10) <= 0) continue;
+          for (size_t k = 0; k < descriptors.size(); ++k) {
+            if (descriptors[k].revents != 0 && reopen_ended(index[k], seen[t])) ++opened_again[t];
+          }
+        }
+      });
+    }
+    while (!InputEnded(1000)) {
+    }
+    ended.store(true);
+    for (std::thread& keeper : keepers) keeper.join();
+    for (size_t t = 0; t < kOpeners; ++t) {
+      reopened += opened_again[t];
+      ends.answered += seen[t].answered;
+      ends.closed += seen[t].closed;
+      ends.closed_late += seen[t].closed_late;
+      ends.reset += seen[t].reset;
+    }
+  }
+  for (int tick = 1; !whole && !InputEnded(reopen ? 100 : 1000); ++tick) {
     for (size_t i = 0; reopen && i < partial; ++i) {
-      if (!HeldEndedByService(held[i], ends)) continue;
-      Close(held[i]);
-      const std::string from =
-          LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
-      if (Open(held[i], kind, port, from, false, i, tls, hello, body_bytes)) ++reopened;
+      if (reopen_ended(i, ends)) ++reopened;
     }
     if (reopen && tick % 10 != 0) continue;
     for (size_t i = partial; i < held.size(); ++i) {

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <string>
 
-// argv: hold <kind> <port> <partial> <slow> <first address> <addresses> [<body bytes> [reopen]].
+// argv: hold <kind> <port> <partial> <slow> <first address> <addresses>
+//       [<body bytes> [reopen|whole[:<ms>]]].
 // Returns the exit code.
 int HoldConnections(int argc, char** argv);
 
@@ -28,8 +29,9 @@ std::string SocketFrameHead(size_t packet_bytes);
 struct ServiceEnds {
   size_t answered = 0;
   size_t closed = 0;
+  size_t closed_late = 0;  // of those closed, a second or more after their connect (hold mode)
   size_t reset = 0;
-  // "answered A, closed with nothing C, reset R"
+  // "answered A, closed with nothing C (L a second or more after the connect), reset R"
   std::string Text() const;
 };
 

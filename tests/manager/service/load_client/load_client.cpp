@@ -15,7 +15,7 @@
 // closed) and ends with 0 when all were opened.
 //
 //   manager_load_client hold <http|socket|tls> <port> <partial> <slow> <first> <addresses>
-//                             [<body bytes> [reopen]]
+//                             [<body bytes> [reopen|whole[:<ms>]]]
 //
 // The same for connections that start a request and stop (inside the header or handshake, or
 // inside the body or packet, in turn; with <body bytes>, all of them one byte before the end of
@@ -24,7 +24,9 @@
 // ...; 127.0.1.4 is the 260th), <addresses> of them in turn (hold_mode.h); with reopen, a
 // partial connection that the service ends is opened again at once (within 100 ms), and the end
 // prints how many were, and over plain connections how the service ended them (with an answer,
-// closed with nothing, reset). The kinds
+// closed with nothing, reset). With whole (kinds http and socket), every connection sends a whole
+// request of <body bytes> in all, in one write (with :<ms>, that long after its connect), and is
+// opened again once the service ended it (within 10 ms). The kinds
 // hello-header and hello-start send only the 9 bytes of a TLS hello's record and handshake header,
 // announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
 // after it (a handshake left unfinished); the kind silent sends nothing (with reopen, a churn of
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
         "usage: manager_load_client <port> <connections> <slow senders>\n"
         "       manager_load_client idle <port> <connections>\n"
         "       manager_load_client hold <http|socket|tls|hello-header|hello-start|hello|silent> "
-        "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen]]\n"
+        "<port> <partial> <slow> <first> <addresses> [<body bytes> [reopen|whole[:<ms>]]]\n"
         "       manager_load_client drip <http|tls|socket> <port> <connections> <first> "
         "<addresses> <period ms> [<first bytes>]\n");
     return 2;
