@@ -417,7 +417,7 @@ TEST_F(RunCommandConsoleTest, CtrlDAtThePromptIsSaidAndLogsNoError) {
   ASSERT_TRUE(run_->Type('\x04'));
   EXPECT_TRUE(run_->ReadUntil(
       [&] {
-        return run_->Shows("The login was given up (Ctrl-D)") &&
+        return run_->Shows("The login was given up (Ctrl-D at the login name)") &&
                run_->Shows("QVSdkManager: no login: standard input ended");
       },
       kStartLimit))

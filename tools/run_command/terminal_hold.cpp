@@ -1,5 +1,6 @@
 #include "tools/run_command/terminal_hold.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -82,13 +83,40 @@ std::string TerminalHold::Read(bool hung_up) {
 
 void TerminalHold::Release() {
   if (!held()) return;
-  // A run moved to the background meanwhile leaves the terminal to the shell, whose modes it has.
   if (InForeground(terminal_)) {
     DiscardTyped(terminal_);
     // TCSAFLUSH: what was typed while the modes change goes too, before the echo comes back.
     SetModes(terminal_, TCSAFLUSH, *saved_);
+  } else {
+    GiveBackFromBackground();
   }
   saved_.reset();
+}
+
+bool TerminalHold::LeftForeground() {
+  if (!held() || InForeground(terminal_)) return false;
+  Release();
+  return true;
+}
+
+void TerminalHold::GiveBackFromBackground() {
+  termios now{};
+  if (tcgetattr(terminal_, &now) != 0) return;
+  // The modes the hold changed are the hold's still: nobody set their own since.
+  const tcflag_t changed = ECHO | ECHONL | ICANON;
+  if ((now.c_lflag & changed) != (held_modes_.c_lflag & changed) ||
+      now.c_cc[VMIN] != held_modes_.c_cc[VMIN] || now.c_cc[VTIME] != held_modes_.c_cc[VTIME]) {
+    return;
+  }
+  // A write of a background job's modes stops it with SIGTTOU, unless the signal is blocked.
+  sigset_t stop_on_write;
+  sigset_t before;
+  sigemptyset(&stop_on_write);
+  sigaddset(&stop_on_write, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &stop_on_write, &before);
+  // TCSANOW: the keys waiting are the shell's now.
+  SetModes(terminal_, TCSANOW, *saved_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalHold::DiscardTyped(int terminal) {
@@ -99,7 +127,7 @@ void TerminalHold::DiscardTyped(int terminal) {
 void TerminalHold::Continued() {
   if (!held()) return;
   if (!InForeground(terminal_)) {
-    saved_.reset();
+    Release();
   } else {
     SetModes(terminal_, TCSAFLUSH, held_modes_);
   }

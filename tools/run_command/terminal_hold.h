@@ -12,7 +12,13 @@
 // started with setsid from a shell) is never taken, read or flushed: it is the shell's.
 // It is given back with the modes exactly as they were, what was typed and not read discarded
 // first: at the run's end, once its last child has gone, and before the run stops for Ctrl-Z
-// (the shell finds the terminal as it gave it; the run takes it again once continued).
+// (the shell finds the terminal as it gave it; the run takes it again once continued). A run that
+// stops being the foreground job while it goes on (a script started it in its own job and ended,
+// and the shell took the terminal back) gives the modes back as soon as it sees it, at the loop's
+// next turn, and takes the terminal again once brought back. In the background the modes are
+// given back with SIGTTOU blocked (the kernel would otherwise stop the run for the write), and only
+// while they are still the hold's: modes the shell set meanwhile are its own, and stay; the keys
+// typed are the shell's then, and stay too.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -50,23 +56,29 @@ class TerminalHold {
   // The editing keys of the terminal as the hold found it.
   LineKeys keys() const;
 
-  // Discards what was typed and not read, then gives the modes back as they were. Nothing when
-  // not held.
+  // Discards what was typed and not read, then gives the modes back as they were; in the
+  // background, gives them back only. Nothing when not held.
   void Release();
+  // Gives the terminal back when the run is no longer its foreground job; whether it did.
+  bool LeftForeground();
   // What was typed on the terminal and not read, discarded when this process is the foreground
   // job of its own terminal (in the background, or on another session's terminal, the typing is
   // another job's): every end of the run, held or not,
   // leaves nothing for the shell to show at its prompt or run as a command.
   static void DiscardTyped(int terminal);
 
-  // The run was continued after a stop it did not ask for (SIGSTOP): the shell set its own modes
-  // meanwhile. In the foreground the hold's modes are set again, what waits unread discarded;
-  // in the background the terminal is the shell's, and Take takes it again once the run is
-  // brought to the foreground.
+  // The run was continued after a stop it did not ask for (SIGSTOP): the shell may have set its
+  // own modes meanwhile. In the foreground the hold's modes are set again, what waits unread
+  // discarded; in the background the terminal is given back (Release), and Take takes it again
+  // once the run is brought to the foreground.
   void Continued();
 
  private:
   int terminal_;
+  // Sets the modes the hold found from the background: SIGTTOU blocked, and only while the modes
+  // are still the hold's.
+  void GiveBackFromBackground();
+
   std::optional<termios> saved_;
   termios held_modes_{};
   LineKeys keys_;

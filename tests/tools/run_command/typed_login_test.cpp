@@ -8,9 +8,15 @@
 
 #include <string>
 
-#include "manager/core/mainform/login_credentials.h"
+#include "qvplatform/login_line_limit.h"
 
 namespace {
+
+// The lines handed over, when the prompt ended with them.
+std::optional<std::string> LinesOf(const std::optional<LoginOutcome>& outcome) {
+  if (!outcome || outcome->kind != LoginOutcome::Kind::kLines) return std::nullopt;
+  return outcome->text;
+}
 
 class TypedLoginTest : public ::testing::Test {
  protected:
@@ -21,7 +27,8 @@ class TypedLoginTest : public ::testing::Test {
     return shown;
   }
 
-  TypedLogin login_{LineKeys{}, [this](const std::string& text) { shown_ += text; }};
+  TypedLogin login_{LineKeys{}, TerminalEncoding("C.UTF-8"),
+                    [this](const std::string& text) { shown_ += text; }};
   std::string shown_;
 };
 
@@ -32,7 +39,7 @@ TEST_F(TypedLoginTest, HandsOverBothLinesShowingTheNameOnly) {
   EXPECT_EQ(Shown(), "hsuser01\nPassword: ");
   EXPECT_TRUE(login_.asking());
   EXPECT_FALSE(login_.OnTyped("Login"));
-  const std::optional<std::string> lines = login_.OnTyped("#2026\rrm -rf x\r");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("#2026\rrm -rf x\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
   EXPECT_EQ(Shown(), "\n");  // the hidden line's end, nothing of the password
@@ -56,21 +63,28 @@ TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
   // its two columns.
   EXPECT_EQ(Shown(), "hs" + erased(2) + "us" + erased(1) + "xer01 \aname" + erased(4) + erased(7) +
                          "hsuser01 \xe5\x90\x8d" + erased(2) + "\nPassword: ");
-  const std::optional<std::string> lines = login_.OnTyped("wrong\x15Login#2026\n");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("wrong\x15Login#2026\n"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01 \nLogin#2026\n");
   EXPECT_EQ(Shown(), "\n");
 }
 
-// Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over.
+// Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over, and the outcome
+// says at which line.
 TEST_F(TypedLoginTest, TheEndOfInputKeyGivesThePromptUp) {
-  for (const std::string typed : {"\x04", "hsu\x04", "hsuser01\nLogin#20\x04"}) {
+  const std::pair<std::string, LoginOutcome::Kind> cases[] = {
+      {"\x04", LoginOutcome::Kind::kGivenUpAtName},
+      {"hsu\x04", LoginOutcome::Kind::kGivenUpAtName},
+      {"hsuser01\nLogin#20\x04", LoginOutcome::Kind::kGivenUpAtPassword}};
+  for (const auto& [typed, kind] : cases) {
     SCOPED_TRACE(typed);
-    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    TypedLogin login(LineKeys{}, TerminalEncoding("C.UTF-8"),
+                     [this](const std::string& text) { shown_ += text; });
     login.Begin();
-    const std::optional<std::string> lines = login.OnTyped(typed);
-    ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, "");
+    const std::optional<LoginOutcome> outcome = login.OnTyped(typed);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, kind);
+    EXPECT_EQ(outcome->text, "");
     EXPECT_FALSE(login.asking());
     EXPECT_EQ(Shown().back(), '\n');
   }
@@ -120,7 +134,7 @@ TEST_F(TypedLoginTest, AnInterruptedLineIsAskedAgainFromItsStart) {
   EXPECT_TRUE(login_.asking());
   login_.ShowPromptAgain();
   EXPECT_EQ(Shown(), "Password: ");
-  const std::optional<std::string> lines = login_.OnTyped("Login#2026\n");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("Login#2026\n"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
 }
@@ -132,15 +146,17 @@ TEST_F(TypedLoginTest, CursorAndFunctionKeysAreNoPartOfEitherLine) {
                               "\x1bOP", "\x1b[15~", "\x1b[1;5D", "\x1b[[A"};
   for (const std::string& key : keys) {
     SCOPED_TRACE(key.substr(1));
-    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    TypedLogin login(LineKeys{}, TerminalEncoding("C.UTF-8"),
+                     [this](const std::string& text) { shown_ += text; });
     login.Begin();
     EXPECT_FALSE(login.OnTyped("hsuser01" + key + "\r"));
     EXPECT_EQ(Shown(), "Login name: hsuser01\a\nPassword: ");
-    const std::optional<std::string> lines = login.OnTyped("Login#" + key + "2026" + key + "\r");
+    const std::optional<std::string> lines =
+        LinesOf(login.OnTyped("Login#" + key + "2026" + key + "\r"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
     EXPECT_EQ(Shown(), "\a\a\n");  // the bell for each key, nothing of the password
-    EXPECT_FALSE(login.key_pending());
+    EXPECT_FALSE(login.key_deadline().has_value());
   }
 }
 
@@ -149,15 +165,15 @@ TEST_F(TypedLoginTest, CursorAndFunctionKeysAreNoPartOfEitherLine) {
 TEST_F(TypedLoginTest, ASequenceInPiecesAndTheEscapeKeyAlone) {
   login_.Begin();
   EXPECT_FALSE(login_.OnTyped("hsuser01\x1b"));
-  EXPECT_TRUE(login_.key_pending());
+  EXPECT_TRUE(login_.key_deadline().has_value());
   EXPECT_FALSE(login_.OnTyped("[1;"));
   EXPECT_FALSE(login_.OnTyped("2D\x1b"));
   login_.KeyWaitExpired();
-  EXPECT_FALSE(login_.key_pending());
+  EXPECT_FALSE(login_.key_deadline().has_value());
   EXPECT_EQ(Shown(), "Login name: hsuser01\a\a");
   // An escape cut short by the line's end: the line still ends.
   EXPECT_FALSE(login_.OnTyped("x\x1b\r"));
-  const std::optional<std::string> lines = login_.OnTyped("pw\r");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("pw\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01x\npw\n");
 }
@@ -168,17 +184,18 @@ TEST_F(TypedLoginTest, ALineBeyondTheManagersLimitIsAskedAgain) {
   login_.Begin();
   login_.OnTyped("hsuser01\r");
   Shown();
-  const size_t room = kLargestCredentials - 2 - 8;
+  const size_t room = platform::kLargestCredentials - 2 - 8;
   EXPECT_FALSE(login_.OnTyped(std::string(room + 1, 'p') + "\r"));
   EXPECT_EQ(Shown(), "\nThe password is too long: it may hold at most " + std::to_string(room) +
                          " bytes here (QVSdkManager takes 4096 bytes for the login name and the "
                          "password with their line ends). Type it again.\nPassword: ");
   EXPECT_TRUE(login_.asking());
   // Past the limit and erased back below it, the line goes over.
-  std::optional<std::string> lines = login_.OnTyped(std::string(room, 'p') + "\xe5\x90\x8d\x7f\r");
+  std::optional<std::string> lines =
+      LinesOf(login_.OnTyped(std::string(room, 'p') + "\xe5\x90\x8d\x7f\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\n" + std::string(room, 'p') + "\n");
-  EXPECT_EQ(lines->size(), kLargestCredentials);
+  EXPECT_EQ(lines->size(), platform::kLargestCredentials);
 }
 
 }  // namespace
