@@ -100,6 +100,7 @@ int RunSupervisor::Run() {
   if (TerminalHold::IsOwnTerminal(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
+    signals_.WatchParentsEnd();
   }
   if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
   if (Stopping()) return Finish(StoppedStatus());
@@ -391,8 +392,11 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   }
   poll(watched, count, static_cast<int>(timeout.count()));
 
+  const std::vector<int> arrived = signals_.Take();
+  // First of all: the shell takes the terminal back in the moment the job ends.
+  if (std::count(arrived.begin(), arrived.end(), kParentEndSignal) != 0) ParentEnded();
   terminal_.WriteSome();
-  for (const int signal_number : signals_.Take()) {
+  for (const int signal_number : arrived) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
     if (signal_number == SIGTSTP) Suspend();
     if (signal_number == SIGQUIT) Quit();
@@ -457,6 +461,14 @@ void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
   }
   explicit_bzero(outcome.text.data(), outcome.text.size());
   EndLoginInput();
+}
+
+void RunSupervisor::ParentEnded() {
+  // A script that started the run in its own job ended (as `cmd </dev/tty &` in a script does):
+  // its shell takes the terminal back at once, with the modes it finds, and keeps them as its own.
+  if (!hold_ || !hold_->held() || !signals_.ParentEnded()) return;
+  hold_->GiveBackAsTheJobEnds();
+  if (typed_login_) typed_login_->Interrupt();
 }
 
 void RunSupervisor::Suspend() {

@@ -102,6 +102,8 @@ class RunSupervisor {
   // Hands the prompt's outcome on (the lines to the manager, or the words of a prompt given up
   // or refused) and ends the manager's input; the lines are wiped.
   void TakeLogin(LoginOutcome& outcome);
+  // The run's parent has gone: its job may be ending, the terminal given back at once.
+  void ParentEnded();
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
   // Ctrl-\: the typed lines wiped, the terminal given back, the run ended as the signal does by

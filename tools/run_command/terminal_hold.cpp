@@ -32,12 +32,34 @@ int SetModes(int terminal, int when, const termios& modes) {
   return result;
 }
 
+// SIGTTOU blocked while it lives: a write of the terminal's modes from the background is made
+// rather than stopping the process (or failing, its process group orphaned). The run may be moved
+// to the background between its look and its write: a script that started it ended meanwhile.
+class NoStopOnWrite {
+ public:
+  NoStopOnWrite() {
+    sigset_t stop_on_write;
+    sigemptyset(&stop_on_write);
+    sigaddset(&stop_on_write, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stop_on_write, &before_);
+  }
+  ~NoStopOnWrite() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  NoStopOnWrite(const NoStopOnWrite&) = delete;
+  NoStopOnWrite& operator=(const NoStopOnWrite&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 }  // namespace
 
 bool TerminalHold::IsOwnTerminal(int terminal) { return IsControllingTerminal(terminal); }
 
 bool TerminalHold::Take() {
-  if (held() || gone_ || !InForeground(terminal_)) return held();
+  if (held() || gone_ || std::chrono::steady_clock::now() < no_take_before_ ||
+      !InForeground(terminal_)) {
+    return held();
+  }
   termios modes{};
   if (tcgetattr(terminal_, &modes) != 0) return false;
   const termios before = modes;
@@ -83,6 +105,7 @@ std::string TerminalHold::Read(bool hung_up) {
 
 void TerminalHold::Release() {
   if (!held()) return;
+  const NoStopOnWrite no_stop;
   if (InForeground(terminal_)) {
     DiscardTyped(terminal_);
     // TCSAFLUSH: what was typed while the modes change goes too, before the echo comes back.
@@ -99,6 +122,13 @@ bool TerminalHold::LeftForeground() {
   return true;
 }
 
+void TerminalHold::GiveBackAsTheJobEnds() {
+  // Long enough for a shell to take its terminal back however loaded the machine is.
+  constexpr auto kShellsMoment = std::chrono::seconds(2);
+  no_take_before_ = std::chrono::steady_clock::now() + kShellsMoment;
+  Release();
+}
+
 void TerminalHold::GiveBackFromBackground() {
   termios now{};
   if (tcgetattr(terminal_, &now) != 0) return;
@@ -109,14 +139,9 @@ void TerminalHold::GiveBackFromBackground() {
     return;
   }
   // A write of a background job's modes stops it with SIGTTOU, unless the signal is blocked.
-  sigset_t stop_on_write;
-  sigset_t before;
-  sigemptyset(&stop_on_write);
-  sigaddset(&stop_on_write, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &stop_on_write, &before);
+  const NoStopOnWrite no_stop;
   // TCSANOW: the keys waiting are the shell's now.
   SetModes(terminal_, TCSANOW, *saved_);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void TerminalHold::DiscardTyped(int terminal) {

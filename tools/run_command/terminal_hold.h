@@ -25,6 +25,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,10 @@ class TerminalHold {
   void Release();
   // Gives the terminal back when the run is no longer its foreground job; whether it did.
   bool LeftForeground();
+  // Gives the terminal back now, the run's job ending (its parent, a script, has gone): the shell
+  // takes the terminal back in a moment, with the modes it finds. Take takes it again only once
+  // the run is still the foreground job after a while.
+  void GiveBackAsTheJobEnds();
   // What was typed on the terminal and not read, discarded when this process is the foreground
   // job of its own terminal (in the background, or on another session's terminal, the typing is
   // another job's): every end of the run, held or not,
@@ -80,6 +85,7 @@ class TerminalHold {
   void GiveBackFromBackground();
 
   std::optional<termios> saved_;
+  std::chrono::steady_clock::time_point no_take_before_;
   termios held_modes_{};
   LineKeys keys_;
   bool gone_ = false;

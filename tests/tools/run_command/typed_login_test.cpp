@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "qvplatform/login_line_limit.h"
+#include "tests/tools/run_command/gbk_locale.h"
 
 namespace {
 
@@ -67,6 +69,47 @@ TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01 \nLogin#2026\n");
   EXPECT_EQ(Shown(), "\n");
+}
+
+// Enter at an empty login name asks for it again; a character typed with Alt (ESC and a UTF-8
+// letter) is dropped whole.
+TEST_F(TypedLoginTest, AnEmptyNameIsAskedAgainAndAltDropsAWholeCharacter) {
+  login_.Begin();
+  EXPECT_FALSE(login_.OnTyped("\r"));
+  EXPECT_EQ(Shown(), "Login name: \nLogin name: ");
+  EXPECT_FALSE(login_.OnTyped("hs\x1b\xc3\xa9user01\r"));
+  EXPECT_EQ(Shown(), "hs\auser01\nPassword: ");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("\x1b\xe4\xb8\xadpw\r"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hsuser01\npw\n");
+}
+
+// In a GBK locale a character is two bytes whose second may look like a first (or like ASCII):
+// the erase and Ctrl-W take back whole characters and their two columns each.
+TEST_F(TypedLoginTest, ErasesWholeCharactersInGbk) {
+  char folder[] = "/tmp/typed-login-gbk.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string locales = MakeGbkLocale(folder);
+  if (locales.empty()) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << kNoGbkLocale;
+  }
+  setenv("LOCPATH", locales.c_str(), 1);
+  TerminalEncoding gbk("zh_CN.GBK");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(gbk.editable()) << gbk.refusal();
+  TypedLogin login(LineKeys{}, std::move(gbk), [this](const std::string& text) { shown_ += text; });
+  login.Begin();
+  Shown();
+  // 中 (D6 D0), 文 (CE C4), 乐 (C0 D6: its second byte is 中's first), 丂 (81 40: "@").
+  EXPECT_FALSE(login.OnTyped("hs \xd6\xd0\xce\xc4\x17hs\xc0\xd6\x7f\x81\x40\x7fuser01\r"));
+  const std::string two_columns = "\b \b\b \b";
+  EXPECT_EQ(Shown(), "hs \xd6\xd0\xce\xc4" + two_columns + two_columns + "hs\xc0\xd6" +
+                         two_columns + "\x81\x40" + two_columns + "user01\nPassword: ");
+  const std::optional<std::string> lines = LinesOf(login.OnTyped("pw\xc0\xd6\x7f\r"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hs hsuser01\npw\n");
 }
 
 // Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over, and the outcome
