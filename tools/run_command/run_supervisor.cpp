@@ -415,6 +415,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   // ended, and the shell took the terminal back) gives the terminal's modes back at once, so that
   // the shell does not keep the hold's; the prompt asks again if the run is brought back.
   if (hold_ && hold_->LeftForeground() && typed_login_) typed_login_->Interrupt();
+  if (hold_) hold_->MendModesLeft();
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
   if (hold_ && !hold_->held()) hold_->Take();

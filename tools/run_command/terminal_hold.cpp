@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,12 @@ bool IsControllingTerminal(int terminal) {
 // Whether this process's group is the foreground job of its controlling terminal.
 bool InForeground(int terminal) {
   return IsControllingTerminal(terminal) && tcgetpgrp(terminal) == getpgrp();
+}
+
+bool SameModes(const termios& one, const termios& other) {
+  return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
+         one.c_cflag == other.c_cflag && one.c_lflag == other.c_lflag &&
+         std::memcmp(one.c_cc, other.c_cc, sizeof one.c_cc) == 0;
 }
 
 int SetModes(int terminal, int when, const termios& modes) {
@@ -73,6 +80,7 @@ bool TerminalHold::Take() {
   if (SetModes(terminal_, TCSAFLUSH, modes) != 0) return false;
   saved_ = before;
   held_modes_ = modes;
+  given_back_.reset();
   keys_ = LineKeys{static_cast<char>(before.c_cc[VERASE]), static_cast<char>(before.c_cc[VWERASE]),
                    static_cast<char>(before.c_cc[VKILL]), static_cast<char>(before.c_cc[VEOF])};
   return true;
@@ -126,18 +134,26 @@ void TerminalHold::GiveBackAsTheJobEnds() {
   // Long enough for a shell to take its terminal back however loaded the machine is.
   constexpr auto kShellsMoment = std::chrono::seconds(2);
   no_take_before_ = std::chrono::steady_clock::now() + kShellsMoment;
+  if (!held()) return;
+  // The shell may take the modes for its own before this write: MendModesLeft sees to them then.
+  const termios found = *saved_;
   Release();
+  given_back_ = found;
+}
+
+void TerminalHold::MendModesLeft() {
+  if (held() || !given_back_ || InForeground(terminal_)) return;
+  termios now{};
+  if (tcgetattr(terminal_, &now) != 0 || !SameModes(now, held_modes_)) return;
+  const NoStopOnWrite no_stop;
+  SetModes(terminal_, TCSANOW, *given_back_);
 }
 
 void TerminalHold::GiveBackFromBackground() {
+  given_back_ = saved_;
   termios now{};
-  if (tcgetattr(terminal_, &now) != 0) return;
-  // The modes the hold changed are the hold's still: nobody set their own since.
-  const tcflag_t changed = ECHO | ECHONL | ICANON;
-  if ((now.c_lflag & changed) != (held_modes_.c_lflag & changed) ||
-      now.c_cc[VMIN] != held_modes_.c_cc[VMIN] || now.c_cc[VTIME] != held_modes_.c_cc[VTIME]) {
-    return;
-  }
+  // The modes are the hold's still: nobody set their own since.
+  if (tcgetattr(terminal_, &now) != 0 || !SameModes(now, held_modes_)) return;
   // A write of a background job's modes stops it with SIGTTOU, unless the signal is blocked.
   const NoStopOnWrite no_stop;
   // TCSANOW: the keys waiting are the shell's now.

@@ -18,7 +18,10 @@
 // next turn, and takes the terminal again once brought back. In the background the modes are
 // given back with SIGTTOU blocked (the kernel would otherwise stop the run for the write), and only
 // while they are still the hold's: modes the shell set meanwhile are its own, and stay; the keys
-// typed are the shell's then, and stay too.
+// typed are the shell's then, and stay too. A shell quicker than the run (bash takes the modes a
+// job leaves as its own at once, and sets them again after each command line) may set the hold's
+// modes again later: while the run goes on in the background, and at its end, such modes are
+// mended (MendModesLeft).
 //
 // Threads: the program's one thread.
 #pragma once
@@ -34,7 +37,10 @@
 class TerminalHold {
  public:
   explicit TerminalHold(int terminal) : terminal_(terminal) {}
-  ~TerminalHold() { Release(); }
+  ~TerminalHold() {
+    Release();
+    MendModesLeft();
+  }
   TerminalHold(const TerminalHold&) = delete;
   TerminalHold& operator=(const TerminalHold&) = delete;
 
@@ -62,6 +68,9 @@ class TerminalHold {
   void Release();
   // Gives the terminal back when the run is no longer its foreground job; whether it did.
   bool LeftForeground();
+  // In the background, after the terminal was given back there: modes that are exactly the hold's
+  // (a shell took them for its own) become those the hold found again.
+  void MendModesLeft();
   // Gives the terminal back now, the run's job ending (its parent, a script, has gone): the shell
   // takes the terminal back in a moment, with the modes it finds. Take takes it again only once
   // the run is still the foreground job after a while.
@@ -86,6 +95,8 @@ class TerminalHold {
 
   std::optional<termios> saved_;
   std::chrono::steady_clock::time_point no_take_before_;
+  // The modes given back while the run went on out of the foreground, for MendModesLeft.
+  std::optional<termios> given_back_;
   termios held_modes_{};
   LineKeys keys_;
   bool gone_ = false;
