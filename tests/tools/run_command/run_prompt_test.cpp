@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/run_command/gbk_locale.h"
+#include "terminal/gbk_locale.h"
 #include "tests/tools/run_command/run_program_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "qvplatform/login_line_limit.h"
-#include "tests/tools/run_command/gbk_locale.h"
+#include "terminal/gbk_locale.h"
 
 namespace {
 
