@@ -164,6 +164,19 @@ TEST_F(RunPromptTest, UnderNohupNoLoginIsAskedAndTheWordsSayHow) {
   StopRun();
 }
 
+// A locale whose character set is not installed: no login is asked rather than one sent broken,
+// and the words name the character set.
+TEST_F(RunPromptTest, ACharacterSetThatCannotBeEditedIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(LaunchIn({"LANG=zz_ZZ.NOSUCHSET"}));
+  ASSERT_TRUE(Shows("QVSdkManager: input readable")) << run_->Shown();
+  EXPECT_TRUE(
+      Shows("No login is asked here: the terminal's character set NOSUCHSET (the locale "
+            "zz_ZZ.NOSUCHSET) is not installed here"))
+      << run_->Shown();
+  EXPECT_FALSE(run_->Shows("Login name: ")) << run_->Shown();
+  StopRun();
+}
+
 // A run on its own terminal whose input is another terminal (not a run started with setsid): no
 // login is asked, and the words say it is another terminal.
 TEST_F(RunPromptTest, InputFromAnotherTerminalIsSaidAsSuch) {
