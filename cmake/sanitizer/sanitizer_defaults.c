@@ -32,6 +32,7 @@ const char* __ubsan_default_options(void) { return "print_stacktrace=1:halt_on_e
 const char* __tsan_default_options(void) { return "halt_on_error=1:second_deadlock_stack=1"; }
 
 /* Qt's X platform opens the desktop's message bus through libdbus, which keeps a buffer for the
- * process's life: a leak of the system library, not of ours. (tests/support/sanitizer/
- * lsan_suppressions.txt holds the same list for LSAN_OPTIONS.) */
-const char* __lsan_default_suppressions(void) { return "leak:libdbus-1.so\n"; }
+ * process's life; the C library's newlocale keeps the list it makes of LOCPATH (argz_add_sep):
+ * leaks of the system libraries, not of ours. (tests/support/sanitizer/lsan_suppressions.txt
+ * holds the same list for LSAN_OPTIONS.) */
+const char* __lsan_default_suppressions(void) { return "leak:libdbus-1.so\nleak:argz_add_sep\n"; }

@@ -45,7 +45,8 @@ struct CredentialsOutcome {
 
 // What the program says when the login was given up.
 inline constexpr char kLoginGivenUp[] =
-    "no login: standard input ended before a login name (the login was given up)";
+    "no login: standard input ended without a login name and a password (the login was given "
+    "up)";
 
 class CredentialsReader {
  public:

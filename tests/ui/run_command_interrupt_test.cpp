@@ -37,6 +37,7 @@
 #include "qvplatform/text_convert.h"
 #include "support/x_display.h"
 #include "support/x_input.h"
+#include "terminal/gbk_locale.h"
 #include "terminal/terminal_run.h"
 
 namespace {
@@ -417,7 +418,7 @@ TEST_F(RunCommandConsoleTest, CtrlDAtThePromptIsSaidAndLogsNoError) {
   ASSERT_TRUE(run_->Type('\x04'));
   EXPECT_TRUE(run_->ReadUntil(
       [&] {
-        return run_->Shows("The login was given up (Ctrl-D)") &&
+        return run_->Shows("The login was given up (Ctrl-D at the login name)") &&
                run_->Shows("QVSdkManager: no login: standard input ended");
       },
       kStartLimit))
@@ -432,6 +433,57 @@ TEST_F(RunCommandConsoleTest, CtrlDAtThePromptIsSaidAndLogsNoError) {
 
 // A SIGKILL of the run's process group (a test's time limit, a supervisor's last resort) kills
 // the script and the manager at once; the demo bank, in a session of its own, ends by itself.
+// In a GBK locale a Chinese character typed and erased at both prompts goes whole: the demo
+// user's login succeeds.
+TEST_F(RunCommandConsoleTest, AnEraseInAGbkLocaleLeavesTheRightLogin) {
+  const std::string locales = MakeGbkLocale(root_ + "locale");
+  if (locales.empty()) GTEST_SKIP() << kNoGbkLocale;
+  ASSERT_NO_FATAL_FAILURE(
+      Launch({"LANG=zh_CN.GBK", "LC_ALL=", "LC_CTYPE=", "LOCPATH=" + locales}, true,
+             {"--console", "--start-service", "--listen", "127.0.0.1", "--login"}));
+  const std::string middle = "\xd6\xd0";  // 中 in GBK
+  const std::pair<std::string, std::string> lines[] = {{"Login name: ", "hsuser01"},
+                                                       {"Password: ", "Login#2026"}};
+  for (const auto& line : lines) {
+    ASSERT_TRUE(run_->ReadUntil([&] { return run_->Shows(line.first); }, kStartLimit))
+        << run_->Shown();
+    for (const char character : line.second + middle + "\x7f\r") {
+      ASSERT_TRUE(run_->Type(character));
+    }
+  }
+  EXPECT_TRUE(run_->ReadUntil([&] { return ManagerLogged(Gbk(u8"用户hsuser01登录成功")); }, 60s))
+      << run_->Shown();
+  ASSERT_TRUE(run_->Type(kInterrupt));
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << run_->Shown();
+}
+
+// Under nohup the run's input is /dev/null open for writing only: no login is asked, the manager
+// is started without --login and logs no error about its input, and the run says how to log in.
+TEST_F(RunCommandConsoleTest, UnderNohupNoLoginIsAskedAndNoErrorLogged) {
+  const std::string output = root_ + "nohup.out";
+  run_ = std::make_unique<TerminalRun>();
+  ASSERT_TRUE(run_->Start({"/bin/sh", "-c", "exec /usr/bin/nohup \"$@\" >\"$0\" 2>&1", output,
+                           std::string(QV_SOURCE_DIR) + "/tools/install_and_run.sh", build_,
+                           "--console", "--start-service", "--listen", "127.0.0.1", "--login"},
+                          Environment(), true));
+  const auto said = [&] {
+    std::ifstream file(output);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  EXPECT_TRUE(run_->ReadUntil(
+      [&] { return said().find("No login is asked here") != std::string::npos; }, kStartLimit))
+      << said();
+  EXPECT_NE(said().find("--credentials-file FILE"), std::string::npos) << said();
+  kill(-run_->Group(), SIGTERM);
+  const int status = run_->Wait(kEndLimit);
+  ASSERT_NE(status, -1) << "the run did not end:\n" << run_->ShownAndLeft();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said();
+  EXPECT_FALSE(ManagerLogged("standard input")) << SysLog();
+  EXPECT_TRUE(ManagerLogged("SDKM039")) << SysLog();
+}
+
 TEST_F(RunCommandConsoleTest, ASigkillOfTheRunsGroupLeavesNoDemoBank) {
   ASSERT_NO_FATAL_FAILURE(StartRun());
   ASSERT_FALSE(ProcessesOfTheRun().empty());

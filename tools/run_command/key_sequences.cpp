@@ -14,8 +14,10 @@ const KeySequences::Rule KeySequences::kRules[] = {
     // ESC ESC: the first Escape alone, the second begins anew.
     {State::kEscape, kEsc, kEsc, Action::kDropThenRetry, State::kText},
     {State::kEscape, '[', '[', Action::kGoOn, State::kCsiFirst},
-    {State::kEscape, 'O', 'O', Action::kGoOn, State::kOneMore},
+    // SS3: its parameters and final byte as a CSI's.
+    {State::kEscape, 'O', 'O', Action::kGoOn, State::kCsi},
     {State::kEscape, 0x20, 0x7e, Action::kDrop, State::kText},
+    {State::kEscape, 0x80, 0xff, Action::kDropCharacter, State::kText},
     {State::kCsiFirst, '[', '[', Action::kGoOn, State::kOneMore},
     {State::kCsiFirst, 0x20, 0x3f, Action::kGoOn, State::kCsi},
     {State::kCsiFirst, 0x40, 0x7e, Action::kDrop, State::kText},
@@ -46,6 +48,10 @@ KeySequences::Step KeySequences::Take(char byte) {
         return step;
       case Action::kDrop:
         step.dropped = true;
+        return step;
+      case Action::kDropCharacter:
+        step.dropped = true;
+        step.alt = true;
         return step;
       case Action::kDropThenRetry:
         step.dropped = true;

@@ -5,8 +5,11 @@
 // whole:
 //   ESC [ then parameter and intermediate bytes (0x20-0x3F), ended by a final byte (0x40-0x7E);
 //   ESC [ [ and one byte (the Linux console's function keys);
-//   ESC O and one byte (the cursor and function keys in their other mode);
+//   ESC O then parameter bytes, ended by a final byte, as after ESC [ (the cursor and function
+//   keys in their other mode: ESC O P, and with modifiers ESC O 1 ; 2 P or ESC O 5 A);
 //   ESC and one other printable byte (a key with Alt);
+//   ESC and a byte above 127: the first byte of a character typed with Alt, which the caller
+//   drops whole, since only the terminal's character set says where it ends (Step::alt);
 //   ESC alone, when nothing follows within a moment (the Escape key itself: KeyWaitExpired).
 // A sequence cut short by a control byte (a line end, an editing key) is dropped and that byte
 // is a key again, so that Enter after a stray ESC still ends the line.
@@ -22,6 +25,8 @@ class KeySequences {
   struct Step {
     bool key = false;      // a key of the text, to be taken
     bool dropped = false;  // a sequence ended with this byte (or before it) and is dropped
+    // The byte begins a character typed with Alt: the character is dropped with the sequence.
+    bool alt = false;
   };
 
   // The next byte from the terminal.
@@ -34,7 +39,7 @@ class KeySequences {
 
  private:
   enum class State : uint8_t { kText, kEscape, kCsiFirst, kCsi, kOneMore };
-  enum class Action : uint8_t { kKey, kGoOn, kDrop, kDropThenRetry };
+  enum class Action : uint8_t { kKey, kGoOn, kDrop, kDropThenRetry, kDropCharacter };
   struct Rule {
     State state;
     uint8_t from;

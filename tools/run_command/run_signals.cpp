@@ -1,6 +1,7 @@
 #include "tools/run_command/run_signals.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ RunSignals::RunSignals() {
   // A continue is read too (it continues the process all the same): after a stop the run did not
   // ask for (SIGSTOP), its terminal is taken again.
   sigaddset(&set, SIGCONT);
+  sigaddset(&set, kParentEndSignal);
   for (const int number : kStopSignals) {
     if (IgnoredNow(number)) {
       ignored_at_start_.push_back(number);
@@ -44,6 +46,20 @@ RunSignals::RunSignals() {
   sigaction(SIGPIPE, &ignore, &pipe_at_start_);
   fd_.Reset(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
 }
+
+bool RunSignals::WatchParentsEnd() {
+  const pid_t parent = getppid();
+  if (parent <= 1 || prctl(PR_SET_PDEATHSIG, kParentEndSignal) != 0) return false;
+  // A parent that went before the watch began sends nothing.
+  if (getppid() != parent) {
+    prctl(PR_SET_PDEATHSIG, 0);
+    return false;
+  }
+  parent_ = parent;
+  return true;
+}
+
+bool RunSignals::ParentEnded() const { return parent_ != 0 && getppid() != parent_; }
 
 int RunSignals::ChildStopSignal() const {
   for (const int number : kStopSignals) {

@@ -5,6 +5,10 @@
 // interrupts a call half-way. SIGPIPE is ignored: a terminal or reader that went away is a failed
 // write, not the run's end.
 //
+// The end of the run's parent comes as a signal too (WatchParentsEnd): a script that started the
+// run in its own job and ends gives the terminal back to its shell at once, and the run's hold
+// must give the terminal's modes back before the shell takes them for its own.
+//
 // A stop signal ignored when the run starts is the caller's choice (nohup's SIGHUP, a background
 // job's SIGINT): it stays ignored, as a shell keeps it, for the run and for its children.
 //
@@ -32,6 +36,12 @@ class RunSignals {
   std::vector<int> Take();
   // The stop signals that were ignored when the run started: never read, kept ignored.
   const std::vector<int>& ignored_at_start() const { return ignored_at_start_; }
+  // Asks for kParentEndSignal once the process's parent has gone; whether it is watched (a
+  // process whose parent has gone already is not).
+  bool WatchParentsEnd();
+  // Whether the parent the watch began with has gone: the signal may come from elsewhere too.
+  bool ParentEnded() const;
+
   // The stop signal the run itself sends its children (its own stop request, a parent's death):
   // SIGTERM, or the first of SIGHUP and SIGINT where SIGTERM stays ignored; SIGKILL when all are.
   int ChildStopSignal() const;
@@ -48,10 +58,14 @@ class RunSignals {
 
  private:
   platform::UniqueFd fd_;
+  pid_t parent_ = 0;  // the parent watched, 0 while none
   std::vector<int> ignored_at_start_;
   sigset_t mask_at_start_{};
   struct sigaction pipe_at_start_ {};
 };
+
+// The signal that says the run's parent has gone (it means nothing else to the run).
+inline constexpr int kParentEndSignal = SIGURG;
 
 // Whether the signal asks the run to stop.
 bool IsStopSignal(int signal_number);

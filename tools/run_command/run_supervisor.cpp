@@ -10,24 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "qvplatform/child_process.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
 #include "qvplatform/text_convert.h"
 #include "tools/run_command/caught_signals.h"
+#include "tools/run_command/demonstration.h"
 #include "tools/run_command/wait_report.h"
 #include "tools/run_command/write_all.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr char kDemoUser[] = "hsuser01";
-// The demo bank's first test user (tests/hostsim/transactions/login_transactions.cpp).
-constexpr char kDemoCredentials[] = "hsuser01\nLogin#2026\n";
-constexpr char kManager[] = "QVSdkManager";
-constexpr char kDemoBank[] = "The demo bank (qvhostsim)";
-constexpr char kCurl[] = "/usr/bin/curl";
 
 // How long each step may take on a loaded machine: the bank's start, the manager's start of its
 // service, and a login's several exchanges with the bank, each bounded by the channel's time-out.
@@ -56,9 +49,7 @@ constexpr auto kEndDuringRequest = 1s;
 constexpr auto kQuietBeforePrompt = 300ms;
 // At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
 constexpr auto kTerminalStall = 10s;
-// The bytes of a key's escape sequence come together from a terminal (over a slow link, within
-// this): an escape with nothing after it for this long is the Escape key alone.
-constexpr auto kKeySequenceWait = 250ms;
+constexpr char kManager[] = "QVSdkManager";
 
 bool Contains(const std::vector<std::string>& arguments, const char* argument) {
   return std::find(arguments.begin(), arguments.end(), argument) != arguments.end();
@@ -66,28 +57,6 @@ bool Contains(const std::vector<std::string>& arguments, const char* argument) {
 
 int Seconds(std::chrono::steady_clock::duration limit) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
-}
-
-// The port of the demo bank's line "qvhostsim listening on http://127.0.0.1:PORT", once the line
-// is whole; what came of it so far is kept in said.
-std::string ListeningPort(int bank_output, std::string& said) {
-  char buffer[256];
-  ssize_t got;
-  while ((got = read(bank_output, buffer, sizeof buffer)) > 0 && said.size() < 4096) {
-    said.append(buffer, static_cast<size_t>(got));
-  }
-  const size_t line_end = said.find('\n');
-  const size_t colon = said.rfind(':', line_end);
-  if (line_end == std::string::npos || colon == std::string::npos) return std::string();
-  const std::string port = said.substr(colon + 1, line_end - colon - 1);
-  return port.find_first_not_of("0123456789") == std::string::npos ? port : std::string();
-}
-
-// The example request: the account list of the user.
-std::string AccountListRequest(const std::string& user) {
-  return "<?xml version=\"1.0\" encoding=\"GBK\"?><ZRTSDKPGK><INFO><FUNNAM>ListAccount</FUNNAM>"
-         "<LGNNAM>" +
-         user + "</LGNNAM><DATTYP>1</DATTYP></INFO></ZRTSDKPGK>";
 }
 
 // The manager's end bound as the manager reckons it: two exchanges with the bank, each within the
@@ -101,12 +70,6 @@ std::chrono::steady_clock::duration ManagerEndLimit() {
   }
   if (!platform::ReadSettingInt("ManagerEndGraceMs", &grace_ms) || grace_ms < 0) grace_ms = 5'000;
   return std::chrono::milliseconds(2 * channel_ms + grace_ms) + kEndMargin;
-}
-
-bool SetSetting(const char* key, const char* name, const std::string& text) {
-  return platform::ProcessRegistry().SetValue(platform::kHKeyLocalMachine, key,
-                                              platform::RegValue::Sz(name, text)) ==
-         platform::RegStatus::kOk;
 }
 
 }  // namespace
@@ -137,6 +100,7 @@ int RunSupervisor::Run() {
   if (TerminalHold::IsOwnTerminal(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
+    signals_.WatchParentsEnd();
   }
   if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
   if (Stopping()) return Finish(StoppedStatus());
@@ -162,7 +126,7 @@ int RunSupervisor::Run() {
     }
   }
   bool logged_in = false;
-  if (demo_login_) {
+  if (login_.kind == LoginRoad::Kind::kDemo) {
     const Outcome outcome = WaitFor([&] { return output_.login_said(); }, manager_, kLoginLimit);
     if (outcome != Outcome::kDone) {
       const std::string login = std::string("outcome of the demo user's login (") + kDemoUser + ")";
@@ -171,16 +135,13 @@ int RunSupervisor::Run() {
     logged_in = output_.login_succeeded();
   }
   if (service_asked_) {
-    SayRequestLines(logged_in);
+    const bool login_asked =
+        login_.kind == LoginRoad::Kind::kTyped || login_.kind == LoginRoad::Kind::kInput;
+    for (const std::string& line : ExampleRequestLines(options_, logged_in, login_asked)) Say(line);
     if (options_.demo_check) return DemoCheck();
   }
-  if (typed_login_asked_) return AwaitTypedLogin();
-  if (login_on_foreign_terminal_) {
-    Say("No login is asked here: the run's input is a terminal of another session (a run "
-        "started with setsid), which stays that session's. QVSdkManager's --credentials-file "
-        "FILE gives it the login (the login name and the password as the first two lines of a "
-        "file only you can read), or run the command in the foreground of its terminal.");
-  }
+  if (login_.kind == LoginRoad::Kind::kTyped) return AwaitTypedLogin();
+  if (login_.kind == LoginRoad::Kind::kNotAsked) Say(login_.why);
   return AwaitManagersEnd();
 }
 
@@ -199,17 +160,7 @@ int RunSupervisor::AwaitManagersEnd() {
 }
 
 bool RunSupervisor::StartDemoBank() {
-  ChildStart start;
-  start.arguments = {options_.demo_bank, "--pki", options_.pki_dir, "--end-with",
-                     std::to_string(getpid())};
-  start.arguments.insert(start.arguments.end(), options_.demo_bank_arguments.begin(),
-                         options_.demo_bank_arguments.end());
-  start.arguments.push_back("0");
-  // In a session of its own: the terminal's signals are not for it, since the manager's logouts
-  // still talk to it; it stops after the manager, and ends by itself once the run has gone.
-  start.group = ChildGroup::kSession;
   platform::UniqueFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
-  start.input = nothing.get();
   // Its output is the line that says where it listens, once it serves everything: the port is
   // read from there, so the run keeps no file. The pipe stays open while the bank runs.
   int output_pipe[2];
@@ -220,7 +171,7 @@ bool RunSupervisor::StartDemoBank() {
   bank_output_fd_.Reset(output_pipe[0]);
   fcntl(bank_output_fd_.get(), F_SETFL, O_NONBLOCK);
   platform::UniqueFd output_end(output_pipe[1]);
-  start.output = output_end.get();
+  ChildStart start = DemoBankStart(options_, getpid(), nothing.get(), output_end.get());
   start.kept_ignored = signals_.ignored_at_start();
   std::string error;
   bank_ = WatchedChild(StartChild(start, error));
@@ -242,13 +193,9 @@ bool RunSupervisor::StartDemoBank() {
     WaitFailed(outcome, bank_, {"its port to serve on", "port to serve on"}, kBankStartLimit);
     return false;
   }
-  bank_serving_ = true;
+  bank_state_ = BankState::kServing;
   const std::string bank = "127.0.0.1:" + port;
-  constexpr char kSettings[] = "SOFTWARE\\ZRT\\QvSdk\\Settings";
-  // Plain http for the demo bank on loopback only.
-  if (!SetSetting(kSettings, "HostListUrl", "http://" + bank + "/QuayView/QVHOSTS2.TXT") ||
-      !SetSetting(kSettings, "AllowPlainHostListUrl", "1") ||
-      !SetSetting("SOFTWARE\\ZRT\\QvSdk\\Comm", "Proxy", "NONEPROXY")) {
+  if (!PointAtDemoBank(bank)) {
     SayError("The run stops: the demo bank's settings could not be written into the registry " +
              platform::DefaultRegistryDir());
     return false;
@@ -264,23 +211,22 @@ bool RunSupervisor::StartDemoBank() {
 
 void RunSupervisor::ChooseManagerArguments() {
   manager_arguments_ = options_.manager_arguments;
+  const bool demo = manager_arguments_.empty() && !options_.demo_bank.empty();
   if (manager_arguments_.empty()) {
     manager_arguments_ = {"--start-service", "--listen", "127.0.0.1"};
-    if (!options_.demo_bank.empty()) {
-      // The demo user's credentials go to the manager's input, a pipe: they never rest in a
-      // file, which a killed run would leave behind.
-      demo_login_ = true;
-      manager_arguments_.push_back("--login");
-    }
+    // The demo user's credentials go to the manager's input, a pipe: they never rest in a file,
+    // which a killed run would leave behind.
+    if (demo) manager_arguments_.push_back("--login");
   }
   service_asked_ = Contains(manager_arguments_, "--start-service");
   // A login the operator types on this terminal: the run asks for it once the start's lines are
-  // out, and hands it to the manager through a pipe.
-  const bool login_from_input = !demo_login_ && Contains(manager_arguments_, "--login") &&
-                                !Contains(manager_arguments_, "--credentials-file");
-  typed_login_asked_ = login_from_input && TerminalHold::IsOwnTerminal(STDIN_FILENO);
-  login_on_foreign_terminal_ = login_from_input && !typed_login_asked_ && isatty(STDIN_FILENO);
-  if (demo_login_) output_ = ManagerOutput(kDemoUser);
+  // out, and hands it to the manager through a pipe. Where none can be asked, the manager is not
+  // asked to read one: it would take an input it cannot read, or an empty one, for a login given
+  // up or refused.
+  login_ =
+      ChooseLoginRoad(manager_arguments_, demo, STDIN_FILENO, TerminalEncoding::FromEnvironment());
+  if (login_.kind == LoginRoad::Kind::kNotAsked) std::erase(manager_arguments_, "--login");
+  if (demo) output_ = ManagerOutput(kDemoUser);
 }
 
 bool RunSupervisor::StartManager() {
@@ -296,7 +242,7 @@ bool RunSupervisor::StartManager() {
   fcntl(manager_output_fd_.get(), F_SETFL, O_NONBLOCK);
 
   platform::UniqueFd input_end;
-  if (typed_login_asked_ || demo_login_) {
+  if (login_.kind == LoginRoad::Kind::kTyped || login_.kind == LoginRoad::Kind::kDemo) {
     int login_pipe[2];
     if (pipe2(login_pipe, O_CLOEXEC) != 0) {
       SayError("The run stops: no pipe for the login");
@@ -306,12 +252,13 @@ bool RunSupervisor::StartManager() {
     login_input_.Reset(login_pipe[1]);
     // The demo's two lines fit the pipe at once; its input then stays open until the manager
     // ended, as a typed login's does.
-    if (demo_login_ && !WriteAll(login_input_.get(), kDemoCredentials)) {
+    if (login_.kind == LoginRoad::Kind::kDemo && !WriteAll(login_input_.get(), kDemoCredentials)) {
       SayError("The run stops: the demo user's credentials could not be handed over");
       return false;
     }
-  } else if (isatty(STDIN_FILENO)) {
+  } else if (isatty(STDIN_FILENO) || !InputReadable(STDIN_FILENO)) {
     // The terminal stays the run's: the manager, in a process group of its own, must not read it.
+    // An input that cannot be read (nohup's) is none.
     input_end.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
   }
 
@@ -333,47 +280,14 @@ bool RunSupervisor::StartManager() {
   return true;
 }
 
-void RunSupervisor::SayRequestLines(bool logged_in) {
-  const std::string user = options_.demo_bank.empty() ? "YOUR_LOGIN_NAME" : kDemoUser;
-  const std::string address = "http://127.0.0.1:" + std::to_string(options_.port) + "/";
-  const std::string request = AccountListRequest(user);
-  const std::string stops =
-      options_.demo_bank.empty() ? "the manager" : "the manager and the demo bank";
-  Say("Request service: " + address + " (Ctrl-C stops " + stops + ").");
-  // The answer is in GBK, as the request says; iconv shows it in UTF-8.
-  if (logged_in) {
-    Say("The account list of the logged-in user " + user + ":");
-  } else if (!demo_login_ && Contains(options_.manager_arguments, "--login")) {
-    Say("The account list of the user that --login logs in (the login name in place of " + user +
-        "):");
-  } else {
-    Say("No user is logged in. Once one is (the login command, or --login), the user's account "
-        "list:");
-  }
-  Say("  curl -s -d '" + request + "' " + address + " | iconv -f GB18030 -t UTF-8");
-}
-
 int RunSupervisor::DemoCheck() {
-  const std::string request = AccountListRequest(kDemoUser);
-  platform::RunOptions curl;
-  curl.time_limit = 40s;
   // The loop goes on while the request waits for its answer.
-  curl.cancel = [&] {
+  const ExampleAnswer example = PostExampleRequest(options_.port, [&] {
     Pump(0ms);
     return Stopping() || !manager_.running();
-  };
-  std::string answer;
-  const platform::RunResult result =
-      platform::RunAndWait(kCurl,
-                           {"curl", "-s", "--max-time", "30", "-d", request,
-                            "http://127.0.0.1:" + std::to_string(options_.port) + "/"},
-                           answer, curl);
+  });
   if (Stopping()) return Finish(StoppedStatus());
-  answer = platform::ConvertText(answer, platform::kCodePageGbk, platform::kCodePageUtf8);
-  // The bank's answer: success with the accounts' records, not the manager's error packet.
-  const size_t success = answer.find("<RETCOD>0</RETCOD>");
-  if (!result.started || success == std::string::npos ||
-      answer.find("<ACCNBR>", success) == std::string::npos) {
+  if (!example.holds_accounts) {
     // A manager that died cut the request short: its end, reaped a moment after its socket
     // closed, is what the run says.
     WaitFor([] { return false; }, manager_, kEndDuringRequest);
@@ -383,11 +297,11 @@ int RunSupervisor::DemoCheck() {
                std::to_string(manager_.status().value_or(1)) + ".");
       return Failed();
     }
-    if (!answer.empty()) Say(answer);
+    if (!example.answer.empty()) Say(example.answer);
     SayError("not the bank's answer");
     return Failed();
   }
-  Say(answer);
+  Say(example.answer);
   // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
   // found at exit) fails the check. Its end is bounded as on every road: said after a while,
   // killed at its bound.
@@ -412,9 +326,10 @@ int RunSupervisor::DemoCheck() {
 
 int RunSupervisor::AwaitTypedLogin() {
   typed_login_ = std::make_unique<TypedLogin>(
-      hold_->keys(), [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
+      hold_->keys(), TerminalEncoding::FromEnvironment(),
+      [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
   // Asked once the run holds its terminal: at once in the foreground, else once brought there.
-  if (hold_->held()) typed_login_->Begin();
+  if (hold_->held()) BeginTypedLogin();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
   return AwaitManagersEnd();
 }
@@ -468,15 +383,20 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
   if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
-  if (typed_login_ && typed_login_->key_pending()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        key_pending_since_ + kKeySequenceWait - Clock::now());
+  // The rest of a key's escape sequence is awaited for a moment only.
+  if (const std::optional<Clock::time_point> deadline =
+          typed_login_ ? typed_login_->key_deadline() : std::nullopt) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
     timeout = std::clamp<std::chrono::milliseconds>(left + 1ms, 0ms, timeout);
   }
   poll(watched, count, static_cast<int>(timeout.count()));
 
+  const std::vector<int> arrived = signals_.Take();
+  // First of all: the shell takes the terminal back in the moment the job ends.
+  if (std::count(arrived.begin(), arrived.end(), kParentEndSignal) != 0) ParentEnded();
   terminal_.WriteSome();
-  for (const int signal_number : signals_.Take()) {
+  for (const int signal_number : arrived) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
     if (signal_number == SIGTSTP) Suspend();
     if (signal_number == SIGQUIT) Quit();
@@ -490,10 +410,12 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (typing_slot < count && watched[typing_slot].revents != 0) {
     TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
   }
-  if (typed_login_ && typed_login_->key_pending() &&
-      Clock::now() - key_pending_since_ >= kKeySequenceWait) {
-    typed_login_->KeyWaitExpired();
-  }
+  if (typed_login_) typed_login_->CheckKeyWait(Clock::now());
+  // A run that is no longer the terminal's foreground job (a script that started it in its job
+  // ended, and the shell took the terminal back) gives the terminal's modes back at once, so that
+  // the shell does not keep the hold's; the prompt asks again if the run is brought back.
+  if (hold_ && hold_->LeftForeground() && typed_login_) typed_login_->Interrupt();
+  if (hold_) hold_->MendModesLeft();
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
   if (hold_ && !hold_->held()) hold_->Take();
@@ -503,7 +425,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
     } else if (!hold_ || !hold_->held()) {
       // Not asked while the terminal is not the run's.
     } else if (!typed_login_->begun()) {
-      typed_login_->Begin();
+      BeginTypedLogin();
     } else if (!typed_login_->prompt_shown() && Clock::now() - last_output_ >= kQuietBeforePrompt) {
       // The manager's lines came below the prompt: it shows again once they have stopped.
       typed_login_->ShowPromptAgain();
@@ -515,22 +437,39 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
 void RunSupervisor::TakeTyped(bool hung_up) {
   std::string keys = hold_->Read(hung_up);
   if (typed_login_ && typed_login_->asking()) {
-    if (std::optional<std::string> lines = typed_login_->OnTyped(keys)) {
-      // Both lines, or nothing when the prompt was given up: either way the manager's input
-      // ends.
-      if (login_input_.valid()) WriteAll(login_input_.get(), *lines);
-      if (lines->empty()) {
-        Say("The login was given up (Ctrl-D): QVSdkManager goes on with no user logged in "
-            "(Ctrl-C stops it).");
-      }
-      explicit_bzero(lines->data(), lines->size());
-      EndLoginInput();
-    }
-    // The rest of a key's escape sequence may come with the next read.
-    if (typed_login_->key_pending()) key_pending_since_ = Clock::now();
+    if (std::optional<LoginOutcome> outcome = typed_login_->OnTyped(keys)) TakeLogin(*outcome);
   }
   // Keys typed while no prompt asks are discarded.
   explicit_bzero(keys.data(), keys.size());
+}
+
+void RunSupervisor::BeginTypedLogin() {
+  if (std::optional<LoginOutcome> refused = typed_login_->Begin()) TakeLogin(*refused);
+}
+
+void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
+  // Both lines, or nothing when the prompt was given up or refused: either way the manager's
+  // input ends.
+  using Kind = LoginOutcome::Kind;
+  if (outcome.kind == Kind::kLines && login_input_.valid()) {
+    WriteAll(login_input_.get(), outcome.text);
+  } else if (outcome.kind == Kind::kRefused) {
+    SayError("No login is asked here: " + outcome.text + ".");
+  } else if (outcome.kind != Kind::kLines) {
+    Say(std::string("The login was given up (Ctrl-D at the ") +
+        (outcome.kind == Kind::kGivenUpAtName ? "login name" : "password") +
+        "): QVSdkManager goes on with no user logged in (Ctrl-C stops it).");
+  }
+  explicit_bzero(outcome.text.data(), outcome.text.size());
+  EndLoginInput();
+}
+
+void RunSupervisor::ParentEnded() {
+  // A script that started the run in its own job ended (as `cmd </dev/tty &` in a script does):
+  // its shell takes the terminal back at once, with the modes it finds, and keeps them as its own.
+  if (!hold_ || !hold_->held() || !signals_.ParentEnded()) return;
+  hold_->GiveBackAsTheJobEnds();
+  if (typed_login_) typed_login_->Interrupt();
 }
 
 void RunSupervisor::Suspend() {
@@ -643,7 +582,7 @@ int RunSupervisor::Finish(int status) {
   if (stop_signal_ != 0 && !failed_) {
     status = manager_.started() ? manager_.status().value_or(1) : 128 + stop_signal_;
   }
-  if (bank_lost_) status = 1;
+  if (bank_state_ == BankState::kLost) status = 1;
   const Clock::time_point output_deadline = Clock::now() + kOutputAfterEnd;
   while (manager_output_fd_.valid() && Clock::now() < output_deadline) Pump(50ms);
   if (manager_output_fd_.valid()) {
@@ -693,10 +632,10 @@ void RunSupervisor::AwaitStoppedManager() {
 }
 
 void RunSupervisor::WatchBank() {
-  if (!bank_serving_ || bank_.running() || bank_stopping_ || bank_lost_) return;
+  if (bank_state_ != BankState::kServing || bank_.running()) return;
   // The manager's logins and requests go to the demo bank: without it the demo has nothing to
   // show, and the run stops, saying why at once.
-  bank_lost_ = true;
+  bank_state_ = BankState::kLost;
   SayError(std::string(kDemoBank) + " ended with status " +
            std::to_string(bank_.status().value_or(1)) +
            " while the run went on: the run stops, since the manager has no bank to talk to.");
@@ -704,12 +643,16 @@ void RunSupervisor::WatchBank() {
   if (manager_.running() && stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
 }
 
-bool RunSupervisor::Stopping() const { return stop_signal_ != 0 || bank_lost_; }
+bool RunSupervisor::Stopping() const {
+  return stop_signal_ != 0 || bank_state_ == BankState::kLost;
+}
 
-int RunSupervisor::StoppedStatus() const { return bank_lost_ ? 1 : 128 + stop_signal_; }
+int RunSupervisor::StoppedStatus() const {
+  return bank_state_ == BankState::kLost ? 1 : 128 + stop_signal_;
+}
 
 void RunSupervisor::StopDemoBank() {
-  bank_stopping_ = true;
+  bank_state_ = BankState::kStopping;
   bank_.Signal(SIGTERM);
   const auto ended = [&] { return !bank_.running(); };
   // A stop signal now changes nothing: the manager has ended.

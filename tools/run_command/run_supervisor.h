@@ -1,5 +1,7 @@
 // The run: the demo bank, then the manager with its output copied to the terminal, the waits for
-// its start and its login, the typed login, the demo's check, and the end. One loop looks at
+// its start and its login, the typed login, the demo's check, and the end. What the demonstration
+// is (demonstration.h), where the login comes from (login_road.h) and how it is typed
+// (typed_login.h) are their own units': this one decides when each comes. One loop looks at
 // everything at once (stop signals, the children's ends, the manager's output, the operator's
 // typing), so that a stop at any moment ends the run:
 //
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "qvplatform/unique_fd.h"
+#include "tools/run_command/login_road.h"
 #include "tools/run_command/manager_output.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
@@ -57,7 +60,8 @@ class RunSupervisor {
   void ChooseManagerArguments();
   bool StartDemoBank();
   bool StartManager();
-  void SayRequestLines(bool logged_in);
+  // The demo's check (QVSDK_DEMO_CHECK=1): the example request's answer, the manager's clean end
+  // and no error in its log.
   int DemoCheck();
   int AwaitTypedLogin();
   // Waits for the manager's end, saying it when it came by itself; the status to end with.
@@ -94,6 +98,12 @@ class RunSupervisor {
   int Failed();
   // The terminal's keys that came: the prompt's, else discarded.
   void TakeTyped(bool hung_up);
+  void BeginTypedLogin();
+  // Hands the prompt's outcome on (the lines to the manager, or the words of a prompt given up
+  // or refused) and ends the manager's input; the lines are wiped.
+  void TakeLogin(LoginOutcome& outcome);
+  // The run's parent has gone: its job may be ending, the terminal given back at once.
+  void ParentEnded();
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
   // Ctrl-\: the typed lines wiped, the terminal given back, the run ended as the signal does by
@@ -132,11 +142,8 @@ class RunSupervisor {
   std::optional<TerminalHold> hold_;
   std::vector<std::string> manager_arguments_;
 
+  LoginRoad login_;
   bool service_asked_ = false;
-  bool demo_login_ = false;
-  bool typed_login_asked_ = false;
-  // --login with the input a terminal that is not the run's own: no prompt, and words say how.
-  bool login_on_foreign_terminal_ = false;
   size_t errors_before_ = 0;
 
   int stop_signal_ = 0;   // the first stop signal, 0 while none came
@@ -144,12 +151,11 @@ class RunSupervisor {
   Clock::time_point pending_since_;
   bool manager_asked_to_stop_ = false;
   bool manager_stopped_ = false;  // the run sent it a stop (or killed it)
-  bool bank_serving_ = false;
-  bool bank_stopping_ = false;   // the run stops it
-  bool bank_lost_ = false;       // it ended by itself while it served
+  // The demo bank's: kLost once it ended by itself while it served.
+  enum class BankState { kNotServing, kServing, kStopping, kLost };
+  BankState bank_state_ = BankState::kNotServing;
   bool failed_ = false;          // the road failed: the run ends with 1
   bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
   Clock::time_point last_output_;
-  Clock::time_point key_pending_since_;  // the last key's bytes, of a sequence not ended
 };

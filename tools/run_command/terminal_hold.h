@@ -12,13 +12,23 @@
 // started with setsid from a shell) is never taken, read or flushed: it is the shell's.
 // It is given back with the modes exactly as they were, what was typed and not read discarded
 // first: at the run's end, once its last child has gone, and before the run stops for Ctrl-Z
-// (the shell finds the terminal as it gave it; the run takes it again once continued).
+// (the shell finds the terminal as it gave it; the run takes it again once continued). A run that
+// stops being the foreground job while it goes on (a script started it in its own job and ended,
+// and the shell took the terminal back) gives the modes back as soon as it sees it, at the loop's
+// next turn, and takes the terminal again once brought back. In the background the modes are
+// given back with SIGTTOU blocked (the kernel would otherwise stop the run for the write), and only
+// while they are still the hold's: modes the shell set meanwhile are its own, and stay; the keys
+// typed are the shell's then, and stay too. A shell quicker than the run (bash takes the modes a
+// job leaves as its own at once, and sets them again after each command line) may set the hold's
+// modes again later: while the run goes on in the background, and at its end, such modes are
+// mended (MendModesLeft).
 //
 // Threads: the program's one thread.
 #pragma once
 
 #include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -27,7 +37,10 @@
 class TerminalHold {
  public:
   explicit TerminalHold(int terminal) : terminal_(terminal) {}
-  ~TerminalHold() { Release(); }
+  ~TerminalHold() {
+    Release();
+    MendModesLeft();
+  }
   TerminalHold(const TerminalHold&) = delete;
   TerminalHold& operator=(const TerminalHold&) = delete;
 
@@ -50,24 +63,40 @@ class TerminalHold {
   // The editing keys of the terminal as the hold found it.
   LineKeys keys() const;
 
-  // Discards what was typed and not read, then gives the modes back as they were. Nothing when
-  // not held.
+  // Discards what was typed and not read, then gives the modes back as they were; in the
+  // background, gives them back only. Nothing when not held.
   void Release();
+  // Gives the terminal back when the run is no longer its foreground job; whether it did.
+  bool LeftForeground();
+  // In the background, after the terminal was given back there: modes that are exactly the hold's
+  // (a shell took them for its own) become those the hold found again.
+  void MendModesLeft();
+  // Gives the terminal back now, the run's job ending (its parent, a script, has gone): the shell
+  // takes the terminal back in a moment, with the modes it finds. Take takes it again only once
+  // the run is still the foreground job after a while.
+  void GiveBackAsTheJobEnds();
   // What was typed on the terminal and not read, discarded when this process is the foreground
   // job of its own terminal (in the background, or on another session's terminal, the typing is
   // another job's): every end of the run, held or not,
   // leaves nothing for the shell to show at its prompt or run as a command.
   static void DiscardTyped(int terminal);
 
-  // The run was continued after a stop it did not ask for (SIGSTOP): the shell set its own modes
-  // meanwhile. In the foreground the hold's modes are set again, what waits unread discarded;
-  // in the background the terminal is the shell's, and Take takes it again once the run is
-  // brought to the foreground.
+  // The run was continued after a stop it did not ask for (SIGSTOP): the shell may have set its
+  // own modes meanwhile. In the foreground the hold's modes are set again, what waits unread
+  // discarded; in the background the terminal is given back (Release), and Take takes it again
+  // once the run is brought to the foreground.
   void Continued();
 
  private:
   int terminal_;
+  // Sets the modes the hold found from the background: SIGTTOU blocked, and only while the modes
+  // are still the hold's.
+  void GiveBackFromBackground();
+
   std::optional<termios> saved_;
+  std::chrono::steady_clock::time_point no_take_before_;
+  // The modes given back while the run went on out of the foreground, for MendModesLeft.
+  std::optional<termios> given_back_;
   termios held_modes_{};
   LineKeys keys_;
   bool gone_ = false;

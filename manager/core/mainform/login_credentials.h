@@ -10,9 +10,10 @@
 #include <optional>
 #include <string>
 
-// The most the credentials' two lines (or their file) may hold, line ends included; the run
-// command's prompt holds its typed lines to it.
-inline constexpr size_t kLargestCredentials = 4096;
+#include "qvplatform/login_line_limit.h"
+
+// The most the credentials' two lines (or their file) may hold, line ends included.
+using platform::kLargestCredentials;
 
 struct LoginCredentials {
   std::string login_name;

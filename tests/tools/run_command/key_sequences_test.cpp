@@ -23,8 +23,12 @@ TEST(KeySequencesTest, DropsEachSequenceWhole) {
       {"arrows (CSI)", "a\x1b[Db\x1b[C", "ab", 2, false},
       {"parameters and an intermediate byte", "\x1b[1;5D\x1b[15~\x1b[?1$p", "", 3, false},
       {"SS3 keys (F1, Home)", "\x1bOPx\x1bOH", "x", 2, false},
+      {"SS3 keys with parameters (Shift-F1, Ctrl-Up)", "\x1bO1;2Px\x1bO5A", "x", 2, false},
       {"the Linux console's F1", "\x1b[[Az", "z", 1, false},
       {"a key with Alt", "\x1bxy", "y", 1, false},
+      // The first byte of a character typed with Alt ends the sequence; the caller drops the
+      // rest of the character.
+      {"Alt with a letter that is not ASCII", "\x1b\xc3\xa9", "\xa9", 1, false},
       {"Escape twice, then an arrow", "\x1b\x1b\x1b[A", "", 3, false},
       {"a line end cuts a sequence short", "\x1b[1\r", "\r", 1, false},
       {"an escape then a line end", "\x1b\n", "\n", 1, false},

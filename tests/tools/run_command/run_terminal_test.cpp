@@ -229,8 +229,8 @@ TEST_F(RunTerminalTest, CtrlDGivesThePromptUp) {
   ASSERT_TRUE(run_->Type("abc\x04"));
   EXPECT_TRUE(Shows("QVSdkManager: got 0 lines:\r\n")) << run_->Shown();
   EXPECT_TRUE(
-      Shows("The login was given up (Ctrl-D): QVSdkManager goes on with no user logged "
-            "in (Ctrl-C stops it).\r\n"))
+      Shows("The login was given up (Ctrl-D at the password): QVSdkManager goes on with no "
+            "user logged in (Ctrl-C stops it).\r\n"))
       << run_->Shown();
   kill(-run_->Group(), SIGTERM);
   EXPECT_EQ(run_->Wait(), 0) << run_->Shown();

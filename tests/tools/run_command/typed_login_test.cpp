@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
-#include "manager/core/mainform/login_credentials.h"
+#include "qvplatform/login_line_limit.h"
+#include "terminal/gbk_locale.h"
 
 namespace {
+
+// The lines handed over, when the prompt ended with them.
+std::optional<std::string> LinesOf(const std::optional<LoginOutcome>& outcome) {
+  if (!outcome || outcome->kind != LoginOutcome::Kind::kLines) return std::nullopt;
+  return outcome->text;
+}
 
 class TypedLoginTest : public ::testing::Test {
  protected:
@@ -21,7 +29,8 @@ class TypedLoginTest : public ::testing::Test {
     return shown;
   }
 
-  TypedLogin login_{LineKeys{}, [this](const std::string& text) { shown_ += text; }};
+  TypedLogin login_{LineKeys{}, TerminalEncoding("C.UTF-8"),
+                    [this](const std::string& text) { shown_ += text; }};
   std::string shown_;
 };
 
@@ -32,7 +41,7 @@ TEST_F(TypedLoginTest, HandsOverBothLinesShowingTheNameOnly) {
   EXPECT_EQ(Shown(), "hsuser01\nPassword: ");
   EXPECT_TRUE(login_.asking());
   EXPECT_FALSE(login_.OnTyped("Login"));
-  const std::optional<std::string> lines = login_.OnTyped("#2026\rrm -rf x\r");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("#2026\rrm -rf x\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
   EXPECT_EQ(Shown(), "\n");  // the hidden line's end, nothing of the password
@@ -56,21 +65,69 @@ TEST_F(TypedLoginTest, EditsTheLineWithTheTerminalsKeys) {
   // its two columns.
   EXPECT_EQ(Shown(), "hs" + erased(2) + "us" + erased(1) + "xer01 \aname" + erased(4) + erased(7) +
                          "hsuser01 \xe5\x90\x8d" + erased(2) + "\nPassword: ");
-  const std::optional<std::string> lines = login_.OnTyped("wrong\x15Login#2026\n");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("wrong\x15Login#2026\n"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01 \nLogin#2026\n");
   EXPECT_EQ(Shown(), "\n");
 }
 
-// Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over.
+// Enter at an empty login name asks for it again; a character typed with Alt (ESC and a UTF-8
+// letter) is dropped whole.
+TEST_F(TypedLoginTest, AnEmptyNameIsAskedAgainAndAltDropsAWholeCharacter) {
+  login_.Begin();
+  EXPECT_FALSE(login_.OnTyped("\r"));
+  EXPECT_EQ(Shown(), "Login name: \nLogin name: ");
+  EXPECT_FALSE(login_.OnTyped("hs\x1b\xc3\xa9user01\r"));
+  EXPECT_EQ(Shown(), "hs\auser01\nPassword: ");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("\x1b\xe4\xb8\xadpw\r"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hsuser01\npw\n");
+}
+
+// In a GBK locale a character is two bytes whose second may look like a first (or like ASCII):
+// the erase and Ctrl-W take back whole characters and their two columns each.
+TEST_F(TypedLoginTest, ErasesWholeCharactersInGbk) {
+  char folder[] = "/tmp/typed-login-gbk.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string locales = MakeGbkLocale(folder);
+  if (locales.empty()) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << kNoGbkLocale;
+  }
+  setenv("LOCPATH", locales.c_str(), 1);
+  TerminalEncoding gbk("zh_CN.GBK");
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(gbk.editable()) << gbk.refusal();
+  TypedLogin login(LineKeys{}, std::move(gbk), [this](const std::string& text) { shown_ += text; });
+  login.Begin();
+  Shown();
+  // 中 (D6 D0), 文 (CE C4), 乐 (C0 D6: its second byte is 中's first), 丂 (81 40: "@").
+  EXPECT_FALSE(login.OnTyped("hs \xd6\xd0\xce\xc4\x17hs\xc0\xd6\x7f\x81\x40\x7fuser01\r"));
+  const std::string two_columns = "\b \b\b \b";
+  EXPECT_EQ(Shown(), "hs \xd6\xd0\xce\xc4" + two_columns + two_columns + "hs\xc0\xd6" +
+                         two_columns + "\x81\x40" + two_columns + "user01\nPassword: ");
+  const std::optional<std::string> lines = LinesOf(login.OnTyped("pw\xc0\xd6\x7f\r"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, "hs hsuser01\npw\n");
+}
+
+// Ctrl-D gives the prompt up, whatever was typed: nothing of it is handed over, and the outcome
+// says at which line.
 TEST_F(TypedLoginTest, TheEndOfInputKeyGivesThePromptUp) {
-  for (const std::string typed : {"\x04", "hsu\x04", "hsuser01\nLogin#20\x04"}) {
+  const std::pair<std::string, LoginOutcome::Kind> cases[] = {
+      {"\x04", LoginOutcome::Kind::kGivenUpAtName},
+      {"hsu\x04", LoginOutcome::Kind::kGivenUpAtName},
+      {"hsuser01\nLogin#20\x04", LoginOutcome::Kind::kGivenUpAtPassword}};
+  for (const auto& [typed, kind] : cases) {
     SCOPED_TRACE(typed);
-    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    TypedLogin login(LineKeys{}, TerminalEncoding("C.UTF-8"),
+                     [this](const std::string& text) { shown_ += text; });
     login.Begin();
-    const std::optional<std::string> lines = login.OnTyped(typed);
-    ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, "");
+    const std::optional<LoginOutcome> outcome = login.OnTyped(typed);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, kind);
+    EXPECT_EQ(outcome->text, "");
     EXPECT_FALSE(login.asking());
     EXPECT_EQ(Shown().back(), '\n');
   }
@@ -120,7 +177,7 @@ TEST_F(TypedLoginTest, AnInterruptedLineIsAskedAgainFromItsStart) {
   EXPECT_TRUE(login_.asking());
   login_.ShowPromptAgain();
   EXPECT_EQ(Shown(), "Password: ");
-  const std::optional<std::string> lines = login_.OnTyped("Login#2026\n");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("Login#2026\n"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
 }
@@ -132,15 +189,17 @@ TEST_F(TypedLoginTest, CursorAndFunctionKeysAreNoPartOfEitherLine) {
                               "\x1bOP", "\x1b[15~", "\x1b[1;5D", "\x1b[[A"};
   for (const std::string& key : keys) {
     SCOPED_TRACE(key.substr(1));
-    TypedLogin login(LineKeys{}, [this](const std::string& text) { shown_ += text; });
+    TypedLogin login(LineKeys{}, TerminalEncoding("C.UTF-8"),
+                     [this](const std::string& text) { shown_ += text; });
     login.Begin();
     EXPECT_FALSE(login.OnTyped("hsuser01" + key + "\r"));
     EXPECT_EQ(Shown(), "Login name: hsuser01\a\nPassword: ");
-    const std::optional<std::string> lines = login.OnTyped("Login#" + key + "2026" + key + "\r");
+    const std::optional<std::string> lines =
+        LinesOf(login.OnTyped("Login#" + key + "2026" + key + "\r"));
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
     EXPECT_EQ(Shown(), "\a\a\n");  // the bell for each key, nothing of the password
-    EXPECT_FALSE(login.key_pending());
+    EXPECT_FALSE(login.key_deadline().has_value());
   }
 }
 
@@ -149,15 +208,15 @@ TEST_F(TypedLoginTest, CursorAndFunctionKeysAreNoPartOfEitherLine) {
 TEST_F(TypedLoginTest, ASequenceInPiecesAndTheEscapeKeyAlone) {
   login_.Begin();
   EXPECT_FALSE(login_.OnTyped("hsuser01\x1b"));
-  EXPECT_TRUE(login_.key_pending());
+  EXPECT_TRUE(login_.key_deadline().has_value());
   EXPECT_FALSE(login_.OnTyped("[1;"));
   EXPECT_FALSE(login_.OnTyped("2D\x1b"));
   login_.KeyWaitExpired();
-  EXPECT_FALSE(login_.key_pending());
+  EXPECT_FALSE(login_.key_deadline().has_value());
   EXPECT_EQ(Shown(), "Login name: hsuser01\a\a");
   // An escape cut short by the line's end: the line still ends.
   EXPECT_FALSE(login_.OnTyped("x\x1b\r"));
-  const std::optional<std::string> lines = login_.OnTyped("pw\r");
+  const std::optional<std::string> lines = LinesOf(login_.OnTyped("pw\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01x\npw\n");
 }
@@ -168,17 +227,18 @@ TEST_F(TypedLoginTest, ALineBeyondTheManagersLimitIsAskedAgain) {
   login_.Begin();
   login_.OnTyped("hsuser01\r");
   Shown();
-  const size_t room = kLargestCredentials - 2 - 8;
+  const size_t room = platform::kLargestCredentials - 2 - 8;
   EXPECT_FALSE(login_.OnTyped(std::string(room + 1, 'p') + "\r"));
   EXPECT_EQ(Shown(), "\nThe password is too long: it may hold at most " + std::to_string(room) +
                          " bytes here (QVSdkManager takes 4096 bytes for the login name and the "
                          "password with their line ends). Type it again.\nPassword: ");
   EXPECT_TRUE(login_.asking());
   // Past the limit and erased back below it, the line goes over.
-  std::optional<std::string> lines = login_.OnTyped(std::string(room, 'p') + "\xe5\x90\x8d\x7f\r");
+  std::optional<std::string> lines =
+      LinesOf(login_.OnTyped(std::string(room, 'p') + "\xe5\x90\x8d\x7f\r"));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\n" + std::string(room, 'p') + "\n");
-  EXPECT_EQ(lines->size(), kLargestCredentials);
+  EXPECT_EQ(lines->size(), platform::kLargestCredentials);
 }
 
 }  // namespace
