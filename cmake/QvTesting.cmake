@@ -25,11 +25,36 @@ set(QV_TESTS_NEEDING_THEIR_OWN_PROCESS ui_tests manager_e2e_tests base_forms_tes
 # take a few seconds and start after these. Refresh from build/asan/Testing/Temporary/
 # CTestCostData.txt when a program's time changes much.
 set(QV_TEST_COSTS
-    manager_hostile_tests 107 manager_service_tests 58 run_command_tests 50 qvcrypt_tests 41
-    platform_tests 29 framework_bindings_tests 23 ui_tests 16 vcl_tests 15
-    sdk_business_documents_tests 15 hostsim_tests 14 comm_transport_tests 13 base_tests 13
-    framework_resources_tests 12 comm_connect_tests 11 setup_tests 9 comm_calls_tests 9
-    run_command_demo_window 7 sdk_flow_tests 7 manager_forms_tests 6 updater_tests 5)
+    manager_hostile_tests 107 manager_service_tests 47 run_command_tests 44
+    framework_resources_tests 38 comm_connect_tests 20 qvcrypt_tests 17 comm_calls_tests 14
+    vcl_tests 14 hostsim_tests 13 framework_bindings_tests 13 comm_transport_tests 12
+    setup_tests 12 sdk_flow_tests 11 platform_tests 10 ui_tests 10 base_tests 10
+    framework_system_tests 8 sdk_business_documents_tests 7 manager_tools_tests 6
+    run_command_demo_window 5 sdk_business_legacy_tests 5 sdk_business_accounts_tests 5
+    manager_e2e_tests 2)
+
+# The window tests run one entry per test, and their times lie far apart (from half a second to
+# three quarters of a minute): these tests, named Suite.Test whatever their instantiation's prefix
+# or parameter, take their own seconds on two cores rather than their program's mean, so that the
+# longest waits start first rather than last.
+set(QV_TEST_ENTRY_COSTS
+    KeySweepTest.TheBaseModulesDialogsLiveThroughEveryKeyOnEveryWidget 47
+    KeySweepTest.TheWindowAndItsFormsLiveThroughEveryKeyOnEveryWidget 47
+    AccountDialogsTest.ARenewedCertificateIsDownloadedAndShown 40
+    AccountDialogsTest.TheCertificateViewAfterAKeyPinLogin 39
+    KeySweepTest.TheKeyPinLoginAndTheCertificateViewLiveThroughEveryKey 32
+    AccountDialogsTest.ANewUserSetsUpTheLoginWithTheBanksCode 32
+    KeySweepTest.TheFormsOfALoggedInUserLiveThroughEveryKey 32
+    WaitEndsBeforeTheLoginTest.TheFormSaysItGaveUpAndTheLateAnswerHarmsNothing 31
+    WaitOutlastsTheLoginTest.ThePropertiesComeOnceTheLoginGivesTheGateBack 29
+    ManagerConsoleEndTest.SigtermWithRequestsInLineAtASilentBankAnswersEveryClientInTime 27
+    SetupKeySweepTest.TheWindowsBeforeTheCopyLiveThroughEveryKey 27
+    AccountDialogsTest.TheSelectedUsersPasswordAndLoginNameChangeOnItsSession 26
+    FieldRefusalTest.TheOnlineLoginsPinAndPassword 20
+    KeySweepTest.EveryPageOfTheSettingsLivesThroughEveryKey 19
+    FieldRefusalTest.TheKeyPinChange 15
+    FieldRefusalTest.TheLoginPasswordAndLoginNameChanges 15
+    MainWindowTest.LockHidesBehindTheTrayAndTheRightPasswordBringsItBack 15)
 
 # qv_test_cost(<program or test> <variable>): its cost from QV_TEST_COSTS, or 0.
 function(qv_test_cost name out)
@@ -103,8 +128,28 @@ function(_qv_test_exe exe sources support link label)
     # and Qt's libraries): on a loaded two-core machine that takes longer than the 5 s default.
     gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                          PROPERTIES ${_properties})
+    _qv_entry_costs(${exe})
   else()
     add_test(NAME ${exe} COMMAND ${exe})
     set_tests_properties(${exe} PROPERTIES ${_properties})
   endif()
+endfunction()
+
+# The costs of QV_TEST_ENTRY_COSTS for the entries of a program of one entry per test. Its entries
+# are known only when ctest lists the program, so a file that ctest reads after that listing
+# (the directory's test include files run in order) sets them.
+function(_qv_entry_costs exe)
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_entry_costs.cmake)
+  file(WRITE ${_file} "set(_qv_costs \"${QV_TEST_ENTRY_COSTS}\")
+foreach(_test IN LISTS ${exe}_TESTS)
+  string(REGEX REPLACE \"^([^/.]*/)?([^/]+)(/.*)?$\" \"\\\\2\" _key \"\${_test}\")
+  list(FIND _qv_costs \"\${_key}\" _at)
+  if(_at GREATER_EQUAL 0)
+    math(EXPR _at \"\${_at} + 1\")
+    list(GET _qv_costs \${_at} _cost)
+    set_tests_properties(\"\${_test}\" PROPERTIES COST \${_cost})
+  endif()
+endforeach()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()

@@ -1,6 +1,7 @@
 // CMainWnd's installation engine: the previous installation, the install folder, the start of
 // the copy and the steps after it.
 #include <cstdint>
+#include <vector>
 
 #include "framework/files/file_utils.h"
 #include "qvplatform/literal_text.h"
@@ -127,13 +128,12 @@ void CMainWnd::StartInstall() {
     ShowSetupBox(refusal, platform::MessageBoxIcon::kError);
     return;
   }
-  RemovePreviousInstall(SettingOf(settings_, "UninstallName"));
-
-  // Setup.xml with the install folder and the key, read again.
-  ExpandSetupVariables(variables_, env_.fs);
+  // Setup.xml's text of this run with the install folder and the key, read again. It comes
+  // before anything of the previous installation goes, so that a refusal changes nothing.
+  const std::string setupXml = ExpandSetupVariables(env_.setupXml, variables_, env_.fs);
   auto parser = std::make_unique<XML::Parser>(env_.fs);
   try {
-    parser->parse(platform::JoinPath(env_.currentDir, kSetupXml));
+    parser->parseBytes(setupXml, kSetupXml);
   } catch (const std::runtime_error& error) {
     ShowSetupBox(error.what(), platform::MessageBoxIcon::kError);
     return;
@@ -149,6 +149,11 @@ void CMainWnd::StartInstall() {
   parser_ = std::move(parser);
   languageNode_ = language;
   LoadSetupSettings();
+  if (const std::string other = OtherInstallationRecorded(); !other.empty()) {
+    ShowSetupBox(other, platform::MessageBoxIcon::kError);
+    return;
+  }
+  RemovePreviousInstall(SettingOf(settings_, "UninstallName"));
   five_->SetFinishTargets(SettingOf(settings_, "ReadMe"), SettingOf(settings_, "ExeFile"));
 
   CopyParameters parameters{&env_.progress, env_.currentDir, installPath_, packageRefusals};
@@ -221,31 +226,87 @@ int CMainWnd::OnCopyProgress(const CopyProgress& message) {
 }
 
 bool CMainWnd::WriteConfiguredRegistry() {
+  // The installation is incomplete without its registry values: the run must say so and why.
+  const auto write = [this](const std::string& path, const XML::Node* tree,
+                            platform::RegRoot root) {
+    if (WriteRegistryTree(path, tree, root, env_.registry)) return true;
+    ShowSetupBox("The registry values under " + path +
+                     " could not be written; the installation is not complete.",
+                 platform::MessageBoxIcon::kError);
+    return false;
+  };
   if (const XML::Node* groups = languageNode_->getChild("Registry")) {
     for (const XML::Node* group = groups->firstChild.get(); group != nullptr;
          group = group->nextSibling.get()) {
       if (group->kind != XML::NODE_ELEMENT) continue;
-      if (!WriteRegistryTree(group->getAttribute("Path"), group->firstChild.get(),
-                             GetRootKey(group->getAttribute("HKEY")), env_.registry)) {
+      if (!write(group->getAttribute("Path"), group->firstChild.get(),
+                 GetRootKey(group->getAttribute("HKEY")))) {
         return false;
       }
     }
   }
   if (const XML::Node* uninstall = languageNode_->getChild("Uninstall")) {
-    if (!WriteRegistryTree(uninstall->getAttribute("Path"), uninstall->firstChild.get(),
-                           GetRootKey(uninstall->getAttribute("HKEY")), env_.registry)) {
+    if (!write(uninstall->getAttribute("Path"), uninstall->firstChild.get(),
+               GetRootKey(uninstall->getAttribute("HKEY")))) {
       return false;
     }
   }
   const XML::Node* extension = languageNode_->getChild("IeExtension");
   if (SettingOf(settings_, "IeExtension") == "True" && extension != nullptr) {
-    if (!WriteRegistryTree(kIeExtensionsKey + extension->getAttribute("GUID"),
-                           extension->firstChild.get(), platform::kHKeyLocalMachine,
-                           env_.registry)) {
+    if (!write(kIeExtensionsKey + extension->getAttribute("GUID"), extension->firstChild.get(),
+               platform::kHKeyLocalMachine)) {
       return false;
     }
   }
   return true;
+}
+
+std::string CMainWnd::OtherInstallationRecorded() const {
+  // A Setup.xml expanded by an earlier run for another installation, with no template to restore
+  // it from, would register that installation's folder and key: what the sections record is
+  // checked against this installation before anything changes.
+  struct Recorded {
+    const XML::Node* values;  // the first value node of the key
+    const char* name;
+    bool isFolder;  // compared as a folder with the install folder, else with the key
+  };
+  std::vector<Recorded> recorded;
+  const std::string oldReg = SettingOf(settings_, "OldReg");
+  if (const XML::Node* groups = languageNode_->getChild("Registry"); groups && !oldReg.empty()) {
+    for (const XML::Node* group = groups->firstChild.get(); group != nullptr;
+         group = group->nextSibling.get()) {
+      if (group->kind == XML::NODE_ELEMENT &&
+          GetRootKey(group->getAttribute("HKEY")) == platform::kHKeyLocalMachine &&
+          platform::PathsEqual(platform::WithClosingSeparator(group->getAttribute("Path")),
+                               platform::WithClosingSeparator(oldReg))) {
+        recorded.push_back({group->firstChild.get(), "InstallPath", true});
+        recorded.push_back({group->firstChild.get(), "GlobalKey", false});
+      }
+    }
+  }
+  if (const XML::Node* uninstall = languageNode_->getChild("Uninstall")) {
+    recorded.push_back({uninstall->firstChild.get(), "InstallLocation", true});
+  }
+  for (const Recorded& entry : recorded) {
+    for (const XML::Node* node = entry.values; node != nullptr; node = node->nextSibling.get()) {
+      if (node->kind != XML::NODE_ELEMENT || node->hasElementChildren()) continue;
+      std::string name = node->getAttribute("Name");
+      if (name.empty()) name = node->name;
+      if (!platform::PathsEqual(name, entry.name)) continue;
+      const std::string value = node->getText();
+      if (entry.isFolder ? platform::PathsEqual(platform::WithClosingSeparator(value), installPath_)
+                         : value == globalKey_) {
+        continue;
+      }
+      return std::string(kSetupXml) + " would record " +
+             (entry.isFolder
+                  ? value + " as " + entry.name + ", not the install folder " + installPath_
+                  : "another installation's " + std::string(entry.name)) +
+             ": it holds another installation's values, and its template " + kSetupBak +
+             " could not be read to restore it. Nothing was installed.";
+    }
+  }
+  return {};
 }
 
 bool CMainWnd::RegisterDll(const std::string& path) {

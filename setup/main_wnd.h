@@ -6,8 +6,9 @@
 //   1. opening (OnInitDialog): settings, the previous installation from the registry (OldReg),
 //      the proposed install folder and the installation key GlobalKey;
 //   2. NEXT on page three (SetInstallFolder): the install folder is taken;
-//   3. NEXT ("Install") on page four (StartInstall): the previous installation's shortcuts go,
-//      Setup.xml gets _$InstallingPath and _$GlobalKey and is read again, the configured folders
+//   3. NEXT ("Install") on page four (StartInstall): Setup.xml's text gets _$InstallingPath and
+//      _$GlobalKey and is read again (refused when it would record another installation's folder
+//      or key), the previous installation's shortcuts go, the configured folders
 //      are protected with the crypto library, and the install folder is made (only now, so that
 //      going back or a refused install leaves no folder) as the copy worker starts;
 //   4. the copy's end (OnCopyProgress): the installer's own files leave the install folder, the
@@ -79,6 +80,9 @@ struct WizardEnvironment {
   std::string installerFileName;
   // The installer's folder (the source of the copy, where Setup.xml lies).
   std::string currentDir;
+  // Setup.xml's bytes after the start-up pass (CMainFrame's): the install expands this text again,
+  // never the file, which a package folder the user cannot write may hold from another run.
+  std::string setupXml;
 };
 
 class CMainWnd {
@@ -133,8 +137,13 @@ class CMainWnd {
   void EndDialog(int result);
   bool AskConfirm();
   void WaitForWorker();
-  // The registry groups, the uninstall entry and the browser key; false after an Abort.
+  // The registry groups, the uninstall entry and the browser key; false (after a box naming the
+  // key) when one cannot be written.
   bool WriteConfiguredRegistry();
+  // Why the language section read at the install would record another installation than this
+  // one (its folder or its key under the OldReg key, its folder in the uninstall entry); empty
+  // when it records this one.
+  std::string OtherInstallationRecorded() const;
 
   WizardEnvironment env_;
   XML::Node* languageNode_;

@@ -1,6 +1,7 @@
 #include "setup/setup_app.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "framework/files/file_utils.h"
 #include "framework/types/running_marker.h"
@@ -67,8 +68,8 @@ int CWelcomeFade::OnTimer() {
   return level_ * 255 / kSteps;
 }
 
-CMainFrame::CMainFrame(platform::FileSystem& fs) : parser_(fs) {
-  parser_.parse(kSetupXml);
+CMainFrame::CMainFrame(std::string setupXml) : setupXml_(std::move(setupXml)) {
+  parser_.parseBytes(setupXml_, kSetupXml);
   cfgRoot_ =
       parser_.firstNode() != nullptr ? parser_.firstNode()->findSibling("CFG-ROOT") : nullptr;
   if (cfgRoot_ == nullptr) {
@@ -89,7 +90,7 @@ void CMainFrame::OnCommand(int command, FrameHost& host) {
     }
   } else if (command == kRunWizardCommand) {
     host.ShowMaximized();
-    host.RunWizard(currentNode_);
+    host.RunWizard(currentNode_, setupXml_);
     host.Close();
   }
 }
@@ -116,10 +117,14 @@ bool CSetupApp::InitInstance() {
     ShowSetupBox(platform::Cp936(u8"您没有本机的系统管理员权限,无法正确安装程序！"), kErrorIcon);
     return false;
   }
-  RestoreSetupTemplate(fs_);
-  ExpandSetupVariables(StartupVariables(), fs_);
+  const std::optional<std::string> setupXml = RestoreSetupTemplate(fs_);
+  if (!setupXml) {
+    ShowSetupBox("<Parser::parse> unable to open file " + std::string(kSetupXml), kErrorIcon);
+    return false;
+  }
   try {
-    mainFrame_ = std::make_unique<CMainFrame>(fs_);
+    mainFrame_ =
+        std::make_unique<CMainFrame>(ExpandSetupVariables(*setupXml, StartupVariables(), fs_));
   } catch (const std::runtime_error& error) {
     ShowSetupBox(error.what(), kErrorIcon);
     return false;

@@ -2,7 +2,8 @@
 //
 // CSetupApp::InitInstance checks that the installation can proceed (Setup.xml in the current
 // folder, the product not running, the machine's registry writable), restores Setup.xml from its
-// template, replaces the start-up variables and makes the main frame, which reads Setup.xml. The
+// template, replaces the start-up variables and makes the main frame, which reads the text so
+// made (in memory: a package folder that cannot be written changes nothing of it). The
 // frame then fades in its welcome picture, asks for the language (command 32800) and runs the
 // wizard (command 32801); when the wizard ends the program closes.
 //
@@ -79,16 +80,17 @@ class FrameHost {
   virtual bool RunLanguageDialog(CLanguageDialog& dialog) = 0;
   virtual void PostCommand(int command) = 0;
   virtual void ShowMaximized() = 0;
-  // Runs the wizard modally for the language's element (null when the chosen language has none).
-  virtual void RunWizard(XML::Node* languageNode) = 0;
+  // Runs the wizard modally for the language's element (null when the chosen language has none);
+  // `setupXml` is Setup.xml's text after the start-up pass, which the install expands again.
+  virtual void RunWizard(XML::Node* languageNode, const std::string& setupXml) = 0;
   virtual void Close() = 0;
 };
 
 class CMainFrame {
  public:
-  // Reads Setup.xml of the current folder; std::runtime_error with the reader's text when it
-  // cannot, or when it has no CFG-ROOT element.
-  explicit CMainFrame(platform::FileSystem& fs = platform::DefaultFileSystem());
+  // Reads Setup.xml from its bytes after the start-up pass; std::runtime_error with the reader's
+  // text when it cannot, or when it has no CFG-ROOT element.
+  explicit CMainFrame(std::string setupXml);
 
   // Commands 32800 and 32801; others are ignored.
   void OnCommand(int command, FrameHost& host);
@@ -98,6 +100,7 @@ class CMainFrame {
   CLanguageDialog& languageDialog() { return *languageDialog_; }
 
  private:
+  std::string setupXml_;
   XML::Parser parser_;
   XML::Node* cfgRoot_ = nullptr;
   XML::Node* currentNode_ = nullptr;

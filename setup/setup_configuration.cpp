@@ -6,22 +6,27 @@
 #include "setup/text_functions.h"
 #include "setup/xml/xml_node.h"
 
-void RestoreSetupTemplate(platform::FileSystem& fs) {
+std::optional<std::string> RestoreSetupTemplate(platform::FileSystem& fs) {
   std::string content;
   if (ReadFromFile(kSetupBak, content, "rb", fs)) {
     WriteToFile(kSetupXml, content, "w+t", fs);
-  } else if (ReadFromFile(kSetupXml, content, "rb", fs)) {
-    WriteToFile(kSetupBak, content, "w+t", fs);
+    return TextModeBytes(content);
   }
+  if (ReadFromFile(kSetupXml, content, "rb", fs)) {
+    WriteToFile(kSetupBak, content, "w+t", fs);
+    return content;
+  }
+  return std::nullopt;
 }
 
-void ExpandSetupVariables(const SetupVariables& variables, platform::FileSystem& fs) {
-  std::string content;
-  if (!ReadFromFile(kSetupXml, content, "rb", fs)) return;
+std::string ExpandSetupVariables(const std::string& setupXml, const SetupVariables& variables,
+                                 platform::FileSystem& fs) {
+  std::string content = setupXml;
   for (const auto& [name, value] : variables) {
     content = ReplaceAll(std::move(content), name, value, true);
   }
   WriteToFile(kSetupXml, content, "w+t", fs);
+  return TextModeBytes(content);
 }
 
 SetupVariables StartupVariables() {

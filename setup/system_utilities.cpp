@@ -116,16 +116,20 @@ std::string GetProgramFileName() {
   return std::string(platform::PathFileName(platform::ProgramPath()));
 }
 
+std::string TextModeBytes(const std::string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(c);
+  }
+  return bytes;
+}
+
 bool WriteToFile(const std::string& path, const std::string& bytes, const std::string& mode,
                  platform::FileSystem& fs) {
-  if (mode.find('t') == std::string::npos) return fs.WriteFile(path, bytes).ok();
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16);
-  for (char c : bytes) {
-    if (c == '\n') text.push_back('\r');
-    text.push_back(c);
-  }
-  return fs.WriteFile(path, text).ok();
+  return fs.WriteFile(path, mode.find('t') == std::string::npos ? bytes : TextModeBytes(bytes))
+      .ok();
 }
 
 void RemoveFolder(const std::string& path, platform::FileSystem& fs) {

@@ -42,6 +42,10 @@ std::string GetSysDateText();
 // The file name of the running installer program ("setup").
 std::string GetProgramFileName();
 
+// The bytes a text-mode write puts in a file: every line-feed byte as carriage return and line
+// feed.
+std::string TextModeBytes(const std::string& text);
+
 // Replaces the file with the bytes of the text. `mode` is a C file mode: with "t" every line-feed
 // byte is written as carriage return and line feed, as a text-mode write does; otherwise the
 // bytes are written unchanged. The file is replaced atomically. True when all was written.

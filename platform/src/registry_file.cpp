@@ -18,6 +18,7 @@
 #include "qvplatform/registry.h"
 #include "qvplatform/unique_fd.h"
 #include "registry_hive.h"
+#include "untrusted_reason.h"
 
 namespace platform {
 
@@ -48,12 +49,6 @@ std::string LocalTimeStamp() {
 // "registry: cannot <what> \"<path>\": <cause>", in the platform's one form of file errors.
 std::string ErrnoNote(std::string_view what, const std::string& path, int error) {
   return "registry: " + ErrnoStatus(what, path, error).error();
-}
-
-std::string ModeText(mode_t mode) {
-  char text[8];
-  snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
 }
 
 // Error lines gathered while the registry's mutex is held and written after it is released, so
@@ -106,8 +101,7 @@ struct FileStamp {
 
 // Only the user (or root) may be able to write what the registry trusts.
 bool OthersCanWrite(const struct stat& st) {
-  const bool foreign_owner = st.st_uid != geteuid() && st.st_uid != 0;
-  return foreign_owner || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return !UntrustedReason(st.st_uid, st.st_mode, geteuid()).empty();
 }
 
 // What the registry trusts of a file: the user's or root's, that no one else may write, of a
@@ -236,9 +230,8 @@ struct FileRegistry::State {
     }
     if (look.folder_open_to_others) {
       Refuse(file,
-             "registry: folder " + folder + " can be written by others (mode " +
-                 ModeText(st.st_mode) + ", owner " + std::to_string(st.st_uid) +
-                 "); registry ignored",
+             "registry: folder " + folder + " " +
+                 UntrustedReason(st.st_uid, st.st_mode, geteuid()) + "; registry ignored",
              notes);
       return RegStatus::kAccessDenied;
     }
@@ -269,10 +262,12 @@ struct FileRegistry::State {
     loaded.stamp = FileStamp::Of(st);
     if (read.refusal == PrivateFileRefusal::kForeignOwner ||
         read.refusal == PrivateFileRefusal::kOpenToOthers) {
-      Refuse(file,
-             "registry: file " + path + " can be written by others (mode " + ModeText(st.st_mode) +
-                 ", owner " + std::to_string(st.st_uid) + "); ignored",
-             notes);
+      std::string reason = UntrustedReason(st.st_uid, st.st_mode, geteuid());
+      if (reason.empty()) {  // the file system's own rule refused it
+        reason = read.refusal == PrivateFileRefusal::kForeignOwner ? "is owned by another user"
+                                                                   : "can be written by others";
+      }
+      Refuse(file, "registry: file " + path + " " + reason + "; ignored", notes);
       loaded.status = RegStatus::kAccessDenied;
       return loaded;
     }

@@ -39,7 +39,7 @@ class HeadlessFrame final : public FrameHost {
   }
   void PostCommand(int command) override { pending_ = command; }
   void ShowMaximized() override {}
-  void RunWizard(XML::Node* languageNode) override;
+  void RunWizard(XML::Node* languageNode, const std::string& setupXml) override;
   void Close() override { closed_ = true; }
 
   int TakePending() { return std::exchange(pending_, 0); }
@@ -54,7 +54,7 @@ class HeadlessFrame final : public FrameHost {
   bool succeeded_ = false;
 };
 
-void HeadlessFrame::RunWizard(XML::Node* languageNode) {
+void HeadlessFrame::RunWizard(XML::Node* languageNode, const std::string& setupXml) {
   if (languageNode == nullptr) {
     std::fprintf(stderr, "setup: Setup.xml has no section for the language %s\n",
                  language_.c_str());
@@ -63,10 +63,10 @@ void HeadlessFrame::RunWizard(XML::Node* languageNode) {
   TextWizardWindow window;
   CopyProgressQueue progress;
   NoDesktopLauncher launcher;
-  CMainWnd wizard(
-      languageNode,
-      WizardEnvironment{window, progress, launcher, platform::DefaultFileSystem(),
-                        platform::ProcessRegistry(), GetProgramFileName(), GetCurrentDir()});
+  CMainWnd wizard(languageNode,
+                  WizardEnvironment{window, progress, launcher, platform::DefaultFileSystem(),
+                                    platform::ProcessRegistry(), GetProgramFileName(),
+                                    GetCurrentDir(), setupXml});
   wizard.OnInitDialog();
   wizard.OnNext();  // to the previous installation's page
   wizard.OnNext();  // to the folder

@@ -68,7 +68,7 @@ class WindowFrameHost final : public FrameHost {
     frame_.Show();
   }
 
-  void RunWizard(XML::Node* languageNode) override;
+  void RunWizard(XML::Node* languageNode, const std::string& setupXml) override;
 
   void Close() override {
     closed_ = true;
@@ -102,7 +102,7 @@ void WindowFrameHost::AwaitOpenings(const OpeningsAtWork& openings) {
       [&] { return openings.Settled(std::chrono::steady_clock::now() >= patienceEnds); });
 }
 
-void WindowFrameHost::RunWizard(XML::Node* languageNode) {
+void WindowFrameHost::RunWizard(XML::Node* languageNode, const std::string& setupXml) {
   if (languageNode == nullptr) {
     ShowSetupBox(std::string(kSetupXml) + " has no section for the language " + language_ + ".",
                  platform::MessageBoxIcon::kError);
@@ -112,7 +112,7 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode) {
   {
     CMainWnd wizard(languageNode,
                     WizardEnvironment{*form, form->Progress(), env_.launcher, env_.fs,
-                                      env_.registry, env_.installerFileName, folder_});
+                                      env_.registry, env_.installerFileName, folder_, setupXml});
     form->Attach(wizard);
     wizard.OnInitDialog();
     form->ShowModal();

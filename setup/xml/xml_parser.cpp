@@ -138,6 +138,10 @@ void Parser::parse(const std::string& fileName) {
   if (!fs_.ReadFile(fileName, &bytes).ok()) {
     throw std::runtime_error("<Parser::parse> unable to open file " + fileName);
   }
+  parseBytes(bytes, fileName);
+}
+
+void Parser::parseBytes(const std::string& bytes, const std::string& fileName) {
   std::istringstream input(TextModeContent(bytes));
   parse(input, fileName);
 }

@@ -28,6 +28,8 @@ class Parser {
   // Reads the named file (a carriage return before a line feed is dropped, as a text-mode read
   // does) and replaces the tree with its top-level nodes. Throws std::runtime_error.
   void parse(const std::string& fileName);
+  // The same over the bytes of a file already read; `fileName` names it in error texts.
+  void parseBytes(const std::string& bytes, const std::string& fileName);
   // The same over a stream of text already in that form; `fileName` names it in error texts.
   void parse(std::istream& input, const std::string& fileName);
 

@@ -61,25 +61,28 @@ class SetupConfiguration : public ::testing::Test {
 
 TEST_F(SetupConfiguration, TemplateIsMadeOnceThenRestoredAtEveryStart) {
   Write(kSetupXml, "<a>\n_$Ent</a>");
-  RestoreSetupTemplate();  // the first run: the template is made in text mode
+  // The first run: the template is made in text mode; Setup.xml's own bytes are the run's text.
+  EXPECT_EQ(RestoreSetupTemplate(), "<a>\n_$Ent</a>");
   EXPECT_EQ(Read(kSetupBak), "<a>\r\n_$Ent</a>");
   Write(kSetupXml, "changed by hand");
-  RestoreSetupTemplate();
+  EXPECT_EQ(RestoreSetupTemplate(), "<a>\r\r\n_$Ent</a>");
   EXPECT_EQ(Read(kSetupXml), "<a>\r\r\n_$Ent</a>");
-  // Neither file: nothing is written.
+  // Neither file: nothing is written, and the run has no text.
   ASSERT_TRUE(fs_.DeleteFile(installation_.root() + kSetupXml).ok());
   ASSERT_TRUE(fs_.DeleteFile(installation_.root() + kSetupBak).ok());
-  RestoreSetupTemplate();
+  EXPECT_EQ(RestoreSetupTemplate(), std::nullopt);
   EXPECT_EQ(Read(kSetupXml), "<missing>");
 }
 
 TEST_F(SetupConfiguration, VariablesAreReplacedAndOthersStay) {
-  Write(kSetupXml, "<a b=\"_$SysDate\">_$WindowsDir|_$InstallingPath|_$Ent|_$SystemDir</a>");
-  ExpandSetupVariables({{"_$SysDate", "2007-1-24"},
-                        {"_$WindowsDir", "/etc"},
-                        {"_$SystemDir", "_$SysDate"},  // a value is never searched again
-                        {"_$Ent", "\r\n"}});
-  EXPECT_EQ(Read(kSetupXml), "<a b=\"2007-1-24\">/etc|_$InstallingPath|\r\r\n|_$SysDate</a>");
+  const std::string expanded =
+      ExpandSetupVariables("<a b=\"_$SysDate\">_$WindowsDir|_$InstallingPath|_$Ent|_$SystemDir</a>",
+                           {{"_$SysDate", "2007-1-24"},
+                            {"_$WindowsDir", "/etc"},
+                            {"_$SystemDir", "_$SysDate"},  // a value is never searched again
+                            {"_$Ent", "\r\n"}});
+  EXPECT_EQ(expanded, "<a b=\"2007-1-24\">/etc|_$InstallingPath|\r\r\n|_$SysDate</a>");
+  EXPECT_EQ(Read(kSetupXml), expanded);
   const SetupVariables startup = StartupVariables();
   for (const char* name : {"_$WindowsDir", "_$SystemDir", "_$SysDate", "_$DeskFolder",
                            "_$MenuFolder", "_$ProgramFiles", "_$Ent"}) {

@@ -203,12 +203,11 @@ TEST_F(InstallerTest, InstallFolderInsideTheInstallersFolderIsRefusedAndNotMade)
 TEST_F(InstallerTest, ProtectedFolderOutsideTheInstallerIsRefused) {
   const std::string outside = installation_.NewFolder("outside");
   Write(outside + "keep.dat", "keep");
-  MakeWizard();
   // The setting names a folder beside the installer's.
-  std::string xml = Read(kSetupXml);
+  std::string xml = SetupXmlWith("");
   const std::string setting = "<ToEncodeFile>/Protect<";
   xml.replace(xml.find(setting), setting.size(), "<ToEncodeFile>/../outside<");
-  Write(kSetupXml, xml);
+  MakeWizardFrom(xml);
   GoToInstallPage(target_);
   wizard_->OnNext();
   EXPECT_EQ(Read(outside + "keep.dat"), "keep");
@@ -307,13 +306,12 @@ TEST_F(InstallerTest, FailedCopyAsksAndAbortEndsTheWizardWithoutRegistry) {
 
 TEST_F(InstallerTest, RegistryAbortEndsTheWizardAfterTheCopy) {
   // A group under a root the registry has no file for cannot be written.
-  MakeWizard(
+  std::string xml = SetupXmlWith(
       R"(<Registry><Bad Path="Software\X" HKEY="HKEY_CLASSES_ROOT"><V>1</V></Bad></Registry>)");
   // The first Registry element of the section is the one read: put the bad group first.
-  std::string xml = Read(kSetupXml);
   const size_t good = xml.find("    <Registry>");
   xml.erase(good, xml.find("</Registry>", good) + 11 - good);
-  Write(kSetupXml, xml);
+  MakeWizardFrom(xml);
   GoToInstallPage(target_);
   ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kAbort);
   wizard_->OnNext();
@@ -321,6 +319,10 @@ TEST_F(InstallerTest, RegistryAbortEndsTheWizardAfterTheCopy) {
   EXPECT_TRUE(wizard_->ended());
   EXPECT_EQ(window_.endResult, kDialogCancel);
   EXPECT_EQ(RegistryText(kMachine, kUninstallEntry, "ProgFolder"), "<missing>");
+  // The run says why it stopped.
+  ASSERT_FALSE(BoxTexts().empty());
+  EXPECT_NE(BoxTexts().back().find("Software\\X could not be written"), std::string::npos)
+      << BoxTexts().back();
 }
 
 TEST_F(InstallerTest, PreviousShortcutsAndRunValueAreRemoved) {

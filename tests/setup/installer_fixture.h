@@ -142,17 +142,25 @@ class InstallerTest : public ::testing::Test {
   // Setup.xml with the extra elements (and extra attributes of its Interface), after the start-up
   // pass; the wizard on its language.
   void MakeWizard(const std::string& extra = "", const std::string& interfaceAttributes = "") {
+    MakeWizardFrom(SetupXmlWith(extra, interfaceAttributes));
+  }
+  static std::string SetupXmlWith(const std::string& extra,
+                                  const std::string& interfaceAttributes = "") {
     std::string xml = kSetupXmlTemplate;
     xml.replace(xml.find('@'), 1, extra);
     const std::string title = "MainTitle=\"Setup ##1\"";
     xml.insert(xml.find(title) + title.size(), " " + interfaceAttributes);
+    return xml;
+  }
+  // The wizard on the ENG section of this Setup.xml, as the start-up leaves it.
+  void MakeWizardFrom(const std::string& xml) {
     Write(kSetupXml, xml);
-    ExpandSetupVariables(StartupVariables(), fs_);
-    parser_.parse(kSetupXml);
+    const std::string setupXml = ExpandSetupVariables(xml, StartupVariables(), fs_);
+    parser_.parseBytes(setupXml, kSetupXml);
     XML::Node* language = parser_.firstNode()->findSibling("CFG-ROOT")->getChild("ENG");
     wizard_ = std::make_unique<CMainWnd>(
         language, WizardEnvironment{window_, progress_, launcher_, *wizardFs_,
-                                    installation_.registry(), "setup", installer_});
+                                    installation_.registry(), "setup", installer_, setupXml});
   }
 
   // NEXT to page four with the folder given (or the proposed one).

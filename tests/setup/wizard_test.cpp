@@ -313,7 +313,7 @@ class RecordingFrame final : public FrameHost {
   }
   void PostCommand(int command) override { calls.push_back(std::to_string(command)); }
   void ShowMaximized() override { calls.push_back("maximised"); }
-  void RunWizard(XML::Node* language) override {
+  void RunWizard(XML::Node* language, const std::string&) override {
     calls.push_back("wizard " + (language ? language->name : std::string("none")));
   }
   void Close() override { calls.push_back("close"); }
@@ -370,9 +370,8 @@ TEST_F(InstallerTest, FrameRefusesAnUnreadableSetupXmlWithTheReadersText) {
       {"<?xml version=\"1.0\"?><OTHER/>", "Setup.xml has no CFG-ROOT element."},
   };
   for (const Case& c : cases) {
-    Write(kSetupXml, c.xml);
     try {
-      CMainFrame frame(fs_);
+      CMainFrame frame(c.xml);
       ADD_FAILURE() << c.xml;
     } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string(error.what()).find(c.text), std::string::npos) << error.what();
