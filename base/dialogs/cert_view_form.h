@@ -10,7 +10,8 @@
 // closes the dialog (kModalCancel); OkBtn ends it with kModalOk.
 //
 // Controls: NormalMo, DetailLview, DetailMo, OkBtn, RenewBtn, DownloadBtn, StatusBtn, btnCertMgr.
-// The dialog's thread only; renewal and status query open and close the thread's channel.
+// The dialog's thread only; renewal and status query open and close the thread's channel, and
+// each of the three bank operations refreshes the server list first.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ class TCertViewFrm : public forms::FormLogic {
   void StatusBtnClick();
 
  private:
+  // The bank's current server list, then the thread's route to the selected server. The list
+  // the settings hold is refreshed only by the online login and the communication settings: it
+  // may name a server the bank has since left, or none before the installation's first login.
+  void OpenRoute();
   bool CheckRenewState();
   bool IsHostCertCurrent();
   void CheckKeyCert();
