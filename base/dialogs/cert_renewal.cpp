@@ -48,8 +48,7 @@ const CertState& StateOf(const std::string& code) {
 
 void TCertViewFrm::OpenRoute() {
   SetStatusText("BAS0034");
-  Engine()->DownloadHostList();
-  Engine()->CreateCommRoute();
+  CreateCommRouteOutsideLogin();
 }
 
 void TCertViewFrm::RenewBtnClick() {

@@ -50,9 +50,7 @@ class TCertViewFrm : public forms::FormLogic {
   void StatusBtnClick();
 
  private:
-  // The bank's current server list, then the thread's route to the selected server. The list
-  // the settings hold is refreshed only by the online login and the communication settings: it
-  // may name a server the bank has since left, or none before the installation's first login.
+  // Status BAS0034 and the route outside a login (CreateCommRouteOutsideLogin).
   void OpenRoute();
   bool CheckRenewState();
   bool IsHostCertCurrent();
