@@ -107,6 +107,7 @@ set(_qv_unity_alone
     tests/sdk/engine/transform_steps_test.cpp
     tests/sdk/flow/request_flow_golden_test.cpp
     tests/tools/run_command/terminal_output_test.cpp
+    tests/ui/run_command_interrupt_test.cpp
     tests/ui/support/loop_bound.cpp
     tests/ui/support/x_input.cpp
     tests/ui/support/x_stacking.cpp

@@ -46,15 +46,19 @@ const CertState& StateOf(const std::string& code) {
 
 }  // namespace
 
+void TCertViewFrm::OpenRoute() {
+  SetStatusText("BAS0034");
+  CreateCommRouteOutsideLogin();
+}
+
 void TCertViewFrm::RenewBtnClick() {
   if (Crypt().GetKeyNo(false) != Info().UserInfo.GetICNo()) {
     ShowErrorMessage("BAS0017", "");
     return;
   }
-  if (AskOkCancel(LocalizeMessage("BAS0033", true)) != kAnswerOk) return;
+  if (AskOkCancel("BAS0033") != kAnswerOk) return;
   try {
-    SetStatusText("BAS0034");
-    Engine()->CreateCommRoute();
+    OpenRoute();
     if (CheckRenewState()) {
       CheckKeyCert();
       SubmitRenewal();
@@ -77,7 +81,7 @@ bool TCertViewFrm::CheckRenewState() {
     ShowErrorMessage("BAS0091", "");
     return false;
   }
-  return AskOkCancel(LocalizeMessage("BAS0042", true)) == kAnswerOk;
+  return AskOkCancel("BAS0042") == kAnswerOk;
 }
 
 bool TCertViewFrm::IsHostCertCurrent() {
@@ -118,6 +122,7 @@ void TCertViewFrm::SubmitRenewal() {
 void TCertViewFrm::DownloadBtnClick() {
   SetStatusText("BAS0046");
   try {
+    Engine()->DownloadHostList();
     if (!Engine()->UpdateDoubleCert()) {
       SetStatusText("");
       return;
@@ -131,8 +136,7 @@ void TCertViewFrm::DownloadBtnClick() {
 
 void TCertViewFrm::StatusBtnClick() {
   try {
-    SetStatusText("BAS0034");
-    Engine()->CreateCommRoute();
+    OpenRoute();
     SetStatusText(platform::Cp936(u8"正在获取证书状态..."));
     const CertState& state = StateOf(Com().NeedRenewCert(Crypt().GetKeyNo(false)));
     ShowInfoMessage(platform::Cp936(state.statusText), platform::Cp936(u8"当前状态"));

@@ -10,7 +10,8 @@
 // closes the dialog (kModalCancel); OkBtn ends it with kModalOk.
 //
 // Controls: NormalMo, DetailLview, DetailMo, OkBtn, RenewBtn, DownloadBtn, StatusBtn, btnCertMgr.
-// The dialog's thread only; renewal and status query open and close the thread's channel.
+// The dialog's thread only; renewal and status query open and close the thread's channel, and
+// each of the three bank operations refreshes the server list first.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,8 @@ class TCertViewFrm : public forms::FormLogic {
   void StatusBtnClick();
 
  private:
+  // Status BAS0034 and the route outside a login (CreateCommRouteOutsideLogin).
+  void OpenRoute();
   bool CheckRenewState();
   bool IsHostCertCurrent();
   void CheckKeyCert();

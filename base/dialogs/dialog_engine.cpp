@@ -54,4 +54,10 @@ std::shared_ptr<DialogEngine> InstallDialogEngine(std::shared_ptr<DialogEngine> 
   return previous;
 }
 
+void CreateCommRouteOutsideLogin() {
+  const std::shared_ptr<DialogEngine> engine = Engine();
+  engine->DownloadHostList();
+  engine->CreateCommRoute();
+}
+
 }  // namespace base

@@ -45,4 +45,10 @@ std::shared_ptr<DialogEngine> Engine();
 // Installs engine and returns the one it replaces; null puts the real one back.
 std::shared_ptr<DialogEngine> InstallDialogEngine(std::shared_ptr<DialogEngine> engine);
 
+// The route of a dialog that talks to the bank outside a login: the bank's current server list
+// first, then the thread's route to the selected server. The stored list is refreshed only by the
+// online login and the communication settings: it may name a server the bank has since left, or
+// none before the installation's first login. TException of the route.
+void CreateCommRouteOutsideLogin();
+
 }  // namespace base

@@ -24,6 +24,14 @@ constexpr size_t kPinLength = 8;
 constexpr int kFingerprintTipLeft = 70;
 constexpr size_t kErrorSize = 256;
 
+// A failure's text in the installation's language. A message id is looked up; any other text is
+// a message made already (the parameter files' QVFR040 names its file) and is kept: put into the
+// current charset a second time, a BIG5 system's traditional text would turn into other
+// characters.
+std::string FailureText(const std::string& text) {
+  return IsMessageIdText(text) ? LocalizeMessage(text, true) : text;
+}
+
 }  // namespace
 
 TOfflineLoginFrm::TOfflineLoginFrm(forms::FormView& view, uint64_t owner)
@@ -96,7 +104,7 @@ void TOfflineLoginFrm::LoginBtnClick(const std::string&) {
     user.SetICCPwd(EncodeSecret(pin));
     Info().LocalFile.SetDataDirs(Info().BaseInfo.GetServerTime().GetDate(), keyNumber);
   } catch (const TException& e) {
-    ShowErrorMessage("QVSM076  ;" + LocalizeMessage(e.GetMessage(), true), "");
+    ShowErrorMessage("QVSM076  ;" + FailureText(e.GetMessage()), "");
   }
   SetModalResult(forms::kModalOk);
 }

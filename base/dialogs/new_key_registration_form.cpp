@@ -43,7 +43,7 @@ void TNewKeyRegistrationFrm::InitForm() {
   }
   try {
     const HostFields query = {{"QRYMOD", "B"}, {"UKYNBR", Info().UserInfo.GetICNo()}};
-    Engine()->CreateCommRoute();
+    CreateCommRouteOutsideLogin();
     const QVIniPlus reply = HostStep(kModeContactQuery, "CTCTFQRY", "CTCTFQRYX1", query);
     std::string text = m_bSetPin ? "BAS0100  ;" : "BAS0099  ;";
     const std::string mobile = reply.GetField("CTCTFQRYZ1", "MOBTEL", 0);

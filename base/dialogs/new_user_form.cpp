@@ -67,7 +67,7 @@ void TNewUserRegistrationFrm::btnSendCodeClick() {
   try {
     Engine()->CreateFSE();
     if (!CommRouteCreated()) {
-      Engine()->CreateCommRoute();
+      CreateCommRouteOutsideLogin();
       CommRouteCreated() = true;
     }
     const QVIniPlus reply = HostStep(kModeUserInit, "NTUSRINI", "NTUSRINIX", {{"LGNNAM", user}});

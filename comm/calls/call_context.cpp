@@ -20,7 +20,10 @@ ReplyHead CallContext::Exchange(CHostPkgWriter& request, const std::string& inva
   if (!reply_->Check()) throw TException(invalidReplyText);
   ReplyHead head;
   head.returnCode = reply_->GetReturnCode();
-  head.message = reply_->GetErrorText();
+  // The message is the host's text, in its code page: the user reads it in the thread's language
+  // and the system's code page, as every other host text (a BIG5 system would show GBK bytes as
+  // other characters).
+  head.message = FromHost(reply_->GetErrorText());
   return head;
 }
 

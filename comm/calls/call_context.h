@@ -37,8 +37,8 @@ class CallContext {
   std::string FromHost(const std::string& text) { return converter_.Convert(text, kFromHost); }
 
   // Finishes the request, sends it through the channel (TIoException of the channel) and reads
-  // the reply's head: TException with invalidReplyText when the reply fails its check. The
-  // reader stands after the message.
+  // the reply's head, its message converted from the host: TException with invalidReplyText when
+  // the reply fails its check. The reader stands after the message.
   ReplyHead Exchange(CHostPkgWriter& request, const std::string& invalidReplyText);
   CHostPkgReader& Reply() { return *reply_; }
 

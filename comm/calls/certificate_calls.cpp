@@ -29,7 +29,6 @@ constexpr char kRelationInterface[] = "NTSETRLT";
 constexpr char kCertificateSection[] = "CTFCEDNLZ1";
 constexpr char kStatusSection[] = "CTFCESTSZ1";
 constexpr char kStatusField[] = "CETSTS";
-constexpr char kConvertedHostMessage[] = "CAB4006";
 
 struct StatedField {
   const char* length;
@@ -159,10 +158,7 @@ void RenewCert(ThreadGlobalData& state, const std::string& name, const std::stri
   packet.PutInt32(static_cast<int>(data.size()));
   packet.PutBytes(data);
   const ReplyHead head = call.Exchange(packet, ComMessage(kRenewInvalidReplyId));
-  if (head.returnCode != 0) {
-    const bool converted = head.message.find(kConvertedHostMessage) != std::string::npos;
-    throw TException(converted ? call.FromHost(head.message) : head.message);
-  }
+  if (head.returnCode != 0) throw TException(head.message);
   if (state.crypto.mark_cert_renewal != nullptr) state.crypto.mark_cert_renewal(1);
 }
 
@@ -173,7 +169,7 @@ std::string NeedRenewCert(ThreadGlobalData& state, const std::string& name) {
   packet.PutInt16(kNeedRenewCode);
   packet.PutString(name, true);
   const ReplyHead head = call.Exchange(packet, ComMessage(kRenewInvalidReplyId));
-  if (head.returnCode != 0) throw TException(call.FromHost(head.message));
+  if (head.returnCode != 0) throw TException(head.message);
   const IniFieldDefinitionView definitions(state.field_definitions);
   const CHostPkgOpr reply(call.Reply().GetString(true), definitions);
   reply.CheckError(std::string());

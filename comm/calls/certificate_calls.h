@@ -19,6 +19,9 @@
 // restart. A stated length that is negative or longer than its field is refused as an invalid
 // reply, and a key that refuses the write is reported (QVCM200), so that the user is never told
 // to restart with certificates that were not written.
+//
+// A refusal of the host (a non-zero return code; a negative one for CertLogin) fails with the
+// reply's message converted from the host into the thread's language, for every member alike.
 #pragma once
 
 #include <cstddef>

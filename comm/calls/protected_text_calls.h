@@ -7,8 +7,8 @@
 //            text, the time stamp and the signing name (request_signature.h)
 //   digest:  32-bit 20, then SHA-1 of the covered text up to its first zero byte followed by the
 //            time stamp in decimal (the stamp itself is not sent)
-//   reply:   return code, message, then (when the member reads one) the reply text (string,
-//            converted from the host)
+//   reply:   return code, message (converted from the host), then (when the member reads one)
+//            the reply text (string, converted from the host)
 //
 // Time stamp: ServerClockMillis plus, for some members, a random 0 to 999. The members differ
 // only in the details of the table below (kCommStringForm and the others); Comm and CommBinary

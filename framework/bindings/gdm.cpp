@@ -364,6 +364,7 @@ void GDM::SetIni(const std::string& key, const TIni& ini) {
 }
 
 bool GDM::HasIni(const std::string& key) { return HasKey(gdm::kHasIni, key); }
+void GDM::DeleteIni(const std::string& key) { DeleteKey(gdm::kDeleteIni, key); }
 
 void GDM::GetIniSectionAsProperty(const QVString& key, const QVString& section, QVProperty& out) {
   const std::string text = GetNamedText(gdm::kGetIniSectionAsProperty, key, section);

@@ -115,6 +115,7 @@ class GDM {
   static void GetIni(const std::string& key, TIni& out);
   static void SetIni(const std::string& key, const TIni& ini);
   static bool HasIni(const std::string& key);
+  static void DeleteIni(const std::string& key);
   // The section as one record (a later duplicate name wins). out is emptied first, also when the
   // section is empty or absent (which leaves an empty section in the store).
   static void GetIniSectionAsProperty(const QVString& key, const QVString& section,

@@ -40,11 +40,14 @@ std::vector<std::string> InCurrentCharset(const std::vector<std::string>& names)
 
 }  // namespace
 
+bool IsMessageIdText(const std::string& text) {
+  return text.size() == kMessageIdLength ||
+         (text.size() > kMessageIdLength && text[kMessageIdLength] == ' ');
+}
+
 std::string LocalizeMessage(const std::string& text, bool flag) {
-  const bool isMessageId = text.size() == kMessageIdLength ||
-                           (text.size() > kMessageIdLength && text[kMessageIdLength] == ' ');
   LanguageLayer& layer = *InstalledLanguageLayer();
-  if (isMessageId) return layer.CurrentMessageText(text, !flag);
+  if (IsMessageIdText(text)) return layer.CurrentMessageText(text, !flag);
   // The crypto library's English texts that the operator meets have messages of their own.
   const std::string library = LibraryMessageOf(text);
   if (!library.empty()) return layer.CurrentMessageText(library, !flag);

@@ -9,8 +9,11 @@
 
 #include <string>
 
-// A text of exactly 7 bytes, or of more than 7 whose eighth byte is a blank, is a message id
-// (with values after it) and becomes its message text in the active language: with flag false
+// Whether the text is a message id (with values after it): exactly 7 bytes, or more than 7 whose
+// eighth byte is a blank.
+bool IsMessageIdText(const std::string& text);
+
+// A message id (IsMessageIdText) becomes its message text in the active language: with flag false
 // the id and ": " come in front, with flag true the message alone. A known text of the crypto
 // library becomes its message likewise (library_texts.h). Any other text is put into the current
 // charset.

@@ -10,11 +10,12 @@
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
 #include "framework/log/framework_log.h"
-#include "qvplatform/file_system.h"
 #include "framework/system/sys_prop_keys.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/container_codec.h"
 #include "framework/types/t_exception.h"
+#include "qvplatform/file_system.h"
+#include "qvplatform/paths.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ bool TSysProperty::LoadEncryptIni(const std::string& file, TIni& out) {
     out.LoadFromStream(text);
     return true;
   }
-  const std::string message = LocalizeMessage("QVFR040 ;" + file, false);
+  // The path as the user finds it on this system (the stored folder keeps its Windows form).
+  const std::string message = LocalizeMessage("QVFR040 ;" + platform::ToLinuxPath(file), false);
   // Forgetting the local list of downloaded files makes the next download fetch every file
   // again. Without a list there is nothing to forget, and the read failure is still what the
   // caller learns.

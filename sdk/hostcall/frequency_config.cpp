@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "framework/bindings/gdm.h"
 #include "framework/bindings/t_qv_com.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/config/t_ini.h"
 #include "framework/files/file_utils.h"
+#include "framework/system/sys_prop_keys.h"
 #include "framework/system/t_local_file.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/system/t_user_info.h"
@@ -27,6 +29,18 @@ auto WithSysProperty(Use&& use) {
   if (g_SysProperty != nullptr) return use(*g_SysProperty);
   TSysProperty transient("");
   return use(transient);
+}
+
+// Whether the store holds the system parameter table. A key-only login in an installation that
+// no online login has given the bank's parameter files yet holds none: its absent tables read as
+// empty ones, so that the login (the certificate view's) does not fail on them.
+bool Stored(const char* table) { return GDM::HasIni(table); }
+
+// The section of the system parameters; empty when the table is absent.
+TextMap SysParamSection(const char* section) {
+  if (!Stored(sys_prop::kSysParam)) return {};
+  return WithSysProperty(
+      [section](TSysProperty& property) { return property.GetSysParam(std::string(section)); });
 }
 
 int32_t StoredStatus() {
@@ -73,19 +87,17 @@ uint32_t IntervalOf(const TextMap& values, const char* key) {
 
 void LoadFrequencyConfig(TGlobalVar& global) {
   TIni finance;
-  WithSysProperty([&](TSysProperty& property) { property.GetFinanceFmt(finance); });
+  if (Stored(sys_prop::kFinanceFmt)) {
+    WithSysProperty([&](TSysProperty& property) { property.GetFinanceFmt(finance); });
+  }
   global.SetDataProcessor(std::make_shared<const DataProcessor>(finance.ToString()));
 
   if (StoredStatus() == 1) global.SetServerTime(ServerTimeOrRaise());
 
   TextMap intervals;
-  if (!ReadCallFrequencyFile(intervals)) {
-    intervals = WithSysProperty(
-        [](TSysProperty& property) { return property.GetSysParam(std::string("QVSDK")); });
-  }
+  if (!ReadCallFrequencyFile(intervals)) intervals = SysParamSection("QVSDK");
 
-  global.SetNoticeParams(WithSysProperty(
-      [](TSysProperty& property) { return property.GetSysParam(std::string("QVSDK-NOTICE")); }));
+  global.SetNoticeParams(SysParamSection("QVSDK-NOTICE"));
 
   std::string signedText;
   WithSysProperty([&](TSysProperty& property) {

@@ -14,6 +14,9 @@
 //   6. MIN_TIME_OPR, MIN_TIME_QRY and MIN_TIME_NTI (milliseconds; decimal, or hexadecimal after
 //      "0x"; missing, empty or negative counts as 0) replace the three minimum intervals.
 //
+// A system parameter table that the store does not hold (a key-only login in an installation that
+// has never logged in online) reads as an empty one.
+//
 // Runs during a login, when no request of the module runs; other failures of the store, the
 // system parameter tables or the crypto binding pass as TException.
 #pragma once

@@ -55,6 +55,13 @@ inline std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The name of a test of an installation's language: "Chinese", "Traditional" or "English".
+inline std::string LanguageTestName(const ::testing::TestParamInfo<std::string>& info) {
+  return info.param == "English"               ? "English"
+         : info.param == "Traditional Chinese" ? "Traditional"
+                                               : "Chinese";
+}
+
 class MainWindowFixture : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -63,6 +70,7 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
     options.window = true;
     options.language = GetParam();
     options.pump = [] { QApplication::processEvents(QEventLoop::AllEvents, 20); };
+    Configure(options);
     host_ = std::make_unique<manager_e2e::ManagerHost>(options);
     ASSERT_TRUE(host_->failure().empty()) << host_->failure();
     SetOption("ServiceType", "HTTP");
@@ -87,6 +95,8 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
     host_.reset();
   }
 
+  // The manager's options before it starts (a test's system code page).
+  virtual void Configure(manager_e2e::ManagerHostOptions&) {}
   virtual void BeforeOpening() {}
 
   void SetOption(const std::string& name, const std::string& value) {
@@ -95,7 +105,10 @@ class MainWindowFixture : public ::testing::TestWithParam<std::string> {
   }
 
   QWidget& Window() { return *form_->Widget(); }
-  std::string Language() const { return GetParam() == "English" ? "en" : "zh"; }
+  // The screenshots' suffix of the language: "en", "zh", "zh_tw".
+  std::string Language() const {
+    return GetParam() == "English" ? "en" : GetParam() == "Traditional Chinese" ? "zh_tw" : "zh";
+  }
 
   // Saves the window and checks its layout (in the main window, the run status chart's legend
   // box too).

@@ -13,6 +13,7 @@
 #include "main_window_fixture.h"
 #include "manager/core/mainform/main_form_help.h"
 #include "manager/core/processing/process_request.h"
+#include "manager/forms/settings/settings_frm.h"
 #include "platform/captured_standard_error.h"
 #include "platform/scoped_environment.h"
 #include "qvplatform/literal_text.h"
@@ -251,6 +252,47 @@ TEST_P(MainWindowTest, AboutShowsTheVersion) {
   EXPECT_EQ(version, "4.0.0.0");
   EXPECT_TRUE(*escapeClosed);
 }
+
+// The lock password dialogs show their whole texts in every language: the first password's of the
+// lock command, the change's of the settings' lock page.
+class LockPasswordDialogsTest : public MainWindowTest {};
+
+TEST_P(LockPasswordDialogsTest, TheirLabelsFitTheirDialogs) {
+  std::vector<std::string> checked;
+  const auto checkThenCancel = [this, &checked](QWidget& dialog, const std::string& name) {
+    Check(dialog, name);
+    checked.push_back(name);
+    if (auto* cancel = dialog.findChild<QPushButton*>("QVButton2")) cancel->click();
+  };
+  ui_test::WhenModal([&](QWidget& modal) {
+    if (modal.objectName() != "LockPwdNewFrm") return false;
+    checkThenCancel(modal, "lock_password_new");
+    return true;
+  });
+  PressShortcut(Qt::Key_L);
+  EXPECT_FALSE(Locked());
+
+  SetLockPassword("secret");
+  ui_test::WhenModal([&](QWidget& modal) {
+    auto* settings = Owned<manager::TSettingFrm>("SettingFrm");
+    if (modal.objectName() != "SettingFrm" || settings == nullptr) return false;
+    settings->pcSetting->SetActivePageIndex(3);
+    ui_test::WhenModal([&](QWidget& change) {
+      if (change.objectName() != "LockPwdChgFrm") return false;
+      checkThenCancel(change, "lock_password_change");
+      return true;
+    });
+    settings->btnChangePwd->Click();
+    modal.close();
+    return true;
+  });
+  ChooseMenuItem("menuSetting");
+  EXPECT_EQ(checked, (std::vector<std::string>{"lock_password_new", "lock_password_change"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LockPasswordDialogsTest,
+                         ::testing::Values("Simplified Chinese", "Traditional Chinese", "English"),
+                         ui_test::LanguageTestName);
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowTest,
                          ::testing::Values("Simplified Chinese", "English"), [](const auto& info) {

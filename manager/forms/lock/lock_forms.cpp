@@ -1,9 +1,12 @@
 #include "manager/forms/lock/lock_forms.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "forms/vcl_forms/named_component.h"
 #include "qvplatform/literal_text.h"
+#include "vcl/canvas.h"
 
 namespace manager {
 namespace {
@@ -15,6 +18,9 @@ constexpr int kRowHeight = 32;
 constexpr int kFirstRow = 24;
 constexpr int kButtonGap = 8;  // above the buttons, beyond their row
 constexpr int kButtonHeight = 28;
+constexpr int kButtonWidth = 88;
+constexpr int kButtonStep = 104;  // from one button's left to the next one's
+constexpr int kCaptionSlack = 8;  // between a caption's end and its field
 
 // A control of the form, named, placed and shown inside it.
 template <class C>
@@ -35,11 +41,12 @@ vcl::TQVGuardEdit* FieldRow(vcl::TForm& form, int row, const char* labelName,
 vcl::TQVButton* Buttons(forms::TTemplateFrm& form, int row, const char* okName,
                         const std::string& okText, const char* handler, vcl::TQVButton** cancel) {
   const int top = kFirstRow + row * kRowHeight + kButtonGap;
-  auto* ok = Place<vcl::TQVButton>(form, okName, 120, top, 88, kButtonHeight);
+  auto* ok = Place<vcl::TQVButton>(form, okName, kFieldLeft, top, kButtonWidth, kButtonHeight);
   ok->SetCaption(okText);
   ok->SetDefault(true);
   form.BindEvent(ok->OnClick, handler);
-  *cancel = Place<vcl::TQVButton>(form, "QVButton2", 224, top, 88, kButtonHeight);
+  *cancel = Place<vcl::TQVButton>(form, "QVButton2", kFieldLeft + kButtonStep, top, kButtonWidth,
+                                  kButtonHeight);
   (*cancel)->SetCaption(platform::Cp936(u8"取消[&C]"));
   (*cancel)->SetModalResult(vcl::mrCancel);
   (*cancel)->SetCancel(true);
@@ -56,6 +63,37 @@ void FitToRows(forms::TTemplateFrm& form, int buttonRow) {
   form.SetClientHeight(buttonsBottom + kFirstRow + form.StatusBar->Height());
 }
 
+// The width a caption takes in its label's font; the caption is in the active code page, as the
+// label shows it. 0 without a user interface to measure with.
+int CaptionWidth(const vcl::TQVLabel& label) {
+  vcl::TCanvas canvas(1, 1);
+  canvas.Font().Assign(label.Font());
+  canvas.Font().SetCharset(vcl::kDefaultCharset);
+  return canvas.TextWidth(label.Caption());
+}
+
+// The column of the row labels made as wide as the widest of their captions (never narrower than
+// designed), and what stands right of it moved along: the fields, the buttons and the tip (which
+// spans the rows). The form keeps its margins.
+void FitLabelColumn(forms::TTemplateFrm& form, std::initializer_list<vcl::TQVLabel*> labels,
+                    vcl::TControl& ok, vcl::TControl& cancel, vcl::TControl* tip = nullptr) {
+  int column = kFieldLeft - kLabelLeft;
+  for (const vcl::TQVLabel* label : labels) {
+    column = std::max(column, CaptionWidth(*label) + kCaptionSlack);
+  }
+  const int fieldLeft = kLabelLeft + column;
+  for (vcl::TQVLabel* label : labels) label->SetWidth(column);
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (auto* field = dynamic_cast<vcl::TQVGuardEdit*>(form.Components(i))) {
+      field->SetLeft(fieldLeft);
+    }
+  }
+  ok.SetLeft(fieldLeft);
+  cancel.SetLeft(fieldLeft + kButtonStep);
+  if (tip != nullptr) tip->SetWidth(std::max(tip->Width(), fieldLeft + kFieldWidth - kLabelLeft));
+  form.SetClientWidth(fieldLeft + kFieldWidth + kLabelLeft);
+}
+
 }  // namespace
 
 TLockFrm::TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
@@ -68,6 +106,11 @@ TLockFrm::TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   btnOk = Buttons(*this, 1, "btnOk", platform::Cp936(u8"解锁[&O]"), "btnOkClick", &QVButton2);
   FitToRows(*this, 1);
   SetActiveControl(edPwd);
+}
+
+void TLockFrm::AfterConstruction() {
+  forms::TTemplateFrm::AfterConstruction();
+  FitLabelColumn(*this, {lblPwd}, *btnOk, *QVButton2);
 }
 
 void TLockFrm::btnOkClick(vcl::TObject*) { LockFormCore(view_, file_).btnOkClick(); }
@@ -83,6 +126,11 @@ TLockPwdNewFrm::TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
   btnSet = Buttons(*this, 2, "btnSet", platform::Cp936(u8"确定[&O]"), "btnSetClick", &QVButton2);
   FitToRows(*this, 2);
   SetActiveControl(edPwd);
+}
+
+void TLockPwdNewFrm::AfterConstruction() {
+  forms::TTemplateFrm::AfterConstruction();
+  FitLabelColumn(*this, {lblPwd, lblPwdRe}, *btnSet, *QVButton2);
 }
 
 void TLockPwdNewFrm::btnSetClick(vcl::TObject*) { LockPwdNewFormCore(view_, file_).btnSetClick(); }
@@ -105,6 +153,11 @@ TLockPwdChgFrm::TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher)
       Buttons(*this, 4, "btnChange", platform::Cp936(u8"确定[&O]"), "btnChangeClick", &QVButton2);
   FitToRows(*this, 4);
   SetActiveControl(edOldPwd);
+}
+
+void TLockPwdChgFrm::AfterConstruction() {
+  forms::TTemplateFrm::AfterConstruction();
+  FitLabelColumn(*this, {lblOldPwd, lblNewPwd, lblNewCfPwd}, *btnChange, *QVButton2, lblTip);
 }
 
 void TLockPwdChgFrm::btnChangeClick(vcl::TObject*) {

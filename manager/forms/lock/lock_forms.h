@@ -4,7 +4,8 @@
 // and its button's click runs the handler of the same name of its logic
 // (manager/core/lock/lock_forms_core.h) over the form's own view (forms::ComponentFormView) on the
 // lock file of the cipher given. Callers create the form, call ShowModal, test for mrOk where they
-// need to, and free it.
+// need to, and free it. Once its texts are those of the installation's language (after its
+// creation), each form widens its labels' column to the widest caption and grows to keep it.
 //
 // Threads: the main thread.
 #pragma once
@@ -23,6 +24,7 @@ class TLockFrm : public forms::TTemplateFrm {
 
  public:
   TLockFrm(vcl::TComponent* owner, KeyedFileCipher& cipher);
+  void AfterConstruction() override;
   void btnOkClick(vcl::TObject* sender);
 
   vcl::TQVLabel* lblPwd;
@@ -40,6 +42,7 @@ class TLockPwdNewFrm : public forms::TTemplateFrm {
 
  public:
   TLockPwdNewFrm(vcl::TComponent* owner, KeyedFileCipher& cipher);
+  void AfterConstruction() override;
   void btnSetClick(vcl::TObject* sender);
 
   vcl::TQVLabel* lblPwd;
@@ -59,6 +62,7 @@ class TLockPwdChgFrm : public forms::TTemplateFrm {
 
  public:
   TLockPwdChgFrm(vcl::TComponent* owner, KeyedFileCipher& cipher);
+  void AfterConstruction() override;
   void btnChangeClick(vcl::TObject* sender);
 
   vcl::TQVLabel* lblOldPwd;

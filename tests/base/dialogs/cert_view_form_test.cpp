@@ -2,6 +2,7 @@
 // certificate, the key check, and the key operations renewal, download and status query.
 #include "base/dialogs/cert_view_form.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/dialogs/dialog_runners.h"
@@ -228,6 +229,44 @@ TEST_F(RenewalTest, RenewalSendsTheKeysRequestWhenTheBankHasTheLoginCertificate)
   EXPECT_EQ(Key().freedRequests, 3) << "every request built is handed back";
   EXPECT_EQ(view_.status(), "");
   EXPECT_EQ(engine_->Count("CreateCommRoute"), engine_->Count("CloseCommRoute"));
+}
+
+// The settings' server list may name a server the bank has left (or none before the first
+// login): each bank operation takes the bank's current list before it opens its route.
+TEST_F(RenewalTest, EachBankOperationTakesTheCurrentServerListFirst) {
+  const auto listThen = [this](const std::string& step) {
+    const auto& calls = engine_->calls;
+    const auto at = std::find(calls.begin(), calls.end(), step);
+    return at != calls.begin() && at != calls.end() && *(at - 1) == "DownloadHostList";
+  };
+  com_.On("NeedRenewCert").Reply("FRMINIHLD");
+  form_.StatusBtnClick();
+  EXPECT_TRUE(listThen("CreateCommRoute")) << ::testing::PrintToString(engine_->calls);
+  engine_->calls.clear();
+  ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+  form_.RenewBtnClick();
+  EXPECT_TRUE(listThen("CreateCommRoute")) << ::testing::PrintToString(engine_->calls);
+  engine_->calls.clear();
+  form_.DownloadBtnClick();
+  EXPECT_TRUE(listThen("UpdateDoubleCert")) << ::testing::PrintToString(engine_->calls);
+}
+
+// On a BIG5 system the renewal's questions read as their messages: each text is put into the
+// installation's language once (a second time turns its BIG5 characters into others).
+TEST_F(RenewalTest, TheRenewalQuestionsReadRightOnABig5System) {
+  auto big5 = std::make_shared<FakeLanguageLayer>(950);
+  big5->AddMessage("BAS0033", platform::Cp950(u8"確定要更新證書嗎？"));
+  big5->AddMessage("BAS0042", platform::Cp950(u8"確定要提交證書更新申請嗎？"));
+  ScopedLanguageLayer traditional(big5);
+  ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+  ui_->QueueMessageBoxAnswer(platform::MessageBoxButton::kOk);
+  com_.On("NeedRenewCert").Reply("FRMINIDNL");
+  com_.On("GetDoubleCert").Parts({"LOGIN-CERT", "ENC", "KEY"});
+  Key().renewRequest.clear();
+  form_.RenewBtnClick();
+  ASSERT_GE(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], platform::Cp950(u8"確定要更新證書嗎？"));
+  EXPECT_EQ(Boxes()[1], platform::Cp950(u8"確定要提交證書更新申請嗎？"));
 }
 
 TEST_F(RenewalTest, DownloadRebuildsTheViewOnlyAfterTheKeyWasWritten) {

@@ -9,6 +9,8 @@
 #include "base/dialogs/dialog_runners.h"
 #include "base/secret_codec.h"
 #include "dialog_fixture.h"
+#include "framework/system/sys_prop_keys.h"
+#include "qvplatform/paths.h"
 
 namespace dialogs_test {
 namespace {
@@ -89,6 +91,25 @@ TEST_F(KeyPinLoginTest, ParameterFilesThatFailAreShownAndTheLoginStands) {
   EXPECT_EQ(Boxes()[0].rfind("QVSM076  ;", 0), 0u) << Boxes()[0];
   EXPECT_NE(Boxes()[0].find("sysparam.ini"), std::string::npos) << Boxes()[0];
   EXPECT_EQ(User().GetStatus(), 2);
+}
+
+// On a BIG5 system the failure's message (made in the installation's language, naming its file in
+// the system's form) is shown as it was made, not put into the language a second time.
+TEST_F(KeyPinLoginTest, TheParameterFilesFailureReadsRightOnABig5System) {
+  auto big5 = std::make_shared<FakeLanguageLayer>(950);
+  big5->AddMessage("QVSM076", platform::Cp950(u8"加載系統參數失敗：%1"));
+  big5->AddMessage("QVFR040", platform::Cp950(u8"讀取文件%1失敗"));
+  ScopedLanguageLayer traditional(big5);
+  std::filesystem::remove(env_.propDir() + "sysparam.ini");
+  base::TOfflineLoginFrm form(view_, 0);
+  Press(form, "13572468");
+  EXPECT_EQ(form.ModalResult(), forms::kModalOk);
+  ASSERT_EQ(Boxes().size(), 1u);
+  const std::string file =
+      platform::ToLinuxPath(GDM::GetString(sys_prop::kPropDir)) + "sysparam.ini";
+  EXPECT_EQ(Boxes()[0], "QVSM076: " + platform::Cp950(u8"加載系統參數失敗：") + "QVFR040: " +
+                            platform::Cp950(u8"讀取文件") + file + platform::Cp950(u8"失敗"));
+  EXPECT_EQ(Boxes()[0].find('\\'), std::string::npos) << "a path in the system's form";
 }
 
 TEST_F(KeyPinLoginTest, FingerprintKeysLogInWithoutATypedPin) {

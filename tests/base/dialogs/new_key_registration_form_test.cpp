@@ -60,6 +60,11 @@ TEST_F(KeyRegistrationTest, ContactIsShownWithTheMobileMasked) {
   EXPECT_EQ(query.GetField("CTCTFQRYX1", "QRYMOD", 0), "B");
   EXPECT_EQ(query.GetField("CTCTFQRYX1", "UKYNBR", 0), "KEY0001");
   EXPECT_EQ(com_.Requests("Comm").at(0).mode, 2021);
+  // The bank's current server list before each route: before any login the stored one may name
+  // a server the bank has left.
+  const std::vector<std::string> route = {"DownloadHostList", "CreateCommRoute"};
+  EXPECT_EQ(engine_->calls,
+            (std::vector<std::string>{route[0], route[1], route[0], route[1], route[0], route[1]}));
 
   com_.On("Comm", "CTCTFQRY").Fail("QVCM001 host down");
   base::TNewKeyRegistrationFrm failed(view_, 0);

@@ -74,8 +74,10 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
   }
   EXPECT_EQ(com_.Requests("Comm").at(0).mode, 2023);
   EXPECT_EQ(Sent("NTUSRINI").at(0).GetField("NTUSRINIX", "LGNNAM", 0), "U0001");
-  // The channel is opened by the first request of the process only; the envelope every time.
+  // The channel is opened by the first request of the process only, after the bank's current
+  // server list; the envelope every time.
   EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
+  EXPECT_EQ(engine_->Count("DownloadHostList"), 1);
   EXPECT_EQ(engine_->Count("CreateFSE"), 6);
 }
 

@@ -4,11 +4,21 @@
 #include "comm/calls/certificate_calls.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "comm/language/language_converter.h"
 #include "comm/state/com_messages.h"
 #include "connected_state.h"
 #include "fake_crypto.h"
 #include "hostsim/transactions/certificate_transactions.h"
+#include "installation/built_paths.h"
+#include "qvplatform/code_page.h"
+#include "qvplatform/literal_text.h"
+#include "qvplatform/text_convert.h"
 #include "support/thrown_text.h"
 
 namespace {
@@ -165,6 +175,41 @@ TEST_F(CertificateCallsTest, DownloadsTakeTheCertificateOrTheStatedParts) {
   Script(2018, {.package = Certificates("3", "-2")});
   EXPECT_EQ(comm_test::ThrownText([&] { GetDoubleCert(State(), "li"); }),
             ComMessage(kGetCertInvalidReplyId));
+}
+
+// The host's refusal is GBK: a Traditional Chinese user on a BIG5 system reads every member's in
+// traditional characters in BIG5, as the other host texts.
+TEST_F(CertificateCallsTest, RefusalsReadInTheUsersLanguageAndCodePage) {
+  struct NoFiles : EncryptedFiles {
+    std::optional<std::string> Load(const std::string&) const override { return std::nullopt; }
+  };
+  const std::filesystem::path install =
+      std::filesystem::temp_directory_path() / ("qvcom-refusals-" + std::to_string(getpid()));
+  std::filesystem::create_directories(install / "SysData");
+  for (const char* table : {"Big5ToGB.dat", "GBToBig5.dat"}) {
+    std::filesystem::copy_file(std::string(QV_SYSDATA_DIR) + "/" + table,
+                               install / "SysData" / table,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  State().converter = std::make_shared<LanguageConverter>(
+      std::make_shared<NoFiles>(), install.string() + "/", "Traditional Chinese");
+  std::filesystem::remove_all(install);
+  platform::ScopedTextSettings big5({.ansi_code_page = platform::kCodePageBig5,
+                                     .system_language_id = platform::kLangIdChineseTraditional});
+  const std::string host = platform::Cp936(u8"NCB0001: 登录名或密码错误");
+  const std::string shown = platform::Cp950(u8"NCB0001: 登錄名或密碼錯誤");
+  State().certificate_login = true;
+  const std::pair<int, std::function<void()>> members[] = {
+      {2015, [&] { CertLogin(State(), "li", "", ""); }},
+      {2016, [&] { SetCertRelation(State(), "li", "", ""); }},
+      {2017, [&] { RenewCert(State(), "li", "", "REQ"); }},
+      {2018, [&] { GetDoubleCert(State(), "li"); }},
+      {2019, [&] { NeedRenewCert(State(), "li"); }},
+  };
+  for (const auto& [code, call] : members) {
+    Script(code, {.returnCode = -1, .message = host});
+    EXPECT_EQ(comm_test::ThrownText(call), shown) << code;
+  }
 }
 
 TEST(CertificateCallsWithoutChannelTest, LoginTurnsOnBeforeTheChannelIsMissed) {

@@ -12,6 +12,7 @@
 #include "framework/config/t_ini.h"
 #include "framework/config/t_ini_plus.h"
 #include "qvplatform/literal_text.h"
+#include "qvplatform/paths.h"
 #include "system/sys_prop_environment.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/base64.h"
@@ -34,8 +35,9 @@ std::string LoadFailure(TSysProperty& properties) {
 }
 
 // QVFR040 of the resource databases (simplified Chinese) for a file.
+// The message names the file as this system writes its path.
 std::string ReadFailedMessage(const std::string& file) {
-  return "QVFR040: " + Cp936(u8"读取文件") + file + Cp936(u8"失败");
+  return "QVFR040: " + Cp936(u8"读取文件") + platform::ToLinuxPath(file) + Cp936(u8"失败");
 }
 
 // The decoded entries of the framework log file.

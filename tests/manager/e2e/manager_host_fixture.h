@@ -44,6 +44,7 @@
 #include "manager/core/mainform/manager_assembly.h"
 #include "manager/core/processing/request_routes.h"
 #include "manager/core/startup/base_libraries.h"
+#include "qvplatform/code_page.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/log.h"
 #include "qvplatform/registry.h"
@@ -101,6 +102,7 @@ inline std::string PostOverHttp(int port, const std::string& packet) {
 }
 
 inline constexpr char kOptionsKey[] = "SOFTWARE\\ZRT\\QVSDK\\Options";
+inline constexpr char kCodePageKey[] = "SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage";
 inline constexpr char kHttpsKeyPassword[] = "807162";
 
 // How the manager runs in the fixture.
@@ -111,6 +113,9 @@ struct ManagerHostOptions {
   std::function<void()> pump;
   // The installation's language (the Application key's Language).
   std::string language = "Simplified Chinese";
+  // The system's ANSI code page (the registry's ACP value, 950 on a BIG5 system); 0 leaves the
+  // value out (936).
+  uint32_t ansi_code_page = 0;
   // How the simulated bank serves (the load benchmarks close each connection after its answer).
   hostsim::HostOptions host;
 };
@@ -121,6 +126,8 @@ class ManagerHost {
       : options_(std::move(options)),
         installation_(Plan(options_)),
         host_(platform::ReadSetting("ChannelKeyExpansionLabel"), BankOptions(options_)) {
+    // The code page is read once and kept: the next read takes the installation's registry.
+    platform::ReloadTextSettings();
     previous_sink_ = platform::SetLogSink([this](platform::LogLevel, std::string_view text) {
       std::lock_guard<std::mutex> guard(warnings_lock_);
       warnings_.emplace_back(text);
@@ -160,6 +167,7 @@ class ManagerHost {
     FreeBaseLibraries(&plugins_);
     if (!options_.window) platform::InstallUserInterface(nullptr);
     platform::SetLogSink(previous_sink_);
+    platform::ReloadTextSettings();
   }
 
   ManagerHost(const ManagerHost&) = delete;
@@ -275,6 +283,10 @@ class ManagerHost {
         .ApplicationValue("Language", options.language);
     // The window opens the base module's dialogs as windows from Bin.
     if (options.window) plan.With(qvtest::modules::kQvBaseForms);
+    if (options.ansi_code_page != 0) {
+      plan.Value(platform::kHKeyLocalMachine, kCodePageKey, "ACP",
+                 std::to_string(options.ansi_code_page));
+    }
     return plan;
   }
 

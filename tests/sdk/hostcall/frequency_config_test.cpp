@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/bindings/gdm.h"
 #include "framework/config/t_ini.h"
 #include "framework/files/file_utils.h"
+#include "framework/system/sys_prop_keys.h"
 #include "framework/system/t_local_file.h"
 #include "framework/system/t_sys_property.h"
 #include "framework/types/t_exception.h"
@@ -75,6 +77,22 @@ TEST_F(FrequencyConfigTest, WithoutTheFileTheSystemParametersGiveTheIntervals) {
   LoadFrequencyConfig(*g_GlobalVar);
   EXPECT_EQ(GetMinimumInterval(FREQ_QUERY), 0u);
   EXPECT_EQ(GetMinimumInterval(FREQ_OPERATE), 0u);
+}
+
+// A key-only login in an installation that no online login has given the bank's parameter files:
+// the store holds no finance formats and no system parameters, which read as empty tables.
+TEST_F(FrequencyConfigTest, TablesTheStoreDoesNotHoldReadAsEmpty) {
+  LoadFrequencyConfig(*g_GlobalVar);
+  ASSERT_EQ(GetMinimumInterval(FREQ_QUERY), 300u);
+  GDM::DeleteIni(sys_prop::kFinanceFmt);
+  GDM::DeleteIni(sys_prop::kSysParam);
+  ASSERT_FALSE(GDM::HasIni(sys_prop::kSysParam));
+  TUserInfo().SetStatus(2);
+  LoadFrequencyConfig(*g_GlobalVar);
+  EXPECT_NE(g_GlobalVar->GetDataProcessor(), nullptr);
+  EXPECT_EQ(GetMinimumInterval(FREQ_QUERY), 0u);
+  EXPECT_EQ(GetMinimumInterval(FREQ_OPERATE), 0u);
+  EXPECT_EQ(g_GlobalVar->GetNoticeParams(), TGlobalVar::TextMap{});
 }
 
 TEST_F(FrequencyConfigTest, OnlyCodesOnLinesWithAnEqualsSignAreSigned) {
