@@ -2,9 +2,30 @@
 # `service` and `allowed` are set: starts room_serve (the service alone, default limits; HTTPS with
 # a throwaway key) and the load client, runs the good clients, and stops them, printing what each
 # said and the service's processor time while the good clients ran.
+# With ROOM_LAG set to a list of cores ("6,7"), the service is made to lag as a busy machine's
+# does: it runs on those cores beside two busy loops on each, its waiting room's thread (the one
+# that waits in epoll) at nice 19, so that the room hands ready connections on seconds late; run
+# the script itself on other cores (taskset -c 2-4), so that the clients keep up.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+lag_loops=()
+trap 'kill "${lag_loops[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
+# room_lag: makes the started service lag on the cores of ROOM_LAG (see above).
+room_lag() {
+  local core task
+  taskset -a -p -c "$ROOM_LAG" "$server" >/dev/null
+  for core in ${ROOM_LAG//,/ } ${ROOM_LAG//,/ }; do
+    taskset -c "$core" sh -c 'while :; do :; done' &
+    lag_loops+=($!)
+  done
+  # The room's thread is the one in epoll_wait (232) or epoll_pwait (281, 441).
+  for task in /proc/"$server"/task/*; do
+    case $(cut -d' ' -f1 "$task/syscall" 2>/dev/null) in
+      232 | 281 | 441) renice -n 19 -p "${task##*/}" >/dev/null ;;
+    esac
+  done
+}
 
 # room_start_service: sets `port` and `server` (its process).
 room_start_service() {
@@ -20,6 +41,7 @@ room_start_service() {
   for _ in $(seq 50); do grep -q port "$work/serve" && break; sleep 0.1; done
   port=$(awk '/port/{print $2}' "$work/serve")
   server=$(awk '/port/{print $4}' "$work/serve")
+  if [ -n "${ROOM_LAG:-}" ]; then room_lag; fi
 }
 
 # room_start_load <load client arguments after its mode and kind...>: the load client with the

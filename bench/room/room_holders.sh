@@ -13,6 +13,7 @@
 #                              <seconds>
 #
 # e.g. bench/room/room_holders.sh build/rel SOCKET - socket 9000 300 921600 small 30
+# With the service lagging (room_common.sh): ROOM_LAG=6,7 taskset -c 2-4 bench/room/room_holders.sh ...
 set -euo pipefail
 build=$1 service=$2 allowed=$3 kind=$4 connections=$5 addresses=$6 body=$7 shapes=$8
 seconds=$9
