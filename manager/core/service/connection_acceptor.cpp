@@ -36,10 +36,12 @@ ConnectionAcceptor::~ConnectionAcceptor() { Stop(); }
 
 bool ConnectionAcceptor::Start(int listener, Take take, std::string& error, Admission admission) {
   Stop();
-  const size_t backlog = std::min<size_t>(INT_MAX, std::max(kLeastListenBacklog, admission.room));
+  deep_backlog_ = std::min<size_t>(INT_MAX, std::max(kLeastListenBacklog, admission.room));
+  // A service that says when it has a place starts with the short queue (see the header).
+  deep_ = !admission.has_place;
   // The listening socket does not block, so that the end takes exactly what is there.
   if (fcntl(listener, F_SETFL, fcntl(listener, F_GETFL, 0) | O_NONBLOCK) != 0 ||
-      listen(listener, static_cast<int>(backlog)) != 0) {
+      listen(listener, static_cast<int>(deep_ ? deep_backlog_ : kShortListenBacklog)) != 0) {
     error = std::string("cannot listen: ") + std::strerror(errno);
     close(listener);
     return false;
@@ -74,13 +76,23 @@ void ConnectionAcceptor::Run() {
   }
 }
 
-bool ConnectionAcceptor::Admits() const {
-  if (!admission_.has_place || admission_.has_place()) return true;
+bool ConnectionAcceptor::Admits() {
+  if (!admission_.has_place) return true;
+  if (admission_.has_place()) return true;
+  DeepenQueue(true);
   // The queue's connects must not wait for the room: past three quarters of it, the room makes
   // way (the rest is for the connects that come before the next look).
   size_t waiting = 0;
   size_t most = 0;
   return !::ListenQueue(listener_, waiting, most) || 4 * waiting >= 3 * most;
+}
+
+void ConnectionAcceptor::DeepenQueue(bool deep) {
+  if (deep == deep_) return;
+  // listen() on a listening socket sets its queue's length anew; what the queue holds stays.
+  if (listen(listener_, static_cast<int>(deep ? deep_backlog_ : kShortListenBacklog)) == 0) {
+    deep_ = deep;
+  }
 }
 
 void ConnectionAcceptor::TakeAccepted(bool all) {
@@ -98,6 +110,9 @@ void ConnectionAcceptor::TakeAccepted(bool all) {
       if (errno == EMFILE || errno == ENFILE) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));  // wait for a descriptor
       }
+      // Caught up with the queue: it is short again until the service next has no place (a
+      // queue shortened below what it holds would refuse every connect until it drains).
+      if (errno == EAGAIN && admission_.has_place) DeepenQueue(false);
       return;
     }
     take_(connection);
