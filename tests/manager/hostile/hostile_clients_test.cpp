@@ -117,6 +117,21 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
   }
   bool Tls() const { return std::string(GetParam().type) == "HTTPS"; }
   int Port() const { return socket_ ? socket_->BoundPort() : http_->BoundPort(); }
+  // The load client's arguments for a crowd of `clients` connections from `addresses` addresses,
+  // each sending a whole request (16,384 bytes; a 10,248-byte frame over SOCKET) 0.2 s after its
+  // connect and opening a new connection once answered.
+  std::vector<std::string> WholeRequestCrowd(int clients, int addresses) const {
+    const bool socket = std::string(GetParam().type) == "SOCKET";
+    return {"hold",
+            GetParam().hold_kind,
+            std::to_string(Port()),
+            std::to_string(clients),
+            "0",
+            "10",
+            std::to_string(addresses),
+            socket ? "10248" : "16384",
+            "whole:200"};
+  }
   size_t Waiting() const {
     return socket_ ? socket_->WaitingConnections() : http_->WaitingConnections();
   }
@@ -856,11 +871,7 @@ TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEach
   constexpr size_t kIdleLimit = 60;
   if (!CanBindFrom("127.0.0.250")) GTEST_SKIP() << "the loopback range is not bindable here";
   StartServiceWithRoom(kIdleLimit);
-  const bool socket = std::string(GetParam().type) == "SOCKET";
-  HeldConnections clients(
-      QV_MANAGER_LOAD_CLIENT,
-      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kClients), "0", "10",
-       std::to_string(kClients), socket ? "10248" : "16384", "whole:200"});
+  HeldConnections clients(QV_MANAGER_LOAD_CLIENT, WholeRequestCrowd(kClients, kClients));
   ASSERT_EQ(clients.held(), kClients);
   std::this_thread::sleep_for(3s);
   clients.Release();
@@ -884,11 +895,7 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
   if (!RaiseDescriptors(kClients + 1024)) GTEST_SKIP() << "too few descriptors for the crowd";
   if (!CanBindFrom("127.0.0.160")) GTEST_SKIP() << "the loopback range is not bindable here";
   StartServiceWithRoom(60);
-  const bool socket = std::string(GetParam().type) == "SOCKET";
-  HeldConnections crowd(
-      QV_MANAGER_LOAD_CLIENT,
-      {"hold", GetParam().hold_kind, std::to_string(Port()), std::to_string(kClients), "0", "10",
-       std::to_string(kAddresses), socket ? "10248" : "16384", "whole:200"});
+  HeldConnections crowd(QV_MANAGER_LOAD_CLIENT, WholeRequestCrowd(kClients, kAddresses));
   ASSERT_EQ(crowd.held(), kClients);
   for (int i = 0; i < kProbes; ++i) {
     const auto start = Clock::now();
