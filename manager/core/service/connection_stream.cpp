@@ -84,7 +84,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
   const size_t held_before = input_.size();
   for (;;) {
     // A whole request is served at once: its bytes no longer count as arriving.
-    if (extent_.Whole(input_)) {
+    if (extent_.Whole(input_.view())) {
       SkipEmptyLines();
       share_.GiveAll();
       return Gathered::kWhole;
@@ -99,7 +99,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
     char piece[kGatherPiece];
     size_t count = 0;
     const Received received = ReceiveNow(piece, kGatherPiece, count);
-    const bool counted = count == 0 || AppendCounted(input_, piece, count, share_);
+    const bool counted = count == 0 || input_.AppendCounted(piece, count, share_);
     if (!counted && !TakeWholeAtOnce(piece, count, held_before)) return Gathered::kRefused;
     meter_.Count(count);
     if (counted) share_.Arrived(count);
@@ -120,9 +120,9 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
 bool ConnectionStream::TakeWholeAtOnce(const char* piece, size_t count, size_t held_before) {
   const size_t read = input_.size() - held_before + count;
   if (!share_.ServesAtOnce({.held_before = held_before, .read = read})) return false;
-  input_.append(piece, count);
-  if (extent_.Whole(input_)) return true;
-  KeepOnly(std::string());
+  input_.Append(piece, count);
+  if (extent_.Whole(input_.view())) return true;
+  KeepOnly({});
   extent_.Restart();
   return false;
 }
@@ -146,7 +146,7 @@ bool ConnectionStream::BytesComeWithin(std::chrono::milliseconds grace) const {
 
 size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait) {
   const size_t taken = bounds_.Taken();
-  KeepOnly(input_.substr(std::min(input_begin_, input_.size())));
+  KeepOnly(input_.view().substr(std::min(input_begin_, input_.size())));
   meter_.AwaitNext();
   meter_.Count(input_.size());  // a next request sent with this one
   extent_.Restart();
@@ -163,7 +163,7 @@ size_t ConnectionStream::AwaitRequest(std::chrono::milliseconds first_byte_wait)
 }
 
 void ConnectionStream::DropGathered() {
-  KeepOnly(std::string());
+  KeepOnly({});
   extent_.Restart();
   TlsHandshakeRecords none;
   std::swap(records_, none);
@@ -205,7 +205,7 @@ void ConnectionStream::StartDraining() {
     SSL_shutdown(ssl_);
   }
   shutdown(socket_, SHUT_WR);
-  KeepOnly(std::string());
+  KeepOnly({});
   meter_.StartOver();
   draining_ = true;
   drained_ = 0;
@@ -234,13 +234,11 @@ void ConnectionStream::SkipEmptyLines() {
   input_begin_ = extent_.LeadingBytes();
 }
 
-void ConnectionStream::KeepOnly(std::string rest) {
+void ConnectionStream::KeepOnly(std::string_view rest) {
   // The bytes kept (a next request sent with this one, rarely more than a little) are no longer
   // counted: the budget bounds what requests gather while they wait.
   share_.GiveAll();
-  // Swapped, so that the gathered bytes' block is freed: a string moved from one in its own
-  // small buffer keeps the block it had.
-  std::string(std::move(rest)).swap(input_);
+  input_.KeepOnly(rest);
   input_begin_ = 0;
 }
 

@@ -47,8 +47,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "manager/core/service/arrival_meter.h"
+#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/gathering_budget.h"
 #include "manager/core/service/http_request_extent.h"
 #include "manager/core/service/request_byte_budget.h"
@@ -158,7 +160,7 @@ class ConnectionStream final : public httplib::Stream {
   void SkipEmptyLines();
   // Replaces the gathered bytes with `rest` (bytes of the next request), freeing the others and
   // giving back to the budget what they held.
-  void KeepOnly(std::string rest);
+  void KeepOnly(std::string_view rest);
   // Sends some of the bytes at once, waiting up to the write time-out for room; -1 on failure.
   ssize_t Send(const char* ptr, size_t size) const;
   bool SendAll(const char* ptr, size_t size) const;
@@ -185,7 +187,7 @@ class ConnectionStream final : public httplib::Stream {
   bool draining_ = false;
   size_t drained_ = 0;
   // The request's bytes as gathered; the HTTP library reads them from input_begin_ on.
-  std::string input_;
+  GatheredBytes input_;
   size_t input_begin_ = 0;
   GatheringBudget::Share& share_;
   ArrivalMeter& meter_;

@@ -13,10 +13,7 @@
 void TuneAllocator() {
   if constexpr (kSanitizerOwnsHeap) return;
   static std::once_flag fixed;
-  std::call_once(fixed, [] {
-    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes));
-    mallopt(M_ARENA_MAX, kAllocatorArenas);
-  });
+  std::call_once(fixed, [] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeRequestBytes)); });
 }
 
 void ReturnFreedMemory() {

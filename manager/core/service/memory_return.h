@@ -4,8 +4,10 @@
 // arenas, whose free tops it never returns: several large requests at once would leave their
 // bodies' memory resident for good. So blocks from kLargeRequestBytes on are mapped apart, and
 // unmapped when freed, and what is left free in the arenas after a large request, or after many
-// connections have ended, is trimmed. And the threads share kAllocatorArenas arenas, a middle way
-// between speed and memory measured side by side (docs/request_service_room.md, The allocator).
+// connections have ended, is trimmed. The threads keep the allocator's own arenas (up to eight a
+// core): the bytes of partial requests, which once spread free memory over them, are mapped apart
+// (gathered_bytes.h), and fewer arenas made the threads of eight users wait on each other
+// (docs/request_service_room.md, The allocator).
 // Where a sanitizer owns the heap (framework/types/sanitized_heap.h) there is nothing of the C
 // library's allocator to tune or trim, and these do nothing.
 #pragma once
@@ -17,18 +19,9 @@
 // mapped apart.
 inline constexpr size_t kLargeRequestBytes = 1 << 20;
 
-// The most arenas the threads share. Capped at eight, the threads of eight users' requests (their
-// sessions' and workers', and in the benchmark their clients') waited on each other for memory, a
-// fifth fewer requests a second going through; left to the allocator (up to eight a core), the
-// free memory that partial requests growing on dozens of workers leave in as many arenas took the
-// SOCKET service past its bound under a wave of 900 KB partial requests (431 and 461 MB), with
-// 70 % more processor time for trims among 64 arenas. Sixteen gave eight users most of their speed
-// back (a seventh more than eight arenas) and that wave 394 and 408 MB.
-inline constexpr int kAllocatorArenas = 16;
 
-// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes and its arenas
-// at kAllocatorArenas (process-wide, once; later calls do nothing; arenas made before stay, and
-// threads beyond them share these). Called when a service starts.
+// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes (process-wide,
+// once; later calls do nothing). Called when a service starts.
 void TuneAllocator();
 
 // Trims the allocator's free memory when the request took kLargeRequestBytes or more; call it

@@ -12,9 +12,8 @@
 
 namespace {
 
-// The most bytes read before they are kept: a frame that grew by every piece would be copied
-// once a piece (a 900 KB packet about ninety times over, each a block of its own size), where a
-// batch of six pieces copies it fifteen times.
+// The most bytes read before they are kept: each keeping may grow the frame's block (a copy below
+// the mapped size, a remap above it, gathered_bytes.h), so waiting pieces are kept six at once.
 constexpr size_t kGatherBatchBytes = 6 * kSocketPieceBytes;
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "manager/core/service/socket_request_frame.h"
 
 #include "manager/core/options/message_text.h"
-#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/service_limits.h"
 
 size_t SocketRequestFrame::Due() const {
@@ -12,14 +11,14 @@ size_t SocketRequestFrame::Due() const {
 
 bool SocketRequestFrame::Add(const char* bytes, size_t count, GatheringBudget::Share& share) {
   const bool header_open = bytes_.size() < kSocketHeaderBytes;
-  if (!AppendCounted(bytes_, bytes, count, share)) return false;
+  if (!bytes_.AppendCounted(bytes, count, share)) return false;
   CheckHeaderOnceWhole(header_open);
   return true;
 }
 
 void SocketRequestFrame::AddUncounted(const char* bytes, size_t count) {
   const bool header_open = bytes_.size() < kSocketHeaderBytes;
-  bytes_.append(bytes, count);
+  bytes_.Append(bytes, count);
   CheckHeaderOnceWhole(header_open);
 }
 
@@ -28,13 +27,11 @@ void SocketRequestFrame::CheckHeaderOnceWhole(bool header_was_open) {
 }
 
 std::string SocketRequestFrame::Take() {
-  std::string taken = std::move(bytes_);
-  bytes_.clear();
-  return taken;
+  return bytes_.Take();
 }
 
 void SocketRequestFrame::CheckHeader() {
-  std::string header = bytes_.substr(0, kSocketHeaderBytes);
+  std::string header(bytes_.view().substr(0, kSocketHeaderBytes));
   header.erase(header.find_last_not_of(' ') + 1);
   if (header.empty()) {
     fault_ = MessageText("SDKM088", false);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/gathering_budget.h"
 
 // Reads and writes move at most this many bytes at a time.
@@ -45,7 +46,7 @@ class SocketRequestFrame {
   // Checks the header once its last byte came with the bytes just added.
   void CheckHeaderOnceWhole(bool header_was_open);
 
-  std::string bytes_;
+  GatheredBytes bytes_;
   size_t packet_ = 0;  // the stated length, once the header is good
   std::string fault_;
 };

@@ -1,14 +1,12 @@
 // The services' policy for freed memory, with the C library's allocator (no sanitizer): blocks
 // of large requests are mapped apart and the arenas trimmed after a large request, and trimmed
 // again once a wave of connections has ended, so that neither eight 10 MB bodies at once on
-// worker threads nor a wave of thousands of connections leaves its memory resident; and many
-// threads share sixteen arenas, whose free memory each of them reuses.
+// worker threads nor a wave of thousands of connections leaves its memory resident; and partial
+// requests growing on many threads hold what the gathering budget counts of them.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
 #include <barrier>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "bombs/peak_memory.h"
+#include "manager/core/service/gathered_bytes.h"
 #include "manager/core/service/memory_return.h"
 
 namespace {
@@ -56,38 +55,38 @@ TEST(FreedMemoryTest, EightLargeBodiesAtOnceLeaveTheResidentMemoryWhereItWas) {
       << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
 }
 
-// The allocator's arenas, as it reports them.
-int Arenas() {
-  char* report = nullptr;
-  size_t length = 0;
-  FILE* out = open_memstream(&report, &length);
-  if (out == nullptr) return -1;
-  malloc_info(0, out);
-  std::fclose(out);
-  int arenas = 0;
-  for (const char* at = report; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
-  std::free(report);
-  return arenas;
-}
-
-// Threads that allocate at once share kAllocatorArenas arenas: more than eight, with which the
-// threads of eight users' requests waited on each other for memory, and no more, so that the free
-// memory of partial requests growing on many workers is reused across them.
-TEST(FreedMemoryTest, ManyThreadsAllocatingAtOnceShareSixteenArenas) {
-  constexpr int kManyThreads = 32;
+// Partial requests of 900 KB growing side by side on the workers, in the pieces the service
+// reads: what stays resident while they are held is what their gathered blocks count (pages of
+// their own), not that and the outgrown blocks left free between the others' live ones; once let
+// go, nothing of them stays.
+TEST(FreedMemoryTest, PartialRequestsGrowingSideBySideHoldWhatTheirBlocksCount) {
+  constexpr int kRequests = 30;  // on each thread
+  constexpr size_t kRequestBytes = 900 * 1024;
+  constexpr size_t kPieceBytes = 16 * 1024;
   TuneAllocator();
-  std::barrier all_allocated(kManyThreads);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kManyThreads; ++i) {
-    threads.emplace_back([&all_allocated] {
-      std::string partial_request(64 * 1024, 'p');
-      all_allocated.arrive_and_wait();
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  const int arenas = Arenas();
-  EXPECT_GT(arenas, 8) << "the allocator's report cannot be read, or its arenas are capped at 8";
-  EXPECT_LE(arenas, kAllocatorArenas);
+  const uint64_t before = bombs::ResidentBytes();
+  std::vector<std::vector<GatheredBytes>> held(kThreads);
+  std::vector<size_t> counted(kThreads, 0);
+  OnWorkers([&](int thread) {
+    const std::string piece(kPieceBytes, 'g');
+    std::vector<GatheredBytes>& requests = held[thread];
+    requests.resize(kRequests);
+    for (size_t size = 0; size < kRequestBytes; size += kPieceBytes) {
+      for (GatheredBytes& request : requests) request.Append(piece.data(), piece.size());
+    }
+    for (const GatheredBytes& request : requests) counted[thread] += request.Counted();
+  });
+  const uint64_t holding = bombs::ResidentBytes();
+  uint64_t all_counted = 0;
+  for (size_t each : counted) all_counted += each;
+  ASSERT_GT(before, 0u) << "resident memory cannot be read";
+  EXPECT_LT(holding, before + all_counted + all_counted / 10)
+      << "before " << (before >> 20) << " MB, holding " << (holding >> 20) << " MB for "
+      << (all_counted >> 20) << " MB counted";
+  held.clear();
+  const uint64_t after = bombs::ResidentBytes();
+  EXPECT_LT(after, before + kAllowedGrowth)
+      << "before " << (before >> 20) << " MB, after " << (after >> 20) << " MB";
 }
 
 TEST(FreedMemoryTest, AWaveOfConnectionsGivesItsMemoryBackOnceItEnds) {

@@ -1,0 +1,98 @@
+// A gathered request's budget counts the block that holds its bytes: byte for byte in the
+// string's own small buffer, its exact size below the mapped size, whole pages once mapped apart,
+// a quarter's growth at a time past a megabyte. The bytes stay whole across each change of block,
+// a refused growth keeps nothing, and what the budget took is what the gathering says it holds.
+#include "manager/core/service/gathered_bytes.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+class GatheredBytesTest : public ::testing::Test {
+ protected:
+  GatheredBytesTest() : share_(budget_, "10.0.0.1", nullptr, 7) {}
+
+  // Appends `count` bytes of a pattern that shows any byte lost or moved.
+  bool Add(size_t count) {
+    std::string piece(count, '\0');
+    for (char& byte : piece)
+      byte = static_cast<char>('a' + expected_.size() % 26), expected_ += byte;
+    const bool added = gathered_.AppendCounted(piece.data(), piece.size(), share_);
+    if (!added) expected_.resize(expected_.size() - count);
+    return added;
+  }
+
+  static size_t Page() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+  GatheringBudget budget_{size_t{64} << 20, 8'192};
+  GatheringBudget::Share share_;
+  GatheredBytes gathered_;
+  std::string expected_;
+};
+
+TEST_F(GatheredBytesTest, TheShareHoldsWhatTheBlockCountsAsItGrows) {
+  struct Step {
+    size_t add;
+    size_t counted;  // what the share holds after it
+  };
+  const size_t page = Page();
+  const auto pages = [page](size_t bytes) { return (bytes + page - 1) / page * page; };
+  const size_t mapped = kMappedGatheredBytes + 10;
+  const size_t past_a_megabyte = mapped + 1 + kExactlyGatheredBytes;
+  const Step steps[] = {
+      {10, 10},                                         // the string's own buffer, byte by byte
+      {30'000, 30'010},                                 // a block of its exact size
+      {kMappedGatheredBytes - 30'000, pages(mapped)},   // past the mapped size: whole pages
+      {1, pages(mapped)},                               // room left on the last page
+      {kExactlyGatheredBytes, pages(past_a_megabyte)},  // what the bytes need
+      {pages(past_a_megabyte) - past_a_megabyte + 1,    // then a quarter more at a time
+       pages(past_a_megabyte + past_a_megabyte / 4)},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(Add(step.add)) << "adding " << step.add;
+    EXPECT_EQ(gathered_.Counted(), step.counted) << "after adding " << step.add;
+    EXPECT_EQ(share_.Held(), step.counted) << "after adding " << step.add;
+    ASSERT_EQ(gathered_.view(), expected_) << "after adding " << step.add;
+  }
+}
+
+TEST_F(GatheredBytesTest, ARefusedGrowthKeepsNothingAndTheBytesHeld) {
+  GatheringBudget small{100'000, 8'192};
+  GatheringBudget::Share share(small, "10.0.0.2", nullptr, 8);
+  const std::string first(90'000, 'f');
+  ASSERT_TRUE(gathered_.AppendCounted(first.data(), first.size(), share));
+  const size_t held = share.Held();
+  const std::string more(20'000, 'm');
+  EXPECT_FALSE(gathered_.AppendCounted(more.data(), more.size(), share));
+  EXPECT_EQ(gathered_.view(), first);
+  EXPECT_EQ(share.Held(), held);
+}
+
+TEST_F(GatheredBytesTest, TakeAndKeepOnlyHandOnTheBytesAndLetTheBlockGo) {
+  for (const size_t size : {size_t{5}, size_t{20'000}, 3 * kMappedGatheredBytes}) {
+    SCOPED_TRACE(size);
+    GatheredBytes gathered;
+    const std::string bytes(size, 'r');
+    gathered.Append(bytes.data(), bytes.size());
+    EXPECT_EQ(gathered.Take(), bytes);
+    EXPECT_TRUE(gathered.empty());
+    EXPECT_EQ(gathered.Counted(), 0u);
+
+    // The rest kept is a part of the bytes held (the next request sent with this one).
+    const std::string next = "GET /next";
+    gathered.Append(bytes.data(), bytes.size());
+    gathered.Append(next.data(), next.size());
+    gathered.KeepOnly(gathered.view().substr(size));
+    EXPECT_EQ(gathered.view(), next);
+    EXPECT_EQ(gathered.Counted(), next.size());  // in the string's own buffer
+
+    GatheredBytes moved(std::move(gathered));
+    EXPECT_EQ(moved.view(), next);
+    EXPECT_TRUE(gathered.empty());  // NOLINT(bugprone-use-after-move): moved from is empty
+  }
+}
+
+}  // namespace
