@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "manager/core/service/reserved_pages.h"
+
 size_t GatheredCapacity(size_t size, size_t needed) {
   if (needed <= kExactlyGatheredBytes) return needed;
   return std::max(needed, size + size / 4);
@@ -19,6 +21,8 @@ size_t WholePages(size_t bytes) {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
 }
+
+size_t ReservedLength() { return WholePages(kReservedGatheredBytes); }
 
 bool Allocated(const std::string& text) { return text.capacity() > std::string().capacity(); }
 
@@ -37,14 +41,22 @@ GatheredBytes& GatheredBytes::operator=(GatheredBytes&& other) noexcept {
   mapped_ = std::exchange(other.mapped_, nullptr);
   mapped_size_ = std::exchange(other.mapped_size_, 0);
   mapped_capacity_ = std::exchange(other.mapped_capacity_, 0);
+  reserved_ = std::exchange(other.reserved_, 0);
   return *this;
 }
 
 GatheredBytes::~GatheredBytes() { Unmap(); }
 
 void GatheredBytes::Unmap() {
-  if (mapped_ != nullptr) munmap(mapped_, mapped_capacity_);
+  if (mapped_ != nullptr) {
+    if (reserved_ == ReservedLength()) {
+      GiveBackReservedPages(mapped_, reserved_, mapped_capacity_);
+    } else {
+      munmap(mapped_, reserved_);
+    }
+  }
   mapped_ = nullptr;
+  reserved_ = 0;
   mapped_size_ = 0;
   mapped_capacity_ = 0;
 }
@@ -74,9 +86,12 @@ size_t GatheredBytes::Growth(size_t count) const {
 void GatheredBytes::Reserve(size_t needed) {
   const size_t capacity = BlockFor(needed);
   if (mapped_ != nullptr) {
-    void* grown = mremap(mapped_, mapped_capacity_, capacity, MREMAP_MAYMOVE);
-    if (grown == MAP_FAILED) throw std::bad_alloc();
-    mapped_ = static_cast<char*>(grown);
+    if (capacity > reserved_) {
+      void* grown = mremap(mapped_, reserved_, capacity, MREMAP_MAYMOVE);
+      if (grown == MAP_FAILED) throw std::bad_alloc();
+      mapped_ = static_cast<char*>(grown);
+      reserved_ = capacity;
+    }
     mapped_capacity_ = capacity;
     return;
   }
@@ -89,7 +104,15 @@ void GatheredBytes::Reserve(size_t needed) {
     text_.swap(grown);
     return;
   }
-  void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // The addresses of the largest request are reserved at once, so that the block grows by the
+  // pages its bytes touch, with no call to the system; where none can be reserved, only what is
+  // needed is mapped, and grown by remapping.
+  void* block = capacity <= ReservedLength() ? TakeReservedPages(ReservedLength()) : nullptr;
+  reserved_ = ReservedLength();
+  if (block == nullptr) {
+    block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    reserved_ = capacity;
+  }
   if (block == MAP_FAILED) throw std::bad_alloc();
   mapped_ = static_cast<char*>(block);
   mapped_capacity_ = capacity;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "manager/core/service/gathering_budget.h"
+#include "manager/core/service/service_limits.h"
 
 // Up to this many bytes a gathered request's capacity is what its bytes need.
 inline constexpr size_t kExactlyGatheredBytes = 1 << 20;
@@ -27,6 +28,9 @@ inline constexpr size_t kExactlyGatheredBytes = 1 << 20;
 // From this capacity on the bytes are held in pages of their own (a partial request of 24 KB, as
 // ten thousand clients may hold, stays in the allocator's block of its exact size).
 inline constexpr size_t kMappedGatheredBytes = 64 * 1024;
+
+// The addresses reserved for a mapped request: the largest request and its header.
+inline constexpr size_t kReservedGatheredBytes = kLargestRequestBytes + (1 << 20);
 
 // The capacity that a gathered block of `size` bytes grows to when it is to hold `needed`.
 size_t GatheredCapacity(size_t size, size_t needed);
@@ -80,5 +84,6 @@ class GatheredBytes {
   std::string text_;            // while no mapping holds the bytes
   char* mapped_ = nullptr;      // the mapped pages, when the bytes outgrew the string
   size_t mapped_size_ = 0;      // bytes held there
-  size_t mapped_capacity_ = 0;  // the pages' length
+  size_t mapped_capacity_ = 0;  // the pages counted
+  size_t reserved_ = 0;         // the mapping's length
 };
