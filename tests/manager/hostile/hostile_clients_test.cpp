@@ -896,6 +896,7 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
   StartServiceWithRoom(60);
   HeldConnections crowd(QV_MANAGER_LOAD_CLIENT, WholeRequestCrowd(kClients, kAddresses));
   ASSERT_EQ(crowd.held(), kClients);
+  Clock::duration slowest_handshake{};
   for (int i = 0; i < kProbes; ++i) {
     const auto start = Clock::now();
     RawClient client(Port(), "127.0.0.3");
@@ -906,12 +907,18 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
         << " ms to connect";
     // Over TLS the handshake follows the connect, its time not the connect's.
     if (Tls()) ASSERT_TRUE(client.StartTls()) << "probe " << i << ": no handshake";
+    slowest_handshake = std::max(slowest_handshake, Clock::now() - start - connected);
     std::this_thread::sleep_until(start + connected + 300ms);
     const std::string answer = Answer(client, "<good/>");
     EXPECT_NE(answer.find("<good/>"), std::string::npos) << "probe " << i << ": " << answer;
   }
   crowd.Release();
   std::cout << GetParam().type << ": " << crowd.Said();
+  if (Tls()) {
+    std::cout << "HTTPS: the slowest handshake after its connect "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(slowest_handshake).count()
+              << " ms\n";
+  }
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

@@ -134,8 +134,8 @@ bool TlsWaits(SSL* ssl, int result, ServiceEnds& ends) {
   return false;
 }
 
-// Takes a whole TLS connection a step on, once the service sent something: its handshake, then
-// its answer. Whether the service ended it (a handshake it ended counts as a connection closed
+// Takes a whole TLS connection a step on, once its socket is ready: its handshake, then its
+// answer. Whether the service ended it (a handshake it ended counts as a connection closed
 // with nothing or reset, as a plain one does), counted in `ends`.
 bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
   if (held.handshaking) {
@@ -149,18 +149,22 @@ bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
   return n > 0 || !TlsWaits(held.ssl, n, ends);
 }
 
-// Starts a whole request over TLS: sends the hello and leaves the handshake to be driven on as
-// the service answers, the request due once it is done.
-bool StartWholeOverTls(Held& held, SSL_CTX* tls, std::string request) {
+// Readies a whole request over TLS: its handshake, hello first, is driven on as the socket
+// allows (a service that ends it then is counted), the request due once it is done.
+void StartWholeOverTls(Held& held, SSL_CTX* tls, std::string request) {
   held.ssl = SSL_new(tls);
   SSL_set_fd(held.ssl, held.fd);
   SetNonBlocking(held.fd);
   held.whole_tls = true;
   held.handshaking = true;
   held.due = std::move(request);
-  ServiceEnds ignored;
-  const int done = SSL_connect(held.ssl);
-  return done != 1 && TlsWaits(held.ssl, done, ignored);
+}
+
+// What a held connection waits for: to write its TLS hello, or what else its session wants to
+// write, or to read.
+short AwaitedEvents(const Held& held) {
+  const bool writes = held.ssl != nullptr && (SSL_in_before(held.ssl) || SSL_want_write(held.ssl));
+  return writes ? POLLOUT : POLLIN;
 }
 
 // Writes a whole request once it is due (over TLS once its handshake is done), in one write.
@@ -184,7 +188,8 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   if (held.fd < 0) return false;
   held.opened = std::chrono::steady_clock::now();
   if (whole_after_ms >= 0 && kind == "tls") {
-    return StartWholeOverTls(held, tls, WholeRequest(kind, body_bytes));
+    StartWholeOverTls(held, tls, WholeRequest(kind, body_bytes));
+    return true;
   }
   if (whole_after_ms > 0) {
     held.due = WholeRequest(kind, body_bytes);
@@ -374,9 +379,7 @@ int HoldConnections(int argc, char** argv) {
           for (size_t i = t; i < partial; i += kOpeners) {
             if (held[i].fd < 0) continue;
             WriteIfDue(held[i], now, whole_after_ms);
-            const bool wants_write = held[i].ssl != nullptr && SSL_want_write(held[i].ssl);
-            descriptors.push_back(
-                {held[i].fd, static_cast<short>(wants_write ? POLLOUT : POLLIN), 0});
+            descriptors.push_back({held[i].fd, AwaitedEvents(held[i]), 0});
             index.push_back(i);
           }
           if (poll(descriptors.data(), descriptors.size(), 10) <= 0) continue;
