@@ -862,11 +862,10 @@ TEST_P(HostileClientsTest, ReopenedHoldersLeaveASmallRequestInOneWriteUnrefused)
 
 // Whole requests from more addresses than the room holds are each answered, scaled down: 240
 // addresses each send a whole request in one write (16,384 bytes over HTTP, the most one read
-// takes; a 10,240-byte frame over SOCKET) and open a new connection as soon as theirs is answered,
-// beside a room of 60, for three seconds. A connection whose request came is served; none is
-// closed with nothing, nor reset.
+// takes, over TLS once the handshake is done; a 10,240-byte frame over SOCKET) and open a new
+// connection as soon as theirs is answered, beside a room of 60, for three seconds. A connection
+// whose request came is served; none is closed with nothing (its handshake neither), nor reset.
 TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEachAnswered) {
-  if (Tls()) GTEST_SKIP() << "the load client's whole requests are plain";
   constexpr int kClients = 240;
   constexpr size_t kIdleLimit = 60;
   if (!CanBindFrom("127.0.0.250")) GTEST_SKIP() << "the loopback range is not bindable here";
@@ -885,10 +884,10 @@ TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEach
 // clients from 150 addresses each send a whole request 0.2 s after their connect and open a new
 // connection once answered, beside a room of 60, so that the crowd's connections wait in the
 // listen queue (more than the 1,024 it held before). A good client that sends its small request
-// 0.3 s after its connect connects within a second, each time, and is answered: it is neither
-// kept out by a full queue nor closed before its request came.
+// 0.3 s after its connect (over TLS, its handshake in between) connects within a second, each
+// time, and is answered: it is neither kept out by a full queue nor closed before its request
+// came.
 TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerThanTheRoom) {
-  if (Tls()) GTEST_SKIP() << "the load client's whole requests are plain";
   constexpr int kClients = 1500;
   constexpr int kAddresses = 150;
   constexpr int kProbes = 10;
@@ -897,6 +896,7 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
   StartServiceWithRoom(60);
   HeldConnections crowd(QV_MANAGER_LOAD_CLIENT, WholeRequestCrowd(kClients, kAddresses));
   ASSERT_EQ(crowd.held(), kClients);
+  Clock::duration slowest_handshake{};
   for (int i = 0; i < kProbes; ++i) {
     const auto start = Clock::now();
     RawClient client(Port(), "127.0.0.3");
@@ -905,12 +905,20 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
     EXPECT_LT(connected, 1s)
         << std::chrono::duration_cast<std::chrono::milliseconds>(connected).count()
         << " ms to connect";
-    std::this_thread::sleep_for(300ms);
+    // Over TLS the handshake follows the connect, its time not the connect's.
+    if (Tls()) ASSERT_TRUE(client.StartTls()) << "probe " << i << ": no handshake";
+    slowest_handshake = std::max(slowest_handshake, Clock::now() - start - connected);
+    std::this_thread::sleep_until(start + connected + 300ms);
     const std::string answer = Answer(client, "<good/>");
     EXPECT_NE(answer.find("<good/>"), std::string::npos) << "probe " << i << ": " << answer;
   }
   crowd.Release();
   std::cout << GetParam().type << ": " << crowd.Said();
+  if (Tls()) {
+    std::cout << "HTTPS: the slowest handshake after its connect "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(slowest_handshake).count()
+              << " ms\n";
+  }
 }
 
 // Whole TLS hellos left unfinished from 100 addresses, 200 of them (more than the 2 MB budget

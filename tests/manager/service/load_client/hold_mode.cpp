@@ -46,6 +46,10 @@ struct Held {
   std::chrono::steady_clock::time_point opened;
   std::string due;  // a whole request to be written a moment after the connect
   SSL* ssl = nullptr;
+  // A whole request over TLS: its handshake is driven without blocking, and its answer is read
+  // through the session (the service's session tickets are no answer).
+  bool whole_tls = false;
+  bool handshaking = false;
   std::string slow_bytes;  // empty for a partial connection
   size_t sent = 0;
 };
@@ -78,6 +82,7 @@ int ConnectFrom(const std::string& from, int port) {
 namespace {
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
+void SetBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK); }
 
 bool SendPlain(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
@@ -119,6 +124,62 @@ bool SendAllOf(Held& held, const std::string& bytes) {
          static_cast<int>(bytes.size());
 }
 
+// Whether a TLS call that returned `result` (0 or less) left the connection waiting for more;
+// otherwise the service ended it, counted as reset or as closed with nothing.
+bool TlsWaits(SSL* ssl, int result, ServiceEnds& ends) {
+  const int error_number = errno;
+  const int error = SSL_get_error(ssl, result);
+  if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) return true;
+  ++(error == SSL_ERROR_SYSCALL && error_number == ECONNRESET ? ends.reset : ends.closed);
+  return false;
+}
+
+// Takes a whole TLS connection a step on, once its socket is ready: its handshake, then its
+// answer. Whether the service ended it (a handshake it ended counts as a connection closed
+// with nothing or reset, as a plain one does), counted in `ends`.
+bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
+  if (held.handshaking) {
+    const int done = SSL_connect(held.ssl);
+    if (done == 1) held.handshaking = false;
+    return done != 1 && !TlsWaits(held.ssl, done, ends);
+  }
+  char bytes[4096];
+  const int n = SSL_read(held.ssl, bytes, sizeof bytes);
+  if (n > 0) ++ends.answered;
+  return n > 0 || !TlsWaits(held.ssl, n, ends);
+}
+
+// Readies a whole request over TLS: its handshake, hello first, is driven on as the socket
+// allows (a service that ends it then is counted), the request due once it is done.
+void StartWholeOverTls(Held& held, SSL_CTX* tls, std::string request) {
+  held.ssl = SSL_new(tls);
+  SSL_set_fd(held.ssl, held.fd);
+  SetNonBlocking(held.fd);
+  held.whole_tls = true;
+  held.handshaking = true;
+  held.due = std::move(request);
+}
+
+// What a held connection waits for: to write its TLS hello, or what else its session wants to
+// write, or to read.
+short AwaitedEvents(const Held& held) {
+  const bool writes = held.ssl != nullptr && (SSL_in_before(held.ssl) || SSL_want_write(held.ssl));
+  return writes ? POLLOUT : POLLIN;
+}
+
+// Writes a whole request once it is due (over TLS once its handshake is done), in one write.
+void WriteIfDue(Held& held, std::chrono::steady_clock::time_point now, int after_ms) {
+  if (held.due.empty() || held.handshaking ||
+      now - held.opened < std::chrono::milliseconds(after_ms)) {
+    return;
+  }
+  // The connection reads without blocking; its request is written whole however the socket fills.
+  if (held.whole_tls) SetBlocking(held.fd);
+  SendAllOf(held, held.due);
+  if (held.whole_tls) SetNonBlocking(held.fd);
+  held.due.clear();
+}
+
 // Opens connection i and sends its first bytes (with body_bytes, a partial connection sends a
 // request of that body less its last byte); false when it could not.
 bool Open(Held& held, const std::string& kind, int port, const std::string& from, bool slow,
@@ -126,6 +187,10 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   held.fd = ConnectFrom(from, port);
   if (held.fd < 0) return false;
   held.opened = std::chrono::steady_clock::now();
+  if (whole_after_ms >= 0 && kind == "tls") {
+    StartWholeOverTls(held, tls, WholeRequest(kind, body_bytes));
+    return true;
+  }
   if (whole_after_ms > 0) {
     held.due = WholeRequest(kind, body_bytes);
     return true;
@@ -207,8 +272,9 @@ bool OpenAfterReading(int fd) {
 
 // Whether the service ended a held connection. Over TLS the service sends its session tickets
 // once the handshake is done: bytes that came do not end it, only the end of the stream does (an
-// answer is followed by it).
-bool HeldEndedByService(const Held& held, ServiceEnds& ends) {
+// answer is followed by it), or, for a whole request, bytes of the session's own.
+bool HeldEndedByService(Held& held, ServiceEnds& ends) {
+  if (held.whole_tls) return WholeTlsEnded(held, ends);
   return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd, &ends);
 }
 
@@ -312,12 +378,8 @@ int HoldConnections(int argc, char** argv) {
           const auto now = std::chrono::steady_clock::now();
           for (size_t i = t; i < partial; i += kOpeners) {
             if (held[i].fd < 0) continue;
-            if (!held[i].due.empty() &&
-                now - held[i].opened >= std::chrono::milliseconds(whole_after_ms)) {
-              SendAllOf(held[i], held[i].due);
-              held[i].due.clear();
-            }
-            descriptors.push_back({held[i].fd, POLLIN, 0});
+            WriteIfDue(held[i], now, whole_after_ms);
+            descriptors.push_back({held[i].fd, AwaitedEvents(held[i]), 0});
             index.push_back(i);
           }
           if (poll(descriptors.data(), descriptors.size(), 10) <= 0) continue;

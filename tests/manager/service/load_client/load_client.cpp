@@ -24,9 +24,11 @@
 // ...; 127.0.1.4 is the 260th), <addresses> of them in turn (hold_mode.h); with reopen, a
 // partial connection that the service ends is opened again at once (within 100 ms), and the end
 // prints how many were, and over plain connections how the service ended them (with an answer,
-// closed with nothing, reset). With whole (kinds http and socket), every connection sends a whole
-// request of <body bytes> in all, in one write (with :<ms>, that long after its connect), and is
-// opened again once the service ended it (within 10 ms). The kinds
+// closed with nothing, reset). With whole (kinds http, socket and tls), every connection sends a
+// whole request of <body bytes> in all, in one write (with :<ms>, that long after its connect;
+// over TLS once its handshake is done, too), and is opened again once the service ended it
+// (within 10 ms); the end prints how the service ended them, over TLS as well (a handshake it
+// ended counted as closed with nothing or reset, its session tickets not as an answer). The kinds
 // hello-header and hello-start send only the 9 bytes of a TLS hello's record and handshake header,
 // announcing a hello of 131,396 and of 8,000 bytes; the kind hello sends a whole hello and nothing
 // after it (a handshake left unfinished); the kind silent sends nothing (with reopen, a churn of
