@@ -7,8 +7,9 @@
 // byte for byte still fits it), and by a quarter at a time beyond.
 //
 // Small requests are kept in a string, so that one served whole is handed on without a copy. From
-// kMappedGatheredBytes on the bytes move to pages mapped for this request alone, grown in place by
-// the system (no copy, no free block left behind) and unmapped when let go. In the allocator's
+// kMappedGatheredBytes on the bytes move to a range of addresses reserved for the largest request
+// (reserved_pages.h), where they grow page by page with no copy and no call to the system, and
+// whose pages go back to the system as soon as the request lets go of them. In the allocator's
 // arenas, requests growing side by side on many threads left their outgrown blocks free among the
 // others' live ones, memory that only a trim could give back: under a wave of partial requests of
 // hundreds of kilobytes the service held more than twice what its budget counted, and the more

@@ -141,7 +141,9 @@ bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
   if (held.handshaking) {
     const int done = SSL_connect(held.ssl);
     if (done == 1) held.handshaking = false;
-    return done != 1 && !TlsWaits(held.ssl, done, ends);
+    const bool ended = done != 1 && !TlsWaits(held.ssl, done, ends);
+    if (ended) ++ends.in_handshake;
+    return ended;
   }
   char bytes[4096];
   const int n = SSL_read(held.ssl, bytes, sizeof bytes);
@@ -246,9 +248,14 @@ std::string LoopbackAddress(size_t number) {
 }
 
 std::string ServiceEnds::Text() const {
-  return "answered " + std::to_string(answered) + ", closed with nothing " +
-         std::to_string(closed) + " (" + std::to_string(closed_late) +
-         " a second or more after the connect), reset " + std::to_string(reset);
+  std::string text = "answered " + std::to_string(answered) + ", closed with nothing " +
+                     std::to_string(closed) + " (" + std::to_string(closed_late) +
+                     " a second or more after the connect), reset " + std::to_string(reset);
+  if (unwritten > 0) {
+    text += ", " + std::to_string(unwritten) + " of them before their request was written (" +
+            std::to_string(in_handshake) + " in the TLS handshake)";
+  }
+  return text;
 }
 
 bool EndedByService(int fd, ServiceEnds* ends) {
@@ -353,11 +360,13 @@ int HoldConnections(int argc, char** argv) {
   ServiceEnds ends;
   const auto reopen_ended = [&](size_t i, ServiceEnds& seen) {
     const size_t closed = seen.closed;
+    const size_t reset = seen.reset;
     if (!HeldEndedByService(held[i], seen)) return false;
     if (seen.closed > closed &&
         std::chrono::steady_clock::now() - held[i].opened >= std::chrono::seconds(1)) {
       ++seen.closed_late;
     }
+    if ((seen.closed > closed || seen.reset > reset) && !held[i].due.empty()) ++seen.unwritten;
     Close(held[i]);
     const std::string from =
         LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));
@@ -399,6 +408,8 @@ int HoldConnections(int argc, char** argv) {
       ends.closed += seen[t].closed;
       ends.closed_late += seen[t].closed_late;
       ends.reset += seen[t].reset;
+      ends.unwritten += seen[t].unwritten;
+      ends.in_handshake += seen[t].in_handshake;
     }
   }
   for (int tick = 1; !whole && !InputEnded(reopen ? 100 : 1000); ++tick) {

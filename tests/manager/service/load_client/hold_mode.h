@@ -31,7 +31,12 @@ struct ServiceEnds {
   size_t closed = 0;
   size_t closed_late = 0;  // of those closed, a second or more after their connect (hold mode)
   size_t reset = 0;
-  // "answered A, closed with nothing C (L a second or more after the connect), reset R"
+  // Of those closed or reset (whole requests): before their request was written, and of those,
+  // in their TLS handshake.
+  size_t unwritten = 0;
+  size_t in_handshake = 0;
+  // "answered A, closed with nothing C (L a second or more after the connect), reset R", then
+  // ", U of them before their request was written (H in the TLS handshake)" when some were
   std::string Text() const;
 };
 
