@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <fstream>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -23,9 +24,22 @@ KeptRanges& Kept() {
   return *kept;
 }
 
+// Whether ranges may be reserved without the system counting them as memory in use: not where
+// it counts every mapping in full (vm.overcommit_memory 2), where kept ranges would take the
+// memory that the process's other allocations are allowed.
+bool ReservingAllowed() {
+  static const bool allowed = [] {
+    std::ifstream policy("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    return !(policy >> mode) || mode != 2;
+  }();
+  return allowed;
+}
+
 }  // namespace
 
 void* TakeReservedPages(size_t length) {
+  if (!ReservingAllowed()) return nullptr;
   KeptRanges& kept = Kept();
   {
     std::lock_guard<std::mutex> guard(kept.lock);

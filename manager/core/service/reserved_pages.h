@@ -10,8 +10,8 @@
 #include <cstddef>
 
 // A range of `length` bytes, readable and writable, its pages not yet resident: one given back
-// before, or newly mapped (not counted against the system's commit where it allows that);
-// nullptr when the system maps none.
+// before, or newly mapped, not counted as memory in use; nullptr when the system maps none, or
+// counts every mapping in full (the caller then maps only what it needs).
 void* TakeReservedPages(size_t length);
 
 // Gives back the range at `pages` of `length` bytes (as taken) whose first `touched` bytes were

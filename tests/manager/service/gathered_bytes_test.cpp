@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -72,11 +73,17 @@ TEST_F(GatheredBytesTest, ARefusedGrowthKeepsNothingAndTheBytesHeld) {
 }
 
 TEST_F(GatheredBytesTest, TakeAndKeepOnlyHandOnTheBytesAndLetTheBlockGo) {
-  for (const size_t size : {size_t{5}, size_t{20'000}, 3 * kMappedGatheredBytes}) {
+  // Past the addresses reserved for the largest request, the block is remapped larger (grown
+  // there from a reserved range, or mapped at its size when it needs more at once).
+  for (const size_t size : {size_t{5}, size_t{20'000}, 3 * kMappedGatheredBytes,
+                            kReservedGatheredBytes + kMappedGatheredBytes}) {
     SCOPED_TRACE(size);
     GatheredBytes gathered;
-    const std::string bytes(size, 'r');
-    gathered.Append(bytes.data(), bytes.size());
+    std::string bytes(size, 'r');
+    bytes.back() = 'e';
+    const size_t first = std::min(size, kMappedGatheredBytes);
+    gathered.Append(bytes.data(), first);
+    gathered.Append(bytes.data() + first, size - first);
     EXPECT_EQ(gathered.Take(), bytes);
     EXPECT_TRUE(gathered.empty());
     EXPECT_EQ(gathered.Counted(), 0u);
