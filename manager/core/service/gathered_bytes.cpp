@@ -68,10 +68,7 @@ size_t GatheredBytes::Counted() const {
   return InOwnBuffer() ? text_.size() : text_.capacity();
 }
 
-size_t GatheredBytes::BlockFor(size_t needed) const {
-  const size_t capacity = GatheredCapacity(size(), needed);
-  return capacity < kMappedGatheredBytes ? capacity : WholePages(capacity);
-}
+size_t GatheredBytes::BlockFor(size_t needed) const { return GatheredCapacity(size(), needed); }
 
 size_t GatheredBytes::Growth(size_t count) const {
   const size_t needed = size() + count;

@@ -13,7 +13,8 @@
 // arenas, requests growing side by side on many threads left their outgrown blocks free among the
 // others' live ones, memory that only a trim could give back: under a wave of partial requests of
 // hundreds of kilobytes the service held more than twice what its budget counted, and the more
-// arenas the threads had, the more. Mapped apart, what the budget counts is what is resident.
+// arenas the threads had, the more. Mapped apart, what is resident is what the budget counts, and
+// at most the rest of the last page (as an allocator's block has its own few bytes besides).
 #pragma once
 
 #include <cstddef>
@@ -74,8 +75,7 @@ class GatheredBytes {
   void KeepOnly(std::string_view rest);
 
  private:
-  // The capacity of the block that holds `needed` bytes when it must grow (whole pages once
-  // mapped).
+  // The capacity of the block that holds `needed` bytes when it must grow.
   size_t BlockFor(size_t needed) const;
   // Makes room for `needed` bytes in a block of BlockFor(needed).
   void Reserve(size_t needed);

@@ -1,11 +1,11 @@
 // A gathered request's budget counts the block that holds its bytes: byte for byte in the
-// string's own small buffer, its exact size below the mapped size, whole pages once mapped apart,
-// a quarter's growth at a time past a megabyte. The bytes stay whole across each change of block,
-// a refused growth keeps nothing, and what the budget took is what the gathering says it holds.
+// string's own small buffer, its exact size up to a megabyte (in the allocator's block, then
+// mapped apart), a quarter's growth at a time past it. The bytes stay whole across each change of
+// block, a refused growth keeps nothing, and what the budget took is what the gathering says it
+// holds.
 #include "manager/core/service/gathered_bytes.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -26,8 +26,6 @@ class GatheredBytesTest : public ::testing::Test {
     return added;
   }
 
-  static size_t Page() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
-
   GatheringBudget budget_{size_t{64} << 20, 8'192};
   GatheringBudget::Share share_;
   GatheredBytes gathered_;
@@ -39,18 +37,15 @@ TEST_F(GatheredBytesTest, TheShareHoldsWhatTheBlockCountsAsItGrows) {
     size_t add;
     size_t counted;  // what the share holds after it
   };
-  const size_t page = Page();
-  const auto pages = [page](size_t bytes) { return (bytes + page - 1) / page * page; };
   const size_t mapped = kMappedGatheredBytes + 10;
-  const size_t past_a_megabyte = mapped + 1 + kExactlyGatheredBytes;
+  const size_t past_a_megabyte = mapped + kExactlyGatheredBytes;
   const Step steps[] = {
-      {10, 10},                                         // the string's own buffer, byte by byte
-      {30'000, 30'010},                                 // a block of its exact size
-      {kMappedGatheredBytes - 30'000, pages(mapped)},   // past the mapped size: whole pages
-      {1, pages(mapped)},                               // room left on the last page
-      {kExactlyGatheredBytes, pages(past_a_megabyte)},  // what the bytes need
-      {pages(past_a_megabyte) - past_a_megabyte + 1,    // then a quarter more at a time
-       pages(past_a_megabyte + past_a_megabyte / 4)},
+      {10, 10},                                    // the string's own buffer, byte by byte
+      {30'000, 30'010},                            // a block of its exact size
+      {kMappedGatheredBytes - 30'000, mapped},     // mapped apart, still exact
+      {kExactlyGatheredBytes, past_a_megabyte},    // what the bytes need
+      {1, past_a_megabyte + past_a_megabyte / 4},  // then a quarter more at a time
+      {past_a_megabyte / 4 - 1, past_a_megabyte + past_a_megabyte / 4},  // room left
   };
   for (const Step& step : steps) {
     ASSERT_TRUE(Add(step.add)) << "adding " << step.add;
