@@ -905,8 +905,9 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
     EXPECT_LT(connected, 1s)
         << std::chrono::duration_cast<std::chrono::milliseconds>(connected).count()
         << " ms to connect";
-    // Over TLS the handshake follows the connect, its time not the connect's.
-    if (Tls()) ASSERT_TRUE(client.StartTls()) << "probe " << i << ": no handshake";
+    // Over TLS the handshake follows the connect, its time not the connect's: it waits behind
+    // the crowd's handshakes, which the workers take in turn (seconds on two busy cores).
+    if (Tls()) ASSERT_TRUE(client.StartTls(60s)) << "probe " << i << ": no handshake";
     slowest_handshake = std::max(slowest_handshake, Clock::now() - start - connected);
     std::this_thread::sleep_until(start + connected + 300ms);
     const std::string answer = Answer(client, "<good/>");

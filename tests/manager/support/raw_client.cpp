@@ -29,12 +29,12 @@ RawClient::RawClient(int port, const char* from_address, bool tls) {
   if (tls) StartTls();
 }
 
-bool RawClient::StartTls() {
+bool RawClient::StartTls(std::chrono::seconds bound) {
   if (fd_ < 0) return false;
   // The handshake is bounded by the socket's own time-outs.
-  timeval bound{10, 0};
-  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+  timeval wait{static_cast<time_t>(bound.count()), 0};
+  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
   tls_context_ = SSL_CTX_new(TLS_client_method());
   SSL_CTX_set_verify(tls_context_, SSL_VERIFY_NONE, nullptr);
   ssl_ = SSL_new(tls_context_);

@@ -19,8 +19,9 @@ class RawClient {
   // Connected, and for TLS with the handshake done.
   bool connected() const { return fd_ >= 0; }
   int fd() const { return fd_; }
-  // Speaks TLS from here on, its handshake done now; false (and closed) when it failed.
-  bool StartTls();
+  // Speaks TLS from here on, its handshake done now (within `bound`); false (and closed) when it
+  // failed.
+  bool StartTls(std::chrono::seconds bound = std::chrono::seconds(10));
   bool Send(const std::string& bytes);
   // Ends the sending direction (the server reads the end of the stream).
   void EndSending();
