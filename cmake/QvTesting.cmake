@@ -25,13 +25,17 @@ set(QV_TESTS_NEEDING_THEIR_OWN_PROCESS ui_tests manager_e2e_tests base_forms_tes
 # take a few seconds and start after these. Refresh from build/asan/Testing/Temporary/
 # CTestCostData.txt when a program's time changes much.
 set(QV_TEST_COSTS
-    manager_hostile_tests 147 manager_service_tests 47 run_command_tests 44
+    manager_hostile_tests 195 manager_service_tests 47 run_command_tests 44
     framework_resources_tests 38 comm_connect_tests 20 qvcrypt_tests 17 comm_calls_tests 14
     vcl_tests 14 hostsim_tests 13 framework_bindings_tests 13 comm_transport_tests 12
     setup_tests 12 sdk_flow_tests 11 platform_tests 10 ui_tests 10 base_tests 10
     framework_system_tests 8 sdk_business_documents_tests 7 manager_tools_tests 6
     run_command_demo_window 5 sdk_business_legacy_tests 5 sdk_business_accounts_tests 5
     manager_e2e_tests 2)
+
+# The test command bounds each entry at 300 s; a program listed here, whose tests run one after
+# another in one process for longer than that on two busy cores, gets its own bound instead.
+set(QV_TEST_TIMEOUTS manager_hostile_tests 900)
 
 # The window tests run one entry per test, and their times lie far apart (from half a second to
 # three quarters of a minute): these tests, named Suite.Test whatever their instantiation's prefix
@@ -120,6 +124,12 @@ function(_qv_test_exe exe sources support link label)
   endif()
   qv_test_cost(${exe} _cost)
   set(_properties COST ${_cost})
+  list(FIND QV_TEST_TIMEOUTS ${exe} _timeout_at)
+  if(_timeout_at GREATER_EQUAL 0)
+    math(EXPR _timeout_at "${_timeout_at} + 1")
+    list(GET QV_TEST_TIMEOUTS ${_timeout_at} _timeout)
+    list(APPEND _properties TIMEOUT ${_timeout})
+  endif()
   if(label)
     list(APPEND _properties LABELS ${label})
   endif()
