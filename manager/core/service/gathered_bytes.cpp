@@ -32,7 +32,7 @@ GatheredBytes::GatheredBytes(GatheredBytes&& other) noexcept { *this = std::move
 
 GatheredBytes& GatheredBytes::operator=(GatheredBytes&& other) noexcept {
   if (this == &other) return *this;
-  Unmap();
+  LetGo();
   // Swapped rather than assigned: a string assigned one that fits in its own small buffer keeps
   // the block it had.
   std::string taken(std::move(other.text_));
@@ -45,9 +45,9 @@ GatheredBytes& GatheredBytes::operator=(GatheredBytes&& other) noexcept {
   return *this;
 }
 
-GatheredBytes::~GatheredBytes() { Unmap(); }
+GatheredBytes::~GatheredBytes() { LetGo(); }
 
-void GatheredBytes::Unmap() {
+void GatheredBytes::LetGo() {
   if (mapped_ != nullptr) {
     if (reserved_ == ReservedLength()) {
       GiveBackReservedPages(mapped_, reserved_, mapped_capacity_);
@@ -135,7 +135,7 @@ std::string GatheredBytes::Take() {
   std::string taken;
   if (mapped_ != nullptr) {
     taken.assign(mapped_, mapped_size_);
-    Unmap();
+    LetGo();
   } else {
     taken.swap(text_);
   }

@@ -79,7 +79,8 @@ class GatheredBytes {
   size_t BlockFor(size_t needed) const;
   // Makes room for `needed` bytes in a block of BlockFor(needed).
   void Reserve(size_t needed);
-  void Unmap();
+  // Gives the mapped block back (its range kept for the next request, reserved_pages.h).
+  void LetGo();
   bool InOwnBuffer() const;
 
   std::string text_;            // while no mapping holds the bytes

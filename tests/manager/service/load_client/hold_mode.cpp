@@ -258,6 +258,16 @@ std::string ServiceEnds::Text() const {
   return text;
 }
 
+ServiceEnds& ServiceEnds::operator+=(const ServiceEnds& other) {
+  answered += other.answered;
+  closed += other.closed;
+  closed_late += other.closed_late;
+  reset += other.reset;
+  unwritten += other.unwritten;
+  in_handshake += other.in_handshake;
+  return *this;
+}
+
 bool EndedByService(int fd, ServiceEnds* ends) {
   char bytes[4096];
   const ssize_t n = recv(fd, bytes, sizeof bytes, MSG_DONTWAIT);
@@ -404,12 +414,7 @@ int HoldConnections(int argc, char** argv) {
     for (std::thread& keeper : keepers) keeper.join();
     for (size_t t = 0; t < kOpeners; ++t) {
       reopened += opened_again[t];
-      ends.answered += seen[t].answered;
-      ends.closed += seen[t].closed;
-      ends.closed_late += seen[t].closed_late;
-      ends.reset += seen[t].reset;
-      ends.unwritten += seen[t].unwritten;
-      ends.in_handshake += seen[t].in_handshake;
+      ends += seen[t];
     }
   }
   for (int tick = 1; !whole && !InputEnded(reopen ? 100 : 1000); ++tick) {

@@ -38,6 +38,8 @@ struct ServiceEnds {
   // "answered A, closed with nothing C (L a second or more after the connect), reset R", then
   // ", U of them before their request was written (H in the TLS handshake)" when some were
   std::string Text() const;
+  // Adds another thread's counts.
+  ServiceEnds& operator+=(const ServiceEnds& other);
 };
 
 // Whether the service ended the connection (answered it, or closed it); reads what came and,
