@@ -136,6 +136,12 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     return socket_ ? socket_->WaitingConnections() : http_->WaitingConnections();
   }
   size_t Gathered() const { return socket_ ? socket_->GatheredBytes() : http_->GatheredBytes(); }
+  // Whether the service ended every handshake, within the bound: a client's handshake is done
+  // once it sent its last flight, the service's once it read it, and until then that connection
+  // holds a session's worth of the budget (its address's too).
+  bool HandshakesEnded() const {
+    return WaitUntil([&] { return Gathered() == 0; });
+  }
   size_t Open() const { return socket_ ? socket_->OpenConnections() : http_->OpenConnections(); }
   // Waits, within the bound, until the condition holds; whether it did.
   template <typename Condition>
@@ -354,6 +360,7 @@ TEST_P(HostileClientsTest, PastTheGatheringBudgetEachAddressKeepsItsFairShare) {
   RawClient second(Port(), "127.0.0.2", Tls());
   RawClient first(Port(), "127.0.0.2", Tls());
   ASSERT_TRUE(first.connected() && second.connected());
+  ASSERT_TRUE(HandshakesEnded()) << Gathered();
   // The first sends 200 KB of a 300 KB request and stops.
   const std::string large = RequestBytes("<r>" + std::string(300'000, 'l') + "</r>");
   ASSERT_TRUE(first.Send(large.substr(0, large.size() - 100'000)));
@@ -385,6 +392,7 @@ TEST_P(HostileClientsTest,
   RawClient room_for_a_header(Port(), "127.0.0.2", Tls());
   RawClient no_room(Port(), "127.0.0.2", Tls());
   ASSERT_TRUE(upload.connected() && room_for_a_header.connected() && no_room.connected());
+  ASSERT_TRUE(HandshakesEnded()) << Gathered();
   const std::string large = RequestBytes("<r>" + std::string(300'000, 'u') + "</r>");
   size_t sent = 0;
   // The upload's bytes fill the allowed part but for `left`, and it stops there.
