@@ -137,8 +137,10 @@ TEST_P(SystemCheckOperatorTest, ClosingIsRefusedWhileItRunsAndTheServerTestsPass
     host_->installation().SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
                                    "HostListUrl", "https://");
     me.Act([&] { QTest::mouseClick(check->btnSystemCheck->Widget(), Qt::LeftButton); });
-    ASSERT_TRUE(me.WaitFor([&] { return check->Core().Running(); }, 10s));
-    ASSERT_TRUE(me.WaitFor([&] { return !check->Core().Running(); }, 120s));
+    // Such a run can start and end between two looks: its end is told by its results, which
+    // take the place of the first run's.
+    ASSERT_TRUE(me.WaitFor(
+        [&] { return !check->Core().Running() && ResultLines(*check) != passed; }, 120s));
     me.Look([&] { unusable = ResultLines(*check); });
 
     me.Act([&] { QTest::mouseClick(check->btnExit->Widget(), Qt::LeftButton); });
