@@ -64,11 +64,19 @@ bool ConnectionDispatch::Serving() const {
 }
 
 bool ConnectionDispatch::Busy() const {
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (busy_ > 0 || handed_ > 0 || !ready_.empty()) return true;
+  // The workers are looked at before the room: a worker parks a connection before it counts
+  // itself idle, so one on its way to the room is seen in one or the other. One the room hands
+  // over between the two looks is in neither when each looks: they are taken again when a
+  // handover ended meanwhile.
+  for (;;) {
+    const uint64_t handovers = room_.HandoversEnded();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (busy_ > 0 || handed_ > 0 || !ready_.empty()) return true;
+    }
+    if (room_.Stirring()) return true;
+    if (room_.HandoversEnded() == handovers) return false;
   }
-  return room_.Stirring();
 }
 
 void ConnectionDispatch::LetGo() {

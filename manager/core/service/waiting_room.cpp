@@ -98,6 +98,7 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
       // is handed over at once, to be answered. Seen under the lock, so that an eviction after
       // this finds it here.
       evicted = std::move(connection);
+      ++handing_;
     } else if (stopping_ || (!paused && epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &event) != 0)) {
       refused = std::move(connection);
     } else {
@@ -113,7 +114,10 @@ std::unique_ptr<ServiceConnection> WaitingRoom::Park(std::unique_ptr<ServiceConn
       if (guests_.size() > room) gave_way = LeaveLocked(guests_.find(order_.Next()));
     }
   }
-  if (evicted) ready_(std::move(evicted));
+  if (evicted) {
+    ready_(std::move(evicted));
+    EndHandover(1);
+  }
   // The room's thread waits for the nearest time-out it knew of.
   if (nearest) Wake();
   return gave_way;
@@ -130,8 +134,10 @@ bool WaitingRoom::HandOver(const ServiceConnection* connection, int socket) {
       return false;
     }
     handed = LeaveLocked(guest);
+    ++handing_;
   }
   ready_(std::move(handed));
+  EndHandover(1);
   return true;
 }
 
@@ -170,6 +176,17 @@ bool WaitingRoom::Stirring() const {
     if (events[i].data.u64 != kWakeTag) return true;
   }
   return false;
+}
+
+uint64_t WaitingRoom::HandoversEnded() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return handovers_ended_;
+}
+
+void WaitingRoom::EndHandover(size_t count) {
+  std::lock_guard<std::mutex> guard(lock_);
+  handing_ -= count;
+  handovers_ended_ += count;
 }
 
 void WaitingRoom::WatchPausedLocked(Clock::time_point now) {
@@ -255,12 +272,11 @@ void WaitingRoom::Run() {
           expired.push_back(std::move(connection));
         }
       }
-      handing_ = ready.size();
+      handing_ += ready.size();
     }
     expired.clear();
     for (auto& connection : ready) ready_(std::move(connection));
+    if (!ready.empty()) EndHandover(ready.size());
     ready.clear();
-    std::lock_guard<std::mutex> guard(lock_);
-    handing_ = 0;
   }
 }

@@ -67,6 +67,10 @@ class WaitingRoom {
   bool NextMakesWay() const;
   // Whether a waiting connection's socket is ready, or one is being handed to the callback.
   bool Stirring() const;
+  // How many connections have been handed to the callback so far, counted once each handover
+  // ended: a look elsewhere that raced a handover (the connection in neither place) is told by
+  // this count changing across it.
+  uint64_t HandoversEnded() const;
 
  private:
   struct Guest {
@@ -87,6 +91,8 @@ class WaitingRoom {
   // The wait of epoll until the nearest time-out or end of a pause, in milliseconds (-1: none).
   int NextWaitMs() const;
   void Wake() const;
+  // The callback has taken `count` connections that left the room (counted in handing_).
+  void EndHandover(size_t count);
 
   const Ready ready_;
   int epoll_ = -1;
@@ -101,5 +107,6 @@ class WaitingRoom {
   std::set<std::pair<Clock::time_point, int>> pauses_;
   RoomEvictionOrder order_;
   uint32_t next_generation_ = 0;
-  size_t handing_ = 0;  // ready connections the thread has taken out, not yet handed over
+  size_t handing_ = 0;  // connections taken out for the callback, not yet handed over
+  uint64_t handovers_ended_ = 0;
 };

@@ -19,30 +19,12 @@
 #include <vector>
 
 #include "manager/core/service/connection_dispatch.h"
+#include "support/paired_connection.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Sent = ServiceConnection::Sent;
-
-// One end of a socket pair waiting in the room, having sent what the test says; the test keeps
-// the other end as the client.
-class PairedConnection final : public ServiceConnection {
- public:
-  PairedConnection(GatheringBudget& budget, int socket, Sent sent, size_t bytes, int client)
-      : ServiceConnection(budget, socket), socket_(socket), sent_(sent), client_(client) {
-    Meter().Count(bytes);
-  }
-  ~PairedConnection() override { close(socket_); }
-  int Socket() const override { return socket_; }
-  Sent SentSoFar() const override { return sent_; }
-  int client() const { return client_; }
-
- private:
-  const int socket_;
-  const Sent sent_;
-  const int client_;
-};
 
 class FullWaitingRoomTest : public ::testing::Test {
  protected:
@@ -86,7 +68,7 @@ class FullWaitingRoomTest : public ::testing::Test {
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
     clients_.push_back(ends[1]);
     EXPECT_EQ(send(ends[1], unread.data(), unread.size(), 0), static_cast<ssize_t>(unread.size()));
-    return std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, 0, ends[1]);
+    return std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1]);
   }
   int Park(std::unique_ptr<PairedConnection> connection) {
     const int client = connection->client();
@@ -249,7 +231,7 @@ TEST(FullLinesTest, ARequestPastFullLinesIsAnsweredNotClosed) {
     clients.push_back(ends[1]);
     EXPECT_EQ(send(ends[1], "<r/>", 4, 0), 4);
     dispatch.Park(
-        std::make_unique<PairedConnection>(dispatch.Budget(), ends[0], Sent::kNothing, 0, ends[1]),
+        std::make_unique<PairedConnection>(dispatch.Budget(), ends[0], Sent::kNothing, ends[1]),
         30s);
   };
   const auto wait_until = [&](auto condition) {

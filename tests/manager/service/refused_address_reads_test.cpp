@@ -17,33 +17,13 @@
 #include <vector>
 
 #include "manager/core/service/connection_dispatch.h"
+#include "support/paired_connection.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Sent = ServiceConnection::Sent;
-
-class PairedConnection final : public ServiceConnection {
- public:
-  PairedConnection(GatheringBudget& budget, int socket, Sent sent, bool lingering, int client)
-      : ServiceConnection(budget, socket),
-        socket_(socket),
-        sent_(sent),
-        lingering_(lingering),
-        client_(client) {}
-  ~PairedConnection() override { close(socket_); }
-  int Socket() const override { return socket_; }
-  Sent SentSoFar() const override { return sent_; }
-  bool Lingering() const override { return lingering_; }
-  int client() const { return client_; }
-
- private:
-  const int socket_;
-  const Sent sent_;
-  const bool lingering_;
-  const int client_;
-};
 
 class RefusedAddressReadsTest : public ::testing::Test {
  protected:
@@ -71,7 +51,7 @@ class RefusedAddressReadsTest : public ::testing::Test {
     EXPECT_EQ(send(ends[1], "x", 1, 0), 1);
     allowing_ = allowed;
     dispatch_.Park(
-        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, lingering, ends[1]),
+        std::make_unique<PairedConnection>(dispatch_.Budget(), ends[0], sent, ends[1], lingering),
         30s);
     return ends[1];
   }
