@@ -257,6 +257,10 @@ class ProgramRunTest : public ::testing::Test {
     installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterServerPort", bankPort);
     installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterDownloadAddress",
                            "http://127.0.0.1:" + downloadPort + "/download/QV/QVAs/");
+    // Each request's time-out (5 s by default) is the program's own, not what this test checks: on
+    // a busy machine the sanitized program's HTTPS request to the local bank took longer, and its
+    // download or report was given up.
+    installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterHttpTimeoutMs", "300000");
     script_ = qvtest::ArgumentRecorderScript(installation_.File("started.txt"));
   }
 

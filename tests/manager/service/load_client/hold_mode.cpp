@@ -265,7 +265,7 @@ std::string ServiceEnds::Text() const {
                      " a second or more after the connect), reset " + std::to_string(reset);
   if (whole) {
     text += "; of those closed: before their turn's bytes came " + std::to_string(before_bytes) +
-            " (in the TLS handshake " + std::to_string(in_handshake) + ", the shortest turn " +
+            " (in the TLS handshake " + std::to_string(in_handshake) + ", their shortest turn " +
             std::to_string(shortest_turn_ms) + " ms), after their request came " +
             std::to_string(after_request);
   }
@@ -320,8 +320,9 @@ bool HeldEndedByService(Held& held, ServiceEnds& ends) {
 // system with a reset, which leaves the connection closed; bytes that came before it are either
 // read by the service or reset with the end (counted as reset, not here). So a connection not
 // closed by such a reset, its request written, had its request come; any other was ended before
-// the bytes of its turn came. The turn is from the last bytes the service sent (the system's
-// stamp of their arrival, or of the connect when none came) to the arrival of its end.
+// the bytes of its turn came. For one ended in its TLS handshake, its turn is measured from the
+// arrival of the service's flight to the arrival of its end, as the system stamped them (to its
+// clock's tick).
 void CountClosedWhole(const Held& held, ServiceEnds& ends) {
   tcp_info info{};
   socklen_t size = sizeof info;
@@ -332,7 +333,10 @@ void CountClosedWhole(const Held& held, ServiceEnds& ends) {
     return;
   }
   ++ends.before_bytes;
-  if (held.whole_tls && (held.handshaking || held.shaken_after_end)) ++ends.in_handshake;
+  if (!held.whole_tls || !(held.handshaking || held.shaken_after_end)) return;
+  ++ends.in_handshake;
+  // Its turn began as the service's flight went out and the service sent nothing after it (a
+  // handshake ended in its course gets no closing alert).
   if (!known) return;
   const long turn = static_cast<long>(info.tcpi_last_data_recv) -
                     static_cast<long>(info.tcpi_last_ack_recv);

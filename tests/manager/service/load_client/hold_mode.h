@@ -40,13 +40,13 @@ struct ServiceEnds {
   size_t before_bytes = 0;
   size_t in_handshake = 0;
   size_t after_request = 0;
-  // Of those ended before their bytes came, the shortest turn: from the service's last bytes (its
-  // handshake flight, or its handshake's end; the connect, over plain connections) to its end, as
-  // the system stamped their arrival (to its clock's tick); -1 when none.
+  // Of those ended in the TLS handshake, the shortest turn: from the arrival of the service's
+  // flight to the arrival of its end, as the system stamped them (to its clock's tick); -1 when
+  // none.
   long shortest_turn_ms = -1;
   // "answered A, closed with nothing C (L a second or more after the connect), reset R", then for
   // whole requests "; of those closed: before their turn's bytes came B (in the TLS handshake H,
-  // the shortest turn T ms), after their request came Q"
+  // their shortest turn T ms), after their request came Q"
   std::string Text() const;
   // Adds another thread's counts.
   ServiceEnds& operator+=(const ServiceEnds& other);
