@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
 #include "framework/types/base64.h"
 #include "framework/types/t_exception.h"
+#include "installation/recorded_arguments.h"
 #include "installation/test_installation.h"
 #include "qvplatform/file_system.h"
 #include "support/local_http_server.h"
@@ -167,10 +169,12 @@ TEST(RunningProgramNamesTest, ListsOnlyProcessesOfThisProgramFile) {
   std::vector<char*> argp{argv[0].data(), argv[1].data(), nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, other.c_str(), nullptr, nullptr, argp.data(), environ), 0);
-  // The child runs the copy once its executable is the copy (before, it is this program).
+  // The child runs the copy once its executable is the copy (before, it is this program). The
+  // bound only keeps a start that never comes from hanging the test.
   const std::string childExe = "/proc/" + std::to_string(child) + "/exe";
   bool started = false;
-  for (int i = 0; i < 500 && !started; ++i) {
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+       !started && std::chrono::steady_clock::now() < until;) {
     std::error_code error;
     started = std::filesystem::read_symlink(childExe, error) == other;
     if (!started) ::usleep(10000);
@@ -253,7 +257,11 @@ class ProgramRunTest : public ::testing::Test {
     installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterServerPort", bankPort);
     installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterDownloadAddress",
                            "http://127.0.0.1:" + downloadPort + "/download/QV/QVAs/");
-    script_ = "#!/bin/sh\necho \"$@\" > \"" + installation_.File("started.txt") + "\"\n";
+    // Each request's time-out (5 s by default) is the program's own, not what this test checks: on
+    // a busy machine the sanitized program's HTTPS request to the local bank took longer, and its
+    // download or report was given up.
+    installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterHttpTimeoutMs", "300000");
+    script_ = qvtest::ArgumentRecorderScript(installation_.File("started.txt"));
   }
 
   int Run(const Args& arguments) {
@@ -309,9 +317,10 @@ class ProgramRunTest : public ::testing::Test {
 TEST_F(ProgramRunTest, UpdatesItselfOnceADayThenReportsOnce) {
   EXPECT_EQ(Run({"T", "U"}), 255);
   EXPECT_EQ(Run({"TOKEN", "U001", "C042", "QVSdkManager.exe"}), 0);
-  // The checked download was started as the new version with the same arguments.
-  for (int i = 0; i < 200 && Read("started.txt") == "<none>"; ++i) usleep(10000);
-  EXPECT_EQ(Read("started.txt"), "TOKEN U001 C042 QVSdkManager.exe\n");
+  // The checked download was started as the new version with the same arguments, once. It runs on
+  // after this run's end: its record is waited for.
+  EXPECT_EQ(qvtest::WaitForRecord(installation_.File("started.txt")),
+            "TOKEN\nU001\nC042\nQVSdkManager.exe\n");
   EXPECT_EQ(Read("Bin/QVAs01"), script_);
   EXPECT_EQ(Reports(), 0u);
 

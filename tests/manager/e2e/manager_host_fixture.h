@@ -12,7 +12,8 @@
 //
 // Users log in as the program's --login does: the credentials go to the base module's headless
 // login dialog, then the main form's log-in command runs. The update program is a stub in the
-// installation's Bin folder that appends its arguments, one a line, to Bin/QVAs.args.
+// installation's Bin folder that adds its arguments, one a line, to Bin/QVAs.args, whole
+// (installation/recorded_arguments.h).
 //
 // One per process: the loader's objects and the modules are the process's. The destructor logs
 // the users out, stops the service, unloads the modules and removes the installation.
@@ -37,6 +38,7 @@
 #include "hostsim/transactions/fixed_width_calls.h"
 #include "hostsim/transactions/login_transactions.h"
 #include "hostsim/transactions/manager_transactions.h"
+#include "installation/recorded_arguments.h"
 #include "installation/test_installation.h"
 #include "manager/core/mainform/login_credentials.h"
 #include "manager/core/mainform/main_form_core.h"
@@ -300,7 +302,7 @@ class ManagerHost {
 
   void WriteAssistantStub() {
     const std::string program = installation_.File("Bin/QVAs");
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.args\"\n";
+    std::ofstream(program) << qvtest::ArgumentRecorderScript(program + ".args");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
   }
 

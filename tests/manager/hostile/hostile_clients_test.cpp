@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -66,6 +67,12 @@ bool RaiseDescriptors(rlim_t needed) {
   limit.rlim_cur = limit.rlim_max;
   setrlimit(RLIMIT_NOFILE, &limit);
   return limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= needed;
+}
+
+// The number that follows `label` in the load client's line; -1 when the line has none.
+long NumberAfter(const std::string& said, const std::string& label) {
+  const size_t at = said.find(label);
+  return at == std::string::npos ? -1 : std::strtol(said.c_str() + at + label.size(), nullptr, 10);
 }
 
 bool CanBindFrom(const char* address) {
@@ -870,9 +877,15 @@ TEST_P(HostileClientsTest, ReopenedHoldersLeaveASmallRequestInOneWriteUnrefused)
 
 // Whole requests from more addresses than the room holds are each answered, scaled down: 240
 // addresses each send a whole request in one write (16,384 bytes over HTTP, the most one read
-// takes, over TLS once the handshake is done; a 10,240-byte frame over SOCKET) and open a new
-// connection as soon as theirs is answered, beside a room of 60, for three seconds. A connection
-// whose request came is served; none is closed with nothing (its handshake neither), nor reset.
+// takes, over TLS once the handshake is done; a 10,240-byte frame over SOCKET) 0.2 s after their
+// connect and open a new connection as soon as theirs is answered, beside a room of 60, for three
+// seconds. A connection whose request came is served: none is closed with nothing after its
+// request came, nor reset. The room may close a connection before the bytes of its client's turn
+// came (a connection silent a second into its turn gives way to a newcomer): how many it ended so
+// depends on the clients' speed (on two busy cores the sanitized load client often takes more than
+// a second to answer the service's handshake flight), so they are counted apart, from what the
+// system knows of each connection (its request not written before the end, or written after it
+// and reset by the system), never taken for requests that came.
 TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEachAnswered) {
   constexpr int kClients = 240;
   constexpr size_t kIdleLimit = 60;
@@ -884,8 +897,8 @@ TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEach
   clients.Release();
   const std::string said = clients.Said();
   std::cout << GetParam().type << ": " << said;
-  EXPECT_NE(said.find("closed with nothing 0 "), std::string::npos) << said;
-  EXPECT_NE(said.find("reset 0"), std::string::npos) << said;
+  EXPECT_EQ(NumberAfter(said, "after their request came "), 0) << said;
+  EXPECT_EQ(NumberAfter(said, "reset "), 0) << said;
 }
 
 // A good client connects and is answered beside a crowd larger than the room, scaled down: 1,500

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "framework/types/t_exception.h"
+#include "installation/recorded_arguments.h"
 #include "installation/test_installation.h"
 #include "support/fake_manager_port.h"
 #include "support/session_fixture.h"
@@ -17,22 +17,15 @@ namespace {
 
 class AssistantStarterTest : public SessionFixture {
  protected:
-  // A stub QVAs that writes its arguments, one a line, beside itself.
+  // A stub QVAs that records its arguments, one a line, beside itself (QVAs.args).
   std::string WriteStub() {
     const std::string program = folder_ + "QVAs";
-    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n";
+    std::ofstream(program) << qvtest::ArgumentRecorderScript(program + ".args");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     return program;
   }
-  std::string WaitForArguments(const std::string& program) {
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream in(program + ".args");
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 3)
-        return text;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return "";
+  static std::string WaitForArguments(const std::string& program) {
+    return qvtest::WaitForRecord(program + ".args").value_or("<not started>");
   }
 
   qvtest::TestInstallation installation_;

@@ -50,6 +50,8 @@ struct Held {
   // through the session (the service's session tickets are no answer).
   bool whole_tls = false;
   bool handshaking = false;
+  // Whether its client's handshake ended only after the service had ended the connection.
+  bool shaken_after_end = false;
   std::string slow_bytes;  // empty for a partial connection
   size_t sent = 0;
 };
@@ -80,6 +82,12 @@ int ConnectFrom(const std::string& from, int port) {
 }
 
 namespace {
+
+// Whether the service's end of the connection has come (its close, whatever came before it).
+bool EndCame(int fd) {
+  pollfd descriptor{fd, POLLRDHUP, 0};
+  return poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) | O_NONBLOCK); }
 void SetBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK); }
@@ -140,10 +148,13 @@ bool TlsWaits(SSL* ssl, int result, ServiceEnds& ends) {
 bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
   if (held.handshaking) {
     const int done = SSL_connect(held.ssl);
-    if (done == 1) held.handshaking = false;
-    const bool ended = done != 1 && !TlsWaits(held.ssl, done, ends);
-    if (ended) ++ends.in_handshake;
-    return ended;
+    if (done == 1) {
+      held.handshaking = false;
+      // A TLS 1.3 client's handshake ends once it wrote its last flight, which may come after the
+      // service's end.
+      held.shaken_after_end = EndCame(held.fd);
+    }
+    return done != 1 && !TlsWaits(held.ssl, done, ends);
   }
   char bytes[4096];
   const int n = SSL_read(held.ssl, bytes, sizeof bytes);
@@ -169,10 +180,11 @@ short AwaitedEvents(const Held& held) {
   return writes ? POLLOUT : POLLIN;
 }
 
-// Writes a whole request once it is due (over TLS once its handshake is done), in one write.
+// Writes a whole request once it is due (over TLS once its handshake is done), in one write; not
+// once the service has ended the connection (the end is then read and counted).
 void WriteIfDue(Held& held, std::chrono::steady_clock::time_point now, int after_ms) {
   if (held.due.empty() || held.handshaking ||
-      now - held.opened < std::chrono::milliseconds(after_ms)) {
+      now - held.opened < std::chrono::milliseconds(after_ms) || EndCame(held.fd)) {
     return;
   }
   // The connection reads without blocking; its request is written whole however the socket fills.
@@ -251,9 +263,11 @@ std::string ServiceEnds::Text() const {
   std::string text = "answered " + std::to_string(answered) + ", closed with nothing " +
                      std::to_string(closed) + " (" + std::to_string(closed_late) +
                      " a second or more after the connect), reset " + std::to_string(reset);
-  if (unwritten > 0) {
-    text += ", " + std::to_string(unwritten) + " of them before their request was written (" +
-            std::to_string(in_handshake) + " in the TLS handshake)";
+  if (whole) {
+    text += "; of those closed: before their turn's bytes came " + std::to_string(before_bytes) +
+            " (in the TLS handshake " + std::to_string(in_handshake) + ", their shortest turn " +
+            std::to_string(shortest_turn_ms) + " ms), after their request came " +
+            std::to_string(after_request);
   }
   return text;
 }
@@ -263,8 +277,14 @@ ServiceEnds& ServiceEnds::operator+=(const ServiceEnds& other) {
   closed += other.closed;
   closed_late += other.closed_late;
   reset += other.reset;
-  unwritten += other.unwritten;
+  whole = whole || other.whole;
+  before_bytes += other.before_bytes;
   in_handshake += other.in_handshake;
+  after_request += other.after_request;
+  if (other.shortest_turn_ms >= 0 &&
+      (shortest_turn_ms < 0 || other.shortest_turn_ms < shortest_turn_ms)) {
+    shortest_turn_ms = other.shortest_turn_ms;
+  }
   return *this;
 }
 
@@ -293,6 +313,34 @@ bool OpenAfterReading(int fd) {
 bool HeldEndedByService(Held& held, ServiceEnds& ends) {
   if (held.whole_tls) return WholeTlsEnded(held, ends);
   return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd, &ends);
+}
+
+// Counts how a whole request's connection that the service closed with nothing was ended, from
+// what the system knows of it. Bytes written after the service's end are answered by the
+// system with a reset, which leaves the connection closed; bytes that came before it are either
+// read by the service or reset with the end (counted as reset, not here). So a connection not
+// closed by such a reset, its request written, had its request come; any other was ended before
+// the bytes of its turn came. For one ended in its TLS handshake, its turn is measured from the
+// arrival of the service's flight to the arrival of its end, as the system stamped them (to its
+// clock's tick).
+void CountClosedWhole(const Held& held, ServiceEnds& ends) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  const bool known = getsockopt(held.fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+  const bool written_after_end = known && info.tcpi_state == TCP_CLOSE;
+  if (held.due.empty() && !written_after_end) {
+    ++ends.after_request;
+    return;
+  }
+  ++ends.before_bytes;
+  if (!held.whole_tls || !(held.handshaking || held.shaken_after_end)) return;
+  ++ends.in_handshake;
+  // Its turn began as the service's flight went out and the service sent nothing after it (a
+  // handshake ended in its course gets no closing alert).
+  if (!known) return;
+  const long turn = static_cast<long>(info.tcpi_last_data_recv) -
+                    static_cast<long>(info.tcpi_last_ack_recv);
+  if (ends.shortest_turn_ms < 0 || turn < ends.shortest_turn_ms) ends.shortest_turn_ms = turn;
 }
 
 void Close(Held& held) {
@@ -368,15 +416,15 @@ int HoldConnections(int argc, char** argv) {
   // of the opening threads keeps its own connections coming, as soon as each is answered).
   size_t reopened = 0;
   ServiceEnds ends;
+  ends.whole = whole;
   const auto reopen_ended = [&](size_t i, ServiceEnds& seen) {
     const size_t closed = seen.closed;
-    const size_t reset = seen.reset;
     if (!HeldEndedByService(held[i], seen)) return false;
     if (seen.closed > closed &&
         std::chrono::steady_clock::now() - held[i].opened >= std::chrono::seconds(1)) {
       ++seen.closed_late;
     }
-    if ((seen.closed > closed || seen.reset > reset) && !held[i].due.empty()) ++seen.unwritten;
+    if (seen.closed > closed && whole) CountClosedWhole(held[i], seen);
     Close(held[i]);
     const std::string from =
         LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));

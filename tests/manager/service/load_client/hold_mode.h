@@ -31,12 +31,22 @@ struct ServiceEnds {
   size_t closed = 0;
   size_t closed_late = 0;  // of those closed, a second or more after their connect (hold mode)
   size_t reset = 0;
-  // Of those closed or reset (whole requests): before their request was written, and of those,
-  // in their TLS handshake.
-  size_t unwritten = 0;
+  // Whole requests (hold mode): each connection closed with nothing is counted once more, either
+  // as ended in its client's turn before that turn's bytes came (its request not written yet, or
+  // written only after the end, which the system answered with a reset), of those in the TLS
+  // handshake (its client's last flight not come), or as closed after its request came (the
+  // service read it and said nothing).
+  bool whole = false;
+  size_t before_bytes = 0;
   size_t in_handshake = 0;
-  // "answered A, closed with nothing C (L a second or more after the connect), reset R", then
-  // ", U of them before their request was written (H in the TLS handshake)" when some were
+  size_t after_request = 0;
+  // Of those ended in the TLS handshake, the shortest turn: from the arrival of the service's
+  // flight to the arrival of its end, as the system stamped them (to its clock's tick); -1 when
+  // none.
+  long shortest_turn_ms = -1;
+  // "answered A, closed with nothing C (L a second or more after the connect), reset R", then for
+  // whole requests "; of those closed: before their turn's bytes came B (in the TLS handshake H,
+  // their shortest turn T ms), after their request came Q"
   std::string Text() const;
   // Adds another thread's counts.
   ServiceEnds& operator+=(const ServiceEnds& other);
