@@ -313,6 +313,11 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
       const std::string text =
           HttpRequestText(service_type, request.body, t_served.content_type, request.target);
       answer = manager.HandleRequest(text, request.remote_addr);
+    } catch (const std::bad_alloc&) {
+      // The process could map no more for it (its address-space limit reached): refused as a
+      // request the service has no room for, not answered as the system's own error.
+      Refuse(manager, RequestRefusal::kNoRoom, request, response);
+      return;
     } catch (const std::exception& e) {
       answer = manager.BuildErrorPacket({}, -1, std::string("System Error:") + e.what(), 0);
     } catch (...) {
