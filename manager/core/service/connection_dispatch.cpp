@@ -24,6 +24,7 @@ ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
     : workers_(std::max<size_t>(1, limits.connection_workers)),
       per_address_(std::max<size_t>(1, limits.connections_per_address)),
       waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
+      least_rate_(limits.request_min_rate),
       serve_(std::move(serve)),
       budget_(limits.gathered_bytes_limit, limits.request_min_rate),
       room_(
@@ -118,7 +119,8 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
   // The socket is looked at once for both questions: bytes that came between two looks would
   // make a request that waited unread look like one to refuse.
   const size_t pending = PendingBytes(gave_way->Socket());
-  if (WaitsUnread(*gave_way, pending)) {
+  if (WaitsUnread(*gave_way, pending) ||
+      KeptTheRateUnread(*gave_way, pending, ArrivalMeter::Clock::now())) {
     Admit(std::move(gave_way));
   } else if (HasRequestToRefuse(*gave_way, pending)) {
     gave_way->Share().Evict();
@@ -142,6 +144,18 @@ bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection, size_t
                            (progress.sent == ServiceConnection::Sent::kNoRequest &&
                             progress.score > 0 && progress.last_byte < progress.turn);
   return turn_unread && pending > 0;
+}
+
+bool ConnectionDispatch::KeptTheRateUnread(const ServiceConnection& connection, size_t pending,
+                                           ArrivalMeter::Clock::time_point now) const {
+  if (!connection.Share().Allowed() || connection.Lingering()) return false;
+  const ServiceConnection::Progress progress = connection.ProgressSoFar();
+  if (progress.sent != ServiceConnection::Sent::kRequest || progress.score <= 0) return false;
+  // A drip's byte or two, or a holder's silence, falls short: only bytes that paid for the time
+  // the connection waited unread are read on.
+  const double unread_for = std::chrono::duration<double>(now - progress.last_byte).count();
+  return pending > 0 &&
+         static_cast<double>(pending) >= unread_for * static_cast<double>(least_rate_);
 }
 
 bool ConnectionDispatch::HasRequestToRefuse(const ServiceConnection& connection) {

@@ -18,7 +18,10 @@
 //   its client sent in its turn (a request sent right after the connect, a TLS client's flight,
 //   while the service lags) is read rather than refused or closed: it leaves the room as a ready
 //   one does, and, once read, a request that came whole is served, a handshake goes on, and a
-//   partial request comes back to wait, weighed by what it sent. New connections are taken from the
+//   partial request comes back to wait, weighed by what it sent. So is a partial request whose
+//   bytes waiting unread kept the least rate since the service last read it (an upload that a
+//   lagging service reads in gulps seconds apart, which the room weighs by its last gulp): it
+//   gave way for the lag, not for what its client did. New connections are taken from the
 //   listen queue only while there is a place for them (HasPlace, connection_acceptor.h), so that a
 //   connection gives way to a newcomer only when it can without its client losing a request on
 //   its way.
@@ -137,6 +140,11 @@ class ConnectionDispatch {
   // a kept-alive connection, a TLS client's flight after the server's): it is handed on to be
   // read, as the room would have at its next look.
   static bool WaitsUnread(const ServiceConnection& connection, size_t pending);
+  // Whether a connection that gave way in the full room is an allowed client's partial request
+  // whose bytes waiting unread, `pending`, are at least what the least rate brings from its last
+  // byte read to `now`: an upload the service read late, handed on to be read.
+  bool KeptTheRateUnread(const ServiceConnection& connection, size_t pending,
+                         ArrivalMeter::Clock::time_point now) const;
   void Admit(std::unique_ptr<ServiceConnection> connection);
   // The connection, evicted from the budget, lets go of what it gathered if it waits in the
   // queue or a line (nothing when it does not: a worker holds it, or it is gone).
@@ -149,6 +157,7 @@ class ConnectionDispatch {
   const size_t workers_;
   const size_t per_address_;
   const size_t waiting_limit_;
+  const size_t least_rate_;  // ServiceRequestMinRate
   const Serve serve_;
   GatheringBudget budget_;
   WaitingRoom room_;

@@ -120,8 +120,7 @@ ConnectionStream::Gathered ConnectionStream::Gather() {
 bool ConnectionStream::TakeWholeAtOnce(const char* piece, size_t count, size_t held_before) {
   const size_t read = input_.size() - held_before + count;
   if (!share_.ServesAtOnce({.held_before = held_before, .read = read})) return false;
-  input_.Append(piece, count);
-  if (extent_.Whole(input_.view())) return true;
+  if (input_.Append(piece, count) && extent_.Whole(input_.view())) return true;
   KeepOnly({});
   extent_.Restart();
   return false;

@@ -22,7 +22,7 @@ size_t WholePages(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
-size_t ReservedLength() { return WholePages(kReservedGatheredBytes); }
+size_t RangeLength() { return WholePages(kReservedGatheredBytes); }
 
 bool Allocated(const std::string& text) { return text.capacity() > std::string().capacity(); }
 
@@ -38,41 +38,52 @@ GatheredBytes& GatheredBytes::operator=(GatheredBytes&& other) noexcept {
   std::string taken(std::move(other.text_));
   std::string().swap(other.text_);
   text_.swap(taken);
-  mapped_ = std::exchange(other.mapped_, nullptr);
-  mapped_size_ = std::exchange(other.mapped_size_, 0);
-  mapped_capacity_ = std::exchange(other.mapped_capacity_, 0);
-  reserved_ = std::exchange(other.reserved_, 0);
+  home_ = std::exchange(other.home_, Home::kString);
+  pages_ = std::exchange(other.pages_, nullptr);
+  pages_size_ = std::exchange(other.pages_size_, 0);
+  pages_capacity_ = std::exchange(other.pages_capacity_, 0);
+  pages_length_ = std::exchange(other.pages_length_, 0);
   return *this;
 }
 
 GatheredBytes::~GatheredBytes() { LetGo(); }
 
 void GatheredBytes::LetGo() {
-  if (mapped_ != nullptr) {
-    if (reserved_ == ReservedLength()) {
-      GiveBackReservedPages(mapped_, reserved_, mapped_capacity_);
-    } else {
-      munmap(mapped_, reserved_);
-    }
+  switch (home_) {
+    case Home::kString:
+      std::string().swap(text_);
+      break;
+    case Home::kKeptRange:
+      GiveBackReservedPages(pages_, pages_length_, pages_capacity_);
+      break;
+    case Home::kOwnMapping:
+      munmap(pages_, pages_length_);
+      break;
   }
-  mapped_ = nullptr;
-  reserved_ = 0;
-  mapped_size_ = 0;
-  mapped_capacity_ = 0;
+  home_ = Home::kString;
+  pages_ = nullptr;
+  pages_length_ = 0;
+  pages_size_ = 0;
+  pages_capacity_ = 0;
 }
 
-bool GatheredBytes::InOwnBuffer() const { return mapped_ == nullptr && !Allocated(text_); }
+bool GatheredBytes::InOwnBuffer() const { return home_ == Home::kString && !Allocated(text_); }
 
-size_t GatheredBytes::Counted() const {
-  if (mapped_ != nullptr) return mapped_capacity_;
-  return InOwnBuffer() ? text_.size() : text_.capacity();
+size_t GatheredBytes::Counted() const { return InOwnBuffer() ? text_.size() : Capacity(); }
+
+size_t GatheredBytes::BlockFor(size_t needed) const {
+  const size_t capacity = GatheredCapacity(size(), needed);
+  // A request in a range grows to at most the range, which holds the largest request: a quarter
+  // more past it would only remap it.
+  if (home_ == Home::kKeptRange && needed <= pages_length_) {
+    return std::min(capacity, pages_length_);
+  }
+  return capacity;
 }
-
-size_t GatheredBytes::BlockFor(size_t needed) const { return GatheredCapacity(size(), needed); }
 
 size_t GatheredBytes::Growth(size_t count) const {
   const size_t needed = size() + count;
-  if (mapped_ != nullptr ? needed <= mapped_capacity_ : needed <= text_.capacity()) {
+  if (needed <= Capacity()) {
     // The block's capacity was counted as it grew; bytes in the string's own small buffer are
     // counted as they come.
     return InOwnBuffer() ? count : 0;
@@ -80,70 +91,101 @@ size_t GatheredBytes::Growth(size_t count) const {
   return BlockFor(needed) - Counted();
 }
 
-void GatheredBytes::Reserve(size_t needed) {
+bool GatheredBytes::Reserve(size_t needed) {
   const size_t capacity = BlockFor(needed);
-  if (mapped_ != nullptr) {
-    if (capacity > reserved_) {
-      void* grown = mremap(mapped_, reserved_, capacity, MREMAP_MAYMOVE);
-      if (grown == MAP_FAILED) throw std::bad_alloc();
-      mapped_ = static_cast<char*>(grown);
-      reserved_ = capacity;
-    }
-    mapped_capacity_ = capacity;
-    return;
-  }
-  if (capacity < kMappedGatheredBytes) {
+  if (home_ != Home::kString) return GrowPages(capacity);
+  if (capacity < kMappedGatheredBytes) return GrowString(capacity);
+  return MoveToPages(capacity);
+}
+
+bool GatheredBytes::GrowString(size_t capacity) {
+  try {
     // A new string is given exactly the capacity it reserves (past its own small buffer), where
     // one that grows would take at least twice what it had.
     std::string grown;
     grown.reserve(capacity);
     grown.append(text_);
     text_.swap(grown);
-    return;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  // The addresses of the largest request are reserved at once, so that the block grows by the
-  // pages its bytes touch, with no call to the system; where none can be reserved, only what is
-  // needed is mapped, and grown by remapping.
-  void* block = capacity <= ReservedLength() ? TakeReservedPages(ReservedLength()) : nullptr;
-  reserved_ = ReservedLength();
-  if (block == nullptr) {
-    block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    reserved_ = capacity;
-  }
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  mapped_ = static_cast<char*>(block);
-  mapped_capacity_ = capacity;
-  mapped_size_ = text_.size();
-  std::memcpy(mapped_, text_.data(), text_.size());
-  std::string().swap(text_);
 }
 
-void GatheredBytes::Append(const char* bytes, size_t count) {
+bool GatheredBytes::GrowPages(size_t capacity) {
+  if (capacity > pages_length_) {
+    const size_t length = WholePages(capacity);
+    void* grown = mremap(pages_, pages_length_, length, MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) return false;
+    // A range remapped is a range no longer: it is unmapped when let go.
+    if (home_ == Home::kKeptRange) ForgetReservedPages(pages_length_);
+    home_ = Home::kOwnMapping;
+    pages_ = static_cast<char*>(grown);
+    pages_length_ = length;
+  }
+  pages_capacity_ = capacity;
+  return true;
+}
+
+bool GatheredBytes::MoveToPages(size_t capacity) {
+  // The addresses of the largest request are reserved at once, so that the block grows by the
+  // pages its bytes touch, with no call to the system; where none can be had, only what is
+  // needed is mapped, and grown by remapping; where nothing can be mapped, the allocator's block
+  // holds the bytes.
+  Home home = Home::kKeptRange;
+  size_t length = RangeLength();
+  void* block = capacity <= length ? TakeReservedPages(length) : nullptr;
+  if (block == nullptr) {
+    home = Home::kOwnMapping;
+    length = WholePages(capacity);
+    block = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return GrowString(capacity);
+  }
+  home_ = home;
+  pages_ = static_cast<char*>(block);
+  pages_length_ = length;
+  pages_capacity_ = capacity;
+  pages_size_ = text_.size();
+  std::memcpy(pages_, text_.data(), text_.size());
+  std::string().swap(text_);
+  return true;
+}
+
+bool GatheredBytes::Append(const char* bytes, size_t count) {
   const size_t needed = size() + count;
-  if (mapped_ != nullptr ? needed > mapped_capacity_ : needed > text_.capacity()) {
-    Reserve(needed);
-  }
-  if (mapped_ == nullptr) {
+  if (needed > Capacity() && !Reserve(needed)) return false;
+  if (home_ == Home::kString) {
     text_.append(bytes, count);
-    return;
+    return true;
   }
-  std::memcpy(mapped_ + mapped_size_, bytes, count);
-  mapped_size_ += count;
+  std::memcpy(pages_ + pages_size_, bytes, count);
+  pages_size_ += count;
+  return true;
 }
 
 std::string GatheredBytes::Take() {
   std::string taken;
-  if (mapped_ != nullptr) {
-    taken.assign(mapped_, mapped_size_);
-    LetGo();
-  } else {
+  if (home_ == Home::kString) {
     taken.swap(text_);
+  } else {
+    taken.assign(pages_, pages_size_);
   }
+  LetGo();
   return taken;
 }
 
 void GatheredBytes::KeepOnly(std::string_view rest) {
   GatheredBytes kept;
-  kept.Append(rest.data(), rest.size());
-  *this = std::move(kept);
+  if (kept.Append(rest.data(), rest.size())) {
+    *this = std::move(kept);
+    return;
+  }
+  // The rest is the last bytes held: moved to the front of the block, which stays.
+  char* front = home_ == Home::kString ? text_.data() : pages_;
+  std::memmove(front, rest.data(), rest.size());
+  if (home_ == Home::kString) {
+    text_.resize(rest.size());
+  } else {
+    pages_size_ = rest.size();
+  }
 }

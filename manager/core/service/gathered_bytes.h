@@ -15,6 +15,12 @@
 // hundreds of kilobytes the service held more than twice what its budget counted, and the more
 // arenas the threads had, the more. Mapped apart, what is resident is what the budget counts, and
 // at most the rest of the last page (as an allocator's block has its own few bytes besides).
+//
+// Where no range can be had (the reserved ranges' share of the address space is taken, or the
+// system maps none), the bytes go where they can: a mapping of their own size, grown by
+// remapping; failing that, the allocator's block; failing that too, they are not taken and the
+// gathering says so (AppendCounted, Append false), so that its request is refused (SDKM290) as
+// one the budget had no room for, never ended for the address space it could not have.
 #pragma once
 
 #include <cstddef>
@@ -47,45 +53,70 @@ class GatheredBytes {
   GatheredBytes& operator=(const GatheredBytes&) = delete;
   ~GatheredBytes();
 
-  const char* data() const { return mapped_ != nullptr ? mapped_ : text_.data(); }
-  size_t size() const { return mapped_ != nullptr ? mapped_size_ : text_.size(); }
+  // Where the block lives.
+  enum class Home {
+    kString,      // the string: its own small buffer, or the allocator's block
+    kKeptRange,   // a range reserved for the largest request (reserved_pages.h)
+    kOwnMapping,  // a mapping of its own size, grown by remapping
+  };
+
+  Home home() const { return home_; }
+  const char* data() const { return home_ == Home::kString ? text_.data() : pages_; }
+  size_t size() const { return home_ == Home::kString ? text_.size() : pages_size_; }
   bool empty() const { return size() == 0; }
   std::string_view view() const { return {data(), size()}; }
   // What the budget counts for the bytes held: the block's capacity, or the bytes themselves
   // while they fit in the string's own small buffer.
   size_t Counted() const;
 
-  // Appends `count` bytes; when the block must grow, `share` takes the growth first, and when it
-  // refuses, nothing is appended and false returned.
+  // Appends `count` bytes; when the block must grow, `share` takes the growth first. When it
+  // refuses, or no block can hold them (its growth then given back), nothing is appended and
+  // false returned.
   bool AppendCounted(const char* bytes, size_t count, GatheringBudget::Share& share) {
     const size_t growth = Growth(count);
     if (growth > 0 && !share.Take(growth)) return false;
-    Append(bytes, count);
-    return true;
+    if (Append(bytes, count)) return true;
+    share.Give(growth);
+    return false;
   }
   // What the budget must take for `count` more bytes: the block's growth, or the bytes
   // themselves while they fit in the string's own small buffer.
   size_t Growth(size_t count) const;
-  // Appends bytes that no share counts (a request served at once).
-  void Append(const char* bytes, size_t count);
-  // The bytes as a string; the gathering is empty afterwards and its block let go.
+  // Appends bytes that no share counts (a request served at once); false, appending nothing,
+  // when no block can hold them.
+  [[nodiscard]] bool Append(const char* bytes, size_t count);
+  // The bytes as a string; the gathering is empty afterwards and its block let go. Held in
+  // pages, they are copied into the allocator's block, which may throw std::bad_alloc.
   std::string Take();
-  // Holds only `rest` (a next request sent with this one) in a block of its size; the block
-  // held before is let go.
+  // Holds only `rest`, the last bytes held (a next request sent with this one), in a block of
+  // its size; the block held before is let go. Where no block can be had, they are moved to the
+  // front of the block held.
   void KeepOnly(std::string_view rest);
 
  private:
   // The capacity of the block that holds `needed` bytes when it must grow.
   size_t BlockFor(size_t needed) const;
-  // Makes room for `needed` bytes in a block of BlockFor(needed).
-  void Reserve(size_t needed);
-  // Gives the mapped block back (its range kept for the next request, reserved_pages.h).
+  // The bytes the block can hold without growing.
+  size_t Capacity() const { return home_ == Home::kString ? text_.capacity() : pages_capacity_; }
+  // Makes room for `needed` bytes in a block of BlockFor(needed); false, the block unchanged,
+  // when none can be had.
+  bool Reserve(size_t needed);
+  // Grows the block in pages to `capacity`, remapped where its mapping is too short.
+  bool GrowPages(size_t capacity);
+  // Moves the bytes from the string to pages of `capacity`, or to the allocator's block where no
+  // pages can be mapped.
+  bool MoveToPages(size_t capacity);
+  // Makes the string's block exactly `capacity` (past its own small buffer).
+  bool GrowString(size_t capacity);
+  // Lets the block go: a kept range given back for the next request, its own mapping unmapped,
+  // the string's block freed.
   void LetGo();
   bool InOwnBuffer() const;
 
-  std::string text_;            // while no mapping holds the bytes
-  char* mapped_ = nullptr;      // the mapped pages, when the bytes outgrew the string
-  size_t mapped_size_ = 0;      // bytes held there
-  size_t mapped_capacity_ = 0;  // the pages counted
-  size_t reserved_ = 0;         // the mapping's length
+  Home home_ = Home::kString;
+  std::string text_;           // the bytes while they live in the string
+  char* pages_ = nullptr;      // the pages, when they live in a range or a mapping
+  size_t pages_size_ = 0;      // bytes held there
+  size_t pages_capacity_ = 0;  // the pages counted
+  size_t pages_length_ = 0;    // the range's or mapping's length
 };

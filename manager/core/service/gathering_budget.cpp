@@ -107,7 +107,8 @@ bool GatheringBudget::Take(Share& share, size_t count, Asking asking) {
     if (!taken) {
       const Ask ask = AskLocked(part, share, count, asking);
       taken = StalledForComingLocked(part, ask, evicted) ||   // 2
-              UnsteadyForSteadyLocked(part, ask, evicted) ||  // 3
+              UnsteadyForSteadyLocked(part, ask, evicted) ||  // 3a
+              QuietForLeaderLocked(part, ask, evicted) ||     // 3b
               WithinFairShareLocked(part, ask, evicted) ||    // 4
               ForHandshakeLocked(part, ask, evicted);         // 5
     }
@@ -149,31 +150,34 @@ bool GatheringBudget::StalledForComingLocked(Part& part, const Ask& ask,
   if (!ask.keeps_coming && !ask.leads) return false;
   return EvictPaidLeastLocked(
       part, ask,
-      {.victims = Victims::kStalled,
-       .spared = ask.keeps_coming ? Spared::kAsker : Spared::kAskersAddress},
+      {.victims = kStalled, .spared = ask.keeps_coming ? Spared::kAsker : Spared::kAskersAddress},
       evicted);
 }
 
 bool GatheringBudget::UnsteadyForSteadyLocked(Part& part, const Ask& ask,
                                               std::vector<Eviction>& evicted) {
-  if (ask.steady) return EvictPaidLeastLocked(part, ask, {.victims = Victims::kUnsteady}, evicted);
-  if (!ask.leads) return false;
-  return EvictPaidLeastLocked(
-      part, ask, {.victims = Victims::kQuiet, .smaller_than = ask.HoldsAfter()}, evicted);
+  if (!ask.steady) return false;
+  return EvictPaidLeastLocked(part, ask, {.victims = kUnsteady}, evicted);
+}
+
+bool GatheringBudget::QuietForLeaderLocked(Part& part, const Ask& ask,
+                                           std::vector<Eviction>& evicted) {
+  if (ask.steady || !ask.leads) return false;
+  return EvictPaidLeastLocked(part, ask, {.victims = kQuiet, .smaller_than = ask.HoldsAfter()},
+                              evicted);
 }
 
 bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
                                             std::vector<Eviction>& evicted) {
   if (!ask.WithinFairShare()) return false;
-  if (EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted)) return true;
+  if (EvictPaidLeastLocked(part, ask, {.victims = kStalled}, evicted)) return true;
   const Share* next = LargestAboveLocked(part, ask.fair_share, ask.share.address_);
   if (!ask.Handshake() && next != nullptr && !StalledLocked(*next, ask.now, kKeepsComing)) {
     // "Still comes" is within kStallWindow: a busy service reads in gulps a quarter of a second
     // apart.
-    const Victims fallen_behind = SteadyLocked(*next, ask.now) ? Victims::kUnsteady
-                                  : CameWithinLocked(*next, ask.now, kStallWindow)
-                                      ? Victims::kQuiet
-                                      : Victims::kBehind;
+    const Victims fallen_behind = SteadyLocked(*next, ask.now)                     ? kUnsteady
+                                  : CameWithinLocked(*next, ask.now, kStallWindow) ? kQuiet
+                                                                                   : kBehind;
     if (EvictPaidLeastLocked(part, ask, {.victims = fallen_behind}, evicted)) return true;
   }
   // Room made before the addresses above the fair share ran out stays made: those connections
@@ -184,7 +188,7 @@ bool GatheringBudget::WithinFairShareLocked(Part& part, const Ask& ask,
 bool GatheringBudget::ForHandshakeLocked(Part& part, const Ask& ask,
                                          std::vector<Eviction>& evicted) {
   if (!ask.Handshake()) return false;
-  return EvictPaidLeastLocked(part, ask, {.victims = Victims::kStalled}, evicted) ||
+  return EvictPaidLeastLocked(part, ask, {.victims = kStalled}, evicted) ||
          EndOldestHandshakesLocked(part, ask, evicted) ||
          GiveWayToHandshakeLocked(part, ask, evicted);
 }
@@ -306,16 +310,13 @@ GatheringBudget::Share* GatheringBudget::LargestAboveLocked(const Part& part, si
 
 bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
                                                 std::vector<Eviction>& evicted) {
-  const size_t count = ask.count;
-  const Share& share = ask.share;
-  const auto now = ask.now;
-  if (count > part.limit) return false;
+  if (ask.count > part.limit) return false;
   // Rule 5: a handshake whose address holds silent requests ends none of an address holding no
   // more than those.
-  const size_t silent = SilentRequestBytesLocked(part, share.address_, now);
+  const size_t silent = SilentRequestBytesLocked(part, ask.share.address_, ask.now);
   // Evicting every other unfinished handshake frees at least its handshake's bytes.
-  const size_t freeable = part.handshake_bytes - share.handshake_;
-  if (part.held - std::min(part.held, freeable) > part.limit - count) return false;
+  const size_t freeable = part.handshake_bytes - ask.share.handshake_;
+  if (part.held - std::min(part.held, freeable) > part.limit - ask.count) return false;
   // Rule 5: what an address holds, without its requests that keep coming; read once an address,
   // of its largest few shares.
   std::unordered_map<const AddressHolding*, size_t> standing;
@@ -328,7 +329,7 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
     for (const Holder& other : holding.shares) {
       if (looked_at++ == kMostStalledEvicted) break;
       const Share& request = *std::get<2>(other);
-      if (KeepsComingLocked(request, now) && CameWithinLocked(request, now, kKeepsComing)) {
+      if (KeepsComingLocked(request, ask.now) && CameWithinLocked(request, ask.now, kKeepsComing)) {
         known->second -= request.bytes_ - request.handshake_;
       }
     }
@@ -342,7 +343,7 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
   for (size_t looked_at = 0; next != part.handshakes.end() && looked_at < kMostStalledEvicted;
        ++next) {
     Share* holder = next->second;
-    if (holder == &share) continue;
+    if (holder == &ask.share) continue;
     ++looked_at;
     const size_t address_bytes = standing_bytes(*holder);
     if (address_bytes <= silent) continue;
@@ -351,11 +352,11 @@ bool GatheringBudget::EndOldestHandshakesLocked(Part& part, const Ask& ask,
   victims.insert(victims.end(), lone.begin(), lone.end());
   size_t freed = 0;
   size_t ending = 0;
-  const auto fits = [&] { return part.held - freed <= part.limit - count; };
+  const auto fits = [&] { return part.held - freed <= part.limit - ask.count; };
   for (; ending < victims.size() && !fits(); ++ending) freed += victims[ending]->bytes_;
   // Past the first few, the oldest others, unless silent requests narrowed the choice.
   for (; silent == 0 && !fits() && next != part.handshakes.end(); ++next) {
-    if (next->second == &share) continue;
+    if (next->second == &ask.share) continue;
     victims.push_back(next->second);
     freed += victims[ending++]->bytes_;
   }
@@ -382,26 +383,25 @@ size_t GatheringBudget::SilentRequestBytesLocked(const Part& part, const std::st
 
 bool GatheringBudget::GiveWayToHandshakeLocked(Part& part, const Ask& ask,
                                                std::vector<Eviction>& evicted) {
-  const size_t count = ask.count;
-  const Share& share = ask.share;
+  if (ask.count > part.limit) return false;
   // Rule 5: down to what the asker's address holds in requests.
-  const auto own = part.addresses.find(share.address_);
+  const auto own = part.addresses.find(ask.share.address_);
   const size_t own_requests = own == part.addresses.end() ? 0 : own->second.Requests();
-  if (count > part.limit) return false;
   // At most the addresses holding more than that could give up all they hold; looked at only
   // until they are enough.
   size_t freeable = 0;
   const auto enough = [&] {
-    return part.held - std::min(part.held, freeable) <= part.limit - count;
+    return part.held - std::min(part.held, freeable) <= part.limit - ask.count;
   };
   for (auto holding = part.by_bytes.begin(); !enough() && holding != part.by_bytes.end();
        ++holding) {
     const auto& [bytes, since, holder] = *holding;
     if (bytes <= own_requests) break;
-    if (holder != share.address_) freeable += bytes;
+    if (holder != ask.share.address_) freeable += bytes;
   }
+  // So MakeRoomLocked evicts only when they are enough: none is evicted for nothing.
   if (!enough()) return false;
-  return MakeRoomLocked(part, count, own_requests, share.address_, evicted);
+  return MakeRoomLocked(part, ask.count, own_requests, ask.share.address_, evicted);
 }
 
 void GatheringBudget::EvictLocked(Share& victim, std::vector<Eviction>& evicted) {
@@ -447,52 +447,49 @@ bool GatheringBudget::SteadyLocked(const Share& share, BytePace::Clock::time_poi
          CameWithinLocked(share, now, kStallWindow) && !StalledLocked(share, now, kKeepsComing);
 }
 
+bool GatheringBudget::OfKindLocked(const Victims& victims, const Share& share,
+                                   BytePace::Clock::time_point now) {
+  switch (victims.who) {
+    case Lagging::kBehind:
+      return StalledLocked(share, now, victims.lag);
+    case Lagging::kBehindOrSilent:
+      return StalledLocked(share, now, victims.lag) || !CameWithinLocked(share, now, victims.lag);
+    case Lagging::kNotSteady:
+      return !SteadyLocked(share, now);
+  }
+  return false;
+}
+
 bool GatheringBudget::EvictPaidLeastLocked(Part& part, const Ask& ask, const GiveWay& give_way,
                                            std::vector<Eviction>& evicted) {
-  const size_t count = ask.count;
-  const Share& share = ask.share;
-  const auto now = ask.now;
-  const Victims kind = give_way.victims;
-  if (count > part.limit) return false;
-  // Shares are looked at by up to when their bytes paid: the rest of them fell behind no further.
-  const auto past = [&](const Share& holder) {
-    switch (kind) {
-      case Victims::kStalled:
-        return !StalledLocked(holder, now);
-      case Victims::kBehind:
-        return !StalledLocked(holder, now, kKeepsComing);
-      case Victims::kUnsteady:
-      case Victims::kQuiet:
-        return false;
-    }
-    return true;
-  };
+  if (ask.count > part.limit) return false;
+  const Victims& victims = give_way.victims;
   // The small share (header's words): what the least rate brings in kKeepsComing.
   const size_t small_request = least_rate_ * kKeepsComing.count() / 1000;
   const auto spared = [&](const Share& holder) {
-    if (&holder == &share ||
-        (give_way.spared == Spared::kAskersAddress && holder.address_ == share.address_)) {
-      return true;
-    }
-    if (kind == Victims::kStalled) return false;
-    return holder.bytes_ < small_request || holder.bytes_ >= give_way.smaller_than ||
-           (kind == Victims::kUnsteady && SteadyLocked(holder, now)) ||
-           (kind == Victims::kQuiet && CameWithinLocked(holder, now, kKeepsComing) &&
-            !StalledLocked(holder, now, kKeepsComing));
+    return &holder == &ask.share ||
+           (give_way.spared == Spared::kAskersAddress && holder.address_ == ask.share.address_) ||
+           (victims.small_spared && holder.bytes_ < small_request) ||
+           holder.bytes_ >= give_way.smaller_than;
   };
   // The victims that would make room, looked for among the first few only (those spared
   // counted): none is evicted unless they are enough.
-  std::vector<Share*> victims;
+  std::vector<Share*> chosen;
   size_t freed = 0;
   size_t looked_at = 0;
   for (const auto& [paid, order, holder] : part.by_paid) {
-    if (part.held - freed <= part.limit - count) break;
-    if (past(*holder) || looked_at++ == kMostStalledEvicted) return false;
-    if (spared(*holder)) continue;
-    victims.push_back(holder);
+    if (part.held - freed <= part.limit - ask.count) break;
+    const bool of_kind = OfKindLocked(victims, *holder, ask.now);
+    // Shares are looked at by up to when their bytes paid: past the first that did not fall
+    // behind, none did.
+    if ((!of_kind && victims.who == Lagging::kBehind) || looked_at++ == kMostStalledEvicted) {
+      return false;
+    }
+    if (!of_kind || spared(*holder)) continue;
+    chosen.push_back(holder);
     freed += holder->bytes_;
   }
-  if (part.held - freed > part.limit - count) return false;
-  for (Share* victim : victims) EvictLocked(*victim, evicted);
+  if (part.held - freed > part.limit - ask.count) return false;
+  for (Share* victim : chosen) EvictLocked(*victim, evicted);
   return true;
 }

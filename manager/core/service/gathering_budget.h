@@ -22,18 +22,20 @@
 // An ask for room (Take, TakeHandshake) goes through these rules in order, until the bytes fit
 // (evicted shares' bytes leave at once; their connections are told, answered and closed, and take
 // nothing more; victims are looked for among the first kMostStalledEvicted, and none is evicted
-// unless those are enough). Take() is these steps, one call each:
+// unless those are enough, but in step 4's last part). Take() is these steps, one call each:
 // 1. While the part has room, a share takes what it asks for.
 // 2. A request that keeps coming or leads its address takes the room of stalled requests, the one
 //    stalled longest first (of other addresses, unless it keeps coming): holders that sent much
 //    once and then nothing do not keep an upload out.
-// 3. A steady request takes the room of other addresses' requests that are not steady (those
-//    holding less than a small share spared), the one paid least first: bursts reopened faster
-//    than they stall would otherwise keep it out. A leading request that is not steady takes that
-//    of other addresses' requests smaller than it would be that fell kKeepsComing behind or went
-//    silent that long: its first gulps may pass its fair share together, while bursts (which pay
-//    ahead) fall behind only once the budget turned over; requests as large as it that have not
-//    stalled stay, so bursts of one size do not turn the budget over among themselves.
+// 3. Two halves, by whether the asker is steady:
+//    a. (unsteady for steady) A steady request takes the room of other addresses' requests that
+//       are not steady (those holding less than a small share spared), the one paid least first:
+//       bursts reopened faster than they stall would otherwise keep it out.
+//    b. (quiet for a leader) A leading request that is not steady takes that of other addresses'
+//       requests smaller than it would be that fell kKeepsComing behind or went silent that
+//       long: its first gulps may pass its fair share together, while bursts (which pay ahead)
+//       fall behind only once the budget turned over; requests as large as it that have not
+//       stalled stay, so bursts of one size do not turn the budget over among themselves.
 // 4. An asker within its address's fair share takes the room of stalled requests of other
 //    addresses first (the largest holder is often an upload that keeps coming, and stalled bursts
 //    must not outlast it); then a request (not a handshake), when the share the fair share would
@@ -42,7 +44,8 @@
 //    then the address holding the most gives up its largest share (of equal addresses the one
 //    that began to hold last, of equal shares the newest), then the next, while they hold more
 //    than the fair share. An asker whose address would pass its fair share is the one that would
-//    go over.
+//    go over. The shares of addresses above the fair share evicted before they ran out stay
+//    evicted, even when the asker then finds no room: they held more than their address's share.
 // 5. A TLS handshake, which costs a session's worth (more than the fair share once many addresses
 //    hold bytes), still finding no room takes stalled requests' room (of other addresses), then
 //    ends unfinished handshakes of its part (of the first few, the oldest of an address holding
@@ -250,20 +253,38 @@ class GatheringBudget {
     bool Handshake() const { return asking == Asking::kHandshake; }
     bool WithinFairShare() const { return own_bytes + count <= fair_share; }
   };
-  // The shares an ask for room may evict, the one paid least first.
-  enum class Victims {
-    kStalled,   // those that fell more than kStallWindow behind
-    kBehind,    // those that fell more than kKeepsComing behind, unless they hold little
-    kUnsteady,  // those that are not steady (SteadyLocked), unless they hold little
-    kQuiet,     // those that fell kKeepsComing behind or went silent that long, unless they hold
-                // little
+  // A kind of victim (a row each, below): which shares give way to an ask, always looked at in
+  // the order of up to when their bytes paid, the one paid least first (Part::by_paid), and which
+  // of them stay besides those the ask spares (GiveWay).
+  enum class Lagging {
+    kBehind,          // fell more than `lag` behind the least rate (so the first in the order
+                      // that did not ends the look: none after it fell further)
+    kBehindOrSilent,  // that, or went silent for `lag`
+    kNotSteady,       // not steady (SteadyLocked, whose own spans are the header's; `lag` unread)
   };
+  struct Victims {
+    Lagging who;
+    std::chrono::milliseconds lag;
+    // Whether shares holding less than a small share (the header's words) stay.
+    bool small_spared;
+  };
+  // Stalled requests, whatever they hold.
+  static constexpr Victims kStalled{
+      .who = Lagging::kBehind, .lag = kStallWindow, .small_spared = false};
+  // Requests that fell kKeepsComing behind, unless they hold little.
+  static constexpr Victims kBehind{
+      .who = Lagging::kBehind, .lag = kKeepsComing, .small_spared = true};
+  // Requests that are not steady, unless they hold little.
+  static constexpr Victims kUnsteady{.who = Lagging::kNotSteady, .lag = {}, .small_spared = true};
+  // Requests that fell kKeepsComing behind or went silent that long, unless they hold little.
+  static constexpr Victims kQuiet{
+      .who = Lagging::kBehindOrSilent, .lag = kKeepsComing, .small_spared = true};
   // Whose shares an eviction spares besides the asker's own.
   enum class Spared {
     kAsker,         // only the asker's share
     kAskersAddress  // every share of the asker's address
   };
-  // Which shares give way to an ask, and which of them are spared.
+  // Which shares give way to an ask, and which of them are spared besides the kind's own.
   struct GiveWay {
     Victims victims;
     Spared spared = Spared::kAskersAddress;
@@ -283,11 +304,13 @@ class GatheringBudget {
 
   // Under lock_: the ask as the rules read it.
   Ask AskLocked(Part& part, Share& share, size_t count, Asking asking) const;
-  // The rules' steps (gathering_budget.h's list, by number), each under lock_: true when the
-  // ask's bytes fit once its victims were evicted; false, evicting none, when the step does not
-  // apply or cannot make room.
+  // The rules' steps (the header's list, by number), each under lock_: true when the ask's bytes
+  // fit once its victims were evicted; false when the step does not apply or cannot make room,
+  // evicting none, but for step 4's last part (the addresses above the fair share, whose shares
+  // evicted before they ran out stay evicted).
   bool StalledForComingLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);   // 2
-  bool UnsteadyForSteadyLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);  // 3
+  bool UnsteadyForSteadyLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);  // 3a
+  bool QuietForLeaderLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);     // 3b
   bool WithinFairShareLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);    // 4
   bool ForHandshakeLocked(Part& part, const Ask& ask, std::vector<Eviction>& evicted);       // 5
   // Under lock_: the share holds `count` more bytes (of its handshake, when asked for one).
@@ -297,7 +320,8 @@ class GatheringBudget {
   // among the address's shares with it; an unfinished handshake holds no more than the share.
   void ChangeLocked(Share& share, size_t bytes);
   // Under lock_: evicts shares of addresses holding more than `above` bytes (never of
-  // `address`), the address holding the most first, until `count` more bytes fit.
+  // `address`), the address holding the most first, until `count` more bytes fit; false when
+  // they run out first (those evicted stay evicted).
   bool MakeRoomLocked(Part& part, size_t count, size_t above, const std::string& address,
                       std::vector<Eviction>& evicted);
   // Under lock_: the share MakeRoomLocked would evict next (null when none).
@@ -323,6 +347,9 @@ class GatheringBudget {
   static bool KeepsComingLocked(const Share& share, BytePace::Clock::time_point now);
   // Under lock_: whether its request is steady (the header's words).
   static bool SteadyLocked(const Share& share, BytePace::Clock::time_point now);
+  // Under lock_: whether the share is of the victims' kind (its row's `who`).
+  static bool OfKindLocked(const Victims& victims, const Share& share,
+                           BytePace::Clock::time_point now);
   // Under lock_: evicts the shares that `give_way` names for the ask (never the asker's own), the
   // one paid least first, until its bytes fit; false, evicting none, when the first of them (at
   // most kMostStalledEvicted looked at) would not make room.

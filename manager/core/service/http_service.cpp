@@ -313,6 +313,11 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
       const std::string text =
           HttpRequestText(service_type, request.body, t_served.content_type, request.target);
       answer = manager.HandleRequest(text, request.remote_addr);
+    } catch (const std::bad_alloc&) {
+      // The process could map no more for it (its address-space limit reached): refused as a
+      // request the service has no room for, not answered as the system's own error.
+      Refuse(manager, RequestRefusal::kNoRoom, request, response);
+      return;
     } catch (const std::exception& e) {
       answer = manager.BuildErrorPacket({}, -1, std::string("System Error:") + e.what(), 0);
     } catch (...) {
@@ -347,11 +352,20 @@ bool HttpService::Start(const std::string& service_type, const std::string& addr
         Refuse(manager, refusal, request, response);
         return httplib::Server::HandlerResponse::Handled;
       }));
-  server->set_exception_handler(
-      [&manager](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        response.status = 200;
-        response.set_content(manager.BuildErrorPacket({}, -1, "System Error:", 0), kContentType);
-      });
+  server->set_exception_handler([&manager](const httplib::Request& request,
+                                           httplib::Response& response, std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc&) {
+      // The body could not be held (the address-space limit reached): no room for it.
+      Refuse(manager, RequestRefusal::kNoRoom, request, response);
+      return;
+    } catch (...) {
+      // Any other fault of the library's is the system's error below.
+    }
+    response.status = 200;
+    response.set_content(manager.BuildErrorPacket({}, -1, "System Error:", 0), kContentType);
+  });
 
   int bound = port;
   if (port == 0) {

@@ -90,7 +90,10 @@ SocketGathering SocketConnection::Gather() {
 }
 
 bool SocketConnection::TakeWholeAtOnce(char* batch, size_t count, size_t held_before) {
-  frame_.AddUncounted(batch, count);
+  if (!frame_.AddUncounted(batch, count)) {
+    DropGathered();
+    return false;
+  }
   // The header is read apart from its packet: the rest of the frame, when all of it has come,
   // belongs to the same gathering.
   size_t read = frame_.Size() - held_before;
@@ -98,8 +101,7 @@ bool SocketConnection::TakeWholeAtOnce(char* batch, size_t count, size_t held_be
   if (due > 0 && read + due <= GatheringBudget::kServedAtOnceBytes &&
       PendingBytes(socket_) >= due) {
     const ssize_t got = recv(socket_, batch, due, MSG_DONTWAIT);
-    if (got > 0) {
-      frame_.AddUncounted(batch, static_cast<size_t>(got));
+    if (got > 0 && frame_.AddUncounted(batch, static_cast<size_t>(got))) {
       read += static_cast<size_t>(got);
     }
   }

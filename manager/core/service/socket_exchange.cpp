@@ -101,6 +101,10 @@ void ServeSocketExchange(int socket, ManagerPort& port, const SocketExchangeLimi
       }
     } catch (const TException& e) {
       response = port.BuildErrorPacket({}, -9, e.GetMessage(), SystemEncoding());
+    } catch (const std::bad_alloc&) {
+      // The process could map no more for it (its address-space limit reached; a frame held in
+      // pages is copied for its handler): refused as one the service has no room for.
+      response = port.BuildErrorPacket({}, -9, MessageWithCode("SDKM290"), SystemEncoding());
     }
     try {
       log_text = WriteSocketResponse(socket, response, limits, stopping);

@@ -16,19 +16,18 @@ bool SocketRequestFrame::Add(const char* bytes, size_t count, GatheringBudget::S
   return true;
 }
 
-void SocketRequestFrame::AddUncounted(const char* bytes, size_t count) {
+bool SocketRequestFrame::AddUncounted(const char* bytes, size_t count) {
   const bool header_open = bytes_.size() < kSocketHeaderBytes;
-  bytes_.Append(bytes, count);
+  if (!bytes_.Append(bytes, count)) return false;
   CheckHeaderOnceWhole(header_open);
+  return true;
 }
 
 void SocketRequestFrame::CheckHeaderOnceWhole(bool header_was_open) {
   if (header_was_open && bytes_.size() >= kSocketHeaderBytes) CheckHeader();
 }
 
-std::string SocketRequestFrame::Take() {
-  return bytes_.Take();
-}
+std::string SocketRequestFrame::Take() { return bytes_.Take(); }
 
 void SocketRequestFrame::CheckHeader() {
   std::string header(bytes_.view().substr(0, kSocketHeaderBytes));

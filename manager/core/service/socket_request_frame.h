@@ -30,10 +30,12 @@ class SocketRequestFrame {
   // Bytes still due: the rest of the header, then of the packet; 0 once whole or refused.
   size_t Due() const;
   // Adds bytes that came (at most Due()), the growth of the buffer holding them taken from the
-  // share (gathered_bytes.h); false, adding nothing, when the share refuses it.
+  // share (gathered_bytes.h); false, adding nothing, when the share refuses it or no block can
+  // hold them.
   bool Add(const char* bytes, size_t count, GatheringBudget::Share& share);
-  // Adds bytes that no share counts: those of a frame served at once (SocketConnection).
-  void AddUncounted(const char* bytes, size_t count);
+  // Adds bytes that no share counts: those of a frame served at once (SocketConnection); false,
+  // adding nothing, when no block can hold them.
+  [[nodiscard]] bool AddUncounted(const char* bytes, size_t count);
   bool Whole() const { return fault_.empty() && Due() == 0; }
   // The text of the header's fault (SDKM088, SDKM067, SDKM089 or SDKM169); empty when none.
   const std::string& Fault() const { return fault_; }

@@ -72,7 +72,8 @@ TEST(FreedMemoryTest, PartialRequestsGrowingSideBySideHoldWhatTheirBlocksCount) 
     std::vector<GatheredBytes>& requests = held[thread];
     requests.resize(kRequests);
     for (size_t size = 0; size < kRequestBytes; size += kPieceBytes) {
-      for (GatheredBytes& request : requests) request.Append(piece.data(), piece.size());
+      for (GatheredBytes& request : requests)
+        ASSERT_TRUE(request.Append(piece.data(), piece.size()));
     }
     for (const GatheredBytes& request : requests) counted[thread] += request.Counted();
   });

@@ -154,6 +154,37 @@ TEST_F(FullWaitingRoomTest, ASmallRequestWaitingUnreadWhileTheServiceLagsIsReadN
   EXPECT_TRUE(Open(burst) && Open(later_burst));
 }
 
+// A service that lags reads an upload in gulps seconds apart: between them the room weighs it by
+// its last gulp, 2.5 s ago, below bursts read since, so it is the one to give way. Its bytes that
+// wait unread kept the least rate since (100 KB, where 2.5 s at 8 KB/s bring 20 KB): it is read,
+// not answered that it had no room. A holder with a byte waiting after the same silence is.
+TEST_F(FullWaitingRoomTest, AnUploadWhoseUnreadBytesKeptTheRateIsReadWhenItGivesWay) {
+  struct Case {
+    size_t unread;
+    bool refused;
+  };
+  for (const Case& each : {Case{100'000, false}, Case{1, true}}) {
+    SCOPED_TRACE(each.unread);
+    const auto now = std::chrono::steady_clock::now();
+    const int burst = Park(Sent::kRequest, 65'536);
+    const int later_burst = Park(Sent::kRequest, 65'536);
+    // Parked last, it gives way as it comes, before the room could see its bytes.
+    auto upload = Connect(Sent::kRequest, std::string(each.unread, 'u'));
+    upload->Meter().ClientsTurn(now - 6s);
+    for (int second = 6; second >= 3; --second) {
+      upload->Meter().Count(1'000'000, now - std::chrono::seconds(second) + 500ms);
+    }
+    const int lagged = Park(std::move(upload));
+    EXPECT_EQ(WaitForServed(1), (std::vector<Served>{{lagged, each.refused}}));
+    EXPECT_TRUE(Open(burst) && Open(later_burst));
+    dispatch_.Stop();
+    std::string error;
+    ASSERT_TRUE(dispatch_.Start(error)) << error;
+    std::lock_guard<std::mutex> guard(lock_);
+    served_.clear();
+  }
+}
+
 // A TLS client's next flight, sent in its turn after the server's, waits unread while the
 // service lags: when its handshake gives way it is read, not closed. A drip of a hello, whose
 // bytes were read since its turn began, is closed when it gives way, its next byte unread.

@@ -2,13 +2,17 @@
 // string's own small buffer, its exact size up to a megabyte (in the allocator's block, then
 // mapped apart), a quarter's growth at a time past it. The bytes stay whole across each change of
 // block, a refused growth keeps nothing, and what the budget took is what the gathering says it
-// holds.
+// holds. The reserved ranges stay within their share of the address space, and once the
+// requests holding them are let go only a few are kept.
 #include "manager/core/service/gathered_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "manager/core/service/reserved_pages.h"
 
 namespace {
 
@@ -77,16 +81,16 @@ TEST_F(GatheredBytesTest, TakeAndKeepOnlyHandOnTheBytesAndLetTheBlockGo) {
     std::string bytes(size, 'r');
     bytes.back() = 'e';
     const size_t first = std::min(size, kMappedGatheredBytes);
-    gathered.Append(bytes.data(), first);
-    gathered.Append(bytes.data() + first, size - first);
+    ASSERT_TRUE(gathered.Append(bytes.data(), first));
+    ASSERT_TRUE(gathered.Append(bytes.data() + first, size - first));
     EXPECT_EQ(gathered.Take(), bytes);
     EXPECT_TRUE(gathered.empty());
     EXPECT_EQ(gathered.Counted(), 0u);
 
     // The rest kept is a part of the bytes held (the next request sent with this one).
     const std::string next = "GET /next";
-    gathered.Append(bytes.data(), bytes.size());
-    gathered.Append(next.data(), next.size());
+    ASSERT_TRUE(gathered.Append(bytes.data(), bytes.size()));
+    ASSERT_TRUE(gathered.Append(next.data(), next.size()));
     gathered.KeepOnly(gathered.view().substr(size));
     EXPECT_EQ(gathered.view(), next);
     EXPECT_EQ(gathered.Counted(), next.size());  // in the string's own buffer
@@ -95,6 +99,37 @@ TEST_F(GatheredBytesTest, TakeAndKeepOnlyHandOnTheBytesAndLetTheBlockGo) {
     EXPECT_EQ(moved.view(), next);
     EXPECT_TRUE(gathered.empty());  // NOLINT(bugprone-use-after-move): moved from is empty
   }
+}
+
+TEST(ReservedPagesTest, TheRangesTakeAQuarterOfTheAddressLimitAtMost) {
+  constexpr size_t kLength = 11 << 20;
+  struct Case {
+    uint64_t limit;
+    uint64_t allowance;
+  };
+  const Case cases[] = {
+      {UINT64_MAX, uint64_t{kMostReservedRanges} * kLength},  // no limit: the most ranges
+      {uint64_t{8} << 30, uint64_t{2} << 30},                 // 8 GiB: a quarter
+      {uint64_t{1} << 50, uint64_t{kMostReservedRanges} * kLength},
+      {40 << 20, 10 << 20},  // less than a range: none is had
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(ReservedAddressAllowance(each.limit, kLength), each.allowance) << each.limit;
+  }
+}
+
+TEST(ReservedPagesTest, OnceTheRequestsAreLetGoOnlyAFewRangesAreKept) {
+  constexpr size_t kRequests = 64;
+  const std::string piece(kMappedGatheredBytes + 1, 'p');
+  {
+    std::vector<GatheredBytes> held(kRequests);
+    for (GatheredBytes& request : held) {
+      ASSERT_TRUE(request.Append(piece.data(), piece.size()));
+      EXPECT_EQ(request.home(), GatheredBytes::Home::kKeptRange);
+    }
+    EXPECT_GE(ReservedAddressBytes(), kRequests * kReservedGatheredBytes);
+  }
+  EXPECT_LE(ReservedAddressBytes(), kFewestKeptRanges * (kReservedGatheredBytes + 4096));
 }
 
 }  // namespace

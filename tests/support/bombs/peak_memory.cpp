@@ -30,6 +30,8 @@ uint64_t PeakResidentBytes() { return StatusKilobytes("VmHWM:"); }
 
 uint64_t ResidentBytes() { return StatusKilobytes("VmRSS:"); }
 
+uint64_t VirtualBytes() { return StatusKilobytes("VmSize:"); }
+
 uint64_t LiveHeapBytes() {
 #ifdef QV_SANITIZED_HEAP
   return __sanitizer_get_current_allocated_bytes();

@@ -10,6 +10,9 @@ namespace bombs {
 uint64_t PeakResidentBytes();
 // The resident memory now (VmRSS), in bytes; 0 when it cannot be read.
 uint64_t ResidentBytes();
+// The process's virtual size now (VmSize): every address it has mapped, in bytes; 0 when it
+// cannot be read.
+uint64_t VirtualBytes();
 // The bytes the process's allocations hold now, as its allocator counts them: the sanitizer's
 // allocator in a sanitizer build (blocks in quarantine not counted), else the C library's (in
 // use in every arena and mapped apart). Unlike the resident memory, it tells what the code keeps
