@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "base/base_module.h"
 #include "base/config_dialogs.h"
 #include "base/dialog_utilities.h"
 #include "base/engine_objects.h"
 #include "framework/bindings/t_qv_crypt.h"
 #include "framework/common/common_helpers.h"
+#include "framework/common/message_boxes.h"
 #include "framework/system/manager_helpers.h"
 #include "framework/system/sys_info.h"
 #include "framework/text/amount_text.h"
@@ -165,7 +167,10 @@ void TCertViewFrm::DetailLviewSelectItem(const std::string& item, bool selected)
 
 void TCertViewFrm::btnCertMgrClick() {
   char error[256] = {};
-  if (OpenKeyPinDialog(error) != 0) ShowErrorMessage(std::string(error), "");
+  const int result = OpenKeyPinDialog(error);
+  // The user's own cancel needs no box; any other failure's text is in the installation's
+  // language already, and is shown as it is (localised again, it would be converted twice).
+  if (result != kResultOk && result != kResultCancelled) ShowErrorBox(std::string(error), 0, "");
 }
 
 }  // namespace base

@@ -40,6 +40,9 @@ class DialogEvents final : public forms::FormEvents {
   void Attach(forms::FormView& view) override {
     view_ = &view;
     RunDialogStep("Create", [&] { logic_ = make_(view); });
+    // A dialog whose logic could not be made (the failure was shown) ends as cancelled: a form
+    // left open without its logic would take the user's input and do nothing with it.
+    if (logic_ == nullptr) view.SetModalResult(forms::kModalCancel);
   }
 
   void Fire(const std::string& handler, const std::string& sender) override {

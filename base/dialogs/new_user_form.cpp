@@ -12,7 +12,6 @@
 #include "framework/system/t_sys_property.h"
 #include "framework/types/str_util.h"
 #include "framework/types/t_exception.h"
-#include "qvplatform/literal_text.h"
 
 namespace base {
 namespace {
@@ -21,20 +20,21 @@ constexpr int kPinLength = 8;
 constexpr int kDocumentLength = 4;
 constexpr int kMaximumFailures = 5;
 
-std::string Text(std::u8string_view literal) { return platform::Cp936(literal); }
+// A message of the dialog in the installation's language, without its id.
+std::string Said(const std::string& message) { return LocalizeMessage(message, true); }
 
-// The contact lines of a code request's reply.
+// The contact lines of a code request's reply, each line's message in the installation's
+// language with the masked contact filled in.
 std::string ContactText(const QVIniPlus& reply) {
-  std::string text =
-      Text(u8"验证码已经发送到您登记的联系方式，请查看并在接着的界面输入验证码及设置密码。");
+  std::string text = Said("BAS0132");
   const std::string mobile = reply.GetField("NTUSRINIZ", "NTFMBP", 0);
-  if (!mobile.empty()) text += Text(u8"手机[*******") + MobileTail(mobile) + "]  ";
+  if (!mobile.empty()) text += Said("BAS0133  ;" + MobileTail(mobile)) + "  ";
   std::string mail = reply.GetField("NTUSRINIZ", "NTFEML", 0);
   if (!mail.empty()) {
     mail = StrUtil::Trim(mail);
     const size_t at = mail.find('@');
     if (at != std::string::npos && at > 2) mail = mail.substr(at - 2);
-    text += "Email[***" + mail + "]";
+    text += Said("BAS0134  ;" + mail);
   }
   return text;
 }
@@ -53,14 +53,20 @@ TNewUserRegistrationFrm::TNewUserRegistrationFrm(forms::FormView& view, uint64_t
   view_.SetMaxLength("newPasswordEd", kPinLength);
   view_.SetMaxLength("confirmPasswordEd", kPinLength);
   view_.SetMaxLength("edCertId", kDocumentLength);
-  SysProps().LoadWithKey();
+  // A user who never logged in may have an installation that never did: without the bank's
+  // parameter files the tables stay absent, and the document type's name reads as empty (the
+  // failure is in the framework log).
+  try {
+    SysProps().LoadWithKey();
+  } catch (const TException&) {
+  }
 }
 
 void TNewUserRegistrationFrm::btnSendCodeClick() {
-  SetStatusText(Text(u8"正在发送验证码..."));
+  SetStatusText("BAS0130");
   const std::string user = view_.Text("edUsrNbr");
   if (forms::TrimControlText(user).empty()) {
-    ShowErrorMessage(Text(u8"用户编号或登录名必须输入！"), "");
+    ShowErrorMessage("BAS0131", "");
     view_.SetFocus("edUsrNbr");
     return;
   }
@@ -72,7 +78,8 @@ void TNewUserRegistrationFrm::btnSendCodeClick() {
     }
     const QVIniPlus reply = HostStep(kModeUserInit, "NTUSRINI", "NTUSRINIX", {{"LGNNAM", user}});
     if (reply.GetField("NTUSRINIZ", "INIFLG", 0) != "Y") return;
-    ShowInfoMessage(ContactText(reply), "");
+    // Made of messages already in the installation's language: shown as it is.
+    AppMessageBox(ContactText(reply), "", kMbOk | kMbIconInformation);
     m_strCertType = reply.GetField("NTUSRINIZ", "CTFTYP", 0);
     view_.SetText("certTypeEd", SysProps().GetSysParam("NCCTFTYP")[m_strCertType]);
     const std::string proposed = reply.GetField("NTUSRINIZ", "LGNNAM", 0);
@@ -95,9 +102,9 @@ bool TNewUserRegistrationFrm::InputAccepted(const std::string& loginName,
     view_.SetFocus(control);
     return false;
   };
-  if (view_.Text("verifyCodeEd").empty()) return refuse(Text(u8"请输入验证码"), "verifyCodeEd");
-  if (view_.Text("edCertId").empty()) return refuse(Text(u8"证件号必须输入"), "edCertId");
-  if (loginName.empty()) return refuse(Text(u8"新登录用户名必须输入"), "newLoginNameEd");
+  if (view_.Text("verifyCodeEd").empty()) return refuse("BAS0098", "verifyCodeEd");
+  if (view_.Text("edCertId").empty()) return refuse("BAS0135", "edCertId");
+  if (loginName.empty()) return refuse("BAS0136", "newLoginNameEd");
   if (loginName.size() > 1 && IsBankUserNumberForm(loginName)) {
     return refuse("BAS0067", "newLoginNameEd");
   }
@@ -110,7 +117,7 @@ bool TNewUserRegistrationFrm::InputAccepted(const std::string& loginName,
   if (typed != confirmation) return refuse("BAS0058", "newPasswordEd");
   if (!CheckPinText(password, kPinLength, true)) return false;
   if (password.size() != static_cast<size_t>(kPinLength)) {
-    return refuse(Text(u8"密码必须是8位数字"), "newPasswordEd");
+    return refuse("BAS0137", "newPasswordEd");
   }
   return true;
 }
@@ -126,22 +133,21 @@ void TNewUserRegistrationFrm::OkBtnClick() {
   const std::string loginName = forms::TrimControlText(view_.Text("newLoginNameEd"));
   const std::string password = forms::TrimControlText(view_.Text("newPasswordEd"));
   if (!InputAccepted(loginName, password)) return;
-  SetStatusText(Text(u8"正在核对验证码..."));
+  SetStatusText("BAS0097");
   try {
     HostStep(kModeCodeCheck, "QVCODCHK", "QVCODCHKX", {{"CHKCOD", view_.Text("verifyCodeEd")}});
   } catch (const TException& e) {
     view_.SetFocus("verifyCodeEd");
     ShowErrorMessage(e.GetMessage(), "");
     SetStatusText("");
-    CountFailure(m_nCodeErrCount,
-                 Text(u8"验证码输入错误次数过多，将关闭界面，请重新启动程序或登录！"));
+    CountFailure(m_nCodeErrCount, "BAS0138");
     return;
   } catch (...) {
-    ShowErrorMessage(Text(u8"未知报错"), "");
+    ShowErrorMessage("BAS0139", "");
     SetStatusText("");
     return;
   }
-  SetStatusText(Text(u8"正在核对用户输入信息..."));
+  SetStatusText("BAS0140");
   try {
     const QVIniPlus reply = HostStep(kModeLoggedIn, "NTSETUSR", "NTSETUSRX",
                                      {{"LGNNAM", view_.Text("edUsrNbr")},
@@ -150,12 +156,12 @@ void TNewUserRegistrationFrm::OkBtnClick() {
                                       {"NEWLGN", loginName},
                                       {"LGNPWD", password}});
     if (reply.GetField("NTSETUSRZ", "SUCFLG", 0) == "Y") {
-      ShowInfoMessage(Text(u8"用户初始化设置成功"), "");
+      ShowInfoMessage("BAS0141", "");
       SetModalResult(forms::kModalOk);
     }
   } catch (const TException& e) {
     ShowErrorMessage(e.GetMessage(), "");
-    CountFailure(m_nSetErrCount, Text(u8"错误次数过多，将关闭界面，请重新启动程序或登录！"));
+    CountFailure(m_nSetErrCount, "BAS0142");
   }
   SetStatusText("");
 }

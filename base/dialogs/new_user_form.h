@@ -9,6 +9,9 @@
 // The first code request of a thread opens that thread's host channel; later dialogs of the
 // thread reuse it.
 //
+// Its texts are messages in the installation's language (the errors with their ids, as every
+// refusal of the base module's dialogs).
+//
 // Controls: edUsrNbr, btnSendCode, verifyCodeEd, edCertId, certTypeEd, newLoginNameEd,
 // newPasswordEd, confirmPasswordEd, OkBtn, CancelBtn. The dialog's thread only.
 #pragma once
@@ -22,7 +25,8 @@ namespace base {
 
 class TNewUserRegistrationFrm : public forms::FormLogic {
  public:
-  // Loads the system parameter tables (their TException leaves the constructor).
+  // Loads the system parameter tables; an installation without the bank's parameter files keeps
+  // none, and the dialog works without them (nothing raises).
   TNewUserRegistrationFrm(forms::FormView& view, uint64_t owner);
 
   void btnSendCodeClick();

@@ -4,6 +4,7 @@
 
 #include "chinese_variant_table.h"
 #include "text_codec.h"
+#include "traditional_words.h"
 
 namespace platform {
 namespace {
@@ -29,7 +30,8 @@ char32_t SimplifiedOf(char32_t c) {
 std::string ToTraditionalChinese(std::string_view text, uint32_t from_code_page,
                                  uint32_t to_code_page, const ConvertOptions& options,
                                  ConversionReport* report) {
-  return detail::Transcode(text, from_code_page, to_code_page, options, report, &TraditionalOf);
+  return detail::Transcode(text, from_code_page, to_code_page, options, report, &TraditionalOf,
+                           &detail::WriteTraditionalWords);
 }
 
 std::string ToSimplifiedChinese(std::string_view text, uint32_t from_code_page,

@@ -18,12 +18,14 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // unsupported_code_page set) when the code page is not served.
 const CodePageInfo* ResolveInfo(uint32_t code_page, ConversionReport& report);
 
-// Decodes text from one code page, passes each code point through map (when given) and encodes
-// the result in the other; the report, when given, receives what happened. The one pipeline of
-// ConvertText and of the simplified/traditional mapping.
+// Decodes text from one code page, passes each code point through map (when given), then the
+// whole text through words (when given), and encodes the result in the other; the report, when
+// given, receives what happened. The one pipeline of ConvertText and of the
+// simplified/traditional mapping.
 std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
                       const ConvertOptions& options, ConversionReport* report,
-                      char32_t (*map)(char32_t) = nullptr);
+                      char32_t (*map)(char32_t) = nullptr,
+                      void (*words)(std::u32string&) = nullptr);
 
 std::u32string DecodeText(std::string_view text, const CodePageInfo& info,
                           ConversionReport& report);

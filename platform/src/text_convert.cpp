@@ -62,7 +62,7 @@ bool TranscodeDirect(std::string_view text, const CodePageInfo& from, const Code
 
 std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t to_code_page,
                       const ConvertOptions& options, ConversionReport* caller_report,
-                      char32_t (*map)(char32_t)) {
+                      char32_t (*map)(char32_t), void (*words)(std::u32string&)) {
   ConversionReport report;
   std::string out;
   const CodePageInfo* from = ResolveInfo(from_code_page, report);
@@ -73,6 +73,7 @@ std::string Transcode(std::string_view text, uint32_t from_code_page, uint32_t t
     if (map != nullptr) {
       for (char32_t& c : code_points) c = map(c);
     }
+    if (words != nullptr) words(code_points);
     out = EncodeText(code_points, *to, options.default_char, report);
   }
   if (report.unsupported_code_page) out.clear();

@@ -6,9 +6,9 @@
 //   localized:<table>:<key column>:<file>  lines "key<TAB>simplified Chinese<TAB>English": three
 //                                          rows (key, charset, content) for 936, 950 and 437;
 //                                          the 950 text is the simplified one in traditional
-//                                          characters, the words of kTraditionalWords in their
-//                                          traditional form; an empty English text gives no
-//                                          437 row
+//                                          characters (words whose characters have several
+//                                          forms as the words are written); an empty English
+//                                          text gives no 437 row
 //   formtexts:<file>                       lines
 //   "application<TAB>form<TAB>control<TAB>property<TAB>
 //                                          simplified Chinese<TAB>English": three rows of
@@ -117,29 +117,11 @@ class Database {
   sqlite3* db_ = nullptr;
 };
 
-// The words whose traditional form the character table cannot give: their characters have
-// several traditional forms, of which the table holds the most frequent one (志 stays 志, as in
-// 意志, but a log is a 日誌).
-constexpr std::pair<std::u8string_view, std::u8string_view> kTraditionalWords[] = {
-    {u8"日志", u8"日誌"}, {u8"标志", u8"標誌"}, {u8"复制", u8"複製"},
-    {u8"重复", u8"重複"}, {u8"联系", u8"聯繫"}, {u8"关系", u8"關係"},
-};
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
+// The traditional form of a simplified text: the character table, with the words whose characters
+// have several traditional forms written as the word is (qvplatform/chinese_variants.h).
 std::string Traditional(const std::string& simplified) {
-  std::string text = simplified;
-  for (const auto& [word, traditional] : kTraditionalWords) {
-    const std::string from = Utf8(word);
-    const std::string to = Utf8(traditional);
-    for (size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-      text.replace(at, from.size(), to);
-    }
-  }
-  return platform::ToTraditionalChinese(text, platform::kCodePageUtf8, platform::kCodePageUtf8);
+  return platform::ToTraditionalChinese(simplified, platform::kCodePageUtf8,
+                                        platform::kCodePageUtf8);
 }
 
 // Calls add(charset, text) for the simplified text (936), its traditional form (950) and the

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,27 @@ TEST(ChineseVariants, GbTextToBig5TextAndBack) {
   EXPECT_EQ(
       platform::ToSimplifiedChinese(Utf8(u8"文件存在，是否要覆蓋？"), kCodePageUtf8, kCodePageUtf8),
       Utf8(u8"文件存在，是否要覆盖？"));
+}
+
+// Words whose characters have several traditional forms are written as the words are, in every
+// conversion into traditional characters; a character outside such a word keeps its table form.
+TEST(ChineseVariants, WordsTakeTheirOwnTraditionalForm) {
+  const std::pair<std::u8string_view, std::u8string_view> cases[] = {
+      {u8"请联系管理员", u8"請聯繫管理員"},
+      {u8"注册管理员...", u8"註冊管理員..."},
+      {u8"证书卡注册", u8"證書卡註冊"},
+      {u8"系统日志", u8"系統日誌"},
+      {u8"复制关系标志", u8"複製關係標誌"},
+      {u8"注意：重复", u8"注意：重複"},
+      {u8"聯系", u8"聯繫"},  // a text already in the table's traditional form
+  };
+  for (const auto& [simplified, traditional] : cases) {
+    EXPECT_EQ(platform::ToTraditionalChinese(Utf8(simplified), kCodePageUtf8, kCodePageUtf8),
+              Utf8(traditional));
+    const std::string gb = platform::ConvertText(Utf8(simplified), kCodePageUtf8, kCodePageGbk);
+    EXPECT_EQ(platform::ToTraditionalChinese(gb, kCodePageGbk, kCodePageBig5),
+              platform::ConvertText(Utf8(traditional), kCodePageUtf8, kCodePageBig5));
+  }
 }
 
 TEST(ChineseVariants, CharacterWithoutBig5FormBecomesDefaultCharacter) {

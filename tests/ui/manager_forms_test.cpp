@@ -113,6 +113,24 @@ class ManagerFormsTest : public MainWindowFixture {
     return std::string(manager::GetOption(name, false, ""));
   }
 
+  // Starts the service on a free port and answers the account-list request of a user nobody
+  // logged in, as the service answers this client (127.0.0.1).
+  std::string RequestThroughTheService() {
+    SetOption("ServicePort", "0");
+    ui_test::AnswerNextBox("OK");
+    Click(form_->ToolButtonStart);
+    EXPECT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
+    if (!host_->form().IsServiceRunning()) return std::string();
+    std::string answer;
+    std::thread client([&] {
+      answer = manager_e2e::PostOverHttp(host_->form().BoundPort(),
+                                         manager_e2e::AccountListRequest("nobody"));
+    });
+    ui_test::PumpUntil([&] { return !answer.empty(); });
+    client.join();
+    return answer;
+  }
+
   // Starts the service and logs the demo user in through the window; `select` selects its row.
   void StartAndLogInTheDemoUser(bool select) {
     ui_test::AnswerNextBox("OK");
@@ -209,17 +227,7 @@ TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
 
   // The saved list refuses this client's address.
   SetOption("ServiceType", "HTTP");
-  SetOption("ServicePort", "0");
-  ui_test::AnswerNextBox("OK");
-  Click(form_->ToolButtonStart);
-  ASSERT_TRUE(host_->form().IsServiceRunning()) << host_->LogText();
-  std::string answer;
-  std::thread client([&] {
-    answer = manager_e2e::PostOverHttp(host_->form().BoundPort(),
-                                       manager_e2e::AccountListRequest("nobody"));
-  });
-  ui_test::PumpUntil([&] { return !answer.empty(); });
-  client.join();
+  const std::string answer = RequestThroughTheService();
   EXPECT_NE(answer.find("SDKM035"), std::string::npos) << answer;
 
   // While the service runs the form only shows the settings.
@@ -233,6 +241,62 @@ TEST_P(ManagerFormsTest, SettingsAreLoadedRefusedSavedAndAppliedAtOnce) {
   });
   Click(form_->ToolButtonSetting);
   EXPECT_TRUE(shown);
+}
+
+// An installation whose settings were never saved (no IPAddressCheck stored): the form shows the
+// address check the service applies, and saving it from another tab, with the address tab never
+// looked at, keeps the check on; the service goes on refusing a client that is not on the list.
+// Switched off by the operator, the check lets the client in, and the system log says so in the
+// installation's language.
+TEST_P(ManagerFormsTest, TheAddressCheckShownIsTheOneAppliedAndASaveKeepsIt) {
+  SetOption("IPCheckList", "10.0.0.1");
+  ASSERT_EQ(Option("IPAddressCheck"), "");
+  const auto saveWith = [this](const std::function<void(TSettingFrm&)>& change) {
+    std::string saved;
+    WhenFormUp<TSettingFrm>("SettingFrm", [&](TSettingFrm& settings, QWidget& modal) {
+      change(settings);
+      settings.edListenPort->SetText("8081");  // the service's free port "0" is no port to save
+      saved = ClickForBox(settings.btnSet);
+      if (modal.isVisible()) Press(settings.btnExit);  // refused: the form is left
+    });
+    PressShortcut(Qt::Key_S);
+    EXPECT_EQ(saved, Shown("SDKM078", true));
+  };
+  bool ticked = false;
+  saveWith([&](TSettingFrm& settings) {
+    ticked = settings.chkErpCheck->Checked();
+    EXPECT_TRUE(settings.btAdd->Enabled());
+    settings.pcSetting->SetActivePageIndex(0);
+    Press(settings.rbHttp);
+  });
+  EXPECT_TRUE(ticked) << "the service checks addresses while IPAddressCheck is absent";
+  EXPECT_EQ(Option("IPAddressCheck"), "TRUE");
+  EXPECT_EQ(Option("IPCheckList"), "10.0.0.1");
+
+  // The request of a client that is not on the list; the service stops again after it, as the
+  // form saves only while no service runs.
+  const auto request = [this] {
+    const std::string answer = RequestThroughTheService();
+    ui_test::AnswerNextBox("OK");
+    Click(form_->ToolButtonStop);
+    EXPECT_TRUE(ui_test::PumpUntil([this] { return !host_->form().IsServiceRunning(); }));
+    return answer;
+  };
+  EXPECT_NE(request().find("SDKM035"), std::string::npos);
+
+  saveWith([](TSettingFrm& settings) {
+    settings.pcSetting->SetActivePageIndex(2);
+    Press(settings.chkErpCheck);
+    EXPECT_FALSE(settings.chkErpCheck->Checked());
+  });
+  EXPECT_EQ(Option("IPAddressCheck"), "FALSE");
+  EXPECT_EQ(Option("IPCheckList"), "10.0.0.1") << "the list is kept for the next time";
+  EXPECT_EQ(request().find("SDKM035"), std::string::npos);
+  const std::string warning =
+      platform::ConvertText(Shown("SDKM341", true), platform::kCodePageUtf8, platform::kCodePageAcp);
+  bool logged = false;
+  for (const std::string& line : SysLog()) logged = logged || line.find(warning) != std::string::npos;
+  EXPECT_TRUE(logged) << ui_test::Joined(SysLog());
 }
 
 // Whether each of the view's last lines is red as a whole or not at all, by the widget's colours.

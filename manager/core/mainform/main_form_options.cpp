@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-bool OnUnlessSet(const std::string& value) { return value.empty() || value == "TRUE"; }
-
 uint32_t AutoLockInterval(const std::string& minutes) {
   int64_t value = 0;
   const char* end = minutes.data() + minutes.size();

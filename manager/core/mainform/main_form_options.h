@@ -1,10 +1,14 @@
-// The options the main form reads when it is made: the automatic lock (AutoLock exactly "TRUE",
-// every AutoLockTime minutes; a time that is not a positive whole number leaves it off), and the
-// run-information and run-status panels, on when their option is "TRUE" or empty.
+// The options the main form reads when it is made: the automatic lock (the switch AutoLock, every
+// AutoLockTime minutes; a time that is not a positive whole number leaves it off), and the
+// run-information and run-status panels (the switches RunInfo and RunStatus), each switch read
+// as the settings form shows it (manager/core/options/option_switches.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "manager/core/options/manager_options.h"
+#include "manager/core/options/option_switches.h"
 
 struct MainFormOptions {
   bool auto_lock = false;
@@ -17,17 +21,16 @@ struct MainFormOptions {
 template <class OptionReader>
 MainFormOptions ReadMainFormOptions(OptionReader option);
 
-// Whether an option that is on by default is on: "TRUE" or empty.
-bool OnUnlessSet(const std::string& value);
 // AutoLockTime's minutes as milliseconds; 0 for a text that is no positive whole number.
 uint32_t AutoLockInterval(const std::string& minutes);
 
 template <class OptionReader>
 MainFormOptions ReadMainFormOptions(OptionReader option) {
   MainFormOptions options;
-  options.auto_lock = option("AutoLock") == "TRUE";
-  options.auto_lock_ms = options.auto_lock ? AutoLockInterval(option("AutoLockTime")) : 0;
-  options.run_info = OnUnlessSet(option("RunInfo"));
-  options.run_status = OnUnlessSet(option("RunStatus"));
+  options.auto_lock = manager::SwitchOn(manager::kOptAutoLock, option(manager::kOptAutoLock));
+  options.auto_lock_ms =
+      options.auto_lock ? AutoLockInterval(option(manager::kOptAutoLockTime)) : 0;
+  options.run_info = manager::SwitchOn(manager::kOptRunInfo, option(manager::kOptRunInfo));
+  options.run_status = manager::SwitchOn(manager::kOptRunStatus, option(manager::kOptRunStatus));
   return options;
 }

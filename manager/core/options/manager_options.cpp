@@ -1,6 +1,7 @@
 #include "manager/core/options/manager_options.h"
 
 #include "framework/config/registry_helpers.h"
+#include "manager/core/options/option_switches.h"
 #include "qvplatform/file_system.h"
 #include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
@@ -75,7 +76,7 @@ std::vector<QVString> GetOptions(std::initializer_list<std::string_view> names) 
   return {texts.begin(), texts.end()};
 }
 
-bool SaveLogOption() { return GetOption(kOptSaveLog, false, "") == "TRUE"; }
+bool SaveLogOption() { return ReadSwitch(kOptSaveLog); }
 
 std::string LockSettingsKey() { return platform::ReadSetting("ManagerLockFileKey"); }
 

@@ -5,6 +5,8 @@
 #include "framework/types/qv_string_vector.h"
 #include "manager/core/logs/manager_logs.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/message_text.h"
+#include "manager/core/options/option_switches.h"
 #include "qvplatform/ascii.h"
 
 namespace manager {
@@ -47,12 +49,9 @@ QVString PlainClientAddress(const QVString& address) {
 bool CheckClientAddress(const QVString& address) {
   // Both switches in one look-up of the registry: it runs for every request.
   const std::vector<QVString> options = GetOptions({kOptIPAddressCheck, kOptIPCheckList});
-  if (options[0] == "FALSE") {
+  if (!SwitchOn(kOptIPAddressCheck, options[0])) {
     if (!g_openWarningWritten.exchange(true)) {
-      WriteSysLog(
-          "The client-address check is off (IPAddressCheck is FALSE): every client may "
-          "send requests.",
-          1);
+      WriteSysLog(MessageText("SDKM341", true), 1);
     }
     return true;
   }
@@ -61,7 +60,7 @@ bool CheckClientAddress(const QVString& address) {
 }
 
 bool ClientAddressAllowed(const QVString& check, const QVString& list, const QVString& address) {
-  if (check == "FALSE") return true;
+  if (!SwitchOn(kOptIPAddressCheck, check)) return true;
   const QVString plain = PlainClientAddress(address);
   const QVStringVector pieces(list, "; ", false);
   for (const QVString& piece : pieces) {

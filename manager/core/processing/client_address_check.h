@@ -1,7 +1,8 @@
 // The check every request passes first: may this client address send requests?
 //
 // The option IPAddressCheck "FALSE" (exactly) lets every client in; the first request let in that
-// way writes a warning to the system log (again after the check was on in between). Otherwise the
+// way writes a warning (SDKM341, in the installation's language) to the system log, again after
+// the check was on in between. Otherwise the
 // address must equal, byte for byte, one piece of the option IPCheckList split at every "; "
 // (empty pieces dropped, pieces not trimmed); an absent option allows no one. An IPv4 address in
 // its IPv6-mapped form ("::ffff:10.0.0.5", as a dual-stack socket reports it) is compared in its

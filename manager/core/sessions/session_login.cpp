@@ -5,7 +5,9 @@
 #include <exception>
 
 #include "framework/types/t_exception.h"
+#include "manager/core/options/manager_options.h"
 #include "manager/core/options/message_text.h"
+#include "manager/core/options/option_switches.h"
 #include "manager/core/port/manager_port.h"
 #include "manager/core/sessions/monitoring_seam.h"
 #include "manager/core/sessions/qvsdk_main.h"
@@ -222,7 +224,10 @@ int32_t QVSdkMain::DoLogin(QVString& error) {
     }
     // A login that the program's end cancelled asks for no system check.
     if (context_.port != nullptr && !ending_.load() &&
-        context_.port->GetOption("SaveComLog", "TRUE", true) == "TRUE") {
+        manager::SwitchOn(manager::kOptSaveComLog,
+                          context_.port->GetOption(manager::kOptSaveComLog,
+                                                   manager::SwitchDefault(manager::kOptSaveComLog),
+                                                   true))) {
       Monitoring().RunSystemCheck();
     }
   }

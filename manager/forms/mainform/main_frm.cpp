@@ -14,6 +14,7 @@
 #include "manager/core/mainform/main_form_help.h"
 #include "manager/core/mainform/main_form_options.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/option_switches.h"
 #include "manager/core/plugins/plugin_files.h"
 #include "manager/core/sessions/qvsdk_main.h"
 #include "manager/core/sessions/session_files.h"
@@ -97,7 +98,7 @@ class TMainFrm::LockView final : public ProgramLockView {
  public:
   explicit LockView(TMainFrm& form) : form_(form) {}
   bool PasswordSet() override {
-    return std::string(GetOption(kOptLockPwdSet, false, "")) == "TRUE";
+    return ReadSwitch(kOptLockPwdSet);
   }
   bool AskFirstPassword() override {
     auto* first = vcl::Create<TLockPwdNewFrm>(&form_, *form_.services_.lock_cipher);

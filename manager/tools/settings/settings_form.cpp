@@ -9,13 +9,12 @@
 #include "framework/types/qv_string.h"
 #include "framework/types/t_exception.h"
 #include "manager/core/options/manager_options.h"
+#include "manager/core/options/option_switches.h"
 #include "qvplatform/paths.h"
 
 namespace manager {
 namespace {
 
-constexpr char kTrue[] = "TRUE";
-constexpr char kFalse[] = "FALSE";
 constexpr char kAddressSeparator[] = "; ";
 constexpr char kAddressList[] = "listAddress";
 
@@ -32,12 +31,9 @@ constexpr ServiceTypeButton kServiceTypes[] = {
     {"rbSocket", "SOCKET", &SettingFormCore::rbSocketClick},
 };
 
-const char* BoolText(bool on) { return on ? kTrue : kFalse; }
-
 QVString Option(const char* name) { return GetOption(name, false, QVString()); }
-QVString OptionOrDefault(const char* name, const char* defaultValue) {
-  return GetOption(name, true, defaultValue);
-}
+// A switch that the form stores its default for when blank: the default the program applies.
+QVString OptionOrDefault(const char* name) { return GetOption(name, true, SwitchDefault(name)); }
 
 // A refused value: the message's text without its id, as the saving steps raise it.
 [[noreturn]] void Refuse(const char* messageId) {
@@ -89,8 +85,8 @@ SettingFormCore::SettingFormCore(forms::FormView& view, SettingsDialogs& dialogs
   }
 }
 
-void SettingFormCore::Tick(const char* control, const std::string& option) {
-  view_.SetChecked(control, option == kTrue);
+void SettingFormCore::Tick(const char* control, const char* option, const QVString& value) {
+  view_.SetChecked(control, SwitchOn(option, value));
 }
 
 void SettingFormCore::FormCreate() {
@@ -104,20 +100,20 @@ void SettingFormCore::FormCreate() {
       }
     }
     view_.SetText("edListenPort", GetServicePort(kManagerAppName));
-    Tick("chkSaveLog", Option(kOptSaveLog));
-    Tick("chkSaveComLog", OptionOrDefault(kOptSaveComLog, kFalse));
+    Tick("chkSaveLog", kOptSaveLog, Option(kOptSaveLog));
+    Tick("chkSaveComLog", kOptSaveComLog, OptionOrDefault(kOptSaveComLog));
     // Shown as the operator finds the folder on this system, with its separators.
     view_.SetText("lbLogPath", platform::ResolvePath(GetLogFolder(kManagerAppName)));
-    Tick("chkErpCheck", Option(kOptIPAddressCheck));
+    Tick("chkErpCheck", kOptIPAddressCheck, Option(kOptIPAddressCheck));
     for (const QVString& address : Option(kOptIPCheckList).Split(kAddressSeparator, false)) {
       AddAddressRow(address);
     }
-    Tick("chkAutoLock", Option(kOptAutoLock));
+    Tick("chkAutoLock", kOptAutoLock, Option(kOptAutoLock));
     chkErpCheckClick();
     view_.SetText("edAutoLockTime", Option(kOptAutoLockTime));
-    view_.SetEnabled("btnChangePwd", Option(kOptLockPwdSet) == kTrue);
-    Tick("chkRunInfo", OptionOrDefault(kOptRunInfo, kTrue));
-    Tick("chkRunStatus", OptionOrDefault(kOptRunStatus, kTrue));
+    view_.SetEnabled("btnChangePwd", ReadSwitch(kOptLockPwdSet));
+    Tick("chkRunInfo", kOptRunInfo, OptionOrDefault(kOptRunInfo));
+    Tick("chkRunStatus", kOptRunStatus, OptionOrDefault(kOptRunStatus));
   } catch (const TException& e) {
     ShowErrorMessage("SDKM080  ;" + e.GetMessage(), "");
   } catch (const std::exception& e) {
@@ -148,31 +144,33 @@ void SettingFormCore::Save() {
   const bool saveLog = view_.Checked("chkSaveLog");
   const bool saveComLog = view_.Checked("chkSaveComLog");
   const bool addressCheck = view_.Checked("chkErpCheck");
-  const std::string addresses = addressCheck ? JoinAddresses(AddressRows()) : std::string();
+  // The rows and the time as shown are kept when their switch is off: the operator who switches
+  // the check or the lock on again finds them as they were.
+  const std::string addresses = JoinAddresses(AddressRows());
   const bool autoLock = view_.Checked("chkAutoLock");
-  std::string lockTime;
+  std::string lockTime = QVString(view_.Text("edAutoLockTime")).Trim();
   if (autoLock) {
     lockTime = CheckedNumber(view_, "edAutoLockTime", 1, 1440, "SDKM084", "SDKM082");
     // Automatic locking wants a password; the operator may still decline to set one.
-    if (Option(kOptLockPwdSet) != kTrue) dialogs_.RunLockPasswordNew();
+    if (!ReadSwitch(kOptLockPwdSet)) dialogs_.RunLockPasswordNew();
   }
 
   const bool runInfo = view_.Checked("chkRunInfo");
   main_window_.ApplyRunInfo(runInfo);
   const bool runStatus = view_.Checked("chkRunStatus");
-  const bool switchingOn = runStatus && OptionOrDefault(kOptRunStatus, kTrue) == kFalse;
+  const bool switchingOn = runStatus && !SwitchOn(kOptRunStatus, OptionOrDefault(kOptRunStatus));
   main_window_.ApplyRunStatus(runStatus, switchingOn);
 
   SetOption(kOptServiceType, chosen->type);
   SetServicePort(kManagerAppName, port);
-  SetOption(kOptSaveLog, BoolText(saveLog));
-  SetOption(kOptSaveComLog, BoolText(saveComLog));
-  SetOption(kOptIPAddressCheck, BoolText(addressCheck));
+  SetOption(kOptSaveLog, SwitchText(saveLog));
+  SetOption(kOptSaveComLog, SwitchText(saveComLog));
+  SetOption(kOptIPAddressCheck, SwitchText(addressCheck));
   SetOption(kOptIPCheckList, addresses);
-  SetOption(kOptAutoLock, BoolText(autoLock));
+  SetOption(kOptAutoLock, SwitchText(autoLock));
   SetOption(kOptAutoLockTime, lockTime);
-  SetOption(kOptRunInfo, BoolText(runInfo));
-  SetOption(kOptRunStatus, BoolText(runStatus));
+  SetOption(kOptRunInfo, SwitchText(runInfo));
+  SetOption(kOptRunStatus, SwitchText(runStatus));
 
   main_window_.SetSaveLog(saveLog);
   main_window_.SetAutoLock(autoLock);

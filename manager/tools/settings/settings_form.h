@@ -1,5 +1,6 @@
 // SettingFormCore: the logic of the manager's settings dialog. It shows the options of the Options
-// key (manager_options.h) with their defaults, checks what the operator typed and writes it back,
+// key (manager_options.h), each switch as the program applies it with the switch's one default
+// (option_switches.h), checks what the operator typed and writes back what the form shows,
 // applies the run-information and run-status choices to the main window and sets the manager's
 // business-log and automatic-lock switches.
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "forms/form_view.h"
+#include "framework/types/qv_string.h"
 
 namespace manager {
 
@@ -82,7 +84,8 @@ class SettingFormCore {
   void QVButton1Click();
 
  private:
-  void Tick(const char* control, const std::string& option);
+  // Ticks the box as the program applies the switch's value.
+  void Tick(const char* control, const char* option, const QVString& value);
   void Save();
   // The captions of listAddress's rows, first to last.
   std::vector<std::string> AddressRows() const;

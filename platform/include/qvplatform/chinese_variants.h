@@ -6,7 +6,10 @@
 // platform/tools_gen/gen_chinese_variant_table.py for the rules: the candidates a code page can
 // hold, then frequency). It covers the characters of code pages 936 and 950; every other
 // character maps to itself. Word-level choices (复制 -> 複製 against 复核 -> 復核) are beyond a
-// character table, as they are beyond LCMapString.
+// character table, as they are beyond LCMapString: ToTraditionalChinese writes the words of a
+// short table of the project's own in their traditional form (日誌, 聯繫, 註冊 ...; see
+// src/traditional_words.cpp), so that run-time conversions and the built resource databases
+// agree.
 //
 // The text functions map and change code page in one step: GB text to BIG5 text is
 // ToTraditionalChinese(text, 936, 950). Windows maps the bytes in the source code page first and

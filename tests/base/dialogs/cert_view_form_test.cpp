@@ -7,6 +7,7 @@
 
 #include "base/dialogs/dialog_runners.h"
 #include "dialog_fixture.h"
+#include "framework/common/common_helpers.h"
 #include "framework/types/base64.h"
 
 namespace dialogs_test {
@@ -137,6 +138,24 @@ TEST_F(CertViewTest, ViewRunsAfterTheKeyCheck) {
   EXPECT_EQ(base::RunCertViewDialog(0), forms::kModalCancel);
   EXPECT_EQ(dialogs_->accountDialogs().size(), 1u) << "another key: the view is not shown";
   EXPECT_EQ(Boxes().back(), "BAS0017 BAS0017");
+}
+
+// The key PIN change of the view's button: the user's own cancel is no error; a refusal's text
+// (already in the installation's language) is shown once.
+TEST_F(CertViewTest, TheKeyPinChangeCancelledShowsNothing) {
+  base::TCertViewFrm form(view_, 0, true);
+  form.InitForm();
+  ClearBoxes();
+  User().SetCertLogin(true);
+  dialogs_->AccountAnswers().push_back(false);
+  form.btnCertMgrClick();
+  EXPECT_EQ(dialogs_->accountDialogs().back(), platform::AccountDialog::kModifyKeyPin);
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+
+  User().SetCertLogin(false);
+  form.btnCertMgrClick();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], LocalizeMessage("BAS0007", false));
 }
 
 class RenewalTest : public CertViewTest {

@@ -5,7 +5,10 @@
 #include <string>
 #include <thread>
 
+#include "base/dialogs/dialog_events.h"
 #include "base/scramble_password.h"
+#include "framework/config/t_ini.h"
+#include "framework/types/t_exception.h"
 #include "dialog_fixture.h"
 
 namespace dialogs_test {
@@ -13,7 +16,12 @@ namespace {
 
 class NewUserTest : public DialogTest {
  protected:
-  void SetUp() override { WriteParameterFiles(); }
+  void SetUp() override {
+    WriteParameterFiles();
+    layer_->AddMessage("BAS0132", "SENT.");
+    layer_->AddMessage("BAS0133", "Mobile[*%1]");
+    layer_->AddMessage("BAS0134", "Mail[*%1]");
+  }
 
   static QVIniPlus CodeReply(const std::string& flag, const std::string& mobile,
                              const std::string& mail, const std::string& name) {
@@ -40,8 +48,7 @@ class NewUserTest : public DialogTest {
     view.SetText("confirmPasswordEd", confirmation);
   }
 
-  const std::string sentence_ =
-      Cp936(u8"验证码已经发送到您登记的联系方式，请查看并在接着的界面输入验证码及设置密码。");
+  const std::string sentence_ = "SENT.";
 };
 
 TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
@@ -49,13 +56,13 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
     const char *mobile, *mail;
     std::string appended;
   };
-  const std::string mobile = Cp936(u8"手机[*******");
   const Case cases[] = {
-      {"13800138000", "", mobile + "8000]  "},
-      {"1234", "", mobile + "1234]  "},
-      {"", "abcdefgh@bank.cn", "Email[***gh@bank.cn]"},
-      {"", "ab@bank.cn", "Email[***ab@bank.cn]"},
-      {"", "nobody", "Email[***nobody]"},
+      {"13800138000", "", "Mobile[*8000]  "},
+      {"1234", "", "Mobile[*1234]  "},
+      {"", "abcdefgh@bank.cn", "Mail[*gh@bank.cn]"},
+      {"", "ab@bank.cn", "Mail[*ab@bank.cn]"},
+      {"", "nobody", "Mail[*nobody]"},
+      {"13800138000", "abcdefgh@bank.cn", "Mobile[*8000]  Mail[*gh@bank.cn]"},
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -78,7 +85,7 @@ TEST_F(NewUserTest, CodeRequestShowsTheMaskedContact) {
   // server list; the envelope every time.
   EXPECT_EQ(engine_->Count("CreateCommRoute"), 1);
   EXPECT_EQ(engine_->Count("DownloadHostList"), 1);
-  EXPECT_EQ(engine_->Count("CreateFSE"), 6);
+  EXPECT_EQ(engine_->Count("CreateFSE"), 7);
 }
 
 TEST_F(NewUserTest, EachThreadOpensItsOwnChannel) {
@@ -106,8 +113,8 @@ TEST_F(NewUserTest, CodeRequestWithoutUserOrWithoutConsentChangesNothing) {
   base::TNewUserRegistrationFrm form(view_, 0);
   view_.SetText("edUsrNbr", "   ");
   form.btnSendCodeClick();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{Cp936(u8"用户编号或登录名必须输入！")});
-  EXPECT_EQ(view_.status(), Cp936(u8"正在发送验证码..."));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"BAS0131"});
+  EXPECT_EQ(view_.status(), "BAS0130");
   EXPECT_TRUE(com_.Requests("Comm").empty());
 
   ClearBoxes();
@@ -116,7 +123,7 @@ TEST_F(NewUserTest, CodeRequestWithoutUserOrWithoutConsentChangesNothing) {
   form.btnSendCodeClick();
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(view_.Enabled("btnSendCode"));
-  EXPECT_EQ(view_.status(), Cp936(u8"正在发送验证码..."));
+  EXPECT_EQ(view_.status(), "BAS0130");
 }
 
 TEST_F(NewUserTest, ProposedLoginNameSkipsTheBanksUserNumbers) {
@@ -139,10 +146,9 @@ TEST_F(NewUserTest, SubmissionChecksInOrder) {
     const char* focus;
   };
   const Case cases[] = {
-      {"", "1234", "amy", "13572468", "13572468", Cp936(u8"请输入验证码"), "verifyCodeEd"},
-      {"1", "", "amy", "13572468", "13572468", Cp936(u8"证件号必须输入"), "edCertId"},
-      {"1", "1234", " \t", "13572468", "13572468", Cp936(u8"新登录用户名必须输入"),
-       "newLoginNameEd"},
+      {"", "1234", "amy", "13572468", "13572468", "BAS0098", "verifyCodeEd"},
+      {"1", "", "amy", "13572468", "13572468", "BAS0135", "edCertId"},
+      {"1", "1234", " \t", "13572468", "13572468", "BAS0136", "newLoginNameEd"},
       {"1", "1234", "N123", "13572468", "13572468", "BAS0067", "newLoginNameEd"},
       {"1", "1234", "a;b", "13572468", "13572468", "BAS0068", "newLoginNameEd"},
       {"1", "1234", "amy", "1357246", "1357246", "QVMF006  ;8", "newPasswordEd"},
@@ -181,7 +187,7 @@ TEST_F(NewUserTest, SubmissionSendsTheNewLoginAfterTheCodeCheck) {
   com_.On("Comm", "NTSETUSR").Reply(Success("Y"));
   form.OkBtnClick();
   EXPECT_EQ(form.ModalResult(), forms::kModalOk);
-  EXPECT_EQ(Boxes().back(), Cp936(u8"用户初始化设置成功"));
+  EXPECT_EQ(Boxes().back(), "BAS0141");
   const QVIniPlus sent = Sent("NTSETUSR").back();
   EXPECT_EQ(sent.GetField("NTSETUSRX", "LGNNAM", 0), "U0001");
   EXPECT_EQ(sent.GetField("NTSETUSRX", "CTFTYP", 0), "P01");
@@ -202,7 +208,7 @@ TEST_F(NewUserTest, FifthFailureOfEachKindClosesTheDialog) {
   EXPECT_EQ(form.m_nCodeErrCount, 5);
   EXPECT_EQ(form.m_nSetErrCount, 0);
   EXPECT_EQ(form.ModalResult(), forms::kModalCancel);
-  EXPECT_EQ(Boxes().back(), Cp936(u8"验证码输入错误次数过多，将关闭界面，请重新启动程序或登录！"));
+  EXPECT_EQ(Boxes().back(), "BAS0138");
 
   com_.Reset();
   com_.On("Comm", "QVCODCHK").Always().Reply(QVIniPlus());
@@ -214,7 +220,44 @@ TEST_F(NewUserTest, FifthFailureOfEachKindClosesTheDialog) {
   EXPECT_EQ(second.m_nSetErrCount, 5);
   EXPECT_EQ(second.m_nCodeErrCount, 0);
   EXPECT_EQ(second.ModalResult(), forms::kModalCancel);
-  EXPECT_EQ(Boxes().back(), Cp936(u8"错误次数过多，将关闭界面，请重新启动程序或登录！"));
+  EXPECT_EQ(Boxes().back(), "BAS0142");
+}
+
+// An installation that has never logged in holds none of the bank's parameter files: the dialog
+// opens without a box and its code request reaches the bank; the document type's name is empty.
+class NewUserBeforeAnyLoginTest : public NewUserTest {
+ protected:
+  void SetUp() override { g_SysProperty->SetSysParam(TIni()); }
+};
+
+TEST_F(NewUserBeforeAnyLoginTest, TheDialogWorksWithoutTheBanksParameterFiles) {
+  com_.On("Comm", "NTUSRINI").Reply(CodeReply("Y", "13800138000", "", "amy"));
+  base::TNewUserRegistrationFrm form(view_, 0);
+  EXPECT_TRUE(Boxes().empty());
+  view_.SetText("edUsrNbr", "U0001");
+  form.btnSendCodeClick();
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(form.m_strCertType, "P01");
+  EXPECT_EQ(view_.Text("certTypeEd"), "");
+  EXPECT_EQ(view_.Text("newLoginNameEd"), "amy");
+  EXPECT_FALSE(view_.Enabled("btnSendCode"));
+}
+
+// A dialog whose logic cannot be made ends at once, as cancelled: never a form without logic.
+using DialogEventsTest = DialogTest;
+
+TEST_F(DialogEventsTest, AFormWhoseLogicFailsToStartIsClosed) {
+  const base::DialogEvents<base::TNewUserRegistrationFrm>::Handlers handlers;
+  base::DialogEvents<base::TNewUserRegistrationFrm> events(
+      [](forms::FormView&) -> std::unique_ptr<base::TNewUserRegistrationFrm> {
+        throw TException("QVFR040 ;city.ini");
+      },
+      handlers);
+  forms::MemoryFormView view;
+  events.Attach(view);
+  EXPECT_EQ(events.logic(), nullptr);
+  EXPECT_EQ(Boxes().size(), 1u) << "the failure is shown";
+  EXPECT_EQ(view.modal_results(), std::vector<int>{forms::kModalCancel});
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(MessageTextsTest, TemplatesFilledInEachCharset) {
   const MessageCase cases[] = {
       // Built databases: the three charsets of one id.
       {"SDK0000", 936, false, Cp936(u8"读取注册表失败!")},
-      {"SDK0000", 950, false, Cp936(u8"讀取注冊表失敗!")},
+      {"SDK0000", 950, false, Cp936(u8"讀取註冊表失敗!")},
       {"SDK0000", 437, false, "Read register failed!"},
       {"SDK0000", 437, true, "SDK0000: Read register failed!"},
       {"QVFR040 ;/tmp/a.ini", 437, false, "Failed to read the file /tmp/a.ini"},

@@ -37,7 +37,7 @@ TEST(TraditionalWordsTest, TheTraditionalTextsWriteTheWordsInTheirTraditionalFor
   // Each word as a character table writes it, and as the word is written.
   const std::pair<const char8_t*, const char8_t*> words[] = {
       {u8"日志", u8"日誌"}, {u8"標志", u8"標誌"}, {u8"復制", u8"複製"},
-      {u8"重復", u8"重複"}, {u8"聯系", u8"聯繫"}, {u8"關系", u8"關係"},
+      {u8"重復", u8"重複"}, {u8"聯系", u8"聯繫"}, {u8"關系", u8"關係"}, {u8"注冊", u8"註冊"},
   };
   for (const auto& [characters, word] : words) {
     const std::string wrong = reinterpret_cast<const char*>(characters);

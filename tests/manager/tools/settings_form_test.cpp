@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "forms/memory_form_view.h"
+#include "manager/core/mainform/main_form_options.h"
+#include "manager/core/options/manager_options.h"
+#include "manager/core/options/option_switches.h"
+#include "manager/core/processing/client_address_check.h"
 #include "manager/tools/settings/address_form.h"
 #include "tools_test_support.h"
 
@@ -88,20 +92,24 @@ class SettingsFormTest : public ::testing::Test {
   int packs_ = 0;
 };
 
-TEST_F(SettingsFormTest, OpeningWithNothingStoredWritesTheThreeDefaults) {
+TEST_F(SettingsFormTest, OpeningWithNothingStoredShowsAndWritesTheDefaultsTheProgramApplies) {
   Open();
   for (const char* button : {"rbSocket", "rbHttp", "rbHTTPWEB", "rbHTTPS"}) {
     EXPECT_FALSE(view().At(button).checked);
   }
   EXPECT_EQ(view().At("edListenPort").text, "");
-  EXPECT_FALSE(view().At("chkSaveComLog").checked);
+  EXPECT_FALSE(view().At("chkSaveLog").checked);
+  // A failed login asks for the system check, and the service checks client addresses.
+  EXPECT_TRUE(view().At("chkSaveComLog").checked);
+  EXPECT_TRUE(view().At("chkErpCheck").checked);
+  EXPECT_TRUE(view().At("btAdd").enabled);
+  EXPECT_FALSE(view().At("chkAutoLock").checked);
   EXPECT_TRUE(view().At("chkRunInfo").checked);
   EXPECT_TRUE(view().At("chkRunStatus").checked);
-  EXPECT_FALSE(view().At("btAdd").enabled);
   EXPECT_FALSE(view().At("btnChangePwd").enabled);
   EXPECT_EQ(view().At("lbLogPath").text, env_.install() + "Log/");
-  // Stored although the form is never saved.
-  EXPECT_EQ(env_.Option("SaveComLog"), "FALSE");
+  // Stored although the form is never saved: the values the program applies anyway.
+  EXPECT_EQ(env_.Option("SaveComLog"), "TRUE");
   EXPECT_EQ(env_.Option("RunInfo"), "TRUE");
   EXPECT_EQ(env_.Option("RunStatus"), "TRUE");
   EXPECT_FALSE(env_.HasOption("SaveLog"));
@@ -206,7 +214,7 @@ TEST_F(SettingsFormTest, SavingWritesEveryOptionAndAppliesTheChoices) {
   EXPECT_EQ(env_.Option("ServiceType"), "HTTPWEB");
   EXPECT_EQ(manager::GetServicePort("QVSDK"), "00080");
   EXPECT_EQ(env_.Option("SaveLog"), "TRUE");
-  EXPECT_EQ(env_.Option("SaveComLog"), "FALSE");
+  EXPECT_EQ(env_.Option("SaveComLog"), "TRUE");
   EXPECT_EQ(env_.Option("IPAddressCheck"), "TRUE");
   EXPECT_EQ(env_.Option("IPCheckList"), "10.0.0.1; 10.0.0.1; 192.168.1.10");
   EXPECT_EQ(env_.Option("AutoLock"), "TRUE");
@@ -221,7 +229,7 @@ TEST_F(SettingsFormTest, SavingWritesEveryOptionAndAppliesTheChoices) {
   EXPECT_TRUE(view().closed());
 }
 
-TEST_F(SettingsFormTest, ClearedBoxesEmptyTheAddressListAndTheLockTime) {
+TEST_F(SettingsFormTest, ClearedBoxesSwitchOffAndKeepTheAddressesAndTheTimeShown) {
   env_.SetOption("IPAddressCheck", "TRUE");
   env_.SetOption("IPCheckList", "10.0.0.1");
   env_.SetOption("AutoLock", "TRUE");
@@ -229,14 +237,13 @@ TEST_F(SettingsFormTest, ClearedBoxesEmptyTheAddressListAndTheLockTime) {
   OpenValid();
   view().At("chkErpCheck").checked = false;
   view().At("chkAutoLock").checked = false;
-  view().At("edAutoLockTime").text = "not a number";  // not checked while the box is clear
+  view().At("edAutoLockTime").text = " 45x ";  // not checked while the box is clear
   form_->btnSetClick();
   EXPECT_TRUE(view().closed());
   EXPECT_EQ(env_.Option("IPAddressCheck"), "FALSE");
-  EXPECT_TRUE(env_.HasOption("IPCheckList"));
-  EXPECT_EQ(env_.Option("IPCheckList"), "");
+  EXPECT_EQ(env_.Option("IPCheckList"), "10.0.0.1");
   EXPECT_EQ(env_.Option("AutoLock"), "FALSE");
-  EXPECT_EQ(env_.Option("AutoLockTime"), "");
+  EXPECT_EQ(env_.Option("AutoLockTime"), "45x");
   EXPECT_EQ(view().passwordNews, 0);
 }
 
@@ -301,6 +308,59 @@ TEST_F(SettingsFormTest, HandlersOfTheButtonsAndTheList) {
   form_->btnDeleteClick();
   EXPECT_EQ(view().Addresses().size(), 1u);
   EXPECT_FALSE(view().At("btnDelete").enabled) << "its address is gone";
+}
+
+// Every stored text of a switch ticks its box exactly when the program applies the switch; for
+// the address check, when the service refuses an address that is not on the list.
+TEST_F(SettingsFormTest, EachSwitchIsShownAsTheProgramAppliesIt) {
+  const std::optional<std::string> texts[] = {std::nullopt, "", "  ", "TRUE", "true",
+                                              "FALSE", "false", "yes"};
+  const char* boxes[][2] = {{"chkSaveLog", "SaveLog"},         {"chkSaveComLog", "SaveComLog"},
+                            {"chkErpCheck", "IPAddressCheck"}, {"chkAutoLock", "AutoLock"},
+                            {"chkRunInfo", "RunInfo"},         {"chkRunStatus", "RunStatus"}};
+  for (const std::optional<std::string>& text : texts) {
+    Renew();
+    for (const auto& [box, option] : boxes) {
+      if (text) {
+        env_.SetOption(option, *text);
+      } else {
+        env_.RemoveOption(option);
+      }
+    }
+    const bool refused = !manager::ClientAddressAllowed(
+        manager::GetOption("IPAddressCheck", false, ""), "10.0.0.1", "10.9.9.9");
+    const bool panels = ReadMainFormOptions([](const std::string& name) {
+                          return std::string(manager::GetOption(name, false, ""));
+                        }).run_info;
+    const bool autoLock = ReadMainFormOptions([](const std::string& name) {
+                            return name == "AutoLockTime"
+                                       ? std::string("5")
+                                       : std::string(manager::GetOption(name, false, ""));
+                          }).auto_lock;
+    Open();
+    const std::string shown = text.value_or("<absent>");
+    EXPECT_EQ(view().At("chkErpCheck").checked, refused) << shown;
+    EXPECT_EQ(view().At("chkRunInfo").checked, panels) << shown;
+    EXPECT_EQ(view().At("chkAutoLock").checked, autoLock) << shown;
+    EXPECT_EQ(view().At("chkSaveLog").checked, manager::SaveLogOption()) << shown;
+    EXPECT_EQ(view().At("chkSaveComLog").checked,
+              manager::SwitchOn("SaveComLog", manager::GetOption("SaveComLog", false, "")))
+        << shown;
+  }
+}
+
+// The settings of an installation that never saved them, saved from another tab: the address
+// check the service applied is what is stored, and the service still refuses an unlisted client.
+TEST_F(SettingsFormTest, SavingAnotherTabKeepsTheAddressCheckOn) {
+  env_.SetOption("IPCheckList", "10.0.0.1");
+  OpenValid();
+  view().At("chkRunInfo").checked = false;
+  form_->btnSetClick();
+  EXPECT_TRUE(view().closed());
+  EXPECT_EQ(env_.Option("IPAddressCheck"), "TRUE");
+  EXPECT_EQ(env_.Option("IPCheckList"), "10.0.0.1");
+  EXPECT_FALSE(manager::CheckClientAddress("10.9.9.9"));
+  EXPECT_TRUE(manager::CheckClientAddress("10.0.0.1"));
 }
 
 TEST(CheckIPAddressTest, TheAddressRule) {

@@ -12,6 +12,7 @@
 #include "manager/core/options/manager_options.h"
 #include "platform/fake_user_interface.h"
 #include "platform/scoped_user_interface.h"
+#include "qvplatform/registry.h"
 #include "support/id_language_layer.h"
 
 namespace tools_test {
@@ -46,6 +47,10 @@ class ToolsEnvironment {
   }
   static void SetOption(const std::string& name, const std::string& value) {
     manager::SetOption(name, value);
+  }
+  static void RemoveOption(const std::string& name) {
+    static_cast<void>(platform::ProcessRegistry().DeleteValue(
+        platform::kHKeyLocalMachine, manager::OptionsKey("QVSDK"), name));
   }
 
  private:
