@@ -44,9 +44,6 @@ constexpr auto kSayEndWaitAfter = 5s;
 constexpr auto kKillLimit = 5s;
 // How long a manager whose request failed is given to show that it ended.
 constexpr auto kEndDuringRequest = 1s;
-// How long the manager's output stays quiet before a prompt it interrupted shows again: its last
-// lines before an end come together.
-constexpr auto kQuietBeforePrompt = 300ms;
 // At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
 constexpr auto kTerminalStall = 10s;
 constexpr char kManager[] = "QVSdkManager";
@@ -93,13 +90,15 @@ void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FIL
 
 int RunSupervisor::Run() {
   ChooseManagerArguments();
-  // Every run on a terminal holds it from its first moment, a login asked or not: nothing typed
-  // (a password typed early included) is echoed or left for the shell, however the run ends.
-  // Only its own terminal: one that is another session's (a run started with setsid from a
-  // shell) stays that session's, and the run does as with an input elsewhere.
-  if (TerminalHold::IsOwnTerminal(STDIN_FILENO)) {
+  // Every run that leads its job on its own terminal holds it from its first moment, a login
+  // asked or not: nothing typed (a password typed early included) is echoed or left for the
+  // shell. Elsewhere (another session's terminal, a job a script leads) the terminal stays its
+  // jobs', and the run does as with an input elsewhere.
+  if (TerminalHold::CanHold(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
+    // The shell that waits for the run ends: the loop looks at once whether the terminal is
+    // still the run's.
     signals_.WatchParentsEnd();
   }
   if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
@@ -256,9 +255,9 @@ bool RunSupervisor::StartManager() {
       SayError("The run stops: the demo user's credentials could not be handed over");
       return false;
     }
-  } else if (isatty(STDIN_FILENO) || !InputReadable(STDIN_FILENO)) {
+  } else if (isatty(STDIN_FILENO) || !UnreadableInput(STDIN_FILENO).empty()) {
     // The terminal stays the run's: the manager, in a process group of its own, must not read it.
-    // An input that cannot be read (nohup's) is none.
+    // An input that cannot be read (nohup's, a folder) is none.
     input_end.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
   }
 
@@ -325,11 +324,13 @@ int RunSupervisor::DemoCheck() {
 }
 
 int RunSupervisor::AwaitTypedLogin() {
+  // The prompt and its echo go to the terminal the keys are read from, whatever the run's output
+  // and standard error are.
   typed_login_ = std::make_unique<TypedLogin>(
       hold_->keys(), TerminalEncoding::FromEnvironment(),
-      [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
+      [this](const std::string& text) { terminal_.Say(hold_->fd(), text); });
   // Asked once the run holds its terminal: at once in the foreground, else once brought there.
-  if (hold_->held()) BeginTypedLogin();
+  SchedulePrompt();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
   return AwaitManagersEnd();
 }
@@ -383,18 +384,19 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
   if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
-  // The rest of a key's escape sequence is awaited for a moment only.
-  if (const std::optional<Clock::time_point> deadline =
-          typed_login_ ? typed_login_->key_deadline() : std::nullopt) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+  // The prompt's schedule (the rest of a key's escape sequence, the prompt shown again once the
+  // manager's output is quiet) wakes the loop in time.
+  if (const std::optional<Clock::time_point> wake =
+          typed_login_ ? typed_login_->wake_time() : std::nullopt) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - Clock::now());
     timeout = std::clamp<std::chrono::milliseconds>(left + 1ms, 0ms, timeout);
   }
   poll(watched, count, static_cast<int>(timeout.count()));
 
   const std::vector<int> arrived = signals_.Take();
-  // First of all: the shell takes the terminal back in the moment the job ends.
-  if (std::count(arrived.begin(), arrived.end(), kParentEndSignal) != 0) ParentEnded();
+  // First of all: a run that is no longer the terminal's foreground job (its shell took the
+  // terminal back) reads nothing and shows nothing there; the terminal is given back.
+  if (hold_ && hold_->LeftForeground()) WithdrawPrompt();
   terminal_.WriteSome();
   for (const int signal_number : arrived) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
@@ -410,41 +412,38 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (typing_slot < count && watched[typing_slot].revents != 0) {
     TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
   }
-  if (typed_login_) typed_login_->CheckKeyWait(Clock::now());
-  // A run that is no longer the terminal's foreground job (a script that started it in its job
-  // ended, and the shell took the terminal back) gives the terminal's modes back at once, so that
-  // the shell does not keep the hold's; the prompt asks again if the run is brought back.
-  if (hold_ && hold_->LeftForeground() && typed_login_) typed_login_->Interrupt();
-  if (hold_) hold_->MendModesLeft();
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
   if (hold_ && !hold_->held()) hold_->Take();
-  if (typed_login_) {
-    if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
-      typed_login_->Cancel();
-    } else if (!hold_ || !hold_->held()) {
-      // Not asked while the terminal is not the run's.
-    } else if (!typed_login_->begun()) {
-      BeginTypedLogin();
-    } else if (!typed_login_->prompt_shown() && Clock::now() - last_output_ >= kQuietBeforePrompt) {
-      // The manager's lines came below the prompt: it shows again once they have stopped.
-      typed_login_->ShowPromptAgain();
-    }
-  }
+  SchedulePrompt();
   PassStopWhenCaught();
+}
+
+void RunSupervisor::SchedulePrompt() {
+  if (!typed_login_) return;
+  if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
+    typed_login_->Cancel();
+  } else if (std::optional<LoginOutcome> refused =
+                 typed_login_->Schedule(hold_ && hold_->held(), Clock::now())) {
+    TakeLogin(*refused);
+  }
+}
+
+void RunSupervisor::WithdrawPrompt() {
+  if (!typed_login_) return;
+  typed_login_->Interrupt();
+  terminal_.Withdraw(hold_->fd());
 }
 
 void RunSupervisor::TakeTyped(bool hung_up) {
   std::string keys = hold_->Read(hung_up);
   if (typed_login_ && typed_login_->asking()) {
-    if (std::optional<LoginOutcome> outcome = typed_login_->OnTyped(keys)) TakeLogin(*outcome);
+    if (std::optional<LoginOutcome> outcome = typed_login_->OnTyped(keys, Clock::now())) {
+      TakeLogin(*outcome);
+    }
   }
   // Keys typed while no prompt asks are discarded.
   explicit_bzero(keys.data(), keys.size());
-}
-
-void RunSupervisor::BeginTypedLogin() {
-  if (std::optional<LoginOutcome> refused = typed_login_->Begin()) TakeLogin(*refused);
 }
 
 void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
@@ -464,20 +463,15 @@ void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
   EndLoginInput();
 }
 
-void RunSupervisor::ParentEnded() {
-  // A script that started the run in its own job ended (as `cmd </dev/tty &` in a script does):
-  // its shell takes the terminal back at once, with the modes it finds, and keeps them as its own.
-  if (!hold_ || !hold_->held() || !signals_.ParentEnded()) return;
-  hold_->GiveBackAsTheJobEnds();
-  if (typed_login_) typed_login_->Interrupt();
-}
-
 void RunSupervisor::Suspend() {
   // The shell gets its terminal back as it gave it; the prompt asks again once the run is
   // continued and holds the terminal again.
   if (typed_login_) typed_login_->Interrupt();
   terminal_.WriteSome();
-  if (hold_) hold_->Release();
+  if (hold_) {
+    hold_->GiveBack();
+    terminal_.Withdraw(hold_->fd());
+  }
   suspended_ = true;
   signals_.StopAsAsked();
 }
@@ -486,17 +480,23 @@ void RunSupervisor::Continued() {
   // The continue of the run's own stop: Suspend gave the terminal back, and the loop takes it
   // again.
   if (std::exchange(suspended_, false)) return;
-  // After a stop from outside (SIGSTOP) the shell had the terminal: its modes are the hold's
-  // again, and the prompt asks its line again below what the shell said.
-  if (hold_) hold_->Continued();
-  if (typed_login_) typed_login_->Interrupt();
+  // After a stop from outside (SIGSTOP) the shell had the terminal: in the foreground its modes
+  // are the hold's again, and the prompt asks its line again below what the shell said; in the
+  // background the terminal is given back and nothing is shown there.
+  if (!hold_) return;
+  hold_->Continued();
+  if (hold_->held()) {
+    if (typed_login_) typed_login_->Interrupt();
+  } else {
+    WithdrawPrompt();
+  }
 }
 
 void RunSupervisor::Quit() {
   // The lines typed so far are wiped before the signal ends the process.
   if (typed_login_) typed_login_->Cancel();
   terminal_.WriteSome();
-  if (hold_) hold_->Release();
+  if (hold_) hold_->GiveBack();
   signals_.QuitAsAsked();
 }
 
@@ -546,10 +546,7 @@ void RunSupervisor::CopyManagerOutput() {
     }
     const std::vector<std::string> lines =
         output_.Feed(std::string_view(buffer, static_cast<size_t>(got)));
-    if (!lines.empty()) {
-      if (typed_login_) typed_login_->MakeWayForOutput();
-      last_output_ = Clock::now();
-    }
+    if (!lines.empty() && typed_login_) typed_login_->OutputCame(Clock::now());
     // Never waiting for the terminal: lines it cannot take are dropped beyond a bound.
     for (const std::string& line : lines) terminal_.Copy(STDOUT_FILENO, line);
   }

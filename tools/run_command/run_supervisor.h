@@ -15,10 +15,10 @@
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
 // failure or the bank's end, which it always says (a failure stays one whatever stop comes while
 // the run ends). The run keeps no file: the demo's credentials go to the manager through its
-// input, a pipe the run closes once the manager ended. A run on its own terminal holds it
-// (terminal_hold.h) from its first moment until its last child has gone, whether it asks for a
-// login there or not; Ctrl-Z gives it back before the run stops, and a prompt asks again once
-// continued.
+// input, a pipe the run closes once the manager ended. A run that leads its job on its own
+// terminal holds it (terminal_hold.h) from its first moment until its last child has gone,
+// whether it asks for a login there or not; Ctrl-Z gives it back before the run stops, and a
+// prompt asks again once continued.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -98,12 +98,15 @@ class RunSupervisor {
   int Failed();
   // The terminal's keys that came: the prompt's, else discarded.
   void TakeTyped(bool hung_up);
-  void BeginTypedLogin();
+  // The prompt's schedule: asked once the terminal is held, shown again after the manager's
+  // output, ended with the manager or the terminal.
+  void SchedulePrompt();
+  // The terminal is no longer the run's: the line being typed is dropped and nothing more of the
+  // prompt is shown there.
+  void WithdrawPrompt();
   // Hands the prompt's outcome on (the lines to the manager, or the words of a prompt given up
   // or refused) and ends the manager's input; the lines are wiped.
   void TakeLogin(LoginOutcome& outcome);
-  // The run's parent has gone: its job may be ending, the terminal given back at once.
-  void ParentEnded();
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
   // Ctrl-\: the typed lines wiped, the terminal given back, the run ended as the signal does by
@@ -157,5 +160,4 @@ class RunSupervisor {
   bool failed_ = false;          // the road failed: the run ends with 1
   bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
-  Clock::time_point last_output_;
 };
