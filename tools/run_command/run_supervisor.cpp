@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 
 // How long each step may take on a loaded machine: the bank's start, the manager's start of its
 // service, and a login's several exchanges with the bank, each bounded by the channel's time-out.
-constexpr auto kBankStartLimit = 30s;
 constexpr auto kServiceStartLimit = 60s;
 constexpr auto kLoginLimit = 120s;
 // A manager that has not caught its stop signals this long after a stop came (it hangs before
@@ -42,8 +41,6 @@ constexpr auto kEndMargin = 15s;
 constexpr auto kSayEndWaitAfter = 5s;
 // A killed manager is gone at once; the run does not wait longer for its reaping.
 constexpr auto kKillLimit = 5s;
-// How long a manager whose request failed is given to show that it ended.
-constexpr auto kEndDuringRequest = 1s;
 // At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
 constexpr auto kTerminalStall = 10s;
 constexpr char kManager[] = "QVSdkManager";
@@ -101,7 +98,11 @@ int RunSupervisor::Run() {
     // still the run's.
     signals_.WatchParentsEnd();
   }
-  if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
+  if (!options_.demo_bank.empty()) {
+    const DemoStep started = StartDemoBank(*this, options_, bank_);
+    if (started == DemoStep::kFailed) return Failed();
+    if (started == DemoStep::kDone) bank_state_ = BankState::kServing;
+  }
   if (Stopping()) return Finish(StoppedStatus());
   errors_before_ = SystemLogErrorLines(options_.install_dir).size();
   if (!StartManager()) return Failed();
@@ -137,7 +138,7 @@ int RunSupervisor::Run() {
     const bool login_asked =
         login_.kind == LoginRoad::Kind::kTyped || login_.kind == LoginRoad::Kind::kInput;
     for (const std::string& line : ExampleRequestLines(options_, logged_in, login_asked)) Say(line);
-    if (options_.demo_check) return DemoCheck();
+    if (options_.demo_check) return EndOfStep(CheckDemo(*this, options_, errors_before_));
   }
   if (login_.kind == LoginRoad::Kind::kTyped) return AwaitTypedLogin();
   if (login_.kind == LoginRoad::Kind::kNotAsked) Say(login_.why);
@@ -156,56 +157,6 @@ int RunSupervisor::AwaitManagersEnd() {
     }
   }
   return Finish(manager_.status().value_or(1));
-}
-
-bool RunSupervisor::StartDemoBank() {
-  platform::UniqueFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
-  // Its output is the line that says where it listens, once it serves everything: the port is
-  // read from there, so the run keeps no file. The pipe stays open while the bank runs.
-  int output_pipe[2];
-  if (pipe2(output_pipe, O_CLOEXEC) != 0) {
-    SayError(std::string(kDemoBank) + " could not start: no pipe for its output");
-    return false;
-  }
-  bank_output_fd_.Reset(output_pipe[0]);
-  fcntl(bank_output_fd_.get(), F_SETFL, O_NONBLOCK);
-  platform::UniqueFd output_end(output_pipe[1]);
-  ChildStart start = DemoBankStart(options_, getpid(), nothing.get(), output_end.get());
-  start.kept_ignored = signals_.ignored_at_start();
-  std::string error;
-  bank_ = WatchedChild(StartChild(start, error));
-  output_end.Reset();
-  if (!bank_.started()) {
-    SayError(std::string(kDemoBank) + " could not start: " + error);
-    return false;
-  }
-  std::string said;
-  std::string port;
-  const Outcome outcome = WaitFor(
-      [&] {
-        port = ListeningPort(bank_output_fd_.get(), said);
-        return !port.empty();
-      },
-      bank_, kBankStartLimit);
-  if (outcome == Outcome::kStopped) return true;
-  if (outcome != Outcome::kDone) {
-    WaitFailed(outcome, bank_, {"its port to serve on", "port to serve on"}, kBankStartLimit);
-    return false;
-  }
-  bank_state_ = BankState::kServing;
-  const std::string bank = "127.0.0.1:" + port;
-  if (!PointAtDemoBank(bank)) {
-    SayError("The run stops: the demo bank's settings could not be written into the registry " +
-             platform::DefaultRegistryDir());
-    return false;
-  }
-  Say(std::string("Bank: the demo bank (qvhostsim) at http://") + bank + "/");
-  if (!options_.pin_file.empty()) {
-    Say("The test key's PIN (View > Certificate, or the certificate login of hskey01 with the "
-        "password Key#2026qv) is in " +
-        options_.pin_file);
-  }
-  return true;
 }
 
 void RunSupervisor::ChooseManagerArguments() {
@@ -279,49 +230,11 @@ bool RunSupervisor::StartManager() {
   return true;
 }
 
-int RunSupervisor::DemoCheck() {
-  // The loop goes on while the request waits for its answer.
-  const ExampleAnswer example = PostExampleRequest(options_.port, [&] {
-    Pump(0ms);
-    return Stopping() || !manager_.running();
-  });
-  if (Stopping()) return Finish(StoppedStatus());
-  if (!example.holds_accounts) {
-    // A manager that died cut the request short: its end, reaped a moment after its socket
-    // closed, is what the run says.
-    WaitFor([] { return false; }, manager_, kEndDuringRequest);
-    if (Stopping()) return Finish(StoppedStatus());
-    if (!manager_.running()) {
-      SayError("QVSdkManager ended during the demo's request, with status " +
-               std::to_string(manager_.status().value_or(1)) + ".");
-      return Failed();
-    }
-    if (!example.answer.empty()) Say(example.answer);
-    SayError("not the bank's answer");
-    return Failed();
-  }
-  Say(example.answer);
-  // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
-  // found at exit) fails the check. Its end is bounded as on every road: said after a while,
-  // killed at its bound.
-  AskManagerToStop();
-  AwaitStoppedManager();
-  if (Stopping()) return Finish(StoppedStatus());
-  if (manager_.status() != 0) {
-    SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
-    return Failed();
-  }
-  // The demo's login and request logged no error.
-  const std::vector<std::string> errors = SystemLogErrorLines(options_.install_dir);
-  if (errors.size() != errors_before_) {
-    SayError("QVSdkManager logged an error:");
-    for (size_t i = std::min(errors_before_, errors.size()); i < errors.size(); ++i) {
-      SayError(platform::ConvertText(errors[i], platform::kCodePageGbk, platform::kCodePageUtf8));
-    }
-    return Failed();
-  }
-  return Finish(0);
+int RunSupervisor::EndOfStep(DemoStep step) {
+  if (step == DemoStep::kStopped) return Finish(StoppedStatus());
+  return step == DemoStep::kFailed ? Failed() : Finish(0);
 }
+
 
 int RunSupervisor::AwaitTypedLogin() {
   // The prompt and its echo go to the terminal the keys are read from, whatever the run's output
@@ -335,7 +248,7 @@ int RunSupervisor::AwaitTypedLogin() {
   return AwaitManagersEnd();
 }
 
-RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
+RunLoop::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
                                               const WatchedChild& child,
                                               std::optional<Clock::duration> limit) {
   const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
@@ -353,7 +266,20 @@ RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
 int RunSupervisor::WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                               Clock::duration limit) {
   if (outcome == Outcome::kStopped) return Finish(StoppedStatus());
-  const std::string program = &child == &bank_ ? kDemoBank : kManager;
+  SayWaitFailed(outcome, child, what, limit);
+  return Failed();
+}
+
+void RunSupervisor::Turn() { Pump(0ms); }
+
+void RunSupervisor::StopManager() {
+  AskManagerToStop();
+  AwaitStoppedManager();
+}
+
+void RunSupervisor::SayWaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
+                                  Clock::duration limit) {
+  const std::string program = &child == &bank_.child ? kDemoBank : kManager;
   if (outcome == Outcome::kEnded) {
     SayError(program + " ended before " + what.ended_before + ", with status " +
              std::to_string(child.status().value_or(1)) + ".");
@@ -367,7 +293,6 @@ int RunSupervisor::WaitFailed(Outcome outcome, const WatchedChild& child, const 
                                            Pump(0ms);
                                            return stop_signal_ != 0;
                                          }));
-  return Failed();
 }
 
 void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
@@ -406,7 +331,7 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   }
   // A SIGCHLD may stand for several ends: both children are looked at every turn.
   manager_.Reap();
-  bank_.Reap();
+  bank_.child.Reap();
   WatchBank();
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
   if (typing_slot < count && watched[typing_slot].revents != 0) {
@@ -586,7 +511,7 @@ int RunSupervisor::Finish(int status) {
     CopyManagerOutput();
     ShowUnfinishedLine();
   }
-  const bool bank_stopped = bank_.running();
+  const bool bank_stopped = bank_.child.running();
   if (bank_stopped) StopDemoBank();
   // What the run itself stopped: a manager that ended by itself, or a bank that did, is said
   // where it ended.
@@ -594,7 +519,7 @@ int RunSupervisor::Finish(int status) {
     Say("Stopped the manager and the demo bank.");
   } else if (bank_stopped) {
     Say("Stopped the demo bank.");
-  } else if (manager_stopped_ && bank_.started()) {
+  } else if (manager_stopped_ && bank_.child.started()) {
     Say("Stopped the manager.");
   }
   // The last child has gone: what was typed meanwhile is discarded and the terminal's modes
@@ -629,12 +554,12 @@ void RunSupervisor::AwaitStoppedManager() {
 }
 
 void RunSupervisor::WatchBank() {
-  if (bank_state_ != BankState::kServing || bank_.running()) return;
+  if (bank_state_ != BankState::kServing || bank_.child.running()) return;
   // The manager's logins and requests go to the demo bank: without it the demo has nothing to
   // show, and the run stops, saying why at once.
   bank_state_ = BankState::kLost;
   SayError(std::string(kDemoBank) + " ended with status " +
-           std::to_string(bank_.status().value_or(1)) +
+           std::to_string(bank_.child.status().value_or(1)) +
            " while the run went on: the run stops, since the manager has no bank to talk to.");
   if (typed_login_) typed_login_->Cancel();
   if (manager_.running() && stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
@@ -650,8 +575,8 @@ int RunSupervisor::StoppedStatus() const {
 
 void RunSupervisor::StopDemoBank() {
   bank_state_ = BankState::kStopping;
-  bank_.Signal(SIGTERM);
-  const auto ended = [&] { return !bank_.running(); };
+  bank_.child.Signal(SIGTERM);
+  const auto ended = [&] { return !bank_.child.running(); };
   // A stop signal now changes nothing: the manager has ended.
   const auto wait = [&](Clock::duration limit) {
     const Clock::time_point deadline = Clock::now() + limit;
@@ -659,7 +584,7 @@ void RunSupervisor::StopDemoBank() {
   };
   wait(kBankStopLimit);
   if (!ended()) {
-    bank_.Signal(SIGKILL);
+    bank_.child.Signal(SIGKILL);
     wait(kBankKillLimit);
   }
 }
