@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
   xvfb xauth openbox trayer tango-icon-theme librsvg2-bin libx11-dev libxtst-dev
   iputils-ping traceroute iproute2 xdg-utils file
+  # an interactive shell of its own habits, under which the run command's terminal tests run too
+  zsh
 )
 
 missing=()

@@ -30,7 +30,7 @@ constexpr StatusRow kStatusTexts[] = {
     {RegStatus::kNotFound, "not found"},
     {RegStatus::kInvalidArgument, "invalid argument"},
     {RegStatus::kTypeMismatch, "value has another type"},
-    {RegStatus::kAccessDenied, "registry file or folder ignored: others can write it"},
+    {RegStatus::kAccessDenied, "registry file or folder ignored: not safe to use"},
     {RegStatus::kIoError, "registry file could not be read or written"},
 };
 

@@ -17,11 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "qvplatform/log.h"
 #include "qvplatform/registry.h"
 
 namespace {
 
 using platform::RegStatus;
+
+// The registry's last refusal of its folder or file, as it logged it: a refused command names
+// that cause rather than the status's general words.
+std::string g_last_refusal;
 
 constexpr char kUsage[] =
     "usage: qvreg set <root> <key> <name> <sz|dword> <value>\n"
@@ -42,9 +47,13 @@ void PrintLine(std::string_view text) {
 }
 
 int Fail(std::string_view what, RegStatus status) {
+  constexpr std::string_view kRegistry = "registry: ";
+  std::string_view why = platform::RegStatusText(status);
+  if (status == RegStatus::kAccessDenied && g_last_refusal.starts_with(kRegistry)) {
+    why = std::string_view(g_last_refusal).substr(kRegistry.size());
+  }
   std::fprintf(stderr, "qvreg: %.*s: %.*s\n", static_cast<int>(what.size()), what.data(),
-               static_cast<int>(platform::RegStatusText(status).size()),
-               platform::RegStatusText(status).data());
+               static_cast<int>(why.size()), why.data());
   return 1;
 }
 
@@ -125,6 +134,13 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv) {
   const Args args(argv + 1, argv + argc);
+  // The platform's lines go to standard error as ever; its errors are kept for Fail.
+  platform::SetLogSink([](platform::LogLevel level, std::string_view text) {
+    const bool error = level == platform::LogLevel::kError;
+    if (error) g_last_refusal = text;
+    std::fprintf(stderr, "[qvplatform] %s: %.*s\n", error ? "ERROR" : "WARNING",
+                 static_cast<int>(text.size()), text.data());
+  });
   if (args.size() == 1 && args[0] == "where") {
     const std::string folder = platform::DefaultRegistryDir();
     if (folder.empty()) {

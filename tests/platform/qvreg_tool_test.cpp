@@ -1,11 +1,14 @@
 // The qvreg tool, run as the installation scripts run it.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "qvplatform/registry.h"
 #include "registry_test_support.h"
@@ -28,10 +31,10 @@ class QvregTool : public ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists(ToolPath())) GTEST_SKIP() << "qvreg is not built";
   }
-  // args: already quoted for the shell.
-  ToolRun Qvreg(const std::string& args) {
-    const std::string command =
-        "QVSDK_REGISTRY_DIR='" + folder_ + "' '" + ToolPath() + "' " + args + " 2>/dev/null";
+  // args: already quoted for the shell. errors: standard error in the output, else dropped.
+  ToolRun Qvreg(const std::string& args, bool errors = false) {
+    const std::string command = "QVSDK_REGISTRY_DIR='" + folder_ + "' '" + ToolPath() + "' " +
+                                args + (errors ? " 2>&1" : " 2>/dev/null");
     ToolRun run{-1, ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -84,6 +87,40 @@ TEST_F(QvregTool, BadUsageExitsWithTwo) {
   EXPECT_EQ(Qvreg("get HKLM Key").status, 2);
   EXPECT_EQ(Qvreg("frobnicate HKLM Key").status, 2);
   EXPECT_FALSE(std::filesystem::exists(folder_));
+}
+
+// A registry folder refused (another user's, or open to others' writes): the command's own line
+// names the cause the registry's line names, not another.
+TEST_F(QvregTool, ARefusedFolderIsSaidWithItsCause) {
+  struct Case {
+    const char* cause;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {{"can be written by others (mode 0777)", [&] {
+                                std::filesystem::create_directories(folder_);
+                                chmod(folder_.c_str(), 0777);
+                              }}};
+  // Only root can give a folder to another user.
+  if (geteuid() == 0) {
+    cases.push_back({"is owned by another user (uid 65534", [&] {
+                       std::filesystem::create_directories(folder_);
+                       chmod(folder_.c_str(), 0700);
+                       ASSERT_EQ(chown(folder_.c_str(), 65534, 65534), 0);
+                     }});
+  }
+  for (const Case& refused : cases) {
+    SCOPED_TRACE(refused.cause);
+    std::filesystem::remove_all(folder_);
+    refused.make();
+    const ToolRun run = Qvreg("set HKLM 'SOFTWARE\\ZRT' Name sz value", true);
+    EXPECT_EQ(run.status, 1);
+    const size_t first = run.out.find(refused.cause);
+    ASSERT_NE(first, std::string::npos) << run.out;
+    const size_t second = run.out.find("qvreg: cannot set the value: ");
+    ASSERT_NE(second, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(refused.cause, second), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("others can write it"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ const KeySequences::Rule KeySequences::kRules[] = {
     {State::kCsiFirst, '[', '[', Action::kGoOn, State::kOneMore},
     {State::kCsiFirst, 0x20, 0x3f, Action::kGoOn, State::kCsi},
     {State::kCsiFirst, 0x40, 0x7e, Action::kDrop, State::kText},
+    // rxvt's shifted keys: "$" after a parameter ends the key.
+    {State::kCsi, '$', '$', Action::kDrop, State::kText},
     {State::kCsi, 0x20, 0x3f, Action::kGoOn, State::kCsi},
     {State::kCsi, 0x40, 0x7e, Action::kDrop, State::kText},
     {State::kOneMore, 0x20, 0x7e, Action::kDrop, State::kText},

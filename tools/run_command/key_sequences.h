@@ -3,7 +3,10 @@
 // (ESC [ A, ESC [ 1 ; 5 D, ESC [ 3 ~, ESC O P, the Linux console's ESC [ [ A), none of which is a
 // character of a line. A sequence is recognised from its first byte to its last and dropped
 // whole:
-//   ESC [ then parameter and intermediate bytes (0x20-0x3F), ended by a final byte (0x40-0x7E);
+//   ESC [ then parameter and intermediate bytes (0x20-0x3F), ended by a final byte (0x40-0x7E),
+//   or by "$" after a parameter: rxvt's shifted editing keys end so (Shift-Insert ESC [ 2 $ to
+//   Shift-End ESC [ 8 $, and its shifted function keys, ESC [ 2 3 $), and no key sends "$" as an
+//   intermediate byte;
 //   ESC [ [ and one byte (the Linux console's function keys);
 //   ESC O then parameter bytes, ended by a final byte, as after ESC [ (the cursor and function
 //   keys in their other mode: ESC O P, and with modifiers ESC O 1 ; 2 P or ESC O 5 A);

@@ -1,11 +1,13 @@
 // Where the manager's login comes from on a run, and why none is asked when it cannot be: the
 // demo user's lines, the operator's typed on the run's own terminal (typed_login.h), the run's
-// input read by the manager itself (a pipe or a file), or none. A login is asked only where it can
-// be: on the run's own terminal (its session's controlling terminal), in a character set the
-// prompt can edit. An input that cannot be read (nohup leaves a write-only one) is none: the
-// manager gets /dev/null and is not asked to log in, so that it logs no error about its input;
-// nor is it where the input is a terminal that is not the run's own. The words then name the real
-// cause and how to log in.
+// input read by the manager itself (a pipe, a file or a socket), or none. A login is asked only
+// where it can be: on the run's own terminal (its session's controlling terminal), by a run that
+// leads its job there (terminal_hold.h: a run inside a script's job could leave the shell its
+// modes), in a character set the prompt can edit. An input that cannot be read (nohup leaves a
+// write-only one; a folder) is none: the manager gets /dev/null and is not asked to log in, so
+// that it logs no error about its input; nor is it where the input is /dev/null (no input at
+// all), or a terminal that is not the run's own. The words then name the real cause and how to
+// log in.
 //
 // Threads: any.
 #pragma once
@@ -27,8 +29,9 @@ struct LoginRoad {
   std::string why;
 };
 
-// Whether the descriptor can be read (nohup leaves standard input open for writing only).
-bool InputReadable(int input);
+// Why the descriptor cannot be read as an input ("it is open for writing only, as nohup leaves
+// it", "it is a folder"); empty when it can.
+std::string UnreadableInput(int input);
 
 // The road of a run whose manager gets these arguments (a demo run's include --login), with this
 // input and this terminal's character set.

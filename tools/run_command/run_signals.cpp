@@ -55,11 +55,8 @@ bool RunSignals::WatchParentsEnd() {
     prctl(PR_SET_PDEATHSIG, 0);
     return false;
   }
-  parent_ = parent;
   return true;
 }
-
-bool RunSignals::ParentEnded() const { return parent_ != 0 && getppid() != parent_; }
 
 int RunSignals::ChildStopSignal() const {
   for (const int number : kStopSignals) {

@@ -5,9 +5,8 @@
 // interrupts a call half-way. SIGPIPE is ignored: a terminal or reader that went away is a failed
 // write, not the run's end.
 //
-// The end of the run's parent comes as a signal too (WatchParentsEnd): a script that started the
-// run in its own job and ends gives the terminal back to its shell at once, and the run's hold
-// must give the terminal's modes back before the shell takes them for its own.
+// The end of the run's parent comes as a signal too (WatchParentsEnd): the shell that waits for
+// the run may have gone, and the terminal with it, which the run's hold looks at at once.
 //
 // A stop signal ignored when the run starts is the caller's choice (nohup's SIGHUP, a background
 // job's SIGINT): it stays ignored, as a shell keeps it, for the run and for its children.
@@ -39,8 +38,6 @@ class RunSignals {
   // Asks for kParentEndSignal once the process's parent has gone; whether it is watched (a
   // process whose parent has gone already is not).
   bool WatchParentsEnd();
-  // Whether the parent the watch began with has gone: the signal may come from elsewhere too.
-  bool ParentEnded() const;
 
   // The stop signal the run itself sends its children (its own stop request, a parent's death):
   // SIGTERM, or the first of SIGHUP and SIGINT where SIGTERM stays ignored; SIGKILL when all are.
@@ -58,7 +55,6 @@ class RunSignals {
 
  private:
   platform::UniqueFd fd_;
-  pid_t parent_ = 0;  // the parent watched, 0 while none
   std::vector<int> ignored_at_start_;
   sigset_t mask_at_start_{};
   struct sigaction pipe_at_start_ {};

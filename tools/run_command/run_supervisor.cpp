@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 
 // How long each step may take on a loaded machine: the bank's start, the manager's start of its
 // service, and a login's several exchanges with the bank, each bounded by the channel's time-out.
-constexpr auto kBankStartLimit = 30s;
 constexpr auto kServiceStartLimit = 60s;
 constexpr auto kLoginLimit = 120s;
 // A manager that has not caught its stop signals this long after a stop came (it hangs before
@@ -42,11 +41,6 @@ constexpr auto kEndMargin = 15s;
 constexpr auto kSayEndWaitAfter = 5s;
 // A killed manager is gone at once; the run does not wait longer for its reaping.
 constexpr auto kKillLimit = 5s;
-// How long a manager whose request failed is given to show that it ended.
-constexpr auto kEndDuringRequest = 1s;
-// How long the manager's output stays quiet before a prompt it interrupted shows again: its last
-// lines before an end come together.
-constexpr auto kQuietBeforePrompt = 300ms;
 // At the run's end, a terminal that has taken nothing of what waits for this long gets no more.
 constexpr auto kTerminalStall = 10s;
 constexpr char kManager[] = "QVSdkManager";
@@ -93,16 +87,22 @@ void RunSupervisor::SayError(const std::string& line) { terminal_.Say(STDERR_FIL
 
 int RunSupervisor::Run() {
   ChooseManagerArguments();
-  // Every run on a terminal holds it from its first moment, a login asked or not: nothing typed
-  // (a password typed early included) is echoed or left for the shell, however the run ends.
-  // Only its own terminal: one that is another session's (a run started with setsid from a
-  // shell) stays that session's, and the run does as with an input elsewhere.
-  if (TerminalHold::IsOwnTerminal(STDIN_FILENO)) {
+  // Every run that leads its job on its own terminal holds it from its first moment, a login
+  // asked or not: nothing typed (a password typed early included) is echoed or left for the
+  // shell. Elsewhere (another session's terminal, a job a script leads) the terminal stays its
+  // jobs', and the run does as with an input elsewhere.
+  if (TerminalHold::CanHold(STDIN_FILENO)) {
     hold_.emplace(STDIN_FILENO);
     hold_->Take();
+    // The shell that waits for the run ends: the loop looks at once whether the terminal is
+    // still the run's.
     signals_.WatchParentsEnd();
   }
-  if (!options_.demo_bank.empty() && !StartDemoBank()) return Failed();
+  if (!options_.demo_bank.empty()) {
+    const DemoStep started = StartDemoBank(*this, options_, bank_);
+    if (started == DemoStep::kFailed) return Failed();
+    if (started == DemoStep::kDone) bank_state_ = BankState::kServing;
+  }
   if (Stopping()) return Finish(StoppedStatus());
   errors_before_ = SystemLogErrorLines(options_.install_dir).size();
   if (!StartManager()) return Failed();
@@ -138,7 +138,7 @@ int RunSupervisor::Run() {
     const bool login_asked =
         login_.kind == LoginRoad::Kind::kTyped || login_.kind == LoginRoad::Kind::kInput;
     for (const std::string& line : ExampleRequestLines(options_, logged_in, login_asked)) Say(line);
-    if (options_.demo_check) return DemoCheck();
+    if (options_.demo_check) return EndOfStep(CheckDemo(*this, options_, errors_before_));
   }
   if (login_.kind == LoginRoad::Kind::kTyped) return AwaitTypedLogin();
   if (login_.kind == LoginRoad::Kind::kNotAsked) Say(login_.why);
@@ -157,56 +157,6 @@ int RunSupervisor::AwaitManagersEnd() {
     }
   }
   return Finish(manager_.status().value_or(1));
-}
-
-bool RunSupervisor::StartDemoBank() {
-  platform::UniqueFd nothing(open("/dev/null", O_RDWR | O_CLOEXEC));
-  // Its output is the line that says where it listens, once it serves everything: the port is
-  // read from there, so the run keeps no file. The pipe stays open while the bank runs.
-  int output_pipe[2];
-  if (pipe2(output_pipe, O_CLOEXEC) != 0) {
-    SayError(std::string(kDemoBank) + " could not start: no pipe for its output");
-    return false;
-  }
-  bank_output_fd_.Reset(output_pipe[0]);
-  fcntl(bank_output_fd_.get(), F_SETFL, O_NONBLOCK);
-  platform::UniqueFd output_end(output_pipe[1]);
-  ChildStart start = DemoBankStart(options_, getpid(), nothing.get(), output_end.get());
-  start.kept_ignored = signals_.ignored_at_start();
-  std::string error;
-  bank_ = WatchedChild(StartChild(start, error));
-  output_end.Reset();
-  if (!bank_.started()) {
-    SayError(std::string(kDemoBank) + " could not start: " + error);
-    return false;
-  }
-  std::string said;
-  std::string port;
-  const Outcome outcome = WaitFor(
-      [&] {
-        port = ListeningPort(bank_output_fd_.get(), said);
-        return !port.empty();
-      },
-      bank_, kBankStartLimit);
-  if (outcome == Outcome::kStopped) return true;
-  if (outcome != Outcome::kDone) {
-    WaitFailed(outcome, bank_, {"its port to serve on", "port to serve on"}, kBankStartLimit);
-    return false;
-  }
-  bank_state_ = BankState::kServing;
-  const std::string bank = "127.0.0.1:" + port;
-  if (!PointAtDemoBank(bank)) {
-    SayError("The run stops: the demo bank's settings could not be written into the registry " +
-             platform::DefaultRegistryDir());
-    return false;
-  }
-  Say(std::string("Bank: the demo bank (qvhostsim) at http://") + bank + "/");
-  if (!options_.pin_file.empty()) {
-    Say("The test key's PIN (View > Certificate, or the certificate login of hskey01 with the "
-        "password Key#2026qv) is in " +
-        options_.pin_file);
-  }
-  return true;
 }
 
 void RunSupervisor::ChooseManagerArguments() {
@@ -256,9 +206,9 @@ bool RunSupervisor::StartManager() {
       SayError("The run stops: the demo user's credentials could not be handed over");
       return false;
     }
-  } else if (isatty(STDIN_FILENO) || !InputReadable(STDIN_FILENO)) {
+  } else if (isatty(STDIN_FILENO) || !UnreadableInput(STDIN_FILENO).empty()) {
     // The terminal stays the run's: the manager, in a process group of its own, must not read it.
-    // An input that cannot be read (nohup's) is none.
+    // An input that cannot be read (nohup's, a folder) is none.
     input_end.Reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
   }
 
@@ -280,61 +230,25 @@ bool RunSupervisor::StartManager() {
   return true;
 }
 
-int RunSupervisor::DemoCheck() {
-  // The loop goes on while the request waits for its answer.
-  const ExampleAnswer example = PostExampleRequest(options_.port, [&] {
-    Pump(0ms);
-    return Stopping() || !manager_.running();
-  });
-  if (Stopping()) return Finish(StoppedStatus());
-  if (!example.holds_accounts) {
-    // A manager that died cut the request short: its end, reaped a moment after its socket
-    // closed, is what the run says.
-    WaitFor([] { return false; }, manager_, kEndDuringRequest);
-    if (Stopping()) return Finish(StoppedStatus());
-    if (!manager_.running()) {
-      SayError("QVSdkManager ended during the demo's request, with status " +
-               std::to_string(manager_.status().value_or(1)) + ".");
-      return Failed();
-    }
-    if (!example.answer.empty()) Say(example.answer);
-    SayError("not the bank's answer");
-    return Failed();
-  }
-  Say(example.answer);
-  // The manager ends cleanly on TERM: any other status (a crash, a leak the address sanitizer
-  // found at exit) fails the check. Its end is bounded as on every road: said after a while,
-  // killed at its bound.
-  AskManagerToStop();
-  AwaitStoppedManager();
-  if (Stopping()) return Finish(StoppedStatus());
-  if (manager_.status() != 0) {
-    SayError("QVSdkManager exited with status " + std::to_string(manager_.status().value_or(1)));
-    return Failed();
-  }
-  // The demo's login and request logged no error.
-  const std::vector<std::string> errors = SystemLogErrorLines(options_.install_dir);
-  if (errors.size() != errors_before_) {
-    SayError("QVSdkManager logged an error:");
-    for (size_t i = std::min(errors_before_, errors.size()); i < errors.size(); ++i) {
-      SayError(platform::ConvertText(errors[i], platform::kCodePageGbk, platform::kCodePageUtf8));
-    }
-    return Failed();
-  }
-  return Finish(0);
+int RunSupervisor::EndOfStep(DemoStep step) {
+  if (step == DemoStep::kStopped) return Finish(StoppedStatus());
+  return step == DemoStep::kFailed ? Failed() : Finish(0);
 }
 
+
 int RunSupervisor::AwaitTypedLogin() {
+  // The prompt and its echo go to the terminal the keys are read from, whatever the run's output
+  // and standard error are.
   typed_login_ = std::make_unique<TypedLogin>(
       hold_->keys(), TerminalEncoding::FromEnvironment(),
-      [this](const std::string& text) { terminal_.Say(STDERR_FILENO, text); });
+      [this](const std::string& text) { terminal_.Say(hold_->fd(), text); });
   // Asked once the run holds its terminal: at once in the foreground, else once brought there.
-  if (hold_->held()) BeginTypedLogin();
+  SchedulePrompt();
   // The prompt ends with the manager or with a stop; the run then ends as the manager did.
   return AwaitManagersEnd();
 }
 
-RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
+RunLoop::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
                                               const WatchedChild& child,
                                               std::optional<Clock::duration> limit) {
   const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
@@ -352,7 +266,20 @@ RunSupervisor::Outcome RunSupervisor::WaitFor(const std::function<bool()>& done,
 int RunSupervisor::WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                               Clock::duration limit) {
   if (outcome == Outcome::kStopped) return Finish(StoppedStatus());
-  const std::string program = &child == &bank_ ? kDemoBank : kManager;
+  SayWaitFailed(outcome, child, what, limit);
+  return Failed();
+}
+
+void RunSupervisor::Turn() { Pump(0ms); }
+
+void RunSupervisor::StopManager() {
+  AskManagerToStop();
+  AwaitStoppedManager();
+}
+
+void RunSupervisor::SayWaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
+                                  Clock::duration limit) {
+  const std::string program = &child == &bank_.child ? kDemoBank : kManager;
   if (outcome == Outcome::kEnded) {
     SayError(program + " ended before " + what.ended_before + ", with status " +
              std::to_string(child.status().value_or(1)) + ".");
@@ -366,7 +293,6 @@ int RunSupervisor::WaitFailed(Outcome outcome, const WatchedChild& child, const 
                                            Pump(0ms);
                                            return stop_signal_ != 0;
                                          }));
-  return Failed();
 }
 
 void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
@@ -383,18 +309,19 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   if (terminal_.waiting()) watched[count++] = {terminal_.waiting_fd(), POLLOUT, 0};
   // A stop waiting for the manager to catch it is looked at often.
   if (pending_pass_ != 0) timeout = std::min<std::chrono::milliseconds>(timeout, 10ms);
-  // The rest of a key's escape sequence is awaited for a moment only.
-  if (const std::optional<Clock::time_point> deadline =
-          typed_login_ ? typed_login_->key_deadline() : std::nullopt) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+  // The prompt's schedule (the rest of a key's escape sequence, the prompt shown again once the
+  // manager's output is quiet) wakes the loop in time.
+  if (const std::optional<Clock::time_point> wake =
+          typed_login_ ? typed_login_->wake_time() : std::nullopt) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*wake - Clock::now());
     timeout = std::clamp<std::chrono::milliseconds>(left + 1ms, 0ms, timeout);
   }
   poll(watched, count, static_cast<int>(timeout.count()));
 
   const std::vector<int> arrived = signals_.Take();
-  // First of all: the shell takes the terminal back in the moment the job ends.
-  if (std::count(arrived.begin(), arrived.end(), kParentEndSignal) != 0) ParentEnded();
+  // First of all: a run that is no longer the terminal's foreground job (its shell took the
+  // terminal back) reads nothing and shows nothing there; the terminal is given back.
+  if (hold_ && hold_->LeftForeground()) WithdrawPrompt();
   terminal_.WriteSome();
   for (const int signal_number : arrived) {
     if (IsStopSignal(signal_number)) OnStopSignal(signal_number);
@@ -404,47 +331,44 @@ void RunSupervisor::Pump(std::chrono::milliseconds timeout) {
   }
   // A SIGCHLD may stand for several ends: both children are looked at every turn.
   manager_.Reap();
-  bank_.Reap();
+  bank_.child.Reap();
   WatchBank();
   if (output_slot < count && watched[output_slot].revents != 0) CopyManagerOutput();
   if (typing_slot < count && watched[typing_slot].revents != 0) {
     TakeTyped((watched[typing_slot].revents & (POLLHUP | POLLERR)) != 0);
   }
-  if (typed_login_) typed_login_->CheckKeyWait(Clock::now());
-  // A run that is no longer the terminal's foreground job (a script that started it in its job
-  // ended, and the shell took the terminal back) gives the terminal's modes back at once, so that
-  // the shell does not keep the hold's; the prompt asks again if the run is brought back.
-  if (hold_ && hold_->LeftForeground() && typed_login_) typed_login_->Interrupt();
-  if (hold_) hold_->MendModesLeft();
   // A run brought to the foreground (it started in the background, or was continued after
   // Ctrl-Z) takes its terminal.
   if (hold_ && !hold_->held()) hold_->Take();
-  if (typed_login_) {
-    if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
-      typed_login_->Cancel();
-    } else if (!hold_ || !hold_->held()) {
-      // Not asked while the terminal is not the run's.
-    } else if (!typed_login_->begun()) {
-      BeginTypedLogin();
-    } else if (!typed_login_->prompt_shown() && Clock::now() - last_output_ >= kQuietBeforePrompt) {
-      // The manager's lines came below the prompt: it shows again once they have stopped.
-      typed_login_->ShowPromptAgain();
-    }
-  }
+  SchedulePrompt();
   PassStopWhenCaught();
+}
+
+void RunSupervisor::SchedulePrompt() {
+  if (!typed_login_) return;
+  if (!manager_.running() || output_.end_said() || (hold_ && hold_->gone())) {
+    typed_login_->Cancel();
+  } else if (std::optional<LoginOutcome> refused =
+                 typed_login_->Schedule(hold_ && hold_->held(), Clock::now())) {
+    TakeLogin(*refused);
+  }
+}
+
+void RunSupervisor::WithdrawPrompt() {
+  if (!typed_login_) return;
+  typed_login_->Interrupt();
+  terminal_.Withdraw(hold_->fd());
 }
 
 void RunSupervisor::TakeTyped(bool hung_up) {
   std::string keys = hold_->Read(hung_up);
   if (typed_login_ && typed_login_->asking()) {
-    if (std::optional<LoginOutcome> outcome = typed_login_->OnTyped(keys)) TakeLogin(*outcome);
+    if (std::optional<LoginOutcome> outcome = typed_login_->OnTyped(keys, Clock::now())) {
+      TakeLogin(*outcome);
+    }
   }
   // Keys typed while no prompt asks are discarded.
   explicit_bzero(keys.data(), keys.size());
-}
-
-void RunSupervisor::BeginTypedLogin() {
-  if (std::optional<LoginOutcome> refused = typed_login_->Begin()) TakeLogin(*refused);
 }
 
 void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
@@ -464,20 +388,15 @@ void RunSupervisor::TakeLogin(LoginOutcome& outcome) {
   EndLoginInput();
 }
 
-void RunSupervisor::ParentEnded() {
-  // A script that started the run in its own job ended (as `cmd </dev/tty &` in a script does):
-  // its shell takes the terminal back at once, with the modes it finds, and keeps them as its own.
-  if (!hold_ || !hold_->held() || !signals_.ParentEnded()) return;
-  hold_->GiveBackAsTheJobEnds();
-  if (typed_login_) typed_login_->Interrupt();
-}
-
 void RunSupervisor::Suspend() {
   // The shell gets its terminal back as it gave it; the prompt asks again once the run is
   // continued and holds the terminal again.
   if (typed_login_) typed_login_->Interrupt();
   terminal_.WriteSome();
-  if (hold_) hold_->Release();
+  if (hold_) {
+    hold_->GiveBack();
+    terminal_.Withdraw(hold_->fd());
+  }
   suspended_ = true;
   signals_.StopAsAsked();
 }
@@ -486,17 +405,23 @@ void RunSupervisor::Continued() {
   // The continue of the run's own stop: Suspend gave the terminal back, and the loop takes it
   // again.
   if (std::exchange(suspended_, false)) return;
-  // After a stop from outside (SIGSTOP) the shell had the terminal: its modes are the hold's
-  // again, and the prompt asks its line again below what the shell said.
-  if (hold_) hold_->Continued();
-  if (typed_login_) typed_login_->Interrupt();
+  // After a stop from outside (SIGSTOP) the shell had the terminal: in the foreground its modes
+  // are the hold's again, and the prompt asks its line again below what the shell said; in the
+  // background the terminal is given back and nothing is shown there.
+  if (!hold_) return;
+  hold_->Continued();
+  if (hold_->held()) {
+    if (typed_login_) typed_login_->Interrupt();
+  } else {
+    WithdrawPrompt();
+  }
 }
 
 void RunSupervisor::Quit() {
   // The lines typed so far are wiped before the signal ends the process.
   if (typed_login_) typed_login_->Cancel();
   terminal_.WriteSome();
-  if (hold_) hold_->Release();
+  if (hold_) hold_->GiveBack();
   signals_.QuitAsAsked();
 }
 
@@ -546,10 +471,7 @@ void RunSupervisor::CopyManagerOutput() {
     }
     const std::vector<std::string> lines =
         output_.Feed(std::string_view(buffer, static_cast<size_t>(got)));
-    if (!lines.empty()) {
-      if (typed_login_) typed_login_->MakeWayForOutput();
-      last_output_ = Clock::now();
-    }
+    if (!lines.empty() && typed_login_) typed_login_->OutputCame(Clock::now());
     // Never waiting for the terminal: lines it cannot take are dropped beyond a bound.
     for (const std::string& line : lines) terminal_.Copy(STDOUT_FILENO, line);
   }
@@ -589,7 +511,7 @@ int RunSupervisor::Finish(int status) {
     CopyManagerOutput();
     ShowUnfinishedLine();
   }
-  const bool bank_stopped = bank_.running();
+  const bool bank_stopped = bank_.child.running();
   if (bank_stopped) StopDemoBank();
   // What the run itself stopped: a manager that ended by itself, or a bank that did, is said
   // where it ended.
@@ -597,7 +519,7 @@ int RunSupervisor::Finish(int status) {
     Say("Stopped the manager and the demo bank.");
   } else if (bank_stopped) {
     Say("Stopped the demo bank.");
-  } else if (manager_stopped_ && bank_.started()) {
+  } else if (manager_stopped_ && bank_.child.started()) {
     Say("Stopped the manager.");
   }
   // The last child has gone: what was typed meanwhile is discarded and the terminal's modes
@@ -632,12 +554,12 @@ void RunSupervisor::AwaitStoppedManager() {
 }
 
 void RunSupervisor::WatchBank() {
-  if (bank_state_ != BankState::kServing || bank_.running()) return;
+  if (bank_state_ != BankState::kServing || bank_.child.running()) return;
   // The manager's logins and requests go to the demo bank: without it the demo has nothing to
   // show, and the run stops, saying why at once.
   bank_state_ = BankState::kLost;
   SayError(std::string(kDemoBank) + " ended with status " +
-           std::to_string(bank_.status().value_or(1)) +
+           std::to_string(bank_.child.status().value_or(1)) +
            " while the run went on: the run stops, since the manager has no bank to talk to.");
   if (typed_login_) typed_login_->Cancel();
   if (manager_.running() && stop_signal_ == 0 && !manager_asked_to_stop_) AskManagerToStop();
@@ -653,8 +575,8 @@ int RunSupervisor::StoppedStatus() const {
 
 void RunSupervisor::StopDemoBank() {
   bank_state_ = BankState::kStopping;
-  bank_.Signal(SIGTERM);
-  const auto ended = [&] { return !bank_.running(); };
+  bank_.child.Signal(SIGTERM);
+  const auto ended = [&] { return !bank_.child.running(); };
   // A stop signal now changes nothing: the manager has ended.
   const auto wait = [&](Clock::duration limit) {
     const Clock::time_point deadline = Clock::now() + limit;
@@ -662,7 +584,7 @@ void RunSupervisor::StopDemoBank() {
   };
   wait(kBankStopLimit);
   if (!ended()) {
-    bank_.Signal(SIGKILL);
+    bank_.child.Signal(SIGKILL);
     wait(kBankKillLimit);
   }
 }

@@ -1,7 +1,8 @@
 // The run: the demo bank, then the manager with its output copied to the terminal, the waits for
-// its start and its login, the typed login, the demo's check, and the end. What the demonstration
-// is (demonstration.h), where the login comes from (login_road.h) and how it is typed
-// (typed_login.h) are their own units': this one decides when each comes. One loop looks at
+// its start and its login, the typed login, the demo's check, and the end. The demonstration's
+// steps (demonstration.h, on this run's loop through run_loop.h), where the login comes from
+// (login_road.h), how it is typed and when it is asked (typed_login.h) and the terminal's hold
+// (terminal_hold.h) are their own units': this one supervises. One loop looks at
 // everything at once (stop signals, the children's ends, the manager's output, the operator's
 // typing), so that a stop at any moment ends the run:
 //
@@ -15,10 +16,10 @@
 // signal's (128 + its number) when it came before the manager started, and with 1 after a
 // failure or the bank's end, which it always says (a failure stays one whatever stop comes while
 // the run ends). The run keeps no file: the demo's credentials go to the manager through its
-// input, a pipe the run closes once the manager ended. A run on its own terminal holds it
-// (terminal_hold.h) from its first moment until its last child has gone, whether it asks for a
-// login there or not; Ctrl-Z gives it back before the run stops, and a prompt asks again once
-// continued.
+// input, a pipe the run closes once the manager ended. A run that leads its job on its own
+// terminal holds it (terminal_hold.h) from its first moment until its last child has gone,
+// whether it asks for a login there or not; Ctrl-Z gives it back before the run stops, and a
+// prompt asks again once continued.
 //
 // Threads: the program's one thread.
 #pragma once
@@ -31,8 +32,10 @@
 #include <vector>
 
 #include "qvplatform/unique_fd.h"
+#include "tools/run_command/demonstration.h"
 #include "tools/run_command/login_road.h"
 #include "tools/run_command/manager_output.h"
+#include "tools/run_command/run_loop.h"
 #include "tools/run_command/run_options.h"
 #include "tools/run_command/run_signals.h"
 #include "tools/run_command/supervised_child.h"
@@ -40,7 +43,7 @@
 #include "tools/run_command/terminal_output.h"
 #include "tools/run_command/typed_login.h"
 
-class RunSupervisor {
+class RunSupervisor : private RunLoop {
  public:
   RunSupervisor(RunOptions options, RunSignals& signals);
   // What the terminal has not taken yet goes out first, while it takes some within
@@ -53,30 +56,32 @@ class RunSupervisor {
   int Run();
 
  private:
-  using Clock = std::chrono::steady_clock;
-  enum class Outcome { kDone, kStopped, kEnded, kTimedOut };
 
   // The manager's arguments and what they ask of the run (a service, a login).
   void ChooseManagerArguments();
-  bool StartDemoBank();
   bool StartManager();
-  // The demo's check (QVSDK_DEMO_CHECK=1): the example request's answer, the manager's clean end
-  // and no error in its log.
-  int DemoCheck();
+  // The status a step of the demonstration ends the run with, once it ended it.
+  int EndOfStep(DemoStep step);
   int AwaitTypedLogin();
   // Waits for the manager's end, saying it when it came by itself; the status to end with.
   int AwaitManagersEnd();
 
-  // Pumps the loop until done holds, a stop came, the child ended or the limit passed.
+  // The run's loop, as its steps use it (run_loop.h).
   Outcome WaitFor(const std::function<bool()>& done, const WatchedChild& child,
-                  std::optional<Clock::duration> limit);
-  // What a wait was for, as its failure names it.
-  struct Awaited {
-    std::string ended_before;  // "its port to serve on"
-    std::string missing;       // "port to serve on"
-  };
-  // A failed wait's words: "<program> ended before <ended_before>, with status N." or "... did
-  // not get ready: no <missing> within N s", then the report; the status to end with.
+                  std::optional<Clock::duration> limit) override;
+  void Turn() override;
+  void SayWaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
+                     Clock::duration limit) override;
+  bool Stopping() const override;
+  void Say(const std::string& line) override;
+  void SayError(const std::string& line) override;
+  const WatchedChild& manager() const override { return manager_; }
+  void StopManager() override;
+  const std::vector<int>& ignored_signals() const override {
+    return signals_.ignored_at_start();
+  }
+
+  // A failed wait said (SayWaitFailed); the status to end with, 1 unless a stop came.
   int WaitFailed(Outcome outcome, const WatchedChild& child, const Awaited& what,
                  Clock::duration limit);
   // One turn of the loop, waiting at most timeout for something to happen.
@@ -98,12 +103,15 @@ class RunSupervisor {
   int Failed();
   // The terminal's keys that came: the prompt's, else discarded.
   void TakeTyped(bool hung_up);
-  void BeginTypedLogin();
+  // The prompt's schedule: asked once the terminal is held, shown again after the manager's
+  // output, ended with the manager or the terminal.
+  void SchedulePrompt();
+  // The terminal is no longer the run's: the line being typed is dropped and nothing more of the
+  // prompt is shown there.
+  void WithdrawPrompt();
   // Hands the prompt's outcome on (the lines to the manager, or the words of a prompt given up
   // or refused) and ends the manager's input; the lines are wiped.
   void TakeLogin(LoginOutcome& outcome);
-  // The run's parent has gone: its job may be ending, the terminal given back at once.
-  void ParentEnded();
   // Ctrl-Z: the terminal given back as it was, the run stopped until continued.
   void Suspend();
   // Ctrl-\: the typed lines wiped, the terminal given back, the run ended as the signal does by
@@ -116,22 +124,17 @@ class RunSupervisor {
   void StopDemoBank();
   // Says a demo bank that ended while it served, and stops the run.
   void WatchBank();
-  // Whether the run is ending: a stop signal came or the demo bank ended.
-  bool Stopping() const;
   // The status of a run that ends so before the manager's own end decides it.
   int StoppedStatus() const;
 
-  void Say(const std::string& line);
-  void SayError(const std::string& line);
 
   RunOptions options_;
   RunSignals& signals_;
   // Every line the run writes to its terminal goes through it, the manager's copied ones too.
   TerminalOutput terminal_{"QVSdkManager"};
 
-  WatchedChild bank_;
+  DemoBank bank_;
   WatchedChild manager_;
-  platform::UniqueFd bank_output_fd_;  // the demo bank's output: its line with its port
   platform::UniqueFd manager_output_fd_;
   // The writing end of the manager's input, for a typed login or the demo's; closed once the
   // manager ended.
@@ -157,5 +160,4 @@ class RunSupervisor {
   bool failed_ = false;          // the road failed: the run ends with 1
   bool suspended_ = false;       // the run stopped itself (Ctrl-Z): its continue is expected
   std::optional<int> finished_;  // the status, once Finish ran
-  Clock::time_point last_output_;
 };

@@ -1,10 +1,12 @@
 #include "tools/run_command/terminal_hold.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -20,10 +22,8 @@ bool IsControllingTerminal(int terminal) {
   return session >= 0 && session == getsid(0);
 }
 
-// Whether this process's group is the foreground job of its controlling terminal.
-bool InForeground(int terminal) {
-  return IsControllingTerminal(terminal) && tcgetpgrp(terminal) == getpgrp();
-}
+// Whether this process's group is the foreground job of the terminal. Async-signal-safe.
+bool InForeground(int terminal) { return tcgetpgrp(terminal) == getpgrp(); }
 
 bool SameModes(const termios& one, const termios& other) {
   return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
@@ -40,8 +40,8 @@ int SetModes(int terminal, int when, const termios& modes) {
 }
 
 // SIGTTOU blocked while it lives: a write of the terminal's modes from the background is made
-// rather than stopping the process (or failing, its process group orphaned). The run may be moved
-// to the background between its look and its write: a script that started it ended meanwhile.
+// rather than stopping the process (or failing, its process group orphaned); the caller looks
+// first whether it should. Async-signal-safe.
 class NoStopOnWrite {
  public:
   NoStopOnWrite() {
@@ -58,118 +58,181 @@ class NoStopOnWrite {
   sigset_t before_;
 };
 
+// The hold of the process as the signal handler sees it: set before the modes change, cleared once
+// they are given back.
+struct HeldRecord {
+  volatile sig_atomic_t held = 0;
+  int terminal = -1;
+  termios found{};
+  termios held_modes{};
+};
+HeldRecord g_record;
+
+// The one way the modes are given back, on every road (the handler's too): async-signal-safe.
+void GiveBackModes(const HeldRecord& record) {
+  const NoStopOnWrite no_stop;
+  if (InForeground(record.terminal)) {
+    // TCSAFLUSH: what was typed while the modes change goes too, before the echo comes back.
+    tcflush(record.terminal, TCIFLUSH);
+    SetModes(record.terminal, TCSAFLUSH, record.found);
+    return;
+  }
+  // TCSANOW: the keys waiting are the shell's now; and modes it set are its own.
+  termios now{};
+  if (tcgetattr(record.terminal, &now) == 0 && SameModes(now, record.held_modes)) {
+    SetModes(record.terminal, TCSANOW, record.found);
+  }
+}
+
+// The signals whose default ends the process and which the run does not read (run_signals.h):
+// a crash, an abort, and the rest no one should send. Each gives the modes back, then takes the
+// course it had before (the default, or a sanitizer's report).
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,    SIGILL,  SIGABRT, SIGSYS,
+                                  SIGTRAP, SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+struct sigaction g_before[NSIG];
+
+void OnEndingSignal(int number) {
+  if (g_record.held) {
+    g_record.held = 0;
+    GiveBackModes(g_record);
+  }
+  // The course the signal had: a fault comes again as the handler returns, a sent signal is
+  // raised again (held until then).
+  sigaction(number, &g_before[number], nullptr);
+  raise(number);
+}
+
+void CatchEndingSignals() {
+  static bool caught = false;
+  if (std::exchange(caught, true)) return;
+  // A handler for a stack that overflowed runs on a stack of its own.
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    static char alternate[64 << 10];
+    const stack_t own{alternate, 0, sizeof alternate};
+    sigaltstack(&own, nullptr);
+  }
+  struct sigaction catching {};
+  catching.sa_handler = OnEndingSignal;
+  catching.sa_flags = SA_ONSTACK;
+  sigemptyset(&catching.sa_mask);
+  for (const int number : kEndingSignals) {
+    // One the run's caller ignores stays ignored.
+    if (sigaction(number, nullptr, &g_before[number]) != 0 || g_before[number].sa_handler == SIG_IGN) {
+      continue;
+    }
+    sigaction(number, &catching, nullptr);
+  }
+}
+
 }  // namespace
+
+TerminalHold::TerminalHold(int terminal) : terminal_(terminal) {
+  if (!CanHold(terminal)) return;
+  // A read of the terminal from the background fails rather than stopping the run.
+  sigset_t stop_on_read;
+  sigemptyset(&stop_on_read);
+  sigaddset(&stop_on_read, SIGTTIN);
+  sigprocmask(SIG_BLOCK, &stop_on_read, nullptr);
+  // A description of the run's own: the one it inherited is the shell's too, which must never
+  // find its terminal non-blocking.
+  own_.Reset(open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (own_.valid()) CatchEndingSignals();
+}
+
+TerminalHold::~TerminalHold() { GiveBack(); }
 
 bool TerminalHold::IsOwnTerminal(int terminal) { return IsControllingTerminal(terminal); }
 
+bool TerminalHold::LeadsItsJob() { return getpgrp() == getpid(); }
+
 bool TerminalHold::Take() {
-  if (held() || gone_ || std::chrono::steady_clock::now() < no_take_before_ ||
-      !InForeground(terminal_)) {
-    return held();
-  }
-  termios modes{};
-  if (tcgetattr(terminal_, &modes) != 0) return false;
-  const termios before = modes;
+  if (held_ || gone_ || !own_.valid() || !InForeground(own_.get())) return held_;
+  termios found{};
+  if (tcgetattr(own_.get(), &found) != 0) return false;
+  termios modes = found;
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
-  // A read never waits, so that keys a Ctrl-C or Ctrl-Z flushed between the poll and the read
-  // cannot leave the loop waiting in the read (the terminal's description is the shell's too,
-  // and stays blocking).
-  modes.c_cc[VMIN] = 0;
+  // A read returns once a key came: the modes never read as the input's end, should another
+  // reader meet them. The hold's own description never waits.
+  modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  // TCSAFLUSH: what was typed before the hold (and echoed by the terminal then) is discarded.
-  if (SetModes(terminal_, TCSAFLUSH, modes) != 0) return false;
-  saved_ = before;
+  g_record.terminal = own_.get();
+  g_record.found = found;
+  g_record.held_modes = modes;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_record.held = 1;
+  held_ = true;
   held_modes_ = modes;
-  given_back_.reset();
-  keys_ = LineKeys{static_cast<char>(before.c_cc[VERASE]), static_cast<char>(before.c_cc[VWERASE]),
-                   static_cast<char>(before.c_cc[VKILL]), static_cast<char>(before.c_cc[VEOF])};
-  return true;
+  keys_ = LineKeys{static_cast<char>(found.c_cc[VERASE]), static_cast<char>(found.c_cc[VWERASE]),
+                   static_cast<char>(found.c_cc[VKILL]), static_cast<char>(found.c_cc[VEOF])};
+  {
+    // The shell may take the terminal back between the look and the write: the write is made,
+    // then given back below, rather than the run stopping with the shell's modes changed.
+    const NoStopOnWrite no_stop;
+    // TCSAFLUSH: what was typed before the hold (and echoed by the terminal then) is discarded.
+    if (SetModes(own_.get(), TCSAFLUSH, modes) != 0) {
+      g_record.held = 0;
+      held_ = false;
+      return false;
+    }
+  }
+  LeftForeground();
+  return held_;
 }
 
 LineKeys TerminalHold::keys() const { return keys_; }
 
 std::string TerminalHold::Read(bool hung_up) {
   std::string keys;
-  if (!held()) return keys;
+  if (!held_) return keys;
   int waiting = 0;
-  if (ioctl(terminal_, FIONREAD, &waiting) != 0) {
-    // A terminal that hung up answers nothing more.
+  // A terminal that hung up answers nothing more: no key of it can end a line.
+  if (hung_up || ioctl(own_.get(), FIONREAD, &waiting) != 0) {
     gone_ = true;
-    saved_.reset();
+    GiveBack();
     return keys;
   }
+  if (LeftForeground()) return keys;
+  // Sized once: a secret typed is never moved, leaving a copy behind.
   keys.resize(static_cast<size_t>(std::max(waiting, 1)));
   ssize_t got;
   do {
-    got = read(terminal_, keys.data(), keys.size());
+    got = read(own_.get(), keys.data(), keys.size());
   } while (got < 0 && errno == EINTR);
+  const int error = errno;
   keys.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  if (keys.empty() && hung_up) {
+  if (got < 0 && error == EIO && LeftForeground()) {
+    // Out of the foreground since the look: nothing is read there.
+  } else if (got == 0 || (got < 0 && error != EAGAIN)) {
     gone_ = true;
-    saved_.reset();
+    GiveBack();
   }
   return keys;
 }
 
-void TerminalHold::Release() {
-  if (!held()) return;
-  const NoStopOnWrite no_stop;
-  if (InForeground(terminal_)) {
-    DiscardTyped(terminal_);
-    // TCSAFLUSH: what was typed while the modes change goes too, before the echo comes back.
-    SetModes(terminal_, TCSAFLUSH, *saved_);
-  } else {
-    GiveBackFromBackground();
-  }
-  saved_.reset();
+void TerminalHold::GiveBack() {
+  if (!held_) return;
+  held_ = false;
+  g_record.held = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  GiveBackModes(g_record);
 }
 
 bool TerminalHold::LeftForeground() {
-  if (!held() || InForeground(terminal_)) return false;
-  Release();
+  if (!held_ || InForeground(own_.get())) return false;
+  GiveBack();
   return true;
 }
 
-void TerminalHold::GiveBackAsTheJobEnds() {
-  // Long enough for a shell to take its terminal back however loaded the machine is.
-  constexpr auto kShellsMoment = std::chrono::seconds(2);
-  no_take_before_ = std::chrono::steady_clock::now() + kShellsMoment;
-  if (!held()) return;
-  // The shell may take the modes for its own before this write: MendModesLeft sees to them then.
-  const termios found = *saved_;
-  Release();
-  given_back_ = found;
-}
-
-void TerminalHold::MendModesLeft() {
-  if (held() || !given_back_ || InForeground(terminal_)) return;
-  termios now{};
-  if (tcgetattr(terminal_, &now) != 0 || !SameModes(now, held_modes_)) return;
+void TerminalHold::Continued() {
+  if (!held_ || LeftForeground()) return;
   const NoStopOnWrite no_stop;
-  SetModes(terminal_, TCSANOW, *given_back_);
-}
-
-void TerminalHold::GiveBackFromBackground() {
-  given_back_ = saved_;
-  termios now{};
-  // The modes are the hold's still: nobody set their own since.
-  if (tcgetattr(terminal_, &now) != 0 || !SameModes(now, held_modes_)) return;
-  // A write of a background job's modes stops it with SIGTTOU, unless the signal is blocked.
-  const NoStopOnWrite no_stop;
-  // TCSANOW: the keys waiting are the shell's now.
-  SetModes(terminal_, TCSANOW, *saved_);
+  SetModes(own_.get(), TCSAFLUSH, held_modes_);
+  LeftForeground();
 }
 
 void TerminalHold::DiscardTyped(int terminal) {
-  if (!isatty(terminal) || !InForeground(terminal)) return;
+  if (!CanHold(terminal) || !InForeground(terminal)) return;
   tcflush(terminal, TCIFLUSH);
-}
-
-void TerminalHold::Continued() {
-  if (!held()) return;
-  if (!InForeground(terminal_)) {
-    Release();
-  } else {
-    SetModes(terminal_, TCSAFLUSH, held_modes_);
-  }
 }

@@ -132,6 +132,18 @@ void TerminalOutput::Add(int fd, std::string_view text) {
   waiting_bytes_ += text.size();
 }
 
+void TerminalOutput::Withdraw(int fd) {
+  for (auto piece = waiting_.begin(); piece != waiting_.end();) {
+    if (piece->fd != fd) {
+      ++piece;
+      continue;
+    }
+    if (piece == waiting_.begin()) front_written_ = 0;
+    if (piece->dropped_lines == 0) waiting_bytes_ -= piece->text.size();
+    piece = waiting_.erase(piece);
+  }
+}
+
 bool TerminalOutput::WriteSome() {
   bool wrote = false;
   while (!waiting_.empty()) {

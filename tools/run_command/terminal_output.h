@@ -39,6 +39,10 @@ class TerminalOutput {
   // A copied line: dropped and counted when it would take what waits past the limit.
   void Copy(int fd, std::string_view line);
 
+  // Drops what still waits for the stream (the rest of a text begun too): a prompt meant for a
+  // terminal that is no longer the run's.
+  void Withdraw(int fd);
+
   // Writes what the streams take now, in order, without waiting; whether any byte went.
   bool WriteSome();
   bool waiting() const { return !waiting_.empty(); }

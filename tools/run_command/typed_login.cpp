@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "qvplatform/login_line_limit.h"
@@ -56,17 +57,33 @@ void TypedLogin::ShowPrompt() {
   prompt_shown_ = true;
 }
 
-void TypedLogin::MakeWayForOutput() {
+void TypedLogin::OutputCame(Clock::time_point now) {
+  last_output_ = now;
   if (!asking() || !prompt_shown_) return;
   show_("\n");
   prompt_shown_ = false;
 }
 
-void TypedLogin::ShowPromptAgain() {
-  if (asking() && !prompt_shown_) ShowPrompt();
+std::optional<LoginOutcome> TypedLogin::Schedule(bool terminal_held, Clock::time_point now) {
+  if (!terminal_held) return std::nullopt;
+  if (!begun()) return Begin();
+  if (const std::optional<Clock::time_point> deadline = key_deadline(); deadline && now >= *deadline) {
+    if (sequences_.KeyWaitExpired() && asking()) Bell();
+  }
+  if (asking() && !prompt_shown_ && now - last_output_ >= kQuietBeforePrompt) ShowPrompt();
+  return std::nullopt;
 }
 
-std::optional<LoginOutcome> TypedLogin::OnTyped(std::string_view keys) {
+std::optional<TypedLogin::Clock::time_point> TypedLogin::wake_time() const {
+  std::optional<Clock::time_point> wake = key_deadline();
+  if (asking() && !prompt_shown_) {
+    const Clock::time_point again = last_output_ + kQuietBeforePrompt;
+    wake = wake ? std::min(*wake, again) : again;
+  }
+  return wake;
+}
+
+std::optional<LoginOutcome> TypedLogin::OnTyped(std::string_view keys, Clock::time_point now) {
   std::optional<LoginOutcome> outcome;
   for (const char key : keys) {
     if (!asking()) break;
@@ -104,22 +121,13 @@ std::optional<LoginOutcome> TypedLogin::OnTyped(std::string_view keys) {
     }
     TakeKey(key);
   }
-  if (sequences_.pending()) key_pending_since_ = Clock::now();
+  if (sequences_.pending()) key_pending_since_ = now;
   return outcome;
 }
 
 std::optional<TypedLogin::Clock::time_point> TypedLogin::key_deadline() const {
   if (!asking() || !sequences_.pending()) return std::nullopt;
   return key_pending_since_ + kKeySequenceWait;
-}
-
-void TypedLogin::CheckKeyWait(Clock::time_point now) {
-  const std::optional<Clock::time_point> deadline = key_deadline();
-  if (deadline && now >= *deadline) KeyWaitExpired();
-}
-
-void TypedLogin::KeyWaitExpired() {
-  if (sequences_.KeyWaitExpired() && asking()) Bell();
 }
 
 size_t TypedLogin::LineLimit() const {
@@ -245,8 +253,17 @@ std::optional<LoginOutcome> TypedLogin::EndLine() {
     return std::nullopt;
   }
   if (stage_ == Stage::kLoginName) {
-    // No login without a name: it is asked again, as a terminal's login asks.
-    if (!login_name_.empty()) stage_ = Stage::kPassword;
+    // No login without a name (blanks are none): it is asked again, as a terminal's login asks.
+    if (login_name_.find_first_not_of(' ') == std::string::npos) {
+      Wipe(login_name_);
+    } else {
+      stage_ = Stage::kPassword;
+    }
+    ShowPrompt();
+    return std::nullopt;
+  }
+  if (password_.empty()) {
+    // Nor without a password: the bank would refuse it, after a round to it.
     ShowPrompt();
     return std::nullopt;
   }

@@ -2,7 +2,9 @@
 // edited here from the keys as they come (the terminal gathers no line and echoes nothing while
 // the run holds it, terminal_hold.h), so that the run's loop goes on meanwhile (the manager's
 // output, a stop signal, the manager's end). The login name is shown as it is typed, the password
-// never; an empty login name is asked again. The end-of-input key (Ctrl-D) gives the prompt up:
+// never; an empty login name, or one of blanks only, is asked again, and so is an empty password
+// (the manager would send nothing of either to the bank). The end-of-input key (Ctrl-D) gives the
+// prompt up:
 // nothing of what was typed goes to the manager. The outcome is a value (LoginOutcome): the two
 // lines for the manager's standard input, a pipe only the run writes (never a file or an
 // argument), the prompt given up, or refused.
@@ -12,9 +14,12 @@
 // whole. A terminal whose character set cannot be edited is refused at the start. A cursor,
 // editing or function key is no part of a line: its escape sequence (key_sequences.h) is dropped
 // whole, a character typed with Alt too, and the terminal's bell rings. An escape with nothing
-// after it within the moment a terminal takes to send a sequence is the Escape key alone: this
-// class keeps that clock, and its owner asks it for the time to wake (key_deadline) and tells it
-// the time that came (CheckKeyWait).
+// after it within the moment a terminal takes to send a sequence is the Escape key alone.
+//
+// The prompt keeps its own schedule, on the times its owner tells it (it reads no clock): it is
+// asked once its owner holds the terminal (Schedule), its line is ended when other output comes
+// (OutputCame) and shown again once that output has been quiet for a moment, and an escape
+// waits for the rest of its sequence for a moment; the owner wakes at wake_time.
 //
 // The two lines hold at most what the manager takes (platform::kLargestCredentials with their
 // line ends): a line beyond it is refused at its end, saying the limit, and asked again; the bytes
@@ -77,37 +82,44 @@ class TypedLogin {
   // Whether it still waits for a line.
   bool asking() const { return stage_ == Stage::kLoginName || stage_ == Stage::kPassword; }
 
-  // The keys typed; the outcome once the prompt ended (both lines there, or given up). Keys after
-  // the password's line end are not taken.
-  std::optional<LoginOutcome> OnTyped(std::string_view keys);
+  // The keys typed at the time now; the outcome once the prompt ended (both lines there, or given
+  // up). Keys after the password's line end are not taken.
+  std::optional<LoginOutcome> OnTyped(std::string_view keys, Clock::time_point now);
 
-  // When the rest of a key's escape sequence stops being awaited; none while none has begun.
-  std::optional<Clock::time_point> key_deadline() const;
-  // The time now: past the deadline, the sequence begun is dropped (the Escape key alone).
-  void CheckKeyWait(Clock::time_point now);
-  // The same, whatever the time.
-  void KeyWaitExpired();
+  // The prompt's schedule at the time now, terminal_held: whether its owner holds the terminal
+  // (nothing is shown while it does not). The first prompt once held (a refusal, as Begin's);
+  // past the key wait, an escape begun is dropped (the Escape key alone); once the output that
+  // came has been quiet for a moment, the prompt shows again below it.
+  std::optional<LoginOutcome> Schedule(bool terminal_held, Clock::time_point now);
+  // When Schedule next has something to do; none while it has nothing to wait for.
+  std::optional<Clock::time_point> wake_time() const;
+
+  // Other output is coming at the time now: the prompt's line is ended first, so that the output
+  // does not land on it; Schedule shows the prompt again below it (with the login name typed so
+  // far) once the output has been quiet for a moment.
+  void OutputCame(Clock::time_point now);
 
   // Ends the prompt unanswered (the manager ended, a stop came, the terminal went): what was
   // typed is dropped and the prompt's line is ended. Nothing once done.
   void Cancel();
 
   // The run stops for a while (Ctrl-Z), or its terminal is another job's: the line being typed is
-  // dropped (a password wiped) and the prompt's line ended; ShowPromptAgain asks for that line
-  // again.
+  // dropped (a password wiped) and the prompt's line ended; Schedule asks for that line again
+  // once the terminal is held again.
   void Interrupt();
 
-  // Other output is coming: the prompt's line is ended first, so that the output does not land
-  // on it. ShowPromptAgain shows the prompt again below it (with the login name typed so far),
-  // while still asking.
-  void MakeWayForOutput();
-  void ShowPromptAgain();
   bool prompt_shown() const { return prompt_shown_; }
 
  private:
   enum class Stage { kIdle, kLoginName, kPassword, kDone };
 
+  // How long the output stays quiet before a prompt it interrupted shows again: the manager's
+  // lines come together.
+  static constexpr Clock::duration kQuietBeforePrompt = std::chrono::milliseconds(300);
+
   void ShowPrompt();
+  // When the rest of a key's escape sequence stops being awaited; none while none has begun.
+  std::optional<Clock::time_point> key_deadline() const;
   std::string& Line() { return stage_ == Stage::kLoginName ? login_name_ : password_; }
   // The most bytes the line being typed may hold: the manager's limit, less the other line and
   // the line ends (and a password's one byte at least, for the login name).
@@ -144,4 +156,5 @@ class TypedLogin {
   size_t beyond_limit_ = 0;     // the characters typed past the line's limit, not kept
   KeySequences sequences_;
   Clock::time_point key_pending_since_;  // the last bytes of a sequence not ended yet
+  Clock::time_point last_output_;        // when other output came last
 };

@@ -72,7 +72,8 @@ enum class RegStatus {
   kNotFound,         // no such key or value
   kInvalidArgument,  // unknown root, malformed key path
   kTypeMismatch,     // the value exists with another type
-  kAccessDenied,     // the folder or file is ignored because others can write it
+  kAccessDenied,     // the folder or file is ignored: another user owns it, others can write it,
+                     // or it is not a plain folder or file (its refusal is logged)
   kIoError,          // the file could not be read, locked or replaced
 };
 QVP_API std::string_view RegStatusText(RegStatus status);

@@ -21,7 +21,11 @@ TEST(KeySequencesTest, DropsEachSequenceWhole) {
   const SequenceCase cases[] = {
       {"plain text and control keys", "ab\x7f\r", "ab\x7f\r", 0, false},
       {"arrows (CSI)", "a\x1b[Db\x1b[C", "ab", 2, false},
-      {"parameters and an intermediate byte", "\x1b[1;5D\x1b[15~\x1b[?1$p", "", 3, false},
+      {"parameters and an intermediate byte", "\x1b[1;5D\x1b[15~\x1b[1 @", "", 3, false},
+      // Shift-Insert, -Delete, -PgUp, -PgDn, -Home, -End and Shift-F11 of rxvt: the key after
+      // each is a key again.
+      {"rxvt's shifted keys end with $",
+       "\x1b[2$a\x1b[3$b\x1b[5$\x1b[6$\x1b[7$\x1b[8$c\x1b[23$d", "abcd", 7, false},
       {"SS3 keys (F1, Home)", "\x1bOPx\x1bOH", "x", 2, false},
       {"SS3 keys with parameters (Shift-F1, Ctrl-Up)", "\x1bO1;2Px\x1bO5A", "x", 2, false},
       {"the Linux console's F1", "\x1b[[Az", "z", 1, false},

@@ -1,9 +1,9 @@
 // The program qvrun's prompt at its edges, on a pseudo-terminal over a stand-in manager that says
 // its arguments and the lines of its input in hexadecimal: a character erased whole in GBK, the
-// escape sequences of SS3 keys with parameters and Alt with a character dropped whole at both
-// prompts, an empty login name asked again; no login asked where none can be (an input nohup left
-// unreadable, another terminal), the words saying why; and the terminal's modes given back to the
-// shell when a script that started the run in its job ends while the run goes on.
+// escape sequences of SS3 keys with parameters, rxvt's shifted keys and Alt with a character
+// dropped whole at both prompts, an empty or blank login name asked again, the prompt on the
+// terminal whatever standard error is; no login asked where none can be (an input nohup left
+// unreadable, a folder, /dev/null, another terminal), the words saying why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -120,12 +120,14 @@ TEST_F(RunPromptTest, SequencesWithParametersAndAltWithAnyLetterAreOneKey) {
   StopRun();
 }
 
-// Enter at an empty login name asks for it again, not for a password.
+// Enter at an empty login name, or one of blanks, asks for it again, not for a password.
 TEST_F(RunPromptTest, AnEmptyLoginNameIsAskedAgain) {
   ASSERT_NO_FATAL_FAILURE(LaunchIn({"LANG=C.UTF-8"}));
   ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
   ASSERT_TRUE(run_->Type("\r"));
   ASSERT_TRUE(Shows("Login name: \r\nLogin name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("   \r"));
+  ASSERT_TRUE(Shows("Login name: \r\nLogin name:    \r\nLogin name: ")) << run_->Shown();
   EXPECT_FALSE(run_->Shows("Password: ")) << run_->Shown();
   ASSERT_TRUE(run_->Type("hsuser01\r"));
   ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
@@ -149,7 +151,10 @@ TEST_F(RunPromptTest, UnderNohupNoLoginIsAskedAndTheWordsSayHow) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   };
   const auto deadline = Clock::now() + kLimit;
-  while (said().find("QVSdkManager: input ") == std::string::npos && Clock::now() < deadline) {
+  // The run's words come after the manager's first lines: both are awaited.
+  while ((said().find("QVSdkManager: input ") == std::string::npos ||
+          said().find("--credentials-file") == std::string::npos) &&
+         Clock::now() < deadline) {
     std::this_thread::sleep_for(20ms);
   }
   const std::string words = said();
@@ -195,51 +200,59 @@ TEST_F(RunPromptTest, InputFromAnotherTerminalIsSaidAsSuch) {
   StopRun();
 }
 
-// A script starts the run in its own job with the terminal as its input and ends while the run
-// still asks: the shell takes the terminal back, and the run gives the modes back as soon as it
-// sees it is no longer the foreground job (its parent's end, or the loop's next turn). The
-// shell's `stty -a` after, once a moment's command has run in the foreground, is the one before.
-TEST_F(RunPromptTest, AHeldRunLeftInTheBackgroundGivesTheModesBack) {
-  const std::string script = root_ + "/script";
-  std::ofstream(script) << "\"$1\" --install \"$2\" --port 18080 -- --start-service --login "
-                           "</dev/tty &\n"
-                           "until [ -e \"$TMPDIR/leave\" ]; do sleep 0.05; done\n";
-  run_ = std::make_unique<RunProgram>();
-  ASSERT_TRUE(run_->Start({"/bin/dash", "-i"}, true, {"PS1=$ "}));
-  ASSERT_TRUE(Shows("$ ")) << run_->Shown();
-  // After the script, the shell waits (at most 20 s) for a terminal that gathers lines again.
-  ASSERT_TRUE(run_->Type("stty -a >\"$TMPDIR/before\"; sh " + script + " " + QV_RUN_PROGRAM + " " +
-                         root_ +
-                         "/install; i=0; until stty -a | grep -Eq '(^| )icanon' || [ $i = 400 ]; "
-                         "do sleep 0.05; i=$((i + 1)); done; stty -a >\"$TMPDIR/after\"; "
-                         "echo typed-$((40 + 2))\r"));
+// rxvt's shifted editing keys (Shift-Insert ESC [ 2 $ to Shift-End ESC [ 8 $) at both prompts:
+// each is one key, dropped with the bell, and the key typed after it is kept.
+TEST_F(RunPromptTest, RxvtsShiftedKeysAreOneKeyEach) {
+  ASSERT_NO_FATAL_FAILURE(LaunchIn({"LANG=C.UTF-8"}));
   ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
-  EXPECT_FALSE(Echoes());
-  ASSERT_TRUE(run_->Type("hsu"));
-  ASSERT_TRUE(Shows("Login name: hsu")) << run_->Shown();
-  Touch("leave");
-  ASSERT_TRUE(Shows("typed-42\r\n")) << run_->Shown();
-  const auto text = [&](const char* name) {
-    std::ifstream file(root_ + "/tmp/" + name);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  };
-  EXPECT_EQ(text("after"), text("before"));
-  EXPECT_NE(text("before"), "");
-  // The shell reads its commands again, shown as typed.
-  const size_t prompted = run_->Shown().size();
-  ASSERT_TRUE(run_->Type("echo alive-$((40 + 2))\r"));
-  EXPECT_TRUE(ShowsAfter(prompted, "echo alive-$((40 + 2))\r\nalive-42\r\n")) << run_->Shown();
-  const pid_t manager = ManagerPid();
-  ASSERT_NE(manager, 0);
-  const pid_t run = ParentOf(manager);
-  ASSERT_GT(run, 1);
-  kill(run, SIGTERM);
-  const auto gone = Clock::now() + kLimit;
-  while (ManagerPid() != 0 && Clock::now() < gone) std::this_thread::sleep_for(10ms);
-  ASSERT_TRUE(run_->Type("exit\r"));
-  EXPECT_NE(run_->Wait(), -1) << run_->Shown();
-  std::string why;
-  EXPECT_TRUE(run_->ModesAsAtStart(why)) << why;
+  ASSERT_TRUE(run_->Type("hsus\x1b[2$er01\r"));
+  ASSERT_TRUE(Shows("Password: ")) << run_->Shown();
+  EXPECT_TRUE(run_->Shows("Login name: hsus\aer01\r\n")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Lo\x1b[3$gi\x1b[5$n\x1b[6$#\x1b[7$20\x1b[8$26\r"));
+  EXPECT_TRUE(Shows(GotLines("hsuser01", "Login#2026"))) << run_->Shown();
+  StopRun();
+}
+
+// Standard error sent to a file: the prompt and the login name's echo still show on the terminal
+// the keys are typed at, and nothing of them goes to the file.
+TEST_F(RunPromptTest, ThePromptShowsOnTheTerminalWhateverStandardErrorIs) {
+  const std::string errors = root_ + "/errors";
+  std::vector<std::string> arguments = {"/bin/sh", "-c", "exec \"$@\" 2>\"$0\"", errors};
+  for (const std::string& argument : RunArguments()) arguments.push_back(argument);
+  run_ = std::make_unique<RunProgram>();
+  ASSERT_TRUE(run_->Start(arguments, true, {"LC_ALL=C.UTF-8"}));
+  ASSERT_TRUE(Shows("Login name: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("hsuser01\r"));
+  ASSERT_TRUE(Shows("Login name: hsuser01\r\nPassword: ")) << run_->Shown();
+  ASSERT_TRUE(run_->Type("Login#2026\r"));
+  EXPECT_TRUE(Shows(GotLines("hsuser01", "Login#2026"))) << run_->Shown();
+  StopRun();
+  std::ifstream file(errors);
+  const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said.find("Login name"), std::string::npos) << said;
+  EXPECT_EQ(said.find("hsuser01"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Password"), std::string::npos) << said;
+}
+
+// An input with no login in it, a folder or /dev/null: the manager is not asked to log in and gets
+// an input it can read, and the words say which input it was (not a login given up).
+TEST_F(RunPromptTest, AnInputWithNoLoginInItIsSaidAsSuch) {
+  const std::pair<const char*, const char*> inputs[] = {
+      {"/", "the run's input cannot be read (it is a folder)"},
+      {"/dev/null", "the run's input is /dev/null, which holds no login"}};
+  for (const auto& [input, words] : inputs) {
+    SCOPED_TRACE(input);
+    std::vector<std::string> arguments = {"/bin/sh", "-c", "exec \"$@\" <\"$0\"", input};
+    for (const std::string& argument : RunArguments()) arguments.push_back(argument);
+    run_ = std::make_unique<RunProgram>();
+    ASSERT_TRUE(run_->Start(arguments, true));
+    ASSERT_TRUE(Shows("QVSdkManager: input ")) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("QVSdkManager: input readable")) << run_->Shown();
+    EXPECT_TRUE(Shows(std::string("No login is asked here: ") + words)) << run_->Shown();
+    EXPECT_TRUE(run_->Shows("QVSdkManager: arguments: --start-service\r\n")) << run_->Shown();
+    EXPECT_FALSE(run_->Shows("given up")) << run_->Shown();
+    StopRun();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -122,13 +123,97 @@ TEST_F(TerminalHoldTest, KeysComeAsTypedUnechoedAndNothingIsLeftAtTheEnd) {
       EXPECT_EQ(keys, "Log");  // no line end needed, nothing typed ahead with it
       Type("in#2026");
       EXPECT_EQ(Echoed(200), "");
-      hold.Release();
+      hold.GiveBack();
       ExpectModesAsBefore();
-      hold.Release();
+      hold.GiveBack();
     }
     ExpectModesAsBefore();
     EXPECT_EQ(LeftForTheShell(), "");
   });
+}
+
+// The held modes read a key at a time, and never as the input's end: a reader that met them (a
+// shell that took the terminal back) waits for a key rather than reading nothing.
+TEST_F(TerminalHoldTest, TheHeldModesNeverReadAsTheInputsEnd) {
+  OnOwnTerminal([&] {
+    TerminalHold hold(terminal_.get());
+    ASSERT_TRUE(hold.Take());
+    termios held{};
+    ASSERT_EQ(tcgetattr(terminal_.get(), &held), 0);
+    EXPECT_EQ(held.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(held.c_cc[VMIN], 1);
+    EXPECT_EQ(held.c_cc[VTIME], 0);
+  });
+}
+
+// In a process group that is not the terminal's foreground job (its shell took the terminal),
+// or one that another program leads, nothing is read or held: the keys stay for the foreground.
+TEST_F(TerminalHoldTest, OutOfTheForegroundNothingIsReadAndTheModesGoBack) {
+  OnOwnTerminal([&] {
+    // Another job of the session: a process group of its own, made the foreground one.
+    const pid_t other = fork();
+    if (other == 0) {
+      setpgid(0, 0);
+      pause();
+      std::_Exit(0);
+    }
+    setpgid(other, other);
+    {
+      TerminalHold hold(terminal_.get());
+      ASSERT_TRUE(hold.Take());
+      signal(SIGTTOU, SIG_IGN);
+      ASSERT_EQ(tcsetpgrp(terminal_.get(), other), 0);
+      Type("for the shell\n");
+      ASSERT_TRUE(Readable());
+      EXPECT_EQ(hold.Read(false), "");
+      EXPECT_FALSE(hold.held());
+      ExpectModesAsBefore();
+      EXPECT_FALSE(hold.Take());
+    }
+    ASSERT_EQ(tcsetpgrp(terminal_.get(), getpgrp()), 0);
+    EXPECT_EQ(LeftForTheShell(), "for the shell\n");
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    // A process that does not lead its group holds nothing, even in the foreground.
+    const pid_t member = fork();
+    if (member == 0) std::_Exit(TerminalHold::CanHold(terminal_.get()) ? 1 : 0);
+    int status = 0;
+    waitpid(member, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(TerminalHold::CanHold(terminal_.get()));
+  });
+}
+
+// A signal that ends the holding process where it stands (a crash, a signal no one should send)
+// gives the modes back first.
+TEST_F(TerminalHoldTest, ASignalThatEndsTheHolderGivesTheModesBack) {
+  for (const int number : {SIGSEGV, SIGUSR1}) {
+    SCOPED_TRACE(number);
+    OnOwnTerminal([&] {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      const pid_t holder = fork();
+      if (holder == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(terminal_.get(), getpid());
+        signal(SIGTTOU, SIG_DFL);
+        TerminalHold hold(terminal_.get());
+        const char held = hold.Take() ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t said = write(ready[1], &held, 1);
+        for (;;) pause();
+      }
+      char held = 0;
+      ASSERT_EQ(read(ready[0], &held, 1), 1);
+      ASSERT_EQ(held, 'y');
+      kill(holder, number);
+      int status = 0;
+      waitpid(holder, &status, 0);
+      signal(SIGTTOU, SIG_IGN);
+      tcsetpgrp(terminal_.get(), getpgrp());
+      ExpectModesAsBefore();
+    });
+  }
 }
 
 // Keys a Ctrl-C or Ctrl-Z flushed between the loop's poll and its read leave nothing to read:
