@@ -59,7 +59,7 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   }
   ConnectionDispatch& dispatch = *dispatch_;
   if (!acceptor_.Start(listener, [this](int socket) { Take(socket); }, error,
-                       {dispatch.Room(), [&dispatch] { return dispatch.HasPlace(); }})) {
+                       {dispatch.Holding(), [&dispatch] { return dispatch.HasPlace(); }})) {
     dispatch_.reset();
     error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + error;
     return false;
