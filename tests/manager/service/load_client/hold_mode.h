@@ -35,8 +35,15 @@ struct ServiceEnds {
   // in their TLS handshake.
   size_t unwritten = 0;
   size_t in_handshake = 0;
+  // Of those closed or reset: after every byte written had come (the service's system had
+  // acknowledged them), and of those, over TLS, before the service had ended its handshake (no
+  // session ticket had come: a TLS 1.3 client writes its request after its last flight, before
+  // the service has read it).
+  size_t came = 0;
+  size_t came_in_handshake = 0;
   // "answered A, closed with nothing C (L a second or more after the connect), reset R", then
-  // ", U of them before their request was written (H in the TLS handshake)" when some were
+  // ", U of them before their request was written (H in the TLS handshake)" when some were, then
+  // ", B after their bytes came (T in the service's TLS handshake)" when some were
   std::string Text() const;
   // Adds another thread's counts.
   ServiceEnds& operator+=(const ServiceEnds& other);
