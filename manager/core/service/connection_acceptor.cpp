@@ -73,7 +73,7 @@ void ConnectionAcceptor::Stop() {
   do {
     HandHeld(true);
     AcceptWaiting();
-  } while (!held_.empty());
+  } while (Held() > 0);
   close(listener_);
   listener_ = -1;
 }
@@ -90,7 +90,7 @@ ConnectionAcceptor::Counts ConnectionAcceptor::CountsSoFar() const {
 void ConnectionAcceptor::Run() {
   while (!stopping_.load()) {
     pollfd descriptor{listener_, POLLIN, 0};
-    if (poll(&descriptor, 1, held_.empty() ? kAcceptPollMs : kPlaceLookMs) > 0) AcceptWaiting();
+    if (poll(&descriptor, 1, Held() == 0 ? kAcceptPollMs : kPlaceLookMs) > 0) AcceptWaiting();
     HandHeld(false);
   }
 }
@@ -108,30 +108,44 @@ void ConnectionAcceptor::AcceptWaiting() {
       return;  // the listen queue is empty
     }
     accepted_.fetch_add(1);
-    if (held_.size() >= admission_.holding) {
-      // Full: its oldest is handed over (this one, when it holds none).
+    if (Held() >= admission_.holding) {
+      // Full: one held is handed over (this one, when it holds none).
       handed_when_full_.fetch_add(1);
-      if (held_.empty()) {
+      if (Held() == 0) {
         take_(connection);
         continue;
       }
-      HandOldest();
+      HandNext(true);
     }
-    held_.push_back(connection);
-    if (held_.size() > most_held_.load()) most_held_.store(held_.size());
+    held_unsorted_.push_back(connection);
+    if (Held() > most_held_.load()) most_held_.store(Held());
   }
 }
 
 void ConnectionAcceptor::HandHeld(bool all) {
   size_t handed = 0;
-  while (!held_.empty() && (all || !admission_.has_place || admission_.has_place())) {
-    HandOldest();
+  while (Held() > 0 && (all || !admission_.has_place || admission_.has_place())) {
+    HandNext(false);
     if (!all && ++handed % kHandedBetweenAccepts == 0) AcceptWaiting();
   }
 }
 
-void ConnectionAcceptor::HandOldest() {
-  const int connection = held_.front();
-  held_.pop_front();
+void ConnectionAcceptor::HandNext(bool refused_first) {
+  SortUntil(!refused_first);
+  std::deque<int>& wanted = refused_first ? held_refused_ : held_allowed_;
+  std::deque<int>& other = refused_first ? held_allowed_ : held_refused_;
+  std::deque<int>& line = !wanted.empty() ? wanted : other;
+  const int connection = line.front();
+  line.pop_front();
   take_(connection);
+}
+
+void ConnectionAcceptor::SortUntil(bool allowed) {
+  std::deque<int>& wanted = allowed ? held_allowed_ : held_refused_;
+  while (wanted.empty() && !held_unsorted_.empty()) {
+    const int connection = held_unsorted_.front();
+    held_unsorted_.pop_front();
+    const bool lets_in = !admission_.allowed || admission_.allowed(connection);
+    (lets_in ? held_allowed_ : held_refused_).push_back(connection);
+  }
 }

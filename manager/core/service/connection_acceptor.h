@@ -12,9 +12,12 @@
 // A connection is handed to the service only while the service has a place for it
 // (Admission::has_place: ConnectionDispatch::HasPlace), so that a crowd larger than the room
 // waits, its requests' bytes kept by the system, rather than closing the room's clients in their
-// turn before their requests came. The holding area holds at most Admission::holding connections
-// (each a descriptor); once it is full, its oldest is handed whatever the room holds, and the
-// room makes way as its order says. Connections leave the holding area in the order they came.
+// turn before their requests came. Connections of clients the allow-list lets in
+// (Admission::allowed) leave the holding area before those of refused addresses, each in the
+// order they came, so that a refused crowd in the holding area keeps no allowed client waiting
+// behind it. The holding area holds at most Admission::holding connections (each a descriptor);
+// once it is full, its oldest refused connection (else its oldest) is handed over whatever the
+// room holds, and the room makes way as its order says (a refused one first).
 //
 // At the end (Stop) the loop ends, the held connections and every connection that the system had
 // already accepted for the socket are handed over too, and only then does the listening socket
@@ -41,6 +44,8 @@ struct ConnectionAdmission {
   size_t holding = 4'096;
   // Whether it has a place for one more now; without it, every connection is handed at once.
   std::function<bool()> has_place;
+  // Whether the connection's client is one the allow-list lets in; without it, all are.
+  std::function<bool(int socket)> allowed;
 };
 
 class ConnectionAcceptor {
@@ -79,18 +84,29 @@ class ConnectionAcceptor {
   // Accepts what the system holds for the listening socket, without waiting, into the holding
   // area; a full area first hands its oldest over.
   void AcceptWaiting();
-  // Hands the held connections over, oldest first, while the service has a place for them (all
-  // of them with `all`).
+  // Hands the held connections over, allowed clients' first, each the oldest first, while the
+  // service has a place for them (all of them with `all`).
   void HandHeld(bool all);
-  void HandOldest();
+  // Hands over the next held connection: `refused_first` when the holding area is full.
+  void HandNext(bool refused_first);
+  // Sorts the held connections not sorted yet into the allowed and refused lines, oldest first,
+  // until one goes into the line wanted (the allow-list is asked when a connection is to leave,
+  // not while the listen queue is emptied).
+  void SortUntil(bool allowed);
+  size_t Held() const {
+    return held_unsorted_.size() + held_allowed_.size() + held_refused_.size();
+  }
 
   int listener_ = -1;
   Take take_;
   Admission admission_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  // On the loop's thread (Stop's once it has ended).
-  std::deque<int> held_;
+  // On the loop's thread (Stop's once it has ended): the held connections not sorted yet (all
+  // newer than the sorted ones), and those of allowed clients and of refused addresses.
+  std::deque<int> held_unsorted_;
+  std::deque<int> held_allowed_;
+  std::deque<int> held_refused_;
   std::atomic<uint64_t> accepted_{0};
   std::atomic<uint64_t> handed_when_full_{0};
   std::atomic<size_t> most_held_{0};

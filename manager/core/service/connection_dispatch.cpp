@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/service/descriptor_limit.h"
+#include "manager/core/service/socket_address.h"
 #include "manager/core/service/socket_pending.h"
 
 namespace {
@@ -11,9 +12,10 @@ namespace {
 // served, the sessions' connections to the bank, logs and databases.
 constexpr size_t kReservedDescriptors = 256;
 
-// Connections that wait accepted for a place, at most (connection_acceptor.h): a listen queue's
-// worth at net.core.somaxconn's default.
-constexpr size_t kMostHeld = 4'096;
+// Connections that wait accepted for a place, at most (connection_acceptor.h): two listen queues'
+// worth at net.core.somaxconn's default, so that a crowd reopening as fast as it is answered
+// waits there rather than in the listen queue.
+constexpr size_t kMostHeld = 8'192;
 
 size_t WaitingLimit(size_t setting, size_t workers, size_t descriptors) {
   const size_t reserved = kReservedDescriptors + workers;
@@ -134,6 +136,15 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
+}
+
+void ConnectionDispatch::SetAddressCheck(GatheringBudget::AddressCheck check) {
+  address_check_ = check;
+  budget_.SetAddressCheck(std::move(check));
+}
+
+bool ConnectionDispatch::AllowsClientOf(int socket) const {
+  return !address_check_ || address_check_(PeerAddress(socket));
 }
 
 bool ConnectionDispatch::HasPlace() const {

@@ -94,8 +94,13 @@ class ConnectionDispatch {
   // for a newcomer that the acceptor can hold (connection_acceptor.h).
   bool HasPlace() const;
   // The connections that may wait accepted for a place: the descriptors left beside the room's
-  // and the service's own, at most a listen queue's worth.
+  // and the service's own, at most two listen queues' worth.
   size_t Holding() const { return holding_limit_; }
+  // Set once, before any connection comes: the allow-list's check of a client address, for the
+  // gathering budget and for AllowsClientOf.
+  void SetAddressCheck(GatheringBudget::AddressCheck check);
+  // Whether the allow-list lets the client of a connected socket in.
+  bool AllowsClientOf(int socket) const;
 
   // The bytes that the service's connections may hold of requests that are arriving.
   GatheringBudget& Budget() { return budget_; }
@@ -151,6 +156,7 @@ class ConnectionDispatch {
   const size_t waiting_limit_;
   const size_t holding_limit_;
   const Serve serve_;
+  GatheringBudget::AddressCheck address_check_;
   GatheringBudget budget_;
   WaitingRoom room_;
   mutable std::mutex lock_;

@@ -141,7 +141,7 @@ class ServiceServer final : public httplib::Server {
         dispatch_(limits, [this](std::unique_ptr<ServiceConnection> connection) {
           Serve(std::move(connection));
         }) {
-    dispatch_.Budget().SetAddressCheck(
+    dispatch_.SetAddressCheck(
         [&manager](const std::string& client) { return manager.ClientAllowed(client); });
   }
 
@@ -155,7 +155,9 @@ class ServiceServer final : public httplib::Server {
                                                 socket, tls_.get(), limits_, dispatch_.Budget()),
                                             limits_.request_read_timeout);
                            },
-                           error, {dispatch_.Holding(), [this] { return dispatch_.HasPlace(); }});
+                           error,
+                           {dispatch_.Holding(), [this] { return dispatch_.HasPlace(); },
+                            [this](int socket) { return dispatch_.AllowsClientOf(socket); }});
   }
   // Takes no further connection, but those the system had accepted; from then on every request
   // is answered SDKM285 (Ending).

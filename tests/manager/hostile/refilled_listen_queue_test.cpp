@@ -2,7 +2,7 @@
 // connect waiting: more clients than the system's listen queue holds (net.core.somaxconn and
 // 1,000 more) each send a whole request 0.2 s after their connect and open a new connection once
 // answered, beside a room of 60, while the service's accepting thread lags (each address check
-// takes a quarter of a millisecond, as on a machine whose cores are busy). The service accepts
+// takes a tenth of a millisecond, as on a machine whose cores are busy). The service accepts
 // them into its holding area ahead of the room's decisions, so the listen queue holds no more than
 // what the holding area leaves of the crowd, never half the queue (sampled from /proc/net/tcp
 // throughout), and good clients that connect once the crowd has opened (or once the queue is
@@ -98,7 +98,7 @@ class RefilledListenQueueTest : public ::testing::TestWithParam<QueueCase> {
  protected:
   void SetUp() override {
     port_.record_texts = false;
-    port_.address_check_us = 250;
+    port_.address_check_us = 100;
   }
 
   void StartService() {

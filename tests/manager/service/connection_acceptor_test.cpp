@@ -126,7 +126,7 @@ TEST(ConnectionAcceptorTest, ConnectionsWithoutAPlaceWaitAcceptedAndLeaveInTheOr
         taken.push_back(PeerPort(socket));
         close(socket);
       },
-      error, {kHolding, [&] { return place.load(); }}))
+      error, {kHolding, [&] { return place.load(); }, {}}))
       << error;
   EXPECT_GT(acceptor.ListenQueue(), 0u);
   std::vector<std::unique_ptr<RawClient>> clients;
@@ -159,6 +159,67 @@ TEST(ConnectionAcceptorTest, ConnectionsWithoutAPlaceWaitAcceptedAndLeaveInTheOr
   }
   std::lock_guard<std::mutex> guard(lock);
   EXPECT_EQ(taken, order);
+}
+
+// Allowed clients' connections leave the holding area before refused addresses' ones, each line
+// in the order it came; when the area is full, a refused one leaves first.
+TEST(ConnectionAcceptorTest, AllowedClientsLeaveTheHoldingAreaBeforeRefusedOnes) {
+  constexpr size_t kHolding = 6;
+  int port = 0;
+  const int listener = BoundSocket(port);
+  ASSERT_GE(listener, 0);
+  std::atomic<bool> place{false};
+  std::mutex lock;
+  std::vector<int> taken;
+  ConnectionAcceptor acceptor;
+  std::string error;
+  ASSERT_TRUE(acceptor.Start(
+      listener,
+      [&](int socket) {
+        std::lock_guard<std::mutex> guard(lock);
+        taken.push_back(PeerPort(socket));
+        close(socket);
+      },
+      error,
+      {kHolding, [&] { return place.load(); },
+       [](int socket) {
+         sockaddr_in peer{};
+         socklen_t length = sizeof peer;
+         getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length);
+         return peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);  // 127.0.0.1 is allowed
+       }}))
+      << error;
+  // Refused, allowed, refused, allowed...: eight clients for a holding area of six.
+  std::vector<std::unique_ptr<RawClient>> clients;
+  std::vector<int> allowed;
+  std::vector<int> refused;
+  for (int i = 0; i < 8; ++i) {
+    clients.push_back(std::make_unique<RawClient>(port, i % 2 == 0 ? "127.0.0.2" : "127.0.0.1"));
+    ASSERT_TRUE(clients.back()->connected());
+    (i % 2 == 0 ? refused : allowed).push_back(LocalPort(clients.back()->fd()));
+  }
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (acceptor.CountsSoFar().accepted < 8 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(1ms);
+  }
+  {
+    // Full twice: the two oldest refused ones left.
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(taken, std::vector<int>(refused.begin(), refused.begin() + 2));
+  }
+  place.store(true);
+  while (std::chrono::steady_clock::now() < until) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (taken.size() == 8) break;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  std::vector<int> expected(refused.begin(), refused.begin() + 2);
+  expected.insert(expected.end(), allowed.begin(), allowed.end());
+  expected.insert(expected.end(), refused.begin() + 2, refused.end());
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(taken, expected);
 }
 
 }  // namespace
