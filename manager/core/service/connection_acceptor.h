@@ -26,8 +26,8 @@
 // reached the bank. Those handed over at the end are the service's to answer; a client that
 // connects after the close is refused by the system.
 //
-// Threads: Start and Stop on one controlling thread; `take` and `has_place` run on the loop's
-// thread, and at the end on Stop's. The counts may be read from any thread.
+// Threads: Start and Stop on one controlling thread; `take`, `has_place` and `allowed` run on the
+// loop's thread, and at the end on Stop's. The counts may be read from any thread.
 #pragma once
 
 #include <atomic>
