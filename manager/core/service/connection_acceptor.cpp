@@ -107,18 +107,20 @@ void ConnectionAcceptor::AcceptWaiting() {
       }
       return;  // the listen queue is empty
     }
-    accepted_.fetch_add(1);
     if (Held() >= admission_.holding) {
       // Full: one held is handed over (this one, when it holds none).
       handed_when_full_.fetch_add(1);
       if (Held() == 0) {
         take_(connection);
+        accepted_.fetch_add(1);
         continue;
       }
       HandNext(true);
     }
     held_unsorted_.push_back(connection);
     if (Held() > most_held_.load()) most_held_.store(Held());
+    // Counted last, so that a count read elsewhere includes the handover its coming made.
+    accepted_.fetch_add(1);
   }
 }
 

@@ -56,6 +56,7 @@ class ConnectionAcceptor {
 
   // What the loop has done so far, for monitoring and the tests.
   struct Counts {
+    // Counted once the connection is held, or handed over, and any held one it made leave is.
     uint64_t accepted = 0;
     // Handed over because the holding area was full, whatever the service holds.
     uint64_t handed_when_full = 0;
