@@ -25,7 +25,7 @@ set(QV_TESTS_NEEDING_THEIR_OWN_PROCESS ui_tests manager_e2e_tests base_forms_tes
 # take a few seconds and start after these. Refresh from build/asan/Testing/Temporary/
 # CTestCostData.txt when a program's time changes much.
 set(QV_TEST_COSTS
-    manager_hostile_tests 195 manager_service_tests 47 run_command_tests 56
+    manager_hostile_tests 250 manager_service_tests 47 run_command_tests 56
     framework_resources_tests 38 comm_connect_tests 20 qvcrypt_tests 17 comm_calls_tests 14
     vcl_tests 14 hostsim_tests 13 framework_bindings_tests 13 comm_transport_tests 12
     setup_tests 12 sdk_flow_tests 11 platform_tests 10 ui_tests 10 base_tests 10

@@ -1,23 +1,30 @@
-# Good clients of the request service for the waiting room's measurement (room_drips.sh): from
-# 127.0.0.3, one client of each shape after another for a number of seconds, each shape in its own
-# thread; prints for each shape how many were answered of those sent, what the others got (a
-# refusal's code, or "silent": closed with nothing or no answer within 30 s; "(write reset)" after
-# it when the connection was reset while the request was being written), and the answered ones'
-# median and longest time.
+# Good clients of the request service for the waiting room's measurement (room_drips.sh,
+# room_holders.sh): from 127.0.0.3, one client of each shape after another for a number of seconds,
+# each shape in its own thread; prints for each shape how many were answered of those sent, what
+# the others got (a refusal's code, "reset" when the connection was reset with nothing, or
+# "silent": closed with nothing or no answer within 30 s; "(write reset)" after it when the
+# connection was reset while the request was being written), the answered ones' median and longest
+# time, and the connects: the longest, how many took a second or more, and how many had a segment
+# sent again (a SYN dropped at a full listen queue, or a syncookie connection's dropped segment).
 #
 #   python3 good_clients.py <port> <http|https|socket> <seconds> <shape>[,<shape>...]
 #
-# Shapes: small (a small request in one write); two:S (the request in two writes S seconds
-# apart); upload:R (a body of 2 R bytes sent at R bytes a second; upload:R:B, of B bytes);
-# tls12:T, tls13:T (over HTTPS, a client of that TLS version that waits T seconds before each of
-# its flights and its request).
+# Shapes: small (a small request in one write); half (a small request in one write, then the
+# sending side closed); big:B (a request with a body of B bytes in one write); two:S (the request
+# in two writes S seconds apart); upload:R (a body of 2 R bytes sent at R bytes a second;
+# upload:R:B, of B bytes); tls12:T, tls13:T (over HTTPS, a client of that TLS version that waits
+# T seconds before each of its flights and its request).
 # Over SOCKET a request is a frame: its 8-byte head (the packet's length) and its packet.
 import socket
 import ssl
 import statistics
+import struct
 import sys
 import threading
 import time
+
+# tcp_info's tcpi_total_retrans: the segments a connection sent again, its SYN included.
+TOTAL_RETRANS_OFFSET = 100
 
 
 def request(body=b"<r/>", framing="http"):
@@ -28,13 +35,21 @@ def request(body=b"<r/>", framing="http"):
             % len(body) + body)
 
 
+def retransmitted(s):
+    info = s.getsockopt(socket.IPPROTO_TCP, socket.TCP_INFO, TOTAL_RETRANS_OFFSET + 4)
+    return struct.unpack_from("I", info, TOTAL_RETRANS_OFFSET)[0]
+
+
 def connect(port):
+    """The connection, the time its connect took, and whether its SYN was sent again."""
     s = socket.socket()
     s.settimeout(30)
     s.bind(("127.0.0.3", 0))
+    start = time.time()
     s.connect(("127.0.0.1", port))
+    took = time.time() - start
     s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-    return s
+    return s, took, retransmitted(s) > 0
 
 
 def handshake(s, version, turn):
@@ -69,7 +84,11 @@ def exchange(port, protocol, shape):
     value = float(value) if value else 0.0
     tls = protocol == "https"
     framing = "socket" if protocol == "socket" else "http"
-    s = connect(port)
+    try:
+        s, took, again = connect(port)
+    except OSError:
+        return "no connection", (30.0, True)
+    connects = (took, again)
     session = None
     try:
         if tls:
@@ -90,6 +109,11 @@ def exchange(port, protocol, shape):
                 send(request(framing=framing))
             elif kind == "small":
                 send(request(framing=framing))
+            elif kind == "half":
+                send(request(framing=framing))
+                s.shutdown(socket.SHUT_WR)
+            elif kind == "big":
+                send(request(b"<r>" + b"b" * int(value) + b"</r>", framing))
             elif kind == "two":
                 whole = request(framing=framing)
                 # Apart inside the head (a SOCKET frame's is 8 bytes).
@@ -135,13 +159,15 @@ def exchange(port, protocol, shape):
             except (ssl.SSLWantReadError, ssl.SSLZeroReturnError):
                 pass
         if b"<ok/>" in answer:
-            return "answered" + reset
+            return "answered" + reset, connects
         if b"SDKM" in answer:
             at = answer.find(b"SDKM")
-            return answer[at : at + 7].decode() + reset
-        return "silent" + reset
+            return answer[at : at + 7].decode() + reset, connects
+        return "silent" + reset, connects
+    except ConnectionResetError:
+        return "reset", connects
     except (OSError, EOFError, ssl.SSLError):
-        return "silent"
+        return "silent", connects
     finally:
         s.close()
 
@@ -150,15 +176,17 @@ def main():
     port, protocol, seconds = int(sys.argv[1]), sys.argv[2], float(sys.argv[3])
     shapes = sys.argv[4].split(",")
     results = {shape: [] for shape in shapes}
+    connects = []
     lock = threading.Lock()
 
     def loop(shape):
         end = time.time() + seconds
         while time.time() < end:
             start = time.time()
-            outcome = exchange(port, protocol, shape)
+            outcome, connect = exchange(port, protocol, shape)
             with lock:
                 results[shape].append((outcome, time.time() - start))
+                connects.append(connect)
             time.sleep(0.1)
 
     threads = [threading.Thread(target=loop, args=(shape,)) for shape in shapes]
@@ -176,6 +204,11 @@ def main():
         longest = max(times) if times else 0.0
         print(f"{shape}: answered {len(times)} of {len(results[shape])} {others} "
               f"median {median:.2f}s max {longest:.2f}s")
+    longest = max((took for took, _ in connects), default=0.0)
+    late = sum(1 for took, _ in connects if took >= 1.0)
+    again = sum(1 for _, sent_again in connects if sent_again)
+    print(f"connects: {len(connects)}, longest {longest:.3f}s, {late} of a second or more, "
+          f"{again} with their SYN sent again")
 
 
 if __name__ == "__main__":

@@ -56,14 +56,55 @@ room_start_load() {
   sleep 3
 }
 
+# room_listen_counters: the system's counts of connects dropped at a full listen queue and of
+# syncookies, for this network namespace (every listening socket in it counts).
+room_listen_counters() {
+  awk 'NR == 1 { for (i = 1; i <= NF; i++) name[i] = $i }
+       NR == 2 { for (i = 2; i <= NF; i++)
+                   if (name[i] ~ /^(ListenOverflows|ListenDrops|SyncookiesSent|SyncookiesFailed)$/)
+                     printf "%s %s ", name[i], $i; print "" }' /proc/net/netstat
+}
+
+# room_sample_queue: until $work/sampled exists, the longest accept queue of the service's
+# listening socket (for a listening socket /proc/net/tcp shows its length as rx_queue), sampled
+# every 10 ms, written to $work/queue.
+room_sample_queue() {
+  python3 - "$port" "$work" <<'SAMPLE' &
+import os, sys, time
+port, work = "%04X" % int(sys.argv[1]), sys.argv[2]
+longest = 0
+while not os.path.exists(work + "/sampled"):
+    with open("/proc/net/tcp") as table:
+        for line in table:
+            fields = line.split()
+            if fields[1].endswith(":" + port) and fields[3] == "0A":
+                longest = max(longest, int(fields[4].split(":")[1], 16))
+    time.sleep(0.01)
+with open(work + "/queue", "w") as out:
+    out.write(str(longest))
+SAMPLE
+}
+
 # room_good_clients <shapes> <seconds>
 room_good_clients() {
   local protocol before after
   protocol=$(echo "$service" | tr '[:upper:]' '[:lower:]')
   before=$(awk '{print $14 + $15}' "/proc/$server/stat")
+  echo "listen counters before: $(room_listen_counters)"
+  room_sample_queue
   python3 "$here/good_clients.py" "$port" "$protocol" "$2" "$1"
+  touch "$work/sampled"
+  room_wait_for_file "$work/queue"
+  echo "listen counters after:  $(room_listen_counters)"
+  echo "longest accept queue while the clients ran: $(cat "$work/queue")" \
+    "of $(cat /proc/sys/net/core/somaxconn)"
   after=$(awk '{print $14 + $15}' "/proc/$server/stat")
   echo "service processor time while the clients ran: $(((after - before) / $(getconf CLK_TCK))) s"
+}
+
+# room_wait_for_file <file>: waits (at most 10 s) until the file exists.
+room_wait_for_file() {
+  for _ in $(seq 100); do [ -e "$1" ] && return; sleep 0.1; done
 }
 
 # room_wait_for <file> <text>: waits (at most a minute) until the file holds the text.

@@ -14,11 +14,14 @@
 #
 # e.g. bench/room/room_holders.sh build/rel SOCKET - socket 9000 300 921600 small 30
 # With the service lagging (room_common.sh): ROOM_LAG=6,7 taskset -c 2-4 bench/room/room_holders.sh ...
+# With ROOM_WAY=whole:<ms> the crowd sends whole requests of <body bytes> in all instead, each
+# written <ms> after its connect, and opens a new connection once answered (the load client's
+# whole way).
 set -euo pipefail
 build=$1 service=$2 allowed=$3 kind=$4 connections=$5 addresses=$6 body=$7 shapes=$8
 seconds=$9
 source "$(dirname "$0")/room_common.sh"
 room_start_service
-room_start_load hold "$kind" "$connections" 0 1000 "$addresses" "$body" reopen
+room_start_load hold "$kind" "$connections" 0 1000 "$addresses" "$body" "${ROOM_WAY:-reopen}"
 room_good_clients "$shapes" "$seconds"
 room_stop

@@ -62,6 +62,15 @@ void ServeUntilInputEnds(const std::function<size_t()>& gathered) {
   std::fflush(stdout);
 }
 
+// What the accepting loop did: the connections accepted, those handed over because its holding
+// area was full, and the most it held at once.
+void PrintAccepted(const ConnectionAcceptor::Counts& counts) {
+  std::printf("accepted %llu, handed over with the holding area full %llu, held at most %zu\n",
+              static_cast<unsigned long long>(counts.accepted),
+              static_cast<unsigned long long>(counts.handed_when_full), counts.most_held);
+  std::fflush(stdout);
+}
+
 // Once the service has stopped: the processor time used and the peak resident memory.
 void PrintUse() {
   rusage usage{};
@@ -105,6 +114,7 @@ int main(int argc, char** argv) {
     SocketService service(port, ServiceLimits::FromSettings());
     if (!Started(service.Start("127.0.0.1", 0, error), service, error)) return 1;
     ServeUntilInputEnds([&] { return service.GatheredBytes(); });
+    PrintAccepted(service.AcceptorCounts());
     service.Stop();
     PrintUse();
     return 0;
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ServeUntilInputEnds([&] { return service.GatheredBytes(); });
+  PrintAccepted(service.AcceptorCounts());
   service.Stop();
   PrintUse();
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "manager/core/service/descriptor_limit.h"
+#include "manager/core/service/socket_address.h"
 #include "manager/core/service/socket_pending.h"
 
 namespace {
@@ -11,11 +12,21 @@ namespace {
 // served, the sessions' connections to the bank, logs and databases.
 constexpr size_t kReservedDescriptors = 256;
 
-size_t WaitingLimit(size_t setting, size_t workers) {
-  const size_t descriptors = RaiseDescriptorLimit();
+// Connections that wait accepted for a place, at most (connection_acceptor.h): two listen queues'
+// worth at net.core.somaxconn's default, so that a crowd reopening as fast as it is answered
+// waits there rather than in the listen queue.
+constexpr size_t kMostHeld = 8'192;
+
+size_t WaitingLimit(size_t setting, size_t workers, size_t descriptors) {
   const size_t reserved = kReservedDescriptors + workers;
   const size_t room = descriptors > 2 * reserved ? descriptors - reserved : descriptors / 2;
   return std::max<size_t>(1, std::min(setting, room));
+}
+
+// What the descriptors left beside the room and the reserve allow the acceptor to hold.
+size_t HoldingLimit(size_t waiting_limit, size_t workers, size_t descriptors) {
+  const size_t used = waiting_limit + kReservedDescriptors + workers;
+  return descriptors > used ? std::min(kMostHeld, descriptors - used) : 0;
 }
 
 }  // namespace
@@ -23,8 +34,9 @@ size_t WaitingLimit(size_t setting, size_t workers) {
 ConnectionDispatch::ConnectionDispatch(const ServiceLimits& limits, Serve serve)
     : workers_(std::max<size_t>(1, limits.connection_workers)),
       per_address_(std::max<size_t>(1, limits.connections_per_address)),
-      waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_)),
+      waiting_limit_(WaitingLimit(limits.idle_connection_limit, workers_, RaiseDescriptorLimit())),
       least_rate_(limits.request_min_rate),
+      holding_limit_(HoldingLimit(waiting_limit_, workers_, RaiseDescriptorLimit())),
       serve_(std::move(serve)),
       budget_(limits.gathered_bytes_limit, limits.request_min_rate),
       room_(
@@ -126,6 +138,15 @@ void ConnectionDispatch::Park(std::unique_ptr<ServiceConnection> connection,
     gave_way->Share().Evict();
     Admit(std::move(gave_way));
   }
+}
+
+void ConnectionDispatch::SetAddressCheck(GatheringBudget::AddressCheck check) {
+  address_check_ = check;
+  budget_.SetAddressCheck(std::move(check));
+}
+
+bool ConnectionDispatch::AllowsClientOf(int socket) const {
+  return !address_check_ || address_check_(PeerAddress(socket));
 }
 
 bool ConnectionDispatch::HasPlace() const {

@@ -21,10 +21,10 @@
 //   partial request comes back to wait, weighed by what it sent. So is a partial request whose
 //   bytes waiting unread kept the least rate since the service last read it (an upload that a
 //   lagging service reads in gulps seconds apart, which the room weighs by its last gulp): it
-//   gave way for the lag, not for what its client did. New connections are taken from the
-//   listen queue only while there is a place for them (HasPlace, connection_acceptor.h), so that a
-//   connection gives way to a newcomer only when it can without its client losing a request on
-//   its way.
+//   gave way for the lag, not for what its client did. New connections wait accepted in the
+//   acceptor's holding area until there is a place for them (HasPlace, connection_acceptor.h),
+//   so that a connection gives way to a newcomer only when it can without its client losing a
+//   request on its way.
 // - At most connections_per_address connections of one client address are served at once; more
 //   that are ready wait in their address's line, holding no worker, so that one address's slow
 //   senders leave the workers to the others. When the lines hold as many as may wait, a ready
@@ -94,11 +94,16 @@ class ConnectionDispatch {
   // limit (waiting, in the lines, waiting for a worker or served: each comes back to wait), or
   // the one in the room that would give way makes way for it (RoomEvictionOrder::NextMakesWay).
   // So a client in its turn with nothing come yet (its request may be on its way) is not closed
-  // for a newcomer that the listen queue can hold (connection_acceptor.h).
+  // for a newcomer that the acceptor can hold (connection_acceptor.h).
   bool HasPlace() const;
-  // The connections the service holds at once (waiting and served), which the listen queue is
-  // sized to.
-  size_t Room() const { return waiting_limit_; }
+  // The connections that may wait accepted for a place: the descriptors left beside the room's
+  // and the service's own, at most two listen queues' worth.
+  size_t Holding() const { return holding_limit_; }
+  // Set once, before any connection comes: the allow-list's check of a client address, for the
+  // gathering budget and for AllowsClientOf.
+  void SetAddressCheck(GatheringBudget::AddressCheck check);
+  // Whether the allow-list lets the client of a connected socket in.
+  bool AllowsClientOf(int socket) const;
 
   // The bytes that the service's connections may hold of requests that are arriving.
   GatheringBudget& Budget() { return budget_; }
@@ -158,7 +163,9 @@ class ConnectionDispatch {
   const size_t per_address_;
   const size_t waiting_limit_;
   const size_t least_rate_;  // ServiceRequestMinRate
+  const size_t holding_limit_;
   const Serve serve_;
+  GatheringBudget::AddressCheck address_check_;
   GatheringBudget budget_;
   WaitingRoom room_;
   mutable std::mutex lock_;

@@ -141,7 +141,7 @@ class ServiceServer final : public httplib::Server {
         dispatch_(limits, [this](std::unique_ptr<ServiceConnection> connection) {
           Serve(std::move(connection));
         }) {
-    dispatch_.Budget().SetAddressCheck(
+    dispatch_.SetAddressCheck(
         [&manager](const std::string& client) { return manager.ClientAllowed(client); });
   }
 
@@ -155,7 +155,9 @@ class ServiceServer final : public httplib::Server {
                                                 socket, tls_.get(), limits_, dispatch_.Budget()),
                                             limits_.request_read_timeout);
                            },
-                           error, {dispatch_.Room(), [this] { return dispatch_.HasPlace(); }});
+                           error,
+                           {dispatch_.Holding(), [this] { return dispatch_.HasPlace(); },
+                            [this](int socket) { return dispatch_.AllowsClientOf(socket); }});
   }
   // Takes no further connection, but those the system had accepted; from then on every request
   // is answered SDKM285 (Ending).
@@ -179,6 +181,7 @@ class ServiceServer final : public httplib::Server {
   size_t WaitingConnections() const { return dispatch_.WaitingCount(); }
   size_t GatheredBytes() const { return dispatch_.Budget().Held(); }
   size_t OpenConnections() const { return dispatch_.Budget().Members(); }
+  ConnectionAcceptor::Counts AcceptorCounts() const { return acceptor_.CountsSoFar(); }
 
  private:
   // Takes what came on the connection; serves each request that is whole, then hands the
@@ -421,4 +424,8 @@ size_t HttpService::GatheredBytes() const {
 
 size_t HttpService::OpenConnections() const {
   return server_ != nullptr ? server_->OpenConnections() : 0;
+}
+
+ConnectionAcceptor::Counts HttpService::AcceptorCounts() const {
+  return server_ != nullptr ? server_->AcceptorCounts() : ConnectionAcceptor::Counts{};
 }

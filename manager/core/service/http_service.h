@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "manager/core/service/connection_acceptor.h"
 #include "manager/core/service/service_limits.h"
 #include "manager/core/service/tls_context.h"
 
@@ -74,6 +75,8 @@ class HttpService {
   size_t GatheredBytes() const;
   // Connections the service holds, waiting or served; 0 when stopped.
   size_t OpenConnections() const;
+  // What its accepting loop has done so far (empty when stopped).
+  ConnectionAcceptor::Counts AcceptorCounts() const;
 
  private:
   ManagerPort& port_;

@@ -50,7 +50,7 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   dispatch_ = std::make_unique<ConnectionDispatch>(
       limits_,
       [this](std::unique_ptr<ServiceConnection> connection) { Serve(std::move(connection)); });
-  dispatch_->Budget().SetAddressCheck(
+  dispatch_->SetAddressCheck(
       [this](const std::string& client) { return port_.ClientAllowed(client); });
   if (!dispatch_->Start(error)) {
     dispatch_.reset();
@@ -59,7 +59,8 @@ bool SocketService::Start(const std::string& address, uint16_t port, std::string
   }
   ConnectionDispatch& dispatch = *dispatch_;
   if (!acceptor_.Start(listener, [this](int socket) { Take(socket); }, error,
-                       {dispatch.Room(), [&dispatch] { return dispatch.HasPlace(); }})) {
+                       {dispatch.Holding(), [&dispatch] { return dispatch.HasPlace(); },
+                        [&dispatch](int socket) { return dispatch.AllowsClientOf(socket); }})) {
     dispatch_.reset();
     error = "cannot listen on " + address + ":" + std::to_string(port) + ": " + error;
     return false;

@@ -58,6 +58,8 @@ class SocketService {
   size_t GatheredBytes() const;
   // Connections the service holds, waiting or served; 0 when stopped.
   size_t OpenConnections() const;
+  // What its accepting loop has done so far.
+  ConnectionAcceptor::Counts AcceptorCounts() const { return acceptor_.CountsSoFar(); }
 
  private:
   // An accepted connection waits for its request.

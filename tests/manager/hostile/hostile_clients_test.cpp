@@ -903,8 +903,8 @@ TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEach
 
 // A good client connects and is answered beside a crowd larger than the room, scaled down: 1,500
 // clients from 150 addresses each send a whole request 0.2 s after their connect and open a new
-// connection once answered, beside a room of 60, so that the crowd's connections wait in the
-// listen queue (more than the 1,024 it held before). A good client that sends its small request
+// connection once answered, beside a room of 60, so that the crowd's connections wait accepted
+// in the service's holding area (connection_acceptor.h). A good client that sends its small request
 // 0.3 s after its connect (over TLS, its handshake in between) connects within a second, each
 // time, and is answered: it is neither kept out by a full queue nor closed before its request
 // came.

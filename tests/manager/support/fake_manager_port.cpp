@@ -1,5 +1,8 @@
 #include "support/fake_manager_port.h"
 
+#include <chrono>
+#include <thread>
+
 #include "framework/types/t_exception.h"
 
 void FakeManagerPort::SetOption(const std::string& name, const std::string& value) {
@@ -18,6 +21,9 @@ void FakeManagerPort::SetAllowedClient(const std::string& address) {
 }
 
 bool FakeManagerPort::ClientAllowed(const std::string& client) {
+  if (const int32_t pause = address_check_us.load(); pause > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(pause));
+  }
   std::lock_guard<std::mutex> guard(lock_);
   return allowed_client_.empty() || client == allowed_client_;
 }

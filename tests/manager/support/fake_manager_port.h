@@ -34,6 +34,9 @@ class FakeManagerPort final : public ManagerPort {
   bool SysLogContains(const std::string& part) const;
   std::atomic<int32_t> failed_requests{0};
   std::atomic<int32_t> relogin_interval_ms{0};
+  // The time each address check takes: the service asks it on its accepting thread for every
+  // new connection, so a slow one stands for a service whose accepting thread is starved.
+  std::atomic<int32_t> address_check_us{0};
   // Off: the request and sent texts are not kept (tests of the memory that requests leave).
   std::atomic<bool> record_texts{true};
 

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -46,6 +48,8 @@ struct Held {
   std::chrono::steady_clock::time_point opened;
   std::string due;  // a whole request to be written a moment after the connect
   SSL* ssl = nullptr;
+  // Over TLS: a session ticket came, which the service sends once it has ended its handshake.
+  bool ticket = false;
   // A whole request over TLS: its handshake is driven without blocking, and its answer is read
   // through the session (the service's session tickets are no answer).
   bool whole_tls = false;
@@ -167,6 +171,7 @@ bool WholeTlsEnded(Held& held, ServiceEnds& ends) {
 void StartWholeOverTls(Held& held, SSL_CTX* tls, std::string request) {
   held.ssl = SSL_new(tls);
   SSL_set_fd(held.ssl, held.fd);
+  SSL_set_app_data(held.ssl, &held.ticket);
   SetNonBlocking(held.fd);
   held.whole_tls = true;
   held.handshaking = true;
@@ -223,10 +228,12 @@ bool Open(Held& held, const std::string& kind, int port, const std::string& from
   if (kind == "tls" && (slow || in_body)) {
     held.ssl = SSL_new(tls);
     SSL_set_fd(held.ssl, held.fd);
+    SSL_set_app_data(held.ssl, &held.ticket);
     if (SSL_connect(held.ssl) != 1) return false;
     if (body_bytes > 0 && !slow) {
       // The service may refuse the request before it is all sent: the connection was held.
       SendAllOf(held, LargePartialRequest(kind, body_bytes));
+      SetNonBlocking(held.fd);
       return true;
     }
     SetNonBlocking(held.fd);
@@ -269,6 +276,10 @@ std::string ServiceEnds::Text() const {
             std::to_string(shortest_turn_ms) + " ms), after their request came " +
             std::to_string(after_request);
   }
+  if (came > 0) {
+    text += ", " + std::to_string(came) + " after their bytes came (" +
+            std::to_string(came_in_handshake) + " in the service's TLS handshake)";
+  }
   return text;
 }
 
@@ -285,6 +296,8 @@ ServiceEnds& ServiceEnds::operator+=(const ServiceEnds& other) {
       (shortest_turn_ms < 0 || other.shortest_turn_ms < shortest_turn_ms)) {
     shortest_turn_ms = other.shortest_turn_ms;
   }
+  came += other.came;
+  came_in_handshake += other.came_in_handshake;
   return *this;
 }
 
@@ -307,12 +320,35 @@ bool OpenAfterReading(int fd) {
   return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
 }
 
-// Whether the service ended a held connection. Over TLS the service sends its session tickets
-// once the handshake is done: bytes that came do not end it, only the end of the stream does (an
-// answer is followed by it), or, for a whole request, bytes of the session's own.
+// Whether the service ended a TLS connection that holds part of a request (or sends it slowly),
+// read through its session without waiting: its session tickets are no answer, the service's
+// bytes (its refusal) are.
+bool HeldTlsEnded(Held& held, ServiceEnds& ends) {
+  char bytes[4096];
+  const int n = SSL_read(held.ssl, bytes, sizeof bytes);
+  if (n > 0) ++ends.answered;
+  return n > 0 || !TlsWaits(held.ssl, n, ends);
+}
+
+// Whether the service ended a held connection, counted in `ends`. Over TLS the service sends its
+// session tickets once the handshake is done: only its answer or the end of the stream end it.
 bool HeldEndedByService(Held& held, ServiceEnds& ends) {
   if (held.whole_tls) return WholeTlsEnded(held, ends);
-  return held.ssl != nullptr ? !OpenAfterReading(held.fd) : EndedByService(held.fd, &ends);
+  return held.ssl != nullptr ? HeldTlsEnded(held, ends) : EndedByService(held.fd, &ends);
+}
+
+// Whether the service's system had acknowledged every byte the connection sent: its send queue
+// (bytes not sent yet and bytes not acknowledged) is empty.
+bool BytesCame(int fd) {
+  int queued = 0;
+  return ioctl(fd, SIOCOUTQ, &queued) == 0 && queued == 0;
+}
+
+// Notes a session ticket on the connection whose `ticket` flag is the session's application
+// data; the ticket itself is not kept.
+int NoteTicket(SSL* ssl, SSL_SESSION*) {
+  if (auto* ticket = static_cast<bool*>(SSL_get_app_data(ssl))) *ticket = true;
+  return 0;
 }
 
 // Counts how a whole request's connection that the service closed with nothing was ended, from
@@ -387,6 +423,9 @@ int HoldConnections(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
   SSL_CTX_set_verify(tls, SSL_VERIFY_NONE, nullptr);
+  // The session tickets tell a connection whose handshake the service ended.
+  SSL_CTX_set_session_cache_mode(tls, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+  SSL_CTX_sess_set_new_cb(tls, NoteTicket);
   const std::string hello = ClientHello(tls);
 
   // A few threads open them, each every kOpeners-th: TLS handshakes one after another would take
@@ -419,12 +458,18 @@ int HoldConnections(int argc, char** argv) {
   ends.whole = whole;
   const auto reopen_ended = [&](size_t i, ServiceEnds& seen) {
     const size_t closed = seen.closed;
+    const size_t reset = seen.reset;
     if (!HeldEndedByService(held[i], seen)) return false;
     if (seen.closed > closed &&
         std::chrono::steady_clock::now() - held[i].opened >= std::chrono::seconds(1)) {
       ++seen.closed_late;
     }
     if (seen.closed > closed && whole) CountClosedWhole(held[i], seen);
+    if ((seen.closed > closed || seen.reset > reset) && held[i].due.empty() &&
+        BytesCame(held[i].fd)) {
+      ++seen.came;
+      if (held[i].ssl != nullptr && !held[i].ticket) ++seen.came_in_handshake;
+    }
     Close(held[i]);
     const std::string from =
         LoopbackAddress(static_cast<size_t>(first) + i % static_cast<size_t>(addresses));

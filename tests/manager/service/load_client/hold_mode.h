@@ -44,9 +44,16 @@ struct ServiceEnds {
   // flight to the arrival of its end, as the system stamped them (to its clock's tick); -1 when
   // none.
   long shortest_turn_ms = -1;
+  // Of those closed or reset: after every byte written had come (the service's system had
+  // acknowledged them), and of those, over TLS, before the service had ended its handshake (no
+  // session ticket had come: a TLS 1.3 client writes its request after its last flight, before
+  // the service has read it).
+  size_t came = 0;
+  size_t came_in_handshake = 0;
   // "answered A, closed with nothing C (L a second or more after the connect), reset R", then for
   // whole requests "; of those closed: before their turn's bytes came B (in the TLS handshake H,
-  // their shortest turn T ms), after their request came Q"
+  // their shortest turn T ms), after their request came Q", then ", N after their bytes came (S
+  // in the service's TLS handshake)" when some were
   std::string Text() const;
   // Adds another thread's counts.
   ServiceEnds& operator+=(const ServiceEnds& other);
