@@ -6,13 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "qvplatform/registry.h"
 #include "qvplatform/settings.h"
-#include "qvplatform/text_convert.h"
 #include "tools/run_command/caught_signals.h"
 #include "tools/run_command/demonstration.h"
 #include "tools/run_command/wait_report.h"
@@ -356,7 +353,8 @@ void RunSupervisor::SchedulePrompt() {
 
 void RunSupervisor::WithdrawPrompt() {
   if (!typed_login_) return;
-  typed_login_->Interrupt();
+  // Nothing more is written there, not even the end of the prompt's line.
+  typed_login_->Interrupt(false);
   terminal_.Withdraw(hold_->fd());
 }
 

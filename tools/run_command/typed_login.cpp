@@ -292,13 +292,13 @@ void TypedLogin::Cancel() {
   if (asking()) End();
 }
 
-void TypedLogin::Interrupt() {
+void TypedLogin::Interrupt(bool end_line) {
   if (!asking()) return;
   Wipe(Line());
   DropPartial();
   beyond_limit_ = 0;
   sequences_ = KeySequences();
   after_return_ = false;
-  if (prompt_shown_) show_("\n");
+  if (prompt_shown_ && end_line) show_("\n");
   prompt_shown_ = false;
 }

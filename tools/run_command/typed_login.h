@@ -104,9 +104,9 @@ class TypedLogin {
   void Cancel();
 
   // The run stops for a while (Ctrl-Z), or its terminal is another job's: the line being typed is
-  // dropped (a password wiped) and the prompt's line ended; Schedule asks for that line again
-  // once the terminal is held again.
-  void Interrupt();
+  // dropped (a password wiped) and, where the terminal is still the run's (end_line), the prompt's
+  // line ended; Schedule asks for that line again once the terminal is held again.
+  void Interrupt(bool end_line = true);
 
   bool prompt_shown() const { return prompt_shown_; }
 

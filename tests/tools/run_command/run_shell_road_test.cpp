@@ -7,7 +7,8 @@
 // that `read` has), and what is typed is shown. A run killed outright, or stopped under a shell that keeps no modes of its
 // own (dash), can give nothing back: there the shell must at least live and run the command.
 // And the prompt of a run whose job it does not lead never shows: a line typed for the shell
-// after the script ended never reaches the manager.
+// after the script ended never reaches the manager; a run stopped and continued in the
+// background takes no key and shows no prompt there, and asks again once brought back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <signal.h>
@@ -252,6 +253,37 @@ TEST_F(RunShellRoadTest, ALineTypedForTheShellNeverReachesTheManager) {
   EXPECT_EQ(run_->Shown().find("QVSdkManager: got"), std::string::npos) << run_->Shown();
   ASSERT_NO_FATAL_FAILURE(EndAll());
   EXPECT_EQ(run_->Shown().find("QVSdkManager: got 2"), std::string::npos) << run_->Shown();
+}
+
+// A run stopped at its prompt from outside (SIGSTOP) and continued in the background (`bg`):
+// it takes no key and shows no prompt there, the shell's command runs; brought back with `fg`
+// it asks again, and the login typed then reaches the manager.
+TEST_F(RunShellRoadTest, AStoppedRunContinuedInTheBackgroundAsksOnlyOnceBroughtBack) {
+  for (const size_t shell : {size_t{0}, size_t{1}}) {
+    SCOPED_TRACE(kShells[shell].name);
+    ASSERT_NO_FATAL_FAILURE(StartShell(kShells[shell]));
+    ASSERT_TRUE(run_->Type(RunCommand() + "\r"));
+    ASSERT_TRUE(ShowsAfter(0, "Login name: ")) << run_->ShownAndLeft();
+    ASSERT_TRUE(run_->Type("hsu"));
+    ASSERT_TRUE(ShowsAfter(0, "Login name: hsu")) << run_->ShownAndLeft();
+    const size_t stopped = run_->Shown().size();
+    SignalRun(*this, SIGSTOP);
+    ASSERT_TRUE(ShowsAfter(stopped, kPrompt)) << run_->ShownAndLeft();
+    ASSERT_NO_FATAL_FAILURE(Command("bg"));
+    const size_t continued = run_->Shown().size();
+    ASSERT_TRUE(run_->Type("echo for-the-shell-$((40 + 2))\r"));
+    ASSERT_TRUE(ShowsAfter(continued, "for-the-shell-42\r\n")) << run_->ShownAndLeft();
+    ASSERT_TRUE(ShowsAfter(continued, kPrompt)) << run_->ShownAndLeft();
+    EXPECT_EQ(run_->Shown().find("Login name: ", stopped), std::string::npos) << run_->Shown();
+    const size_t foreground = run_->Shown().size();
+    ASSERT_TRUE(run_->Type("fg\r"));
+    ASSERT_TRUE(ShowsAfter(foreground, "Login name: ")) << run_->ShownAndLeft();
+    ASSERT_TRUE(run_->Type("hsuser01\r"));
+    ASSERT_TRUE(ShowsAfter(foreground, "Password: ")) << run_->ShownAndLeft();
+    ASSERT_TRUE(run_->Type("Login#2026\r"));
+    EXPECT_TRUE(ShowsAfter(foreground, "QVSdkManager: got 2 lines")) << run_->ShownAndLeft();
+    ASSERT_NO_FATAL_FAILURE(EndAll());
+  }
 }
 
 }  // namespace

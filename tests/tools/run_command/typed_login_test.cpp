@@ -197,6 +197,15 @@ TEST_F(TypedLoginTest, AnInterruptedLineIsAskedAgainFromItsStart) {
   EXPECT_TRUE(login_.asking());
   login_.Schedule(true, kNow);
   EXPECT_EQ(Shown(), "Password: ");
+  // The terminal no longer the run's: nothing more is written there, and the line is asked again
+  // once it is held again.
+  login_.OnTyped("Login#", kNow);
+  login_.Interrupt(false);
+  EXPECT_EQ(Shown(), "");
+  login_.Schedule(false, kNow);
+  EXPECT_EQ(Shown(), "");
+  login_.Schedule(true, kNow);
+  EXPECT_EQ(Shown(), "Password: ");
   const std::optional<std::string> lines = LinesOf(login_.OnTyped("Login#2026\n", kNow));
   ASSERT_TRUE(lines);
   EXPECT_EQ(*lines, "hsuser01\nLogin#2026\n");
