@@ -538,10 +538,11 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
         << "the link did not turn blue again";
   }
 
-  int RunRoad(std::function<void(OperatorThread&)> script) {
+  // The road of `setup` with its windows; folder: the command line's --folder.
+  int RunRoad(std::function<void(OperatorThread&)> script, const std::string& folder = "") {
     OperatorThread op(std::move(script));
     const int code = RunSetupWindow(
-        "", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
+        "", folder, SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
     road_ended_ = true;  // the program `setup` ends here
     op.Finish();
     return code;
@@ -688,6 +689,48 @@ TEST_P(SetupConsoleTest, ACompleteInstallationEndsWithoutABoxAndNamesItsReadMe) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Chinese, SetupConsoleTest, ::testing::Values(kLanguageCases[0]),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+// `setup --folder` with its windows: the folder page proposes the folder given, which the
+// operator may still change; quitting there leaves nothing made.
+class SetupFolderOptionTest : public SetupWizardTest {
+ protected:
+  // QUIT on the wizard's page, answered Yes.
+  void Quit(OperatorThread& op) {
+    Click(op, "QUIT");
+    ASSERT_TRUE(op.WaitFor([] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    })) << "no question";
+    op.Act([] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr) box->button(QMessageBox::Yes)->click();
+    });
+  }
+};
+
+TEST_P(SetupFolderOptionTest, TheFolderPageProposesTheFolderGiven) {
+  const std::string language = GetParam().section;
+  const std::string given = root_ + "given";
+  const int code = RunRoad(
+      [&](OperatorThread& op) {
+        WelcomeSplash(op);
+        if (HasFatalFailure()) return;
+        ChooseLanguage(op, language);
+        if (HasFatalFailure()) return;
+        WelcomeAndInstalledPages(op, language, false);
+        if (HasFatalFailure()) return;
+        op.Look([&] {
+          EXPECT_EQ(TextOf("ThreeFolder"), given);
+          EXPECT_TRUE(Widget("ThreeBrowse")->isEnabled()) << "the operator may choose another";
+        });
+        Quit(op);
+      },
+      given);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(fs::exists(given)) << "nothing is made before Install";
+}
+
+INSTANTIATE_TEST_SUITE_P(English, SetupFolderOptionTest, ::testing::Values(kLanguageCases[2]),
                          [](const auto& info) { return std::string(info.param.section); });
 
 // QUIT during the copy, answered Yes: the wizard ends, nothing after the copy runs, and the
