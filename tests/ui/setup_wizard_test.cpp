@@ -730,6 +730,41 @@ TEST_P(SetupFolderOptionTest, TheFolderPageProposesTheFolderGiven) {
   EXPECT_FALSE(fs::exists(given)) << "nothing is made before Install";
 }
 
+// Over a previous installation, whose folder cannot change, the folder given is refused in a box
+// that names both folders; the folder page keeps the installed one.
+TEST_P(SetupFolderOptionTest, APreviousInstallationsFolderIsKeptAndABoxSaysSo) {
+  InstallWithoutWindows();
+  const std::string language = GetParam().section;
+  const std::string given = root_ + "given";
+  std::string refusal;
+  const int code = RunRoad(
+      [&](OperatorThread& op) {
+        WelcomeSplash(op);
+        if (HasFatalFailure()) return;
+        ChooseLanguage(op, language);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(op.WaitFor([] {
+          return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        })) << "no box about the folder given";
+        op.Act([&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (box == nullptr) return;
+          refusal = box->text().toStdString();
+          box->button(QMessageBox::Ok)->click();
+        });
+        WelcomeAndInstalledPages(op, language, true);
+        if (HasFatalFailure()) return;
+        FixedFolder(op, language);
+        if (HasFatalFailure()) return;
+        Quit(op);
+      },
+      given);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(refusal.find(given), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(target_ + "/"), std::string::npos) << refusal;
+  EXPECT_FALSE(fs::exists(given));
+}
+
 INSTANTIATE_TEST_SUITE_P(English, SetupFolderOptionTest, ::testing::Values(kLanguageCases[2]),
                          [](const auto& info) { return std::string(info.param.section); });
 
