@@ -695,16 +695,28 @@ INSTANTIATE_TEST_SUITE_P(Chinese, SetupConsoleTest, ::testing::Values(kLanguageC
 // operator may still change; quitting there leaves nothing made.
 class SetupFolderOptionTest : public SetupWizardTest {
  protected:
+  // The next box, answered with the button; its text (empty when no box came).
+  std::string Answer(OperatorThread& op, QMessageBox::StandardButton button) {
+    std::string text;
+    EXPECT_TRUE(op.WaitFor([] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    })) << "no box";
+    op.Look([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr) text = box->text().toStdString();
+    });
+    // Answered from the GUI's own loop: the answer may end the road before this call returns.
+    op.Act([button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr && box->button(button) != nullptr) box->button(button)->click();
+    });
+    return text;
+  }
+
   // QUIT on the wizard's page, answered Yes.
   void Quit(OperatorThread& op) {
     Click(op, "QUIT");
-    ASSERT_TRUE(op.WaitFor([] {
-      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
-    })) << "no question";
-    op.Act([] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box != nullptr) box->button(QMessageBox::Yes)->click();
-    });
+    Answer(op, QMessageBox::Yes);
   }
 };
 
@@ -743,15 +755,7 @@ TEST_P(SetupFolderOptionTest, APreviousInstallationsFolderIsKeptAndABoxSaysSo) {
         if (HasFatalFailure()) return;
         ChooseLanguage(op, language);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(op.WaitFor([] {
-          return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
-        })) << "no box about the folder given";
-        op.Act([&] {
-          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (box == nullptr) return;
-          refusal = box->text().toStdString();
-          box->button(QMessageBox::Ok)->click();
-        });
+        refusal = Answer(op, QMessageBox::Ok);
         WelcomeAndInstalledPages(op, language, true);
         if (HasFatalFailure()) return;
         FixedFolder(op, language);
