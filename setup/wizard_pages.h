@@ -85,6 +85,8 @@ class CStepThree final : public CStepPage {
   // Sets and shows the folder; a fixed folder (a previous installation's) disables Browse and
   // shows the NoSelect text.
   void SetFolder(const std::string& folder, bool fixed);
+  // Whether the folder is a previous installation's, which cannot be changed.
+  bool fixed() const { return fixed_; }
   // The Browse button: the folder browser preselects the folder; a choice (with a closing
   // separator) replaces it, Cancel changes nothing.
   void OnBrowse();

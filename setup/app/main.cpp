@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   }
   if (!options->console && vcl::DisplayAnswers(vcl::ProcessEnvironment()) &&
       vcl::Application().Initialize(argc, argv)) {
-    const int code = RunSetupWindow(options->language);
+    const int code = RunSetupWindow(options->language, options->folder);
     vcl::Application().Finalize();
     return code;
   }

@@ -7,11 +7,11 @@
 //   setup [--console] [--language CHS|CHSBIG5|ENG] [--folder INSTALL_FOLDER]
 //
 // The language is the system's unless given (with windows, the one the language dialog shows
-// first); without windows the install folder is the previous installation's or Setup.xml's
-// Default unless given (a previous installation's folder cannot be changed, as in the wizard), and
-// page five's ReadMe and program are not opened: there is no desktop to show them (the ReadMe is
-// named instead). Progress and
-// every message go to standard error, the message boxes' texts in the terminal's character set
+// first); the install folder is the previous installation's or Setup.xml's Default unless given
+// (with windows, the folder page proposes the one given; a previous installation's folder cannot
+// be changed, as in the wizard, and a box or line says so). Without windows page five's ReadMe
+// and program are not opened: there is no desktop to show them (the ReadMe is named instead).
+// Progress and every message go to standard error, the message boxes' texts in the terminal's character set
 // (qvplatform/console_text.h) with the installer's title as their caption. Exit code 0 after a
 // complete installation, 1 when it stopped, 2 for a wrong command line.
 #pragma once

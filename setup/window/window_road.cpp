@@ -39,11 +39,12 @@ void SpeakLanguage(const std::string& section) {
 class WindowFrameHost final : public FrameHost {
  public:
   WindowFrameHost(TSetupFrm& frame, TWelcomeFrm& welcome, std::string language, std::string folder,
-                  const SetupWindowEnvironment& environment)
+                  std::string installFolder, const SetupWindowEnvironment& environment)
       : frame_(frame),
         welcome_(welcome),
         language_(std::move(language)),
         folder_(std::move(folder)),
+        install_folder_(std::move(installFolder)),
         env_(environment) {}
 
   void EndWelcome() override { welcome_.Hide(); }
@@ -84,8 +85,12 @@ class WindowFrameHost final : public FrameHost {
 
   TSetupFrm& frame_;
   TWelcomeFrm& welcome_;
+  // Proposes the command line's install folder on the folder page, or says why it is not used.
+  void ProposeInstallFolder(CMainWnd& wizard);
+
   std::string language_;
-  std::string folder_;
+  std::string folder_;          // the installer's folder
+  std::string install_folder_;  // the command line's, empty when none was given
   const SetupWindowEnvironment& env_;
   bool closed_ = false;
   bool succeeded_ = false;
@@ -102,6 +107,18 @@ void WindowFrameHost::AwaitOpenings(const OpeningsAtWork& openings) {
       [&] { return openings.Settled(std::chrono::steady_clock::now() >= patienceEnds); });
 }
 
+void WindowFrameHost::ProposeInstallFolder(CMainWnd& wizard) {
+  if (install_folder_.empty()) return;
+  if (wizard.stepThree().fixed()) {
+    ShowSetupBox("The folder " + install_folder_ +
+                     " given on the command line is not used: the previous installation's folder " +
+                     wizard.stepThree().folder + " is kept.",
+                 platform::MessageBoxIcon::kWarning);
+    return;
+  }
+  wizard.stepThree().SetFolder(install_folder_, false);
+}
+
 void WindowFrameHost::RunWizard(XML::Node* languageNode, const std::string& setupXml) {
   if (languageNode == nullptr) {
     ShowSetupBox(std::string(kSetupXml) + " has no section for the language " + language_ + ".",
@@ -115,6 +132,7 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode, const std::string& setu
                                       env_.registry, env_.installerFileName, folder_, setupXml});
     form->Attach(wizard);
     wizard.OnInitDialog();
+    ProposeInstallFolder(wizard);
     form->ShowModal();
     form->Detach();
     succeeded_ = wizard.result() == kDialogOk;
@@ -125,7 +143,8 @@ void WindowFrameHost::RunWizard(XML::Node* languageNode, const std::string& setu
 
 }  // namespace
 
-int RunSetupWindow(const std::string& language, const SetupWindowEnvironment& environment) {
+int RunSetupWindow(const std::string& language, const std::string& installFolder,
+                   const SetupWindowEnvironment& environment) {
   // The boxes of the start-up and the wizard carry the frame's title.
   const std::string previousTitle = vcl::Application().Title();
   vcl::Application().SetTitle(kSetupTitle);
@@ -142,7 +161,7 @@ int RunSetupWindow(const std::string& language, const SetupWindowEnvironment& en
     vcl::PostMessageTo(frame->Handle(), std::move(message));
   });
   WindowFrameHost host(*frame, *welcome, language.empty() ? GetInstallLanguage() : language, folder,
-                       environment);
+                       installFolder, environment);
   frame->OnMessage = [&app, &host](vcl::TObject*, const vcl::TMessage& message) -> int64_t {
     app.mainFrame()->OnCommand(static_cast<int>(message.number), host);
     return 0;

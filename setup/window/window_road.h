@@ -24,6 +24,9 @@ struct SetupWindowEnvironment {
 };
 
 // The language preselected in the language dialog is `language` (CHS, CHSBIG5, ENG), the
-// system's when empty. Exit code 0 after the wizard's Finish, 1 when the program ended before.
-int RunSetupWindow(const std::string& language,
+// system's when empty. The folder page proposes `folder` (the command line's install folder)
+// in place of Setup.xml's Default, when not empty; a previous installation's folder is kept, and
+// a box says that the folder given is not used. Exit code 0 after the wizard's Finish, 1 when
+// the program ended before.
+int RunSetupWindow(const std::string& language, const std::string& folder = std::string(),
                    const SetupWindowEnvironment& environment = SetupWindowEnvironment());

@@ -279,8 +279,8 @@ TEST_P(FieldRefusalTest, TheKeyPinChange) {
               {{"oldPasswordED", "a1", Qt::Key_F1, {"SDKM282"}},
                {"oldPasswordED", "a1", Qt::Key_Return, {"BAS0056"}, "newPasswordEd"},
                {"oldPasswordED", "a1", Qt::Key_Tab, {"QVMF006"}, nullptr, ui_test::kTestKeyPin}});
-  // The view reports the dialog's cancel.
-  Leave(*pin, "CancelBtn", {"BAS0069"});
+  // The dialog's cancel is the operator's own: the view says nothing of it.
+  Leave(*pin, "CancelBtn");
   ASSERT_TRUE(PumpUntil([&] { return view->isEnabled(); })) << "the view takes input again";
   Leave(*view, "OkBtn");
   AwaitCommandEnd();

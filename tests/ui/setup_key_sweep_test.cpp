@@ -145,7 +145,7 @@ class SetupKeySweepTest : public ::testing::Test {
       if (!op.WaitFor([this] { return over_.load(); }, 60s)) ADD_FAILURE() << "setup did not end";
     });
     const int code = RunSetupWindow(
-        "ENG", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
+        "ENG", "", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
     over_.store(true);
     op.Finish();
     return code;

@@ -538,10 +538,11 @@ class SetupWizardTest : public ::testing::TestWithParam<LanguageCase> {
         << "the link did not turn blue again";
   }
 
-  int RunRoad(std::function<void(OperatorThread&)> script) {
+  // The road of `setup` with its windows; folder: the command line's --folder.
+  int RunRoad(std::function<void(OperatorThread&)> script, const std::string& folder = "") {
     OperatorThread op(std::move(script));
     const int code = RunSetupWindow(
-        "", SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
+        "", folder, SetupWindowEnvironment{held_, installation_.registry(), launcher_, "setup"});
     road_ended_ = true;  // the program `setup` ends here
     op.Finish();
     return code;
@@ -688,6 +689,87 @@ TEST_P(SetupConsoleTest, ACompleteInstallationEndsWithoutABoxAndNamesItsReadMe) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Chinese, SetupConsoleTest, ::testing::Values(kLanguageCases[0]),
+                         [](const auto& info) { return std::string(info.param.section); });
+
+// `setup --folder` with its windows: the folder page proposes the folder given, which the
+// operator may still change; quitting there leaves nothing made.
+class SetupFolderOptionTest : public SetupWizardTest {
+ protected:
+  // The next box, answered with the button; its text (empty when no box came).
+  std::string Answer(OperatorThread& op, QMessageBox::StandardButton button) {
+    std::string text;
+    EXPECT_TRUE(op.WaitFor([] {
+      return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+    })) << "no box";
+    op.Look([&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr) text = box->text().toStdString();
+    });
+    // Answered from the GUI's own loop: the answer may end the road before this call returns.
+    op.Act([button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box != nullptr && box->button(button) != nullptr) box->button(button)->click();
+    });
+    return text;
+  }
+
+  // QUIT on the wizard's page, answered Yes.
+  void Quit(OperatorThread& op) {
+    Click(op, "QUIT");
+    Answer(op, QMessageBox::Yes);
+  }
+};
+
+TEST_P(SetupFolderOptionTest, TheFolderPageProposesTheFolderGiven) {
+  const std::string language = GetParam().section;
+  const std::string given = root_ + "given";
+  const int code = RunRoad(
+      [&](OperatorThread& op) {
+        WelcomeSplash(op);
+        if (HasFatalFailure()) return;
+        ChooseLanguage(op, language);
+        if (HasFatalFailure()) return;
+        WelcomeAndInstalledPages(op, language, false);
+        if (HasFatalFailure()) return;
+        op.Look([&] {
+          EXPECT_EQ(TextOf("ThreeFolder"), given);
+          EXPECT_TRUE(Widget("ThreeBrowse")->isEnabled()) << "the operator may choose another";
+        });
+        Quit(op);
+      },
+      given);
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(fs::exists(given)) << "nothing is made before Install";
+}
+
+// Over a previous installation, whose folder cannot change, the folder given is refused in a box
+// that names both folders; the folder page keeps the installed one.
+TEST_P(SetupFolderOptionTest, APreviousInstallationsFolderIsKeptAndABoxSaysSo) {
+  InstallWithoutWindows();
+  const std::string language = GetParam().section;
+  const std::string given = root_ + "given";
+  std::string refusal;
+  const int code = RunRoad(
+      [&](OperatorThread& op) {
+        WelcomeSplash(op);
+        if (HasFatalFailure()) return;
+        ChooseLanguage(op, language);
+        if (HasFatalFailure()) return;
+        refusal = Answer(op, QMessageBox::Ok);
+        WelcomeAndInstalledPages(op, language, true);
+        if (HasFatalFailure()) return;
+        FixedFolder(op, language);
+        if (HasFatalFailure()) return;
+        Quit(op);
+      },
+      given);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(refusal.find(given), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find(target_ + "/"), std::string::npos) << refusal;
+  EXPECT_FALSE(fs::exists(given));
+}
+
+INSTANTIATE_TEST_SUITE_P(English, SetupFolderOptionTest, ::testing::Values(kLanguageCases[2]),
                          [](const auto& info) { return std::string(info.param.section); });
 
 // QUIT during the copy, answered Yes: the wizard ends, nothing after the copy runs, and the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "manager/core/logs/manager_logs.h"
+#include "manager/core/options/message_text.h"
 #include "manager/core/processing/client_address_check.h"
 #include "manager_test_support.h"
 #include "qvplatform/registry.h"
@@ -146,9 +147,10 @@ TEST_F(ManagerOptionsTest, SwitchedOffCheckIsWarnedInTheSystemLogOncePerSwitch) 
   }
   ASSERT_EQ(years.size(), 1u);
   const std::string log = manager_test::ReadWhole(years[0] + "/SysLog.txt");
+  // The warning is a message in the installation's language (here the message's id).
+  const std::string warning = MessageText("SDKM341", true);
   size_t count = 0;
-  for (size_t at = log.find("IPAddressCheck"); at != std::string::npos;
-       at = log.find("IPAddressCheck", at + 1)) {
+  for (size_t at = log.find(warning); at != std::string::npos; at = log.find(warning, at + 1)) {
     ++count;
   }
   EXPECT_EQ(count, 2u) << log;
