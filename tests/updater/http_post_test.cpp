@@ -4,6 +4,8 @@
 
 #include "installation/test_installation.h"
 #include "qvplatform/literal_text.h"
+#include "qvplatform/registry.h"
+#include "qvplatform/settings.h"
 #include "support/local_http_server.h"
 #include "support/test_keys.h"
 #include "updater_test_host.h"
@@ -118,6 +120,10 @@ TEST(HttpsPostTest, TrustsOnlyTheBanksRootsAndMarksHttpsFailures) {
                        [](const httplib::Request& req, httplib::Response& res) {
                          res.set_content("secure:" + req.body, "text/plain");
                        });
+  // The time the request takes on a busy machine is not what this test checks.
+  server.WaitForSlowClients();
+  installation.SetValue(platform::kHKeyLocalMachine, std::string(platform::kSettingsKey),
+                        kUpdaterHttpTimeoutSetting, "300000");
   const PostTarget target{true, "127.0.0.1", server.Start()};
   std::string reply;
   std::string error;

@@ -20,6 +20,7 @@
 #include "qvplatform/file_system.h"
 #include "support/local_http_server.h"
 #include "support/test_keys.h"
+#include "updater/http_post.h"
 #include "updater/marker_file.h"
 #include "updater/updater_host.h"
 #include "updater_test_host.h"
@@ -244,6 +245,8 @@ class ProgramRunTest : public ::testing::Test {
                             [this](const httplib::Request&, httplib::Response& res) {
                               res.set_content(script_, "application/octet-stream");
                             });
+    bank_->WaitForSlowClients();
+    downloads_.WaitForSlowClients();
     const std::string bankPort = bank_->Start();
     const std::string downloadPort = downloads_.Start();
     installation_.Install({QV_QVAS_PROGRAM, "Bin/QVAs"});
@@ -259,8 +262,9 @@ class ProgramRunTest : public ::testing::Test {
                            "http://127.0.0.1:" + downloadPort + "/download/QV/QVAs/");
     // Each request's time-out (5 s by default) is the program's own, not what this test checks: on
     // a busy machine the sanitized program's HTTPS request to the local bank took longer, and its
-    // download or report was given up.
-    installation_.SetValue(platform::kHKeyLocalMachine, settings, "UpdaterHttpTimeoutMs", "300000");
+    // download or report was given up (the servers wait for it likewise).
+    installation_.SetValue(platform::kHKeyLocalMachine, settings, kUpdaterHttpTimeoutSetting,
+                           "300000");
     script_ = qvtest::ArgumentRecorderScript(installation_.File("started.txt"));
   }
 

@@ -36,6 +36,11 @@ class LocalHttpServer {
 
   httplib::Server& Server() { return *server_; }
 
+  // For a server whose clients are the system's programs, sanitized, on a busy machine: the wait
+  // for a client's part of the TLS handshake and for its request (5 s by default), which the tests
+  // do not check, is made long enough for any machine. Before Start().
+  void WaitForSlowClients() { server_->set_read_timeout(300, 0); }
+
   // Binds 127.0.0.1 on a free port and serves; the port as text.
   std::string Start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
