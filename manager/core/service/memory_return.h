@@ -13,15 +13,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 // Requests from this many bytes on are followed by a trim, and blocks from this size on are
 // mapped apart.
 inline constexpr size_t kLargeRequestBytes = 1 << 20;
 
+// Each arena of the allocator's beyond the first reserves this much of the address space.
+inline constexpr uint64_t kArenaAddressBytes = 64 << 20;
 
-// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes (process-wide,
-// once; later calls do nothing). Called when a service starts.
+// The allocator's own most arenas: eight a core.
+inline constexpr uint64_t kArenasPerCore = 8;
+
+// The most arenas the allocator may keep in a process on `cores` cores that may map
+// `address_limit` bytes (UINT64_MAX: no limit): 0, leaving the allocator's own number, where a
+// quarter of the limit holds that many; else as many as it holds (one at least), so that the
+// arenas created for the service's many threads (up to eight a core, 4 GB of addresses on eight
+// cores) leave the requests, the reserved ranges (reserved_pages.h) and the threads' stacks their
+// share.
+int ArenasWithin(uint64_t address_limit, uint64_t cores);
+
+// Fixes the allocator's threshold for mapping blocks apart at kLargeRequestBytes, and its arenas
+// within the process's address-space limit (ArenasWithin; process-wide, once; later calls do
+// nothing). Called when a service starts.
 void TuneAllocator();
 
 // Trims the allocator's free memory when the request took kLargeRequestBytes or more; call it

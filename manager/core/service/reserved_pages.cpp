@@ -37,14 +37,6 @@ bool ReservingAllowed() {
   return allowed;
 }
 
-// What the process may map now: read at each new range, as the limit may be lowered while it
-// runs (prlimit on a running process).
-uint64_t AddressLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
-  return limit.rlim_cur;
-}
-
 // Takes a kept range of `length` under the lock; nullptr when none is kept.
 void* TakeKeptLocked(ReservedRanges& ranges, size_t length) {
   for (auto range = ranges.kept.rbegin(); range != ranges.kept.rend(); ++range) {
@@ -57,6 +49,12 @@ void* TakeKeptLocked(ReservedRanges& ranges, size_t length) {
 }
 
 }  // namespace
+
+uint64_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+  return limit.rlim_cur;
+}
 
 uint64_t ReservedAddressAllowance(uint64_t address_limit, size_t length) {
   const uint64_t most = uint64_t{kMostReservedRanges} * length;
@@ -73,7 +71,8 @@ void* TakeReservedPages(size_t length) {
       ++ranges.held;
       return pages;
     }
-    if (ranges.mapped + length > ReservedAddressAllowance(AddressLimit(), length)) return nullptr;
+    if (ranges.mapped + length > ReservedAddressAllowance(AddressSpaceLimit(), length))
+      return nullptr;
     // Counted before it is mapped, outside the lock, so that threads mapping at once stay within
     // the allowance together.
     ranges.mapped += length;

@@ -28,6 +28,10 @@ inline constexpr size_t kFewestKeptRanges = 16;
 // Of the address space the process may map, the reserved ranges take at most 1 part in this many.
 inline constexpr uint64_t kReservedAddressShare = 4;
 
+// What the process may map (RLIMIT_AS, read now: it may be lowered while the process runs);
+// UINT64_MAX without a limit.
+uint64_t AddressSpaceLimit();
+
 // The bytes of addresses that ranges of `length` may take at once, held and kept, in a process
 // that may map `address_limit` bytes (UINT64_MAX: no limit).
 uint64_t ReservedAddressAllowance(uint64_t address_limit, size_t length);

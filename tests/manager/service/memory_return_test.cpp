@@ -188,6 +188,24 @@ TEST(MemoryReturnTest, ClientsLeavingLargePartialRequestsTogetherAreAnsweredWith
   }
 }
 
+// Under an address-space limit the allocator's arenas, each 64 MB of addresses, take a quarter of
+// it at most; without a limit, or where a quarter holds eight a core, the allocator keeps its own.
+TEST(MemoryReturnTest, TheArenasTakeAQuarterOfTheAddressLimitAtMost) {
+  struct Case {
+    uint64_t limit;
+    uint64_t cores;
+    int arenas;  // 0: the allocator's own number
+  };
+  const Case cases[] = {
+      {UINT64_MAX, 8, 0},         {uint64_t{16} << 30, 8, 0},  // a quarter holds 64, eight a core
+      {uint64_t{8} << 30, 8, 32}, {uint64_t{8} << 30, 2, 0},  {128 << 20, 8, 1},  // one at least
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(ArenasWithin(each.limit, each.cores), each.arenas)
+        << (each.limit >> 20) << " MB on " << each.cores << " cores";
+  }
+}
+
 // A wave of connections leaving together makes the process's first returns of memory on many
 // threads at once; each round runs in a process of its own, where nothing was returned before.
 // Where a sanitizer owns the heap, such first trims set the C library's allocator up on several
