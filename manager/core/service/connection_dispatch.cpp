@@ -150,7 +150,18 @@ bool ConnectionDispatch::AllowsClientOf(int socket) const {
 }
 
 bool ConnectionDispatch::HasPlace() const {
-  return budget_.Members() < waiting_limit_ || room_.NextMakesWay();
+  if (budget_.Members() < waiting_limit_) return true;
+  // Past the limit a newcomer takes the place of the one that makes way, which gives way when the
+  // newcomer is parked: only while the room itself is full, so that it does. With connections out
+  // on the workers (the room not full), the newcomer would be parked without anyone giving way,
+  // and a connection handed back later would find the room full and make the one cheapest then
+  // give way, whose moment may not have come (a client on time closed before its request came).
+  size_t lined = 0;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    lined = lined_;
+  }
+  return room_.Count() >= waiting_limit_ - std::min(lined, waiting_limit_) && room_.NextMakesWay();
 }
 
 bool ConnectionDispatch::WaitsUnread(const ServiceConnection& connection, size_t pending) {

@@ -92,9 +92,11 @@ class ConnectionDispatch {
   void Park(std::unique_ptr<ServiceConnection> connection, std::chrono::milliseconds wait);
   // Whether a new connection has a place: the service holds fewer connections than the room's
   // limit (waiting, in the lines, waiting for a worker or served: each comes back to wait), or
-  // the one in the room that would give way makes way for it (RoomEvictionOrder::NextMakesWay).
-  // So a client in its turn with nothing come yet (its request may be on its way) is not closed
-  // for a newcomer that the acceptor can hold (connection_acceptor.h).
+  // the room is full and the one in it that would give way makes way for it
+  // (RoomEvictionOrder::NextMakesWay), so that it gives way as the newcomer is parked. So a client
+  // in its turn with nothing come yet (its request may be on its way) is not closed for a
+  // newcomer that the acceptor can hold (connection_acceptor.h), nor later for one taken
+  // while connections were out on the workers.
   bool HasPlace() const;
   // The connections that may wait accepted for a place: the descriptors left beside the room's
   // and the service's own, at most two listen queues' worth.

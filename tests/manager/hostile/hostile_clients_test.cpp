@@ -260,10 +260,11 @@ class HostileClientsTest : public ::testing::TestWithParam<ServiceCase> {
     return client->connected() && made_way ? std::move(client) : nullptr;
   }
   // The answer to the request with this packet sent on `client` (the service closes the
-  // connection after it).
-  std::string Answer(RawClient& client, const std::string& packet) const {
+  // connection after it), waited for at most `bound`.
+  std::string Answer(RawClient& client, const std::string& packet,
+                     std::chrono::milliseconds bound = 20s) const {
     if (!client.Send(RequestBytes(packet))) return "not sent";
-    return client.ReadAll(20s);
+    return client.ReadAll(bound);
   }
 
   // A good request answered within the bound, with the time it took told.
@@ -931,8 +932,12 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
     if (Tls()) ASSERT_TRUE(client.StartTls(60s)) << "probe " << i << ": no handshake";
     slowest_handshake = std::max(slowest_handshake, Clock::now() - start - connected);
     std::this_thread::sleep_until(start + connected + 300ms);
-    const std::string answer = Answer(client, "<good/>");
-    EXPECT_NE(answer.find("<good/>"), std::string::npos) << "probe " << i << ": " << answer;
+    // Its request waits for a worker behind the crowd's handshakes too (more than 20 s on two
+    // busy cores beside other work): the answer is waited for, as long as the handshake was.
+    const std::string answer = Answer(client, "<good/>", kSetUpBound);
+    EXPECT_NE(answer.find("<good/>"), std::string::npos)
+        << "probe " << i << ": " << answer
+        << (ClosedByService(client) ? " (closed by the service)" : " (no answer in time)");
   }
   crowd.Release();
   std::cout << GetParam().type << ": " << crowd.Said();

@@ -301,4 +301,21 @@ TEST(FullLinesTest, ARequestPastFullLinesIsAnsweredNotClosed) {
   for (const int client : clients) close(client);
 }
 
+// Past the limit a newcomer is taken only in place of one that makes way (a connection silent past
+// its moment), and only while the room itself is full, so that the one making way gives way as
+// the newcomer is parked. With a connection out on a worker the room is not full: a newcomer taken
+// then would be parked with nobody giving way, and the connection handed back later would find the
+// room full and close the one cheapest then, whose moment had not come (on a busy machine, clients
+// on time closed in their handshake or before their request came).
+TEST_F(FullWaitingRoomTest, ANewcomerTakesThePlaceOfOneThatMakesWayOnlyWhileTheRoomIsFull) {
+  const int silent = Park(Sent::kNothing, 0, {}, std::chrono::steady_clock::now() - 2s);
+  auto on_a_worker = Connect(Sent::kNothing, {});
+  EXPECT_FALSE(dispatch_.HasPlace()) << "the one out on a worker has its place";
+  const int handed_back = Park(std::move(on_a_worker));
+  EXPECT_TRUE(dispatch_.HasPlace()) << "the silent one makes way";
+  const int newcomer = Park(Sent::kNothing, 0);
+  EXPECT_TRUE(Closed(silent));
+  EXPECT_TRUE(Open(handed_back) && Open(newcomer));
+}
+
 }  // namespace
