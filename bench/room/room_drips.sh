@@ -1,6 +1,6 @@
 #!/bin/bash
-# The waiting room against drips, measured from outside (README, "What a full waiting room
-# promises"): the HTTP, HTTPS or SOCKET service alone (room_serve, default limits) and the load
+# The waiting room against drips, measured from outside (docs/request_service_room.md,
+# "Promises"): the HTTP, HTTPS or SOCKET service alone (room_serve, default limits) and the load
 # client's drip mode from as many loopback addresses as connections (127.0.3.232 on), then the
 # good clients of good_clients.py from 127.0.0.3 for a number of seconds. Prints the load client's
 # and the good clients' counts, the service's processor time while the clients ran, and its peak

@@ -1,12 +1,12 @@
 #!/bin/bash
 # The service's peak resident memory under waves of partial requests, measured from outside
-# (README, the gathering budget): the HTTP, HTTPS or SOCKET service alone (room_serve, default
-# limits) and the load client's hold mode, every connection a request (over TLS on HTTPS, a frame
-# on SOCKET) one byte short of a body of the size given, from loopback addresses 127.0.3.232 on,
-# each opened again at once when the service ends it; beside them the good clients of
-# good_clients.py from 127.0.0.3 for a number of seconds. Prints the load client's and the good
-# clients' counts, the service's processor time while the clients ran, and its peak resident
-# memory (VmHWM, until it has stopped).
+# (docs/request_service_room.md, "Memory and gathering"): the HTTP, HTTPS or SOCKET service alone
+# (room_serve, default limits) and the load client's hold mode, every connection a request (over
+# TLS on HTTPS, a frame on SOCKET) one byte short of a body of the size given, from loopback
+# addresses 127.0.3.232 on, each opened again at once when the service ends it; beside them the
+# good clients of good_clients.py from 127.0.0.3 for a number of seconds. Prints the load
+# client's and the good clients' counts, the service's processor time while the clients ran, and
+# its peak resident memory (VmHWM, until it has stopped).
 #
 #   bench/room/room_holders.sh <build> <HTTP|HTTPS|SOCKET> <allowed address|-> <http|tls|socket>
 #                              <connections> <addresses> <body bytes> <shape>[,<shape>...]

@@ -6,8 +6,8 @@
 // unmapped when freed, and what is left free in the arenas after a large request, or after many
 // connections have ended, is trimmed. The threads keep the allocator's own arenas (up to eight a
 // core): the bytes of partial requests, which once spread free memory over them, are mapped apart
-// (gathered_bytes.h), and fewer arenas made the threads of eight users wait on each other
-// (docs/request_service_room.md, The allocator).
+// (gathered_bytes.h), and fewer arenas made the threads of eight users wait on each other (the
+// benchmarks' aim of eight users' requests a second against one's, docs/developing.md).
 // Where a sanitizer owns the heap (framework/types/sanitized_heap.h) there is nothing of the C
 // library's allocator to tune or trim, and these do nothing.
 #pragma once
