@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -33,12 +34,14 @@ platform::MessageBoxButton AskOkCancel() {
 TEST(MainFormEndTest, CloseInsideABoxEndsTheBoxAndTheWorkersDialogThenClosesOutsideThem) {
   TForm main_form(nullptr);
   Application().SetMainForm(&main_form);
-  std::atomic<bool> box_answered{false};
-  bool box_answered_at_close = false;
+  // The modal loops running on the GUI thread when OnClose ran: none once the box's loop and the
+  // dialog's have returned. (Whether the worker has taken its answer by then is up to the system's
+  // scheduling of its thread, so it is not what this checks.)
+  int loops_at_close = -1;
   int closes = 0;
   main_form.OnClose = [&](TObject*, TCloseAction&) {
     ++closes;
-    box_answered_at_close = box_answered.load();
+    loops_at_close = QThread::currentThread()->loopLevel();
   };
 
   // A worker's modal form, and another worker's box on the GUI thread.
@@ -49,18 +52,14 @@ TEST(MainFormEndTest, CloseInsideABoxEndsTheBoxAndTheWorkersDialogThenClosesOuts
     return form.ShowModal();
   });
   ASSERT_TRUE(PumpUntil([&] { return dialog_shown.load(); }));
-  auto box = std::async(std::launch::async, [&] {
-    const platform::MessageBoxButton answer = AskOkCancel();
-    box_answered = true;
-    return answer;
-  });
+  auto box = std::async(std::launch::async, AskOkCancel);
   // The close comes from inside the box's loop, as a timer's does.
   test_support::WhenOpen<QMessageBox>([&](QMessageBox&) { main_form.Close(); });
 
   EXPECT_EQ(Await(box), platform::MessageBoxButton::kCancel);
   EXPECT_EQ(Await(dialog), mrCancel);
   ASSERT_TRUE(PumpUntil([&] { return closes > 0; }));
-  EXPECT_TRUE(box_answered_at_close) << "the close ran inside the box's loop";
+  EXPECT_EQ(loops_at_close, 0) << "the close ran inside a modal loop";
   EXPECT_TRUE(Application().ModalLoopsEnded());
 
   // Later boxes and modal forms answer cancel without showing; a second close does nothing.
