@@ -906,7 +906,7 @@ TEST_P(HostileClientsTest, WholeRequestsFromMoreAddressesThanTheRoomHoldsAreEach
 // clients from 150 addresses each send a whole request 0.2 s after their connect and open a new
 // connection once answered, beside a room of 60, so that the crowd's connections wait accepted
 // in the service's holding area (connection_acceptor.h). A good client that sends its small request
-// 0.3 s after its connect (over TLS, its handshake in between) connects within a second, each
+// 0.3 s after its connect (over TLS, its handshake in between) connects at its first SYN, each
 // time, and is answered: it is neither kept out by a full queue nor closed before its request
 // came.
 TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerThanTheRoom) {
@@ -924,9 +924,11 @@ TEST_P(HostileClientsTest, AGoodClientConnectsAndIsAnsweredBesideACrowdLargerTha
     RawClient client(Port(), "127.0.0.3");
     const auto connected = Clock::now() - start;
     ASSERT_TRUE(client.connected());
-    EXPECT_LT(connected, 1s)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(connected).count()
-        << " ms to connect";
+    // Taken at its first SYN: the system dropped none of it for a full queue (a dropped SYN is
+    // sent again a second later), whatever the time the connect took on a busy machine.
+    EXPECT_EQ(client.SentAgain(), 0u)
+        << "probe " << i << ": its connect was sent again ("
+        << std::chrono::duration_cast<std::chrono::milliseconds>(connected).count() << " ms)";
     // Over TLS the handshake follows the connect, its time not the connect's: it waits behind
     // the crowd's handshakes, which the workers take in turn (seconds on two busy cores).
     if (Tls()) ASSERT_TRUE(client.StartTls(60s)) << "probe " << i << ": no handshake";

@@ -86,14 +86,6 @@ bool DescriptorsForCrowd(rlim_t needed) {
   return limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= needed;
 }
 
-// Segments the connection sent again (its SYN included): none when nothing it sent was dropped.
-uint32_t Retransmitted(int socket) {
-  tcp_info info{};
-  socklen_t length = sizeof info;
-  getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length);
-  return info.tcpi_total_retrans;
-}
-
 class RefilledListenQueueTest : public ::testing::TestWithParam<QueueCase> {
  protected:
   void SetUp() override {
@@ -137,7 +129,7 @@ class RefilledListenQueueTest : public ::testing::TestWithParam<QueueCase> {
     RawClient client(Port(), "127.0.0.3");
     connect = Clock::now() - start;
     if (!client.connected()) return "no connection";
-    if (Retransmitted(client.fd()) != 0) return "its connect was sent again";
+    if (client.SentAgain() != 0) return "its connect was sent again";
     bool sent = true;
     if (number % 2 == 0) {
       sent = client.Send(bytes);
@@ -150,7 +142,7 @@ class RefilledListenQueueTest : public ::testing::TestWithParam<QueueCase> {
     const std::string answer = client.ReadAll(120s);
     if (!sent) return "reset while it wrote";
     if (answer.find(packet) == std::string::npos) return "answered \"" + answer.substr(0, 200) + "\"";
-    if (Retransmitted(client.fd()) != 0) return "answered, a segment sent again";
+    if (client.SentAgain() != 0) return "answered, a segment sent again";
     return "";
   }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +28,13 @@ RawClient::RawClient(int port, const char* from_address, bool tls) {
     fd_ = -1;
   }
   if (tls) StartTls();
+}
+
+uint32_t RawClient::SentAgain() const {
+  tcp_info info{};
+  socklen_t length = sizeof info;
+  if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0;
+  return info.tcpi_total_retrans;
 }
 
 bool RawClient::StartTls(std::chrono::seconds bound) {

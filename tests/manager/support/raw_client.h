@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 class RawClient {
@@ -19,6 +20,9 @@ class RawClient {
   // Connected, and for TLS with the handshake done.
   bool connected() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // The segments the connection had to send again, its SYN included: none when nothing it sent
+  // was dropped (a connect taken at its first SYN, whatever the machine's speed).
+  uint32_t SentAgain() const;
   // Speaks TLS from here on, its handshake done now (within `bound`); false (and closed) when it
   // failed.
   bool StartTls(std::chrono::seconds bound = std::chrono::seconds(10));
