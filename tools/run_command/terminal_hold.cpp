@@ -227,6 +227,11 @@ bool TerminalHold::LeftForeground() {
 
 void TerminalHold::Continued() {
   if (!held_ || LeftForeground()) return;
+  // Modes still the hold's (a hold taken anew as the shell brought the run back, since `fg` gives
+  // the terminal before it sends the continue): the keys waiting were typed at its prompt, and
+  // are kept.
+  termios now{};
+  if (tcgetattr(own_.get(), &now) == 0 && SameModes(now, held_modes_)) return;
   const NoStopOnWrite no_stop;
   SetModes(own_.get(), TCSAFLUSH, held_modes_);
   LeftForeground();

@@ -74,7 +74,7 @@ class TerminalHold {
   // Gives the terminal back when the run is no longer its foreground job; whether it did.
   bool LeftForeground();
   // The run was continued after a stop it did not ask for (SIGSTOP): in the foreground the hold's
-  // modes are set again (a shell may have set its own), what waits unread discarded; in the
+  // modes are set again where a shell set its own, what waits unread discarded; in the
   // background the terminal is given back, and Take takes it again once brought to the foreground.
   void Continued();
 
